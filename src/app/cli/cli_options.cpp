@@ -1,0 +1,117 @@
+#include "app/cli/cli_options.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <sstream>
+
+namespace quillorn::cli {
+namespace {
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+std::optional<SourceProfile> profileNamed(const std::string& name) {
+    const std::string n = lowered(name);
+    if (n == "nesticle") return nesticleProfile;
+    if (n == "nestopia") return nestopiaProfile;
+    if (n == "virtuanes") return virtuanesProfile;
+    return std::nullopt;
+}
+
+// T,P,S,E: team names, player block, score bytes, extra bytes.
+std::optional<SourceProfile> profileFromOffsets(const std::string& text) {
+    std::array<std::int32_t, 4> values{};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::size_t comma = text.find(',', start);
+        const bool last = i + 1 == values.size();
+        if (last != (comma == std::string::npos)) return std::nullopt;
+        const std::optional<std::int32_t> v = parseOffset(text.substr(start, comma - start));
+        if (!v) return std::nullopt;
+        values[i] = *v;
+        start = comma + 1;
+    }
+    // A profile of the user's own: never the VirtuaNES kind, so no size override.
+    return SourceProfile{SourceKind::Nesticle, values[0], values[1], values[2], values[3]};
+}
+
+}  // namespace
+
+std::optional<std::int32_t> parseOffset(const std::string& text) {
+    int base = 10;
+    std::string_view digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.remove_prefix(2);
+    }
+    std::int32_t value = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [ptr, ec] = std::from_chars(digits.data(), end, value, base);
+    if (digits.empty() || ec != std::errc() || ptr != end || value < 0) return std::nullopt;
+    return value;
+}
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
+    ParsedCommandLine parsed;
+    ExtractOptions& o = parsed.options;
+
+    CLI::App app{"Quillorn: player and team statistics from NES football save states", "quillorn-cli"};
+    app.set_version_flag("--version", "quillorn-cli 1.0.0");
+    app.require_subcommand(1);
+    CLI::App* extract = app.add_subcommand("extract", "Write the player and team files of each save state");
+
+    std::string emulator;
+    std::string offsets;
+    bool partial = false;
+    auto* emulatorOpt = extract->add_option("--emulator", emulator, "nesticle, nestopia or virtuanes");
+    auto* offsetsOpt =
+        extract->add_option("--offsets", offsets, "T,P,S,E: team names, player block, score, extra bytes");
+    emulatorOpt->excludes(offsetsOpt);
+    extract->add_flag("--partial", partial, "Use AAA and BBB instead of reading the team names");
+    auto* playerOpt = extract->add_option("--player-file", o.playerFile, "The player file of a single save state");
+    auto* teamOpt = extract->add_option("--team-file", o.teamFile, "The team file of a single save state");
+    auto* noPlayerOpt = extract->add_flag("--no-player", o.noPlayer, "Write no player file");
+    auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
+    extract->add_option("--output-dir", o.outputDir,
+                                       "Folder for the files under their suggested names (default: here)");
+    auto* combinedOpt = extract->add_option(
+        "--combined", o.combined, "Write every game into STEM_player.txt and STEM_team.txt instead");
+    extract->add_option("SAVESTATE", o.saveStates, "Save-state files")->required();
+    playerOpt->excludes(noPlayerOpt);
+    teamOpt->excludes(noTeamOpt);
+    combinedOpt->excludes(playerOpt)->excludes(teamOpt);
+
+    try {
+        app.parse(argc, argv);
+        if (emulator.empty() && offsets.empty()) throw CLI::ValidationError("--emulator or --offsets is required");
+        if (!emulator.empty()) {
+            const std::optional<SourceProfile> p = profileNamed(emulator);
+            if (!p) throw CLI::ValidationError("--emulator: unknown emulator '" + emulator +
+                                               "' (nesticle, nestopia or virtuanes)");
+            o.profile = *p;
+        } else {
+            const std::optional<SourceProfile> p = profileFromOffsets(offsets);
+            if (!p) throw CLI::ValidationError("--offsets: four non-negative offsets T,P,S,E expected, got '" +
+                                               offsets + "'");
+            o.profile = *p;
+        }
+        if (partial) o.profile = partialProfile(o.profile);
+        if ((o.playerFile || o.teamFile) && o.saveStates.size() != 1) {
+            throw CLI::ValidationError("--player-file and --team-file name the files of a single save state");
+        }
+        if (o.noPlayer && o.noTeam) throw CLI::ValidationError("--no-player and --no-team leave nothing to write");
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out;
+        std::ostringstream err;
+        parsed.exitCode = app.exit(e, out, err) == 0 ? 0 : 2;
+        parsed.message = out.str() + err.str();
+    }
+    return parsed;
+}
+
+}  // namespace quillorn::cli

@@ -1,0 +1,35 @@
+// The command line of quillorn-cli.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "input/source_profile.h"
+
+namespace quillorn::cli {
+
+struct ExtractOptions {
+    SourceProfile profile{};
+    std::optional<std::string> playerFile;
+    std::optional<std::string> teamFile;
+    bool noPlayer = false;
+    bool noTeam = false;
+    std::string outputDir;  // empty: the current folder
+    std::optional<std::string> combined;
+    std::vector<std::string> saveStates;
+};
+
+struct ParsedCommandLine {
+    // Set when the program should stop at once: help, version or a usage error.
+    std::optional<int> exitCode;
+    std::string message;  // what to print then: to stdout for 0, stderr otherwise
+    ExtractOptions options;
+};
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// "1030", "0x406": a non-negative offset that fits a profile, or nothing.
+std::optional<std::int32_t> parseOffset(const std::string& text);
+
+}  // namespace quillorn::cli

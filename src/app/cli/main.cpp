@@ -1,0 +1,21 @@
+#include <csignal>
+#include <iostream>
+
+#include "app/cli/cli_options.h"
+#include "app/cli/extract_command.h"
+
+int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // Past a file-size limit a write should fail and be reported, not kill us.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    std::ios::sync_with_stdio(false);
+    const quillorn::cli::ParsedCommandLine parsed = quillorn::cli::parseCommandLine(argc, argv);
+    if (parsed.exitCode) {
+        (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
+        return *parsed.exitCode;
+    }
+    const int status = quillorn::cli::runExtract(parsed.options, std::cout, std::cerr);
+    std::cout.flush();
+    return status;
+}

@@ -1,0 +1,138 @@
+#include "input/save_state_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace quillorn {
+
+SaveStateReader::SaveStateReader(std::span<const std::uint8_t> bytes)
+    : source_(Source::Memory),
+      size_(static_cast<std::int64_t>(bytes.size())),
+      window_(bytes.data()),
+      windowSize_(bytes.size()) {}
+
+SaveStateReader::SaveStateReader(std::vector<MemorySegment> segments, std::int64_t size)
+    : source_(Source::Segments), size_(size), segments_(std::move(segments)) {
+    std::sort(segments_.begin(), segments_.end(),
+              [](const MemorySegment& a, const MemorySegment& b) { return a.offset < b.offset; });
+}
+
+bool SaveStateReader::open(const std::string& path, std::string& reason) {
+    close();
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) {
+        reason = ec.message();
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        reason = "is a folder, not a save state";
+        return false;
+    }
+    // Only regular files: opening a FIFO or a device could block or never end.
+    if (!fs::is_regular_file(status)) {
+        reason = "is not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) {
+        reason = ec.message();
+        return false;
+    }
+    file_.pubsetbuf(nullptr, 0);  // reads go straight into the slots
+    errno = 0;
+    if (!file_.open(path, std::ios::in | std::ios::binary)) {
+        reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        return false;
+    }
+    source_ = Source::File;
+    size_ = static_cast<std::int64_t>(size);
+    pos_ = 0;
+    for (Slot& slot : slots_) slot.start = -1;
+    return true;
+}
+
+void SaveStateReader::close() {
+    if (file_.is_open()) file_.close();
+    source_ = Source::None;
+    window_ = nullptr;
+    windowStart_ = 0;
+    windowSize_ = 0;
+    pos_ = 0;
+    size_ = 0;
+}
+
+int SaveStateReader::readByteSlow() {
+    if (pos_ >= size_ || !moveWindowTo(pos_)) return -1;
+    return readByte();
+}
+
+bool SaveStateReader::moveWindowTo(std::int64_t offset) {
+    switch (source_) {
+        case Source::None:
+        case Source::Memory:
+            return false;
+        case Source::Segments:
+            for (const MemorySegment& seg : segments_) {
+                const std::int64_t size = static_cast<std::int64_t>(seg.bytes.size());
+                if (offset >= seg.offset && offset - seg.offset < size) {
+                    window_ = seg.bytes.data();
+                    windowStart_ = seg.offset;
+                    windowSize_ = seg.bytes.size();
+                    return true;
+                }
+            }
+            return false;
+        case Source::File:
+            break;
+    }
+    Slot* chosen = nullptr;
+    for (Slot& slot : slots_) {
+        if (slot.start >= 0 && offset >= slot.start && offset - slot.start < slot.size) {
+            chosen = &slot;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        chosen = &*std::min_element(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) {
+            return a.lastUse < b.lastUse;
+        });
+        loadSlot(*chosen, offset - offset % slotAlign);
+        if (offset - chosen->start >= chosen->size) return false;  // a read error or a shrunk file
+    }
+    chosen->lastUse = ++useClock_;
+    window_ = chosen->bytes.data();
+    windowStart_ = chosen->start;
+    windowSize_ = static_cast<std::uint64_t>(chosen->size);
+    return true;
+}
+
+void SaveStateReader::loadSlot(Slot& slot, std::int64_t start) {
+    ++fileReads_;
+    slot.start = start;
+    slot.size = 0;
+    const std::int64_t wanted = std::min<std::int64_t>(slotSize, size_ - start);
+    if (file_.pubseekpos(start, std::ios::in) != std::streampos(start)) return;
+    const std::streamsize got =
+        file_.sgetn(reinterpret_cast<char*>(slot.bytes.data()), static_cast<std::streamsize>(wanted));
+    slot.size = got > 0 ? got : 0;
+}
+
+std::string SaveStateReader::readText(int capacity) {
+    std::string text;
+    bool ended = false;  // a zero byte ends the text, though reading goes on
+    for (int i = 0; i + 1 < capacity; ++i) {
+        const int c = readByte();
+        if (c < 0) break;
+        if (c == 0) ended = true;
+        if (!ended) text.push_back(static_cast<char>(c));
+        if (c == '\n') break;
+    }
+    return text;
+}
+
+}  // namespace quillorn

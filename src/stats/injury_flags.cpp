@@ -1,0 +1,29 @@
+#include "stats/injury_flags.h"
+
+namespace quillorn {
+
+TeamInjuries decodeInjuryFlags(SaveStateReader& reader, std::int64_t flagsOffset) {
+    TeamInjuries result;
+    result.statuses.fill(PlayerStatus::Ok);
+    result.injuryList.reserve(injuryListCapacity);
+    reader.seek(flagsOffset);
+    std::size_t player = 0;
+    for (int byte = 0; byte < 3; ++byte) {
+        const int flags = reader.readByte();
+        for (const int mask : {0xC0, 0x30, 0x0C, 0x03}) {
+            if ((flags & mask) == mask) {
+                result.statuses[player] = PlayerStatus::Injured;
+                result.injuryList.append(offensiveLabels[player]).push_back('/');
+            }
+            ++player;
+        }
+    }
+    if (result.injuryList.empty()) {
+        result.injuryList = "NONE";
+    } else {
+        result.injuryList.pop_back();
+    }
+    return result;
+}
+
+}  // namespace quillorn
