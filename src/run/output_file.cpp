@@ -8,6 +8,12 @@
 #include <random>
 #include <system_error>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
+
 namespace quillorn {
 namespace {
 
@@ -17,6 +23,26 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string errnoText(const char* fallback) { return errno != 0 ? std::strerror(errno) : fallback; }
+
+// Opens a new file for writing in byte mode; fails with EEXIST when path
+// exists already.
+std::FILE* createExclusive(const std::string& path) {
+#ifdef _WIN32
+    // The C library that comes with Windows knows no "x" mode.
+    const int fd =
+        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE* f = _fdopen(fd, "wb");
+    if (f == nullptr) {
+        const int error = errno;
+        _close(fd);
+        errno = error;
+    }
+    return f;
+#else
+    return std::fopen(path.c_str(), "wbx");
+#endif
+}
 
 // A temporary file beside the target, created exclusively so that no other
 // file is ever overwritten by it.
@@ -28,7 +54,7 @@ File createTemporaryBeside(const std::filesystem::path& target, std::filesystem:
         tempPath = target;
         tempPath += ".tmp" + std::to_string(rng() % 1000000);
         errno = 0;
-        if (std::FILE* f = std::fopen(tempPath.string().c_str(), "wbx")) return File(f);
+        if (std::FILE* f = createExclusive(tempPath.string())) return File(f);
         if (errno != EEXIST) break;
     }
     reason = errnoText("cannot be created");
