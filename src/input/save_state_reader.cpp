@@ -117,8 +117,8 @@ void SaveStateReader::loadSlot(Slot& slot, std::int64_t start) {
     slot.size = 0;
     const std::int64_t wanted = std::min<std::int64_t>(slotSize, size_ - start);
     if (file_.pubseekpos(start, std::ios::in) != std::streampos(start)) return;
-    const std::streamsize got =
-        file_.sgetn(reinterpret_cast<char*>(slot.bytes.data()), static_cast<std::streamsize>(wanted));
+    const std::streamsize got = file_.sgetn(reinterpret_cast<char*>(slot.bytes.data()),
+                                            static_cast<std::streamsize>(wanted));
     slot.size = got > 0 ? got : 0;
 }
 

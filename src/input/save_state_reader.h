@@ -24,7 +24,7 @@ struct MemorySegment {
 // costs the same fixed amount of memory, and each stretch a run needs is read
 // from the file once.
 class SaveStateReader {
-public:
+  public:
     SaveStateReader() = default;
     // Reads the bytes in place; they must outlive the reader.
     explicit SaveStateReader(std::span<const std::uint8_t> bytes);
@@ -65,7 +65,7 @@ public:
     // How many times the file itself was read; for tests of the cache.
     int fileReads() const { return fileReads_; }
 
-private:
+  private:
     enum class Source { None, Memory, Segments, File };
     static constexpr std::size_t slotCount = 4;
     static constexpr std::int64_t slotSize = 2048;

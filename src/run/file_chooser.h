@@ -11,7 +11,7 @@ namespace quillorn {
 using WindowHandle = void*;
 
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     // The full path of an existing save state, or nothing when cancelled.
     virtual std::optional<std::string> chooseInput(WindowHandle owner) = 0;

@@ -4,9 +4,13 @@ namespace quillorn {
 namespace {
 
 // The character n places from the end, or 0 before the start of the path.
-char fromEnd(std::string_view path, std::size_t n) { return path.size() >= n ? path[path.size() - n] : '\0'; }
+char fromEnd(std::string_view path, std::size_t n) {
+    return path.size() >= n ? path[path.size() - n] : '\0';
+}
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

@@ -22,7 +22,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-std::string errnoText(const char* fallback) { return errno != 0 ? std::strerror(errno) : fallback; }
+std::string errnoText(const char* fallback) {
+    return errno != 0 ? std::strerror(errno) : fallback;
+}
 
 // Opens a new file for writing in byte mode; fails with EEXIST when path
 // exists already.

@@ -7,7 +7,7 @@ namespace quillorn {
 
 // Where a run's finished output files go.
 class OutputWriter {
-public:
+  public:
     virtual ~OutputWriter() = default;
     // Writes the whole file; returns an empty text on success, else the reason.
     virtual std::string write(const std::string& path, std::string_view bytes) = 0;
@@ -19,7 +19,7 @@ public:
 std::string writeFileReplacing(const std::string& path, std::string_view bytes);
 
 class ReplacingFileWriter final : public OutputWriter {
-public:
+  public:
     std::string write(const std::string& path, std::string_view bytes) override {
         return writeFileReplacing(path, bytes);
     }

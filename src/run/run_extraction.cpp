@@ -15,24 +15,27 @@ namespace {
 constexpr std::size_t outputReserve = 16384;
 
 void writePlayerFile(SaveStateReader& reader, const SourceProfile& profile,
-                     const TeamAbbreviations& teams, int gameNumber, std::array<TeamTotals, 2>& totals,
-                     std::array<std::string, 2>& injuryLists, ByteSink& out) {
+                     const TeamAbbreviations& teams, int gameNumber,
+                     std::array<TeamTotals, 2>& totals, std::array<std::string, 2>& injuryLists,
+                     ByteSink& out) {
     for (int team = 1; team <= 2; ++team) {
         const std::size_t t = static_cast<std::size_t>(team - 1);
         TeamInjuries injuries = decodeInjuryFlags(reader, injuryFlagsOffset(profile, team));
-        const RowContext row{team == 1 ? teams.team1 : teams.team2, team == 1 ? teams.team2 : teams.team1,
-                             gameNumber};
-        writeTeamPlayerRows(reader, out, teamBlockOffset(profile, team), sideTableOffset(profile, team), row,
-                            injuries.statuses, totals[t]);
+        const RowContext row{team == 1 ? teams.team1 : teams.team2,
+                             team == 1 ? teams.team2 : teams.team1, gameNumber};
+        writeTeamPlayerRows(reader, out, teamBlockOffset(profile, team),
+                            sideTableOffset(profile, team), row, injuries.statuses, totals[t]);
         injuryLists[t] = std::move(injuries.injuryList);
         if (team == 1) out.write("\r\n");
     }
 }
 
-void writeTeamFile(SaveStateReader& reader, const SourceProfile& profile, const TeamAbbreviations& teams,
-                   int gameNumber, const std::array<TeamTotals, 2>& totals,
+void writeTeamFile(SaveStateReader& reader, const SourceProfile& profile,
+                   const TeamAbbreviations& teams, int gameNumber,
+                   const std::array<TeamTotals, 2>& totals,
                    const std::array<std::string, 2>& injuryLists, ByteSink& out) {
-    const TeamRowInputs in{{teams.team1, teams.team2}, gameNumber, totals, {injuryLists[0], injuryLists[1]}};
+    const TeamRowInputs in{
+        {teams.team1, teams.team2}, gameNumber, totals, {injuryLists[0], injuryLists[1]}};
     writeTeamRows(reader, out, profile.scoreOffset, profile.extraOffset, in);
 }
 
@@ -76,8 +79,9 @@ RunReport runExtraction(FileChooser& chooser, WindowHandle owner, SourceProfile 
     return report;
 }
 
-RunReport extractSaveState(SaveStateReader& reader, std::string_view inputPath, SourceProfile profile,
-                           FileChooser& chooser, WindowHandle owner, OutputWriter& writer) {
+RunReport extractSaveState(SaveStateReader& reader, std::string_view inputPath,
+                           SourceProfile profile, FileChooser& chooser, WindowHandle owner,
+                           OutputWriter& writer) {
     RunReport report;
     report.saveState = {FileOutcome::Done, std::string(inputPath), {}};
     reader.seekToEnd();
@@ -102,7 +106,8 @@ RunReport extractSaveState(SaveStateReader& reader, std::string_view inputPath, 
     return report;
 }
 
-ExtractedFiles extractToMemory(SaveStateReader& reader, std::string_view inputPath, SourceProfile profile) {
+ExtractedFiles extractToMemory(SaveStateReader& reader, std::string_view inputPath,
+                               SourceProfile profile) {
     // Accepts both files under fixed names and keeps their bytes.
     struct Capture final : FileChooser, OutputWriter {
         ExtractedFiles files;

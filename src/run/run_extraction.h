@@ -33,8 +33,8 @@ struct RunReport {
     std::string_view regionCutShort;
 
     bool failed() const {
-        return saveState.outcome == FileOutcome::Failed || playerFile.outcome == FileOutcome::Failed ||
-               teamFile.outcome == FileOutcome::Failed;
+        return saveState.outcome == FileOutcome::Failed ||
+               playerFile.outcome == FileOutcome::Failed || teamFile.outcome == FileOutcome::Failed;
     }
 };
 
@@ -46,8 +46,9 @@ RunReport runExtraction(FileChooser& chooser, WindowHandle owner, SourceProfile 
 // The rest of a run, over an already open reader: settles the profile for the
 // reader's size, reads the team names, then asks for and writes the player
 // file and the team file. inputPath gives the game number.
-RunReport extractSaveState(SaveStateReader& reader, std::string_view inputPath, SourceProfile profile,
-                           FileChooser& chooser, WindowHandle owner, OutputWriter& writer);
+RunReport extractSaveState(SaveStateReader& reader, std::string_view inputPath,
+                           SourceProfile profile, FileChooser& chooser, WindowHandle owner,
+                           OutputWriter& writer);
 
 // Both files' bytes in memory, as a run that accepts both writes them.
 struct ExtractedFiles {

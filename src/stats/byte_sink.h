@@ -8,18 +8,18 @@
 namespace quillorn {
 
 class ByteSink {
-public:
+  public:
     virtual ~ByteSink() = default;
     virtual void write(std::string_view bytes) = 0;
 };
 
 // Collects the bytes in a string.
 class StringSink final : public ByteSink {
-public:
+  public:
     explicit StringSink(std::string& out) : out_(out) {}
     void write(std::string_view bytes) override { out_.append(bytes); }
 
-private:
+  private:
     std::string& out_;
 };
 
@@ -27,7 +27,7 @@ private:
 // A row of the longest values (three-character names, six-character numbers,
 // eight-digit hexadecimal) fits with room to spare.
 class LineBuilder {
-public:
+  public:
     static constexpr std::size_t capacity = 512;
 
     LineBuilder& text(std::string_view s) {
@@ -37,12 +37,14 @@ public:
         return *this;
     }
     LineBuilder& dec(int value) {
-        size_ = static_cast<std::size_t>(std::to_chars(buf_ + size_, buf_ + capacity, value).ptr - buf_);
+        size_ = static_cast<std::size_t>(std::to_chars(buf_ + size_, buf_ + capacity, value).ptr -
+                                         buf_);
         return *this;
     }
     // The value's 32-bit pattern in uppercase hexadecimal, as printf's %X.
     LineBuilder& hex(int value) {
-        char* end = std::to_chars(buf_ + size_, buf_ + capacity, static_cast<unsigned>(value), 16).ptr;
+        char* end =
+            std::to_chars(buf_ + size_, buf_ + capacity, static_cast<unsigned>(value), 16).ptr;
         for (char* p = buf_ + size_; p < end; ++p) {
             if (*p >= 'a') *p = static_cast<char>(*p - 'a' + 'A');
         }
@@ -52,7 +54,7 @@ public:
     std::string_view view() const { return {buf_, size_}; }
     void writeTo(ByteSink& sink) const { sink.write(view()); }
 
-private:
+  private:
     char buf_[capacity];
     std::size_t size_ = 0;
 };

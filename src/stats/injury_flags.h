@@ -11,7 +11,9 @@ namespace quillorn {
 
 enum class PlayerStatus { Ok, Injured };
 
-constexpr std::string_view statusText(PlayerStatus s) { return s == PlayerStatus::Ok ? "OK" : "INJURED"; }
+constexpr std::string_view statusText(PlayerStatus s) {
+    return s == PlayerStatus::Ok ? "OK" : "INJURED";
+}
 
 // The twelve offensive positions that carry a status, in flag order.
 inline constexpr std::size_t offensivePlayerCount = 12;

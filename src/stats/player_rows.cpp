@@ -10,7 +10,8 @@ constexpr std::array<std::string_view, 11> defenderLabels = {
 
 // The zero columns between filled ones, with their separators.
 constexpr std::string_view zeros(int count) {
-    constexpr std::string_view many = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,";
+    constexpr std::string_view many =
+        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,";
     return many.substr(0, static_cast<std::size_t>(2 * count));
 }
 
@@ -31,8 +32,8 @@ int readWord(SaveStateReader& reader) {
 
 }  // namespace
 
-void writeQbRow(SaveStateReader& reader, ByteSink& out, std::string_view label, const RowContext& row,
-                PlayerStatus status, TeamTotals& totals) {
+void writeQbRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+                const RowContext& row, PlayerStatus status, TeamTotals& totals) {
     LineBuilder line;
     rowStart(line, label, row);
     for (int i = 0; i < 4; ++i) line.dec(reader.readByte()).text(",");
@@ -47,8 +48,8 @@ void writeQbRow(SaveStateReader& reader, ByteSink& out, std::string_view label, 
     line.writeTo(out);
 }
 
-int writeSkillRow(SaveStateReader& reader, ByteSink& out, std::string_view label, const RowContext& row,
-                  PlayerStatus status, int col18Total) {
+int writeSkillRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+                  const RowContext& row, PlayerStatus status, int col18Total) {
     LineBuilder line;
     rowStart(line, label, row).text(zeros(5));
     int lastWord = 0;
@@ -100,10 +101,12 @@ void writeTeamPlayerRows(SaveStateReader& reader, ByteSink& out, std::int64_t bl
     writeQbRow(reader, out, offensiveLabels[0], row, statuses[0], totals);
     writeQbRow(reader, out, offensiveLabels[1], row, statuses[1], totals);
     for (std::size_t i = 2; i < offensivePlayerCount; ++i) {
-        totals.col18Total = writeSkillRow(reader, out, offensiveLabels[i], row, statuses[i], totals.col18Total);
+        totals.col18Total =
+            writeSkillRow(reader, out, offensiveLabels[i], row, statuses[i], totals.col18Total);
     }
     for (std::size_t i = 0; i < defenderLabels.size(); ++i) {
-        writeDefenderRow(reader, out, defenderLabels[i], row, sideTableOffset + static_cast<std::int64_t>(i));
+        writeDefenderRow(reader, out, defenderLabels[i], row,
+                         sideTableOffset + static_cast<std::int64_t>(i));
     }
     writeKickerAndPunterRows(reader, out, row);
 }

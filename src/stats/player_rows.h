@@ -27,10 +27,10 @@ struct RowContext {
 };
 
 // Each reads its record from the reader's position onwards and writes one row.
-void writeQbRow(SaveStateReader& reader, ByteSink& out, std::string_view label, const RowContext& row,
-                PlayerStatus status, TeamTotals& totals);
-int writeSkillRow(SaveStateReader& reader, ByteSink& out, std::string_view label, const RowContext& row,
-                  PlayerStatus status, int col18Total);
+void writeQbRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+                const RowContext& row, PlayerStatus status, TeamTotals& totals);
+int writeSkillRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+                  const RowContext& row, PlayerStatus status, int col18Total);
 // Reads the side byte at sideByteOffset, then the record at the position it left.
 void writeDefenderRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
                       const RowContext& row, std::int64_t sideByteOffset);

@@ -25,7 +25,12 @@ void writeTeamRows(SaveStateReader& reader, ByteSink& out, std::int64_t scoreOff
         for (std::size_t p = 0; p < 4; ++p) line.hex(score[t][p]).text(",");
         for (std::size_t p = 0; p < 4; ++p) line.hex(score[o][p]).text(",");
         line.hex(score[t][4]).text(",").hex(score[o][4]).text(",");
-        line.dec(flags.teamWin).text(",").dec(flags.teamLoss).text(",").dec(flags.gameTie).text(",");
+        line.dec(flags.teamWin)
+            .text(",")
+            .dec(flags.teamLoss)
+            .text(",")
+            .dec(flags.gameTie)
+            .text(",");
         line.text(in.abbreviations[o]).text(",").text(in.injuryLists[t]);
         if (t == 0) line.text("\r\n");
         line.writeTo(out);

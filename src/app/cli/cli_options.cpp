@@ -60,27 +60,33 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
     ExtractOptions& o = parsed.options;
 
-    CLI::App app{"Quillorn: player and team statistics from NES football save states", "quillorn-cli"};
+    CLI::App app{"Quillorn: player and team statistics from NES football save states",
+                 "quillorn-cli"};
     app.set_version_flag("--version", "quillorn-cli 1.0.0");
     app.require_subcommand(1);
-    CLI::App* extract = app.add_subcommand("extract", "Write the player and team files of each save state");
+    CLI::App* extract =
+        app.add_subcommand("extract", "Write the player and team files of each save state");
 
     std::string emulator;
     std::string offsets;
     bool partial = false;
-    auto* emulatorOpt = extract->add_option("--emulator", emulator, "nesticle, nestopia or virtuanes");
-    auto* offsetsOpt =
-        extract->add_option("--offsets", offsets, "T,P,S,E: team names, player block, score, extra bytes");
+    auto* emulatorOpt =
+        extract->add_option("--emulator", emulator, "nesticle, nestopia or virtuanes");
+    auto* offsetsOpt = extract->add_option("--offsets", offsets,
+                                           "T,P,S,E: team names, player block, score, extra bytes");
     emulatorOpt->excludes(offsetsOpt);
     extract->add_flag("--partial", partial, "Use AAA and BBB instead of reading the team names");
-    auto* playerOpt = extract->add_option("--player-file", o.playerFile, "The player file of a single save state");
-    auto* teamOpt = extract->add_option("--team-file", o.teamFile, "The team file of a single save state");
+    auto* playerOpt = extract->add_option("--player-file", o.playerFile,
+                                          "The player file of a single save state");
+    auto* teamOpt =
+        extract->add_option("--team-file", o.teamFile, "The team file of a single save state");
     auto* noPlayerOpt = extract->add_flag("--no-player", o.noPlayer, "Write no player file");
     auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
     extract->add_option("--output-dir", o.outputDir,
-                                       "Folder for the files under their suggested names (default: here)");
-    auto* combinedOpt = extract->add_option(
-        "--combined", o.combined, "Write every game into STEM_player.txt and STEM_team.txt instead");
+                        "Folder for the files under their suggested names (default: here)");
+    auto* combinedOpt =
+        extract->add_option("--combined", o.combined,
+                            "Write every game into STEM_player.txt and STEM_team.txt instead");
     extract->add_option("SAVESTATE", o.saveStates, "Save-state files")->required();
     playerOpt->excludes(noPlayerOpt);
     teamOpt->excludes(noTeamOpt);
@@ -88,23 +94,28 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
 
     try {
         app.parse(argc, argv);
-        if (emulator.empty() && offsets.empty()) throw CLI::ValidationError("--emulator or --offsets is required");
+        if (emulator.empty() && offsets.empty())
+            throw CLI::ValidationError("--emulator or --offsets is required");
         if (!emulator.empty()) {
             const std::optional<SourceProfile> p = profileNamed(emulator);
-            if (!p) throw CLI::ValidationError("--emulator: unknown emulator '" + emulator +
-                                               "' (nesticle, nestopia or virtuanes)");
+            if (!p)
+                throw CLI::ValidationError("--emulator: unknown emulator '" + emulator +
+                                           "' (nesticle, nestopia or virtuanes)");
             o.profile = *p;
         } else {
             const std::optional<SourceProfile> p = profileFromOffsets(offsets);
-            if (!p) throw CLI::ValidationError("--offsets: four non-negative offsets T,P,S,E expected, got '" +
-                                               offsets + "'");
+            if (!p)
+                throw CLI::ValidationError(
+                    "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
             o.profile = *p;
         }
         if (partial) o.profile = partialProfile(o.profile);
         if ((o.playerFile || o.teamFile) && o.saveStates.size() != 1) {
-            throw CLI::ValidationError("--player-file and --team-file name the files of a single save state");
+            throw CLI::ValidationError(
+                "--player-file and --team-file name the files of a single save state");
         }
-        if (o.noPlayer && o.noTeam) throw CLI::ValidationError("--no-player and --no-team leave nothing to write");
+        if (o.noPlayer && o.noTeam)
+            throw CLI::ValidationError("--no-player and --no-team leave nothing to write");
     } catch (const CLI::ParseError& e) {
         std::ostringstream out;
         std::ostringstream err;

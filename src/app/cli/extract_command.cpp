@@ -16,7 +16,7 @@ constexpr std::string_view program = "quillorn-cli";
 // Answers the run's questions from the command line: the player file first,
 // then the team file.
 class ArgumentChooser final : public FileChooser {
-public:
+  public:
     ArgumentChooser(const ExtractOptions& o, const fs::path& dir) : options_(o), dir_(dir) {}
 
     std::optional<std::string> chooseInput(WindowHandle) override { return std::nullopt; }
@@ -24,12 +24,13 @@ public:
     std::optional<std::string> chooseOutput(WindowHandle, const std::string& suggested) override {
         const bool player = asked_++ == 0;
         if (player ? options_.noPlayer : options_.noTeam) return std::nullopt;
-        const std::optional<std::string>& explicitPath = player ? options_.playerFile : options_.teamFile;
+        const std::optional<std::string>& explicitPath =
+            player ? options_.playerFile : options_.teamFile;
         if (explicitPath) return *explicitPath;
         return (dir_ / safeFileName(suggested)).string();
     }
 
-private:
+  private:
     const ExtractOptions& options_;
     fs::path dir_;
     int asked_ = 0;
@@ -37,7 +38,7 @@ private:
 
 // Writes each file in place, telling which were written.
 class ReportingWriter final : public OutputWriter {
-public:
+  public:
     explicit ReportingWriter(std::ostream& out) : out_(out) {}
     std::string write(const std::string& path, std::string_view bytes) override {
         std::string reason = writeFileReplacing(path, bytes);
@@ -45,13 +46,13 @@ public:
         return reason;
     }
 
-private:
+  private:
     std::ostream& out_;
 };
 
 // Keeps one game's files in memory for the combined files.
 class MemoryWriter final : public OutputWriter {
-public:
+  public:
     std::string player;
     std::string team;
     std::string write(const std::string& path, std::string_view bytes) override {
@@ -61,7 +62,7 @@ public:
 };
 
 class CombinedChooser final : public FileChooser {
-public:
+  public:
     explicit CombinedChooser(const ExtractOptions& o) : options_(o) {}
     std::optional<std::string> chooseInput(WindowHandle) override { return std::nullopt; }
     std::optional<std::string> chooseOutput(WindowHandle, const std::string&) override {
@@ -70,13 +71,14 @@ public:
         return player ? "player" : "team";
     }
 
-private:
+  private:
     const ExtractOptions& options_;
     int asked_ = 0;
 };
 
 void reportFailure(std::ostream& err, const FileResult& file) {
-    if (file.outcome == FileOutcome::Failed) err << program << ": " << file.path << ": " << file.reason << '\n';
+    if (file.outcome == FileOutcome::Failed)
+        err << program << ": " << file.path << ": " << file.reason << '\n';
 }
 
 // Opens one save state by its full path and extracts it; false when anything failed.
@@ -91,7 +93,8 @@ bool extractOne(const std::string& saveState, const ExtractOptions& options, Fil
         err << program << ": " << saveState << ": " << reason << '\n';
         return false;
     }
-    const RunReport report = extractSaveState(reader, path, options.profile, chooser, nullptr, writer);
+    const RunReport report =
+        extractSaveState(reader, path, options.profile, chooser, nullptr, writer);
     reader.close();
     if (!report.regionCutShort.empty()) {
         err << program << ": warning: " << saveState << ": the file ends before the end of the "
@@ -102,7 +105,8 @@ bool extractOne(const std::string& saveState, const ExtractOptions& options, Fil
     return !report.failed();
 }
 
-bool writeCombined(const std::string& path, const std::string& bytes, std::ostream& out, std::ostream& err) {
+bool writeCombined(const std::string& path, const std::string& bytes, std::ostream& out,
+                   std::ostream& err) {
     const std::string reason = writeFileReplacing(path, bytes);
     if (reason.empty()) {
         out << path << '\n';
@@ -118,7 +122,9 @@ std::string safeFileName(std::string_view name) {
     std::string safe(name);
     for (char& c : safe) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos) c = '_';
+        if (u < 0x20 || u == 0x7F ||
+            std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos)
+            c = '_';
     }
     return safe;
 }

@@ -1,0 +1,54 @@
+// Each synthetic save state beside the exact files it must give.
+#include <gtest/gtest.h>
+
+#include "run/run_extraction.h"
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+struct GoldenCase {
+    const char* name;
+    const char* file;
+    SourceProfile profile;
+};
+
+const GoldenCase cases[] = {
+    {"nesticle", "week03.sta", nesticleProfile},
+    {"nestopia", "week12.nst", nestopiaProfile},
+    {"virtuanes", "game07.st0", virtuanesProfile},
+    {"virtuanes-17252", "game09.st1", virtuanesProfile},
+    {"truncated", "week05.nst", nestopiaProfile},
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GoldenTest : public ::testing::TestWithParam<std::tuple<GoldenCase, bool>> {};
+
+TEST_P(GoldenTest, GivesTheExpectedFilesByteForByte) {
+    const auto& [c, partial] = GetParam();
+    const std::filesystem::path dir = std::filesystem::path(QUILLORN_GOLDEN_DIR) / c.name;
+    const std::filesystem::path expected = dir / (partial ? "partial" : "full");
+    SaveStateReader reader;
+    std::string reason;
+    ASSERT_TRUE(reader.open((dir / c.file).string(), reason)) << reason;
+    const ExtractedFiles files = extractToMemory(reader, (dir / c.file).string(),
+                                                 partial ? partialProfile(c.profile) : c.profile);
+    EXPECT_EQ(files.player, test::readFile(expected / "player.txt"));
+    EXPECT_EQ(files.team, test::readFile(expected / "team.txt"));
+    EXPECT_FALSE(files.player.ends_with("\n"));
+    EXPECT_FALSE(files.team.ends_with("\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStates, GoldenTest,
+                         ::testing::Combine(::testing::ValuesIn(cases), ::testing::Bool()),
+                         [](const auto& info) {
+                             std::string name = std::get<0>(info.param).name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name + (std::get<1>(info.param) ? "_partial" : "_full");
+                         });
+
+}  // namespace
+}  // namespace quillorn

@@ -1,0 +1,158 @@
+#include "run/run_extraction.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+// Answers the run's questions from a script and records them.
+class ScriptedChooser final : public FileChooser {
+  public:
+    std::optional<std::string> input;
+    std::deque<std::optional<std::string>> outputs;
+    std::vector<std::string> asked;  // "input" or the suggested name
+    std::vector<WindowHandle> owners;
+
+    std::optional<std::string> chooseInput(WindowHandle owner) override {
+        asked.push_back("input");
+        owners.push_back(owner);
+        return input;
+    }
+    std::optional<std::string> chooseOutput(WindowHandle owner,
+                                            const std::string& suggested) override {
+        asked.push_back(suggested);
+        owners.push_back(owner);
+        std::optional<std::string> answer = outputs.front();
+        outputs.pop_front();
+        return answer;
+    }
+};
+
+class RunExtractionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The placeholders' file: every statistic byte 1, QB1 injured, team 1 wins.
+        std::string bytes(13000, '\1');
+        bytes[5781 + 250] = '\xC0';
+        bytes[5781 + 251] = bytes[5781 + 252] = '\0';
+        bytes[5781 + 511] = bytes[5781 + 512] = bytes[5781 + 513] = '\0';
+        bytes[973 + 4] = '\x09';
+        test::writeFile(statePath(), bytes);
+    }
+    std::string statePath() const { return (dir / "week12.nst").string(); }
+    std::string out(const std::string& name) const { return (dir / name).string(); }
+
+    test::TempDir dir;
+    ScriptedChooser chooser;
+    int owner = 0;
+};
+
+TEST_F(RunExtractionTest, EveryCombinationOfAnswers) {
+    struct Case {
+        const char* name;
+        bool player, team;
+    };
+    const Case cases[] = {{"both", true, true},
+                          {"player only", true, false},
+                          {"team only", false, true},
+                          {"neither", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedChooser script;
+        script.input = statePath();
+        script.outputs = {c.player ? std::optional(out("p.txt")) : std::nullopt,
+                          c.team ? std::optional(out("t.txt")) : std::nullopt};
+        const RunReport report = runExtraction(script, &owner, partialProfile(nestopiaProfile));
+        EXPECT_FALSE(report.failed());
+        EXPECT_EQ(script.asked, (std::vector<std::string>{"input", "12_AAA-BBB_player.txt",
+                                                          "12_AAA-BBB_team.txt"}));
+        EXPECT_EQ(script.owners, (std::vector<WindowHandle>(3, &owner)));
+        EXPECT_EQ(report.playerFile.outcome, c.player ? FileOutcome::Done : FileOutcome::Skipped);
+        EXPECT_EQ(report.teamFile.outcome, c.team ? FileOutcome::Done : FileOutcome::Skipped);
+        std::vector<std::string> expectedFiles = {"week12.nst"};
+        if (c.player) expectedFiles.push_back("p.txt");
+        if (c.team) expectedFiles.push_back("t.txt");
+        std::sort(expectedFiles.begin(), expectedFiles.end());
+        EXPECT_EQ(dir.names(), expectedFiles);
+        if (c.team) {
+            const std::string team = test::readFile(out("t.txt"));
+            // A skipped player file leaves zero totals and empty injury lists.
+            const std::string expectedStart =
+                c.player ? "AAA,12,3084,514,3084,514,1,1," : "AAA,12,0,0,0,0,1,1,";
+            EXPECT_EQ(team.rfind(expectedStart, 0), 0u) << team;
+            EXPECT_TRUE(team.ends_with(
+                c.player ? ",1,0,0,BBB,QB1\r\nBBB,12,3084,514,3084,514,1,1,1,1,1,1,1,1,1,1,1,9,0,1,"
+                           "0,AAA,NONE"
+                         : ",1,0,0,BBB,\r\nBBB,12,0,0,0,0,1,1,1,1,1,1,1,1,1,1,1,9,0,1,0,AAA,"))
+                << team;
+        }
+        std::filesystem::remove(out("p.txt"));
+        std::filesystem::remove(out("t.txt"));
+    }
+}
+
+TEST_F(RunExtractionTest, CancellingTheSaveStateAsksNothingElse) {
+    const RunReport report = runExtraction(chooser, &owner, nestopiaProfile);
+    EXPECT_EQ(chooser.asked, std::vector<std::string>{"input"});
+    EXPECT_EQ(report.saveState.outcome, FileOutcome::Skipped);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"week12.nst"});
+}
+
+TEST_F(RunExtractionTest, ASaveStateThatCannotBeOpenedIsReported) {
+    chooser.input = out("missing.nst");
+    const RunReport report = runExtraction(chooser, &owner, nestopiaProfile);
+    EXPECT_TRUE(report.failed());
+    EXPECT_EQ(report.saveState.outcome, FileOutcome::Failed);
+    EXPECT_EQ(report.saveState.path, out("missing.nst"));
+    EXPECT_EQ(report.saveState.reason, "No such file or directory");
+    EXPECT_EQ(chooser.asked, std::vector<std::string>{"input"});
+}
+
+TEST_F(RunExtractionTest, AFailedWriteIsReportedAndTheRunGoesOn) {
+    test::writeFile(out("p.txt"), "old player file");
+    std::filesystem::create_directory(dir / "folder");
+    chooser.input = statePath();
+    chooser.outputs = {out("missing-folder/p.txt"), out("folder")};
+    RunReport report = runExtraction(chooser, &owner, nestopiaProfile);
+    EXPECT_TRUE(report.failed());
+    EXPECT_EQ(report.playerFile.outcome, FileOutcome::Failed);
+    EXPECT_EQ(report.playerFile.reason, "No such file or directory");
+    EXPECT_EQ(report.teamFile.outcome, FileOutcome::Failed);
+    EXPECT_EQ(report.teamFile.reason, "is a folder");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder", "p.txt", "week12.nst"}));
+    EXPECT_EQ(test::readFile(out("p.txt")), "old player file");
+}
+
+TEST_F(RunExtractionTest, AnExistingFileIsReplacedWholeAndNoTemporaryFileStays) {
+    test::writeFile(out("p.txt"), std::string(100000, 'x'));
+    chooser.input = statePath();
+    chooser.outputs = {out("p.txt"), std::nullopt};
+    runExtraction(chooser, &owner, nestopiaProfile);
+    const std::string player = test::readFile(out("p.txt"));
+    EXPECT_EQ(player.rfind("\x01\x01\x01QB1,12,", 0), 0u);
+    EXPECT_EQ(std::count(player.begin(), player.end(), '\n'), 49);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.txt", "week12.nst"}));
+}
+
+TEST(RunExtraction, EachRunStartsFromTheProfileItWasGiven) {
+    test::TempDir dir;
+    std::string bytes(17252, '\0');
+    bytes[11190] = 'K';
+    test::writeFile(dir / "game09.st1", bytes);
+    SaveStateReader reader;
+    std::string reason;
+    ASSERT_TRUE(reader.open((dir / "game09.st1").string(), reason));
+    const SourceProfile button = virtuanesProfile;
+    for (int run = 0; run < 2; ++run) {
+        const ExtractedFiles files = extractToMemory(reader, "game09.st1", button);
+        EXPECT_EQ(files.team.rfind("K,9,", 0), 0u) << files.team;
+    }
+    EXPECT_EQ(button, virtuanesProfile);
+}
+
+}  // namespace
+}  // namespace quillorn
