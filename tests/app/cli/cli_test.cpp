@@ -1,0 +1,253 @@
+// quillorn-cli end to end, against the golden files.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+
+const fs::path golden = QUILLORN_GOLDEN_DIR;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs quillorn-cli in dir with args; fileSizeLimit > 0 caps the files it may write.
+Result runCli(const fs::path& dir, const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+    const fs::path outPath = dir / ".stdout", errPath = dir / ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (fileSizeLimit > 0) {
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        std::vector<char*> argv{const_cast<char*>(QUILLORN_CLI)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(QUILLORN_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(outPath),
+             readFile(errPath)};
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return r;
+}
+
+std::string goldenFile(const std::string& name, const std::string& variant,
+                       const std::string& file) {
+    return readFile(golden / name / variant / file);
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    // A copy of a golden save state under another name in the test folder.
+    std::string copyState(const std::string& name, const std::string& file, const std::string& as) {
+        fs::copy_file(golden / name / file, dir / as, fs::copy_options::overwrite_existing);
+        return as;
+    }
+    test::TempDir dir;
+};
+
+TEST_F(CliTest, ExplicitOutputPaths) {
+    const Result r =
+        runCli(dir.path(), {"extract", "--emulator", "NESTICLE", "--player-file", "p.txt",
+                            "--team-file", "t.txt", (golden / "nesticle/week03.sta").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "p.txt\nt.txt\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(dir / "p.txt"), goldenFile("nesticle", "full", "player.txt"));
+    EXPECT_EQ(readFile(dir / "t.txt"), goldenFile("nesticle", "full", "team.txt"));
+}
+
+TEST_F(CliTest, SuggestedNamesInAnOutputFolderThatIsCreated) {
+    const Result r =
+        runCli(dir.path(), {"extract", "--emulator", "virtuanes", "--partial", "--output-dir",
+                            "out/games", (golden / "virtuanes-17252/game09.st1").string(),
+                            (golden / "nestopia/week12.nst").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "out/games/09_AAA-BBB_player.txt\nout/games/09_AAA-BBB_team.txt\n"
+              "out/games/12_AAA-BBB_player.txt\nout/games/12_AAA-BBB_team.txt\n");
+    EXPECT_EQ(readFile(dir / "out/games/09_AAA-BBB_player.txt"),
+              goldenFile("virtuanes-17252", "partial", "player.txt"));
+    EXPECT_EQ(readFile(dir / "out/games/09_AAA-BBB_team.txt"),
+              goldenFile("virtuanes-17252", "partial", "team.txt"));
+}
+
+TEST_F(CliTest, NamesFromTheFileAreMadeSafe) {
+    std::string bytes(26900, '\0');
+    const std::string names = "A/B";
+    std::copy(names.begin(), names.end(), bytes.begin() + 20137);
+    bytes[20169] = '.';
+    bytes[20170] = '\n';
+    test::writeFile(dir / "week04.sta", bytes);
+    const Result r = runCli(
+        dir.path(), {"extract", "--emulator", "nesticle", "--output-dir", "out", "week04.sta"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "out/04_A_B-.__player.txt\nout/04_A_B-.__team.txt\n");
+    EXPECT_EQ(readFile(dir / "out/04_A_B-.__team.txt").rfind("A/B,4,", 0), 0u);
+}
+
+TEST_F(CliTest, GameNumbersFromTheFullPath) {
+    struct Case {
+        std::string file, stem;
+    };
+    const Case cases[] = {{"week12.st0", "12"},
+                          {"game3x.st0", "30"},
+                          {"game7.st0", "7"},
+                          {"save.st0", "0"},
+                          {"game12.state", "0"}};
+    for (const Case& c : cases) {
+        copyState("virtuanes", "game07.st0", c.file);
+        const Result r =
+            runCli(dir.path(), {"extract", "--emulator", "virtuanes", "--no-team", c.file});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.stem + "_BUF-MIA_player.txt\n") << c.file;
+        const std::string player = readFile(dir / (c.stem + "_BUF-MIA_player.txt"));
+        EXPECT_EQ(player.rfind("BUFQB1," + std::to_string(std::stoi(c.stem)) + ",", 0), 0u)
+            << c.file;
+    }
+    // A relative path is made absolute first: a short name takes the folder's characters.
+    fs::create_directory(dir / "wk9");
+    copyState("virtuanes", "game07.st0", "wk9/.st0");
+    const Result r =
+        runCli(dir / "wk9", {"extract", "--emulator", "virtuanes", "--no-team", ".st0"});
+    EXPECT_EQ(r.out, "90_BUF-MIA_player.txt\n") << r.err;
+}
+
+TEST_F(CliTest, NoPlayerAndNoTeamSkipTheirFiles) {
+    const std::string state = copyState("nesticle", "week03.sta", "week03.sta");
+    Result r = runCli(dir.path(), {"extract", "--emulator", "nesticle", "--no-player", state});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "03_NYG-DAL_team.txt\n");
+    const std::string team = readFile(dir / "03_NYG-DAL_team.txt");
+    EXPECT_EQ(team.rfind("NYG,3,0,0,0,0,", 0), 0u) << team;
+    EXPECT_NE(team.find(",DAL,\r\nDAL,3,0,0,0,0,"), std::string::npos) << team;
+    EXPECT_TRUE(team.ends_with(",NYG,")) << team;
+
+    r = runCli(dir.path(), {"extract", "--emulator", "nesticle", "--no-team", "--player-file",
+                            "only.txt", state});
+    EXPECT_EQ(r.out, "only.txt\n");
+    EXPECT_EQ(readFile(dir / "only.txt"), goldenFile("nesticle", "full", "player.txt"));
+    EXPECT_FALSE(fs::exists(dir / "03_NYG-DAL_player.txt"));
+}
+
+TEST_F(CliTest, CombinedFilesHoldEveryGameInOrder) {
+    const Result r =
+        runCli(dir.path(), {"extract", "--emulator", "nestopia", "--combined", "season",
+                            (golden / "nestopia/week12.nst").string(), "missing.nst",
+                            (golden / "truncated/week05.nst").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "season_player.txt\nseason_team.txt\n");
+    EXPECT_NE(r.err.find("missing.nst: No such file or directory"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(dir / "season_player.txt"),
+              goldenFile("nestopia", "full", "player.txt") + "\r\n" +
+                  goldenFile("truncated", "full", "player.txt"));
+    EXPECT_EQ(readFile(dir / "season_team.txt"), goldenFile("nestopia", "full", "team.txt") +
+                                                     "\r\n" +
+                                                     goldenFile("truncated", "full", "team.txt"));
+}
+
+TEST_F(CliTest, OffsetsOfTheUsersOwnHaveNoSizeOverride) {
+    Result r = runCli(dir.path(),
+                      {"extract", "--offsets", "0xC0F,5781,0x3cd,6429", "--player-file", "p.txt",
+                       "--team-file", "t.txt", (golden / "nestopia/week12.nst").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "p.txt"), goldenFile("nestopia", "full", "player.txt"));
+    EXPECT_EQ(readFile(dir / "t.txt"), goldenFile("nestopia", "full", "team.txt"));
+
+    // The VirtuaNES offsets on a 17252-byte file stay where they are.
+    r = runCli(dir.path(),
+               {"extract", "--offsets", "0,0xE1A,1077,4258", "--partial", "--player-file", "p.txt",
+                "--no-team", (golden / "virtuanes-17252/game09.st1").string()});
+    EXPECT_EQ(readFile(dir / "p.txt"), goldenFile("virtuanes-17252", "partial", "player.txt"));
+    r = runCli(dir.path(), {"extract", "--offsets", "0,3526,1077,4174", "--player-file", "p.txt",
+                            "--no-team", (golden / "virtuanes-17252/game09.st1").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(dir / "p.txt"), goldenFile("virtuanes-17252", "partial", "player.txt"));
+}
+
+TEST_F(CliTest, AFailedSaveStateIsReportedAndTheOthersAreStillDone) {
+    fs::create_directory(dir / "folder.st0");
+    const std::string good = copyState("nesticle", "week03.sta", "week03.sta");
+    const Result r =
+        runCli(dir.path(), {"extract", "--emulator", "nesticle", "nope.sta", "folder.st0", good});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "quillorn-cli: nope.sta: No such file or directory\n"
+              "quillorn-cli: folder.st0: is a folder, not a save state\n");
+    EXPECT_EQ(r.out, "03_NYG-DAL_player.txt\n03_NYG-DAL_team.txt\n");
+    EXPECT_EQ(readFile(dir / "03_NYG-DAL_team.txt"), goldenFile("nesticle", "full", "team.txt"));
+}
+
+TEST_F(CliTest, AWriteCutShortByTheFileSizeLimitLeavesTheOldFile) {
+    const std::string state = copyState("nesticle", "week03.sta", "week03.sta");
+    test::writeFile(dir / "p.txt", "last week's file");
+    // The team file fits under the limit, the player file does not.
+    const Result r = runCli(
+        dir.path(), {"extract", "--emulator", "nesticle", "--player-file", "p.txt", state}, 1000);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillorn-cli: p.txt: File too large\n");
+    EXPECT_EQ(r.out, "03_NYG-DAL_team.txt\n");
+    EXPECT_EQ(readFile(dir / "p.txt"), "last week's file");
+    EXPECT_EQ(dir.names(),
+              (std::vector<std::string>{"03_NYG-DAL_team.txt", "p.txt", "week03.sta"}));
+}
+
+TEST_F(CliTest, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"extract"},
+        {"extract", "x.sta"},
+        {"extract", "--emulator", "fceu", "x.sta"},
+        {"extract", "--emulator", "nesticle", "--offsets", "1,2,3,4", "x.sta"},
+        {"extract", "--offsets", "1,2,3", "x.sta"},
+        {"extract", "--offsets", "1,2,3,-4", "x.sta"},
+        {"extract", "--offsets", "1,2,3,0x", "x.sta"},
+        {"extract", "--emulator", "nesticle", "--player-file", "p", "a.sta", "b.sta"},
+        {"extract", "--emulator", "nesticle", "--no-player", "--player-file", "p", "a.sta"},
+        {"extract", "--emulator", "nesticle", "--combined", "s", "--team-file", "t", "a.sta"},
+        {"extract", "--emulator", "nesticle", "--bogus", "a.sta"},
+        {"convert", "a.sta"},
+    };
+    for (const auto& args : cases) {
+        const Result r = runCli(dir.path(), args);
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_EQ(r.status, 2) << joined;
+        EXPECT_FALSE(r.err.empty()) << joined;
+        EXPECT_EQ(r.out, "") << joined;
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    Result r = runCli(dir.path(), {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quillorn-cli 1.0.0\n");
+    r = runCli(dir.path(), {"extract", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("--output-dir"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace quillorn
