@@ -94,11 +94,26 @@ Image makeState(const Profile& full, long size, unsigned seed, const std::string
         image.put(p.teamNames + static_cast<long>(i), team1[i]);
     for (std::size_t i = 0; i < team2.size(); ++i)
         image.put(p.teamNames + 32 + static_cast<long>(i), team2[i]);
+    // A word: mostly a count of yards, now and then a loss (high byte FF).
+    auto putWord = [&](long at) {
+        const int yards = static_cast<int>(rng() % 8 == 0 ? 255 - rng() % 20 + 0xFF00 : rng() % 400);
+        image.put(at, yards & 0xFF);
+        image.put(at + 1, (yards >> 8) & 0xFF);
+    };
     for (int team = 0; team < 2; ++team) {
         const long block = p.playerBlock + 261L * team;
-        // Mostly small counts; every fifth byte anything at all, so words with
-        // high bytes of 0x80 and more (negative yards) come up.
-        for (long i = 0; i < 242; ++i) image.put(block + i, i % 5 == 4 ? byte() : small());
+        for (long i = 0; i < 242; ++i) image.put(block + i, small());
+        // Where the words lie in each record: the quarterbacks', the running
+        // backs', receivers' and tight ends', the defenders', the punter's.
+        for (long q = 0; q < 2; ++q) {
+            putWord(block + 10 * q + 4);
+            putWord(block + 10 * q + 7);
+        }
+        for (long r = 0; r < 10; ++r) {
+            for (long g = 0; g < 4; ++g) putWord(block + 20 + 16 * r + 4 * g + 1);
+        }
+        for (long d = 0; d < 11; ++d) putWord(block + 180 + 5 * d + 2);
+        putWord(block + 239 + 1);
         for (long i = 242; i < 261; ++i) image.put(block + i, 0x5A);  // never read
         for (long i = 0; i < 3; ++i) image.put(block + 250 + i, byte());
         for (long i = 0; i < 11; ++i) image.put(p.playerBlock + 7034 + 11L * team + i, small());
@@ -113,7 +128,18 @@ Image makeState(const Profile& full, long size, unsigned seed, const std::string
     image.put(p.playerBlock + 52 + 5, 0x00);  // RB3 word 5-6: 00 80 = -32640
     image.put(p.playerBlock + 52 + 6, 0x80);
     image.put(p.playerBlock + 250, 0xC9);  // team 1: QB1 injured, QB2 pair 10, RB2 pair 01
-    for (long i = 0; i < 10; ++i) image.put(p.score + i, small() % 15);
+    // Scores are kept in binary-coded decimal: 0x14 is 14 points.
+    auto bcd = [](int n) { return (n / 10) * 16 + n % 10; };
+    for (long team = 0; team < 2; ++team) {
+        int total = 0;
+        for (long period = 0; period < 4; ++period) {
+            const int points = static_cast<int>(rng() % 4) * 7 - (rng() % 5 == 0 ? 4 : 0);
+            const int scored = points < 0 ? 3 : points;
+            total += scored;
+            image.put(p.score + 5 * team + period, bcd(scored));
+        }
+        image.put(p.score + 5 * team + 4, bcd(total));
+    }
     image.put(p.extra, byte());
     image.put(p.extra + 1, byte());
     return image;

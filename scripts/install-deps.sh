@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a build needs; does nothing when they are there.
+#   scripts/install-deps.sh core|all
+set -euo pipefail
+
+core=(cmake g++ make libcli11-dev googletest libgtest-dev libgmock-dev)
+all=("${core[@]}"
+     libbenchmark-dev            # micro-benchmarks
+     qt6-base-dev libgl-dev      # the desktop program
+     xvfb xauth                  # a virtual display for the GUI tests
+     mingw-w64 g++-mingw-w64-i686 wine wine32:i386  # the Windows program, run under Wine
+     clang libclang-rt-14-dev    # fuzzers and sanitizers
+     zlib1g-dev                  # compressed save states
+     )
+
+case "${1:-all}" in
+    core) wanted=("${core[@]}") ;;
+    all) wanted=("${all[@]}") ;;
+    *) echo "usage: $0 core|all" >&2; exit 2 ;;
+esac
+
+missing=()
+for pkg in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+    dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
