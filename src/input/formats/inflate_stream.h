@@ -1,0 +1,53 @@
+// A zlib stream inside a save state, inflated a piece at a time into the
+// caller's buffers: a few KiB of memory whatever the stream holds.
+#pragma once
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "input/formats/byte_source.h"
+
+namespace quillorn::formats {
+
+class InflateStream {
+  public:
+    // The compressed bytes are [begin, end) of source; the stream may give at
+    // most outputLimit bytes, its stated size.
+    InflateStream(ByteSource& source, std::int64_t begin, std::int64_t end,
+                  std::uint64_t outputLimit);
+    ~InflateStream();
+    InflateStream(const InflateStream&) = delete;
+    InflateStream& operator=(const InflateStream&) = delete;
+
+    // Fills out completely; false when the stream ends, breaks or would pass
+    // its stated size first (error() then says which).
+    bool read(std::span<std::uint8_t> out);
+    bool skip(std::uint64_t count);
+
+    // Inflates the rest and tells whether the stream ended exactly at its
+    // stated size.
+    bool endsAtLimit();
+
+    std::uint64_t produced() const { return produced_; }
+    const std::string& error() const { return error_; }
+
+  private:
+    bool fill(std::uint8_t* out, std::size_t count, bool mayEnd);
+
+    ByteSource& source_;
+    std::int64_t next_;
+    std::int64_t end_;
+    std::uint64_t limit_;
+    std::uint64_t produced_ = 0;
+    bool ready_ = false;
+    bool ended_ = false;
+    std::string error_;
+    z_stream z_{};
+    std::array<std::uint8_t, 4096> input_{};
+};
+
+}  // namespace quillorn::formats

@@ -1,0 +1,131 @@
+// Nestopia .nst: nested chunks of a 4-byte id and a 32-bit length. Memory is
+// stored as one flag byte (0 raw, 1 zlib) and the data. The walk reads only
+// the chunk headers on the way to the three memory blocks.
+#include <array>
+#include <string_view>
+
+#include "input/formats/format_readers.h"
+#include "input/formats/inflate_stream.h"
+
+namespace quillorn::formats {
+namespace {
+
+constexpr std::uint32_t chunkId(std::string_view text) {
+    std::uint32_t id = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto c = static_cast<std::uint8_t>(i < text.size() ? text[i] : '\0');
+        id |= std::uint32_t{c} << (8 * i);
+    }
+    return id;
+}
+
+constexpr std::uint32_t fileChunk = chunkId("NST\x1A");
+constexpr std::int64_t headerSize = 8;
+
+struct Chunk {
+    std::int64_t begin = 0;  // first byte of the payload
+    std::int64_t end = 0;    // one past the last
+};
+
+std::string where(std::int64_t offset) {
+    return " at byte " + std::to_string(offset);
+}
+
+enum class Search { Found, Missing, Broken };
+
+// Looks for the chunk id among the chunks that fill parent, named path.
+Search findChunk(ByteSource& source, Chunk parent, std::uint32_t id, std::string_view path,
+                 Chunk& found, std::string& reason) {
+    std::int64_t at = parent.begin;
+    while (at < parent.end) {
+        std::array<std::uint8_t, headerSize> header;
+        if (parent.end - at < headerSize || !source.read(at, header)) {
+            reason = "Nestopia save state: a chunk header" + where(at) +
+                     " is cut short by the end of " + std::string(path);
+            return Search::Broken;
+        }
+        const std::int64_t length = readU32(header, 4);
+        if (length > parent.end - at - headerSize) {
+            reason = "Nestopia save state: the chunk" + where(at) + " in " + std::string(path) +
+                     " is " + std::to_string(length) + " bytes long, past the end of " +
+                     std::string(path) + where(parent.end);
+            return Search::Broken;
+        }
+        if (readU32(header, 0) == id) {
+            found = {at + headerSize, at + headerSize + length};
+            return Search::Found;
+        }
+        at += headerSize + length;
+    }
+    return Search::Missing;
+}
+
+// Follows ids from the file chunk down to a memory block and reads it.
+std::string readImage(ByteSource& source, Chunk file, std::initializer_list<std::string_view> ids,
+                      std::string_view imageName, std::span<std::uint8_t> image,
+                      std::size_t& held) {
+    std::string path = "NST";
+    Chunk chunk = file;
+    for (std::string_view id : ids) {
+        std::string reason;
+        const Search search = findChunk(source, chunk, chunkId(id), path, chunk, reason);
+        path += " > " + std::string(id);
+        if (search == Search::Broken) return reason;
+        if (search == Search::Missing) {
+            return "Nestopia save state: holds no " + std::string(imageName) + " (no chunk " +
+                   path + ")";
+        }
+    }
+    std::array<std::uint8_t, 1> flag;
+    if (chunk.end == chunk.begin || !source.read(chunk.begin, flag)) {
+        return "Nestopia save state: chunk " + path + " holds no memory block";
+    }
+    if (flag[0] == 0) {  // raw
+        held = static_cast<std::size_t>(std::min<std::int64_t>(
+            chunk.end - chunk.begin - 1, static_cast<std::int64_t>(image.size())));
+        if (!source.read(chunk.begin + 1, image.first(held))) {
+            return "Nestopia save state: chunk " + path + " cannot be read";
+        }
+        return {};
+    }
+    if (flag[0] == 1) {  // zlib, inflated no further than the image's size
+        InflateStream stream(source, chunk.begin + 1, chunk.end, image.size());
+        if (!stream.read(image)) {
+            return "Nestopia save state: the zlib block of chunk " + path + " " + stream.error() +
+                   " (" + std::to_string(image.size()) + " bytes)";
+        }
+        held = image.size();
+        return {};
+    }
+    return "Nestopia save state: chunk " + path + " has the unknown block encoding " +
+           std::to_string(flag[0]);
+}
+
+}  // namespace
+
+std::string readNestopiaImages(ByteSource& source, MemoryImages& images) {
+    std::array<std::uint8_t, headerSize> header;
+    if (source.size() < headerSize || !source.read(0, header) || readU32(header, 0) != fileChunk) {
+        return "not a Nestopia save state: it does not begin with the NST chunk";
+    }
+    const std::int64_t length = readU32(header, 4);
+    if (length > source.size() - headerSize) {
+        return "Nestopia save state: the NST chunk is " + std::to_string(length) +
+               " bytes long, past the end of the file (" + std::to_string(source.size()) +
+               " bytes)";
+    }
+    const Chunk file{headerSize, headerSize + length};
+    std::string reason =
+        readImage(source, file, {"CPU", "RAM"}, "CPU RAM", images.cpuRam, images.cpuRamHeld);
+    if (reason.empty()) {
+        reason = readImage(source, file, {"IMG", "MPR", "WRM"}, "work RAM", images.workRam,
+                           images.workRamHeld);
+    }
+    if (reason.empty()) {
+        reason = readImage(source, file, {"PPU", "NMT"}, "name-table RAM", images.nameTable,
+                           images.nameTableHeld);
+    }
+    return reason;
+}
+
+}  // namespace quillorn::formats
