@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
     void (*set_environment)(bool (*)(unsigned, void*));
     void (*set_video)(void (*)(const void*, unsigned, unsigned, size_t));
     void (*set_audio)(void (*)(short, short));
-    void (*set_audio_batch)(size_t (*)(const short*, size_t));
+    void (*set_audio_batch)(size_t(*)(const short*, size_t));
     void (*set_poll)(void (*)(void));
     void (*set_input)(short (*)(unsigned, unsigned, unsigned, unsigned));
     void (*init)(void);
