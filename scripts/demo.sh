@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh core
-cmake --preset default -DQUILLORN_TESTS=OFF >/dev/null
+cmake --preset default >/dev/null
 cmake --build --preset default --target quillorn-cli -j"$(nproc)" >/dev/null
 bin=build/bin/quillorn-cli
 echo "Extracting examples/ into out/:"

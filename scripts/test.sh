@@ -6,6 +6,6 @@ scripts/install-deps.sh all
 jobs=$(nproc)
 
 echo "== Build and test (native)"
-cmake --preset default
+cmake --preset default -DQUILLORN_TESTS=ON
 cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs"

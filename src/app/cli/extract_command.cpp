@@ -169,6 +169,7 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
         team += game.team;
         any = true;
     }
+    if (!any) return 1;  // nothing to combine: leave any earlier files as they are
     const std::string stem = (dir / *options.combined).string();
     if (!options.noPlayer) ok = writeCombined(stem + "_player.txt", player, out, err) && ok;
     if (!options.noTeam) ok = writeCombined(stem + "_team.txt", team, out, err) && ok;

@@ -167,6 +167,16 @@ TEST_F(CliTest, CombinedFilesHoldEveryGameInOrder) {
                                                      goldenFile("truncated", "full", "team.txt"));
 }
 
+TEST_F(CliTest, CombinedFilesAreNotWrittenWhenEveryGameFailed) {
+    test::writeFile(dir / "season_player.txt", "last season");
+    const Result r = runCli(dir.path(), {"extract", "--emulator", "nestopia", "--combined",
+                                         "season", "a.nst", "b.nst"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"season_player.txt"});
+    EXPECT_EQ(readFile(dir / "season_player.txt"), "last season");
+}
+
 TEST_F(CliTest, OffsetsOfTheUsersOwnHaveNoSizeOverride) {
     Result r = runCli(dir.path(),
                       {"extract", "--offsets", "0xC0F,5781,0x3cd,6429", "--player-file", "p.txt",
