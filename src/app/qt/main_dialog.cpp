@@ -1,0 +1,110 @@
+#include "app/qt/main_dialog.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QShortcutEvent>
+
+#include "app/command_table.h"
+#include "app/qt/dialog_units.h"
+#include "app/qt/failure_notice.h"
+
+namespace quillorn::qt {
+namespace {
+
+QString fromView(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+DialogActions defaultActions() {
+    return {[](FileChooser& chooser, WindowHandle owner, SourceProfile profile) {
+                return runExtraction(chooser, owner, profile);
+            },
+            showFailure};
+}
+
+QString commandObjectName(std::uint16_t id) {
+    return QStringLiteral("command%1").arg(id);
+}
+
+MainDialog::MainDialog(FileChooser& chooser, DialogActions actions, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      chooser_(chooser),
+      actions_(std::move(actions)) {
+    setWindowTitle(fromView(dialogCaption));
+    setFont(dialogFont());
+    const DialogBaseUnits units = dialogBaseUnits(font());
+    setFixedSize(dialogUnitsToPixels(QRect(0, 0, dialogWidth, dialogHeight), units).size());
+
+    QWidget* previous = nullptr;
+    for (const ButtonLayout& layout : dialogButtons) {
+        auto* button = new QPushButton(fromView(layout.caption), this);
+        button->setObjectName(commandObjectName(layout.id));
+        button->setProperty(commandIdProperty, layout.id);
+        button->setAutoDefault(false);  // no button is the default one
+        button->setDefault(false);
+        button->setGeometry(dialogUnitsToPixels(buttonRect(layout), units));
+        const std::uint16_t id = layout.id;
+        connect(button, &QPushButton::clicked, this, [this, id] { handleCommand(id); });
+        button->installEventFilter(this);
+        if (previous) setTabOrder(previous, button);
+        previous = button;
+    }
+}
+
+void MainDialog::handleCommand(std::uint16_t id) {
+    const Command command = lookupCommand(id);
+    switch (command.action) {
+        case CommandAction::Run: {
+            // The run returns when it is done; the dialog stays open for the next.
+            const RunReport report = actions_.run(chooser_, ownerHandle(), command.profile);
+            if (report.failed() && actions_.reportFailure) actions_.reportFailure(this, report);
+            break;
+        }
+        case CommandAction::EndDialog:
+            done(command.dialogResult);
+            break;
+        case CommandAction::None:
+            break;
+    }
+}
+
+QPushButton* MainDialog::commandButton(std::uint16_t id) const {
+    return findChild<QPushButton*>(commandObjectName(id), Qt::FindDirectChildrenOnly);
+}
+
+bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A button's mnemonic sends its command at once, as in the Windows dialog,
+    // rather than after Qt's click animation.
+    if (event->type() == QEvent::Shortcut) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (button && !shortcut->isAmbiguous() &&
+            shortcut->key() == QKeySequence::mnemonic(button->text())) {
+            button->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MainDialog::keyPressEvent(QKeyEvent* event) {
+    // Escape would reject the dialog; here it does nothing.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void MainDialog::closeEvent(QCloseEvent* event) {
+    // The close box ends the dialog as "E&xit" does.
+    done(lookupCommand(dialogButtons.back().id).dialogResult);
+    event->accept();
+}
+
+}  // namespace quillorn::qt

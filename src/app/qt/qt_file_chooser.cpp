@@ -1,0 +1,88 @@
+#include "app/qt/qt_file_chooser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace quillorn::qt {
+namespace {
+
+// Settings common to both dialogs. No initial folder of their own: Qt starts
+// in the working folder, as the Windows dialogs do. Qt's dialogs have no
+// read-only box to hide.
+void setFilters(QFileDialog& dialog, const NameFilter& first, const NameFilter& second) {
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    dialog.setNameFilters({nameFilterText(first), nameFilterText(second)});
+    dialog.selectNameFilter(nameFilterText(first));
+}
+
+QWidget* ownerWidget(WindowHandle owner) {
+    return static_cast<QWidget*>(owner);
+}
+
+}  // namespace
+
+QString nameFilterText(const NameFilter& filter) {
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(filter.label),
+                                         QLatin1String(filter.patterns));
+}
+
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* owner) {
+    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("Open File"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    setFilters(*dialog, saveStateFilter, allFilesFilter);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& suggestedName) {
+    // No title of its own: the dialog keeps the system's "Save As".
+    auto dialog = std::make_unique<QFileDialog>(owner);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    setFilters(*dialog, textFilesFilter, allFilesFilter);
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    // DontConfirmOverwrite stays off: replacing a file is asked first.
+    dialog->selectFile(suggestedName);
+    return dialog;
+}
+
+bool folderExists(const QString& path) {
+    return QFileInfo(path).absoluteDir().exists();
+}
+
+std::string toRunPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+QString fromRunPath(const std::string& path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::optional<std::string> QtFileChooser::chooseInput(WindowHandle owner) {
+    const std::unique_ptr<QFileDialog> dialog = makeOpenDialog(ownerWidget(owner));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return toRunPath(dialog->selectedFiles().constFirst());
+}
+
+std::optional<std::string> QtFileChooser::chooseOutput(WindowHandle owner,
+                                                       const std::string& suggestedName) {
+    const std::unique_ptr<QFileDialog> dialog =
+        makeSaveDialog(ownerWidget(owner), fromRunPath(suggestedName));
+    while (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        const QString path = dialog->selectedFiles().constFirst();
+        if (folderExists(path)) return toRunPath(path);
+        // Qt's own save dialog lets a typed name point into a missing folder;
+        // the folder must exist, so ask again, as the Windows dialog does.
+        QMessageBox::warning(
+            dialog.get(), dialog->windowTitle(),
+            QCoreApplication::translate("quillorn", "The folder %1 does not exist.")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    }
+    return std::nullopt;
+}
+
+}  // namespace quillorn::qt

@@ -1,0 +1,54 @@
+// The run's file questions, asked with Qt's file dialogs (the platform's own
+// dialogs where it has them).
+#pragma once
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "run/file_chooser.h"
+
+namespace quillorn::qt {
+
+// A name filter as the user sees it, and the patterns it matches. Qt takes the
+// patterns from the last parentheses of a filter, separated by spaces, and
+// "*.*" there would miss names without a dot; so each filter carries its
+// patterns in parentheses of their own, and the dialogs show only the label.
+struct NameFilter {
+    const char* label;
+    const char* patterns;
+};
+
+inline constexpr NameFilter saveStateFilter{"Save State (*.st*;*.ns*)", "*.st* *.ns*"};
+inline constexpr NameFilter textFilesFilter{"Text Files (*.txt)", "*.txt"};
+inline constexpr NameFilter allFilesFilter{"All Files (*.*)", "*"};
+
+// The filter in the form QFileDialog::setNameFilters takes.
+QString nameFilterText(const NameFilter& filter);
+
+// The dialog that asks for the save state, configured but not shown.
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* owner);
+
+// The dialog that asks for an output file, offering suggestedName, configured
+// but not shown.
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& suggestedName);
+
+// Whether a path chosen in the save dialog lies in a folder that exists.
+bool folderExists(const QString& path);
+
+// Paths between Qt and the run: the file system's own 8-bit encoding.
+std::string toRunPath(const QString& path);
+QString fromRunPath(const std::string& path);
+
+// The owner given to the run is the QWidget* of the window that owns the dialogs.
+class QtFileChooser final : public FileChooser {
+  public:
+    std::optional<std::string> chooseInput(WindowHandle owner) override;
+    std::optional<std::string> chooseOutput(WindowHandle owner,
+                                            const std::string& suggestedName) override;
+};
+
+}  // namespace quillorn::qt
