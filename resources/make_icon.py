@@ -9,12 +9,13 @@ Writes, next to this script:
   quillorn-16.png  the 16x16 image.
 
 Python 3 standard library only. The output is the same on every run, so the
-committed files can be checked with `python3 make_icon.py && git diff`.
+committed files can be checked with `python3 make_icon.py --check`.
 """
 
 import math
 import pathlib
 import struct
+import sys
 import zlib
 
 # The 16 colours of the classic Windows palette, as (red, green, blue).
@@ -194,14 +195,26 @@ def png_file(rows):
     )
 
 
-def main():
-    here = pathlib.Path(__file__).resolve().parent
+def outputs():
+    """Each output file's name and bytes."""
     drawings = {size: draw(size) for size in (32, 16)}
-    images = [(size, bmp_image(rows)) for size, rows in drawings.items()]
-    (here / "quillorn.ico").write_bytes(ico_file(images))
+    files = {"quillorn.ico": ico_file([(size, bmp_image(rows)) for size, rows in drawings.items()])}
     for size, rows in drawings.items():
-        (here / f"quillorn-{size}.png").write_bytes(png_file(rows))
+        files[f"quillorn-{size}.png"] = png_file(rows)
+    return files
+
+
+def main(argv):
+    here = pathlib.Path(__file__).resolve().parent
+    if argv[1:] == ["--check"]:
+        stale = [name for name, data in outputs().items() if (here / name).read_bytes() != data]
+        for name in stale:
+            print(f"{name} differs from what {pathlib.Path(argv[0]).name} draws; run it again")
+        return 1 if stale else 0
+    for name, data in outputs().items():
+        (here / name).write_bytes(data)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))

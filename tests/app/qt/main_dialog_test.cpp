@@ -1,0 +1,423 @@
+// The main dialog: its buttons, the commands they send, and how it ends.
+#include <QFile>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <vector>
+
+#include "app/qt/dialog_units.h"
+#include "app/qt/failure_notice.h"
+#include "app/qt/main_dialog.h"
+#include "app/qt/qt_file_chooser.h"
+#include "scripted_chooser.h"
+
+Q_DECLARE_METATYPE(quillorn::SourceProfile)
+Q_DECLARE_METATYPE(std::function<void(quillorn::qt::MainDialog&)>)
+
+namespace quillorn::qt {
+namespace {
+
+using testing::ChooserCall;
+using testing::ScriptedChooser;
+using DialogAction = std::function<void(MainDialog&)>;
+
+struct RunCall {
+    WindowHandle owner;
+    SourceProfile profile;
+    RunReport report;
+};
+
+// A dialog whose runs are the real runExtraction, recorded; failure notices
+// are recorded instead of shown.
+struct Harness {
+    ScriptedChooser chooser;
+    std::vector<RunCall> runs;
+    std::vector<std::pair<QWidget*, RunReport>> notices;
+    MainDialog dialog{
+        chooser, DialogActions{[this](FileChooser& c, WindowHandle owner, SourceProfile profile) {
+                                   RunReport report = runExtraction(c, owner, profile);
+                                   runs.push_back({owner, profile, report});
+                                   return report;
+                               },
+                               [this](QWidget* owner, const RunReport& report) {
+                                   notices.emplace_back(owner, report);
+                               }}};
+
+    void showActive() {
+        dialog.show();
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    }
+};
+
+QPushButton* buttonAt(MainDialog& dialog, int index) {
+    return dialog.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).value(index);
+}
+
+std::string writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return toRunPath(file.fileName());
+}
+
+QByteArray readFile(const std::string& path) {
+    QFile file(fromRunPath(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A save state whose every byte differs from its neighbours', so that each
+// offset reads something of its own.
+QByteArray patternedSaveState(int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
+    return bytes;
+}
+
+}  // namespace
+
+class MainDialogTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void buttons_data();
+    void buttons();
+    void tabOrderFollowsTheButtons();
+    void dialogUnits_data();
+    void dialogUnits();
+    void sizeAndBaseUnitsComeFromTheDialogFont();
+    void extractionButtonRunsOnce_data();
+    void extractionButtonRunsOnce();
+    void mnemonics_data();
+    void mnemonics();
+    void sameButtonTwiceAfterTheSizeRule();
+    void ignoredCommands_data();
+    void ignoredCommands();
+    void endsWithZero_data();
+    void endsWithZero();
+    void failureNotice_data();
+    void failureNotice();
+    void failureBox_data();
+    void failureBox();
+};
+
+void MainDialogTest::buttons_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("dialogUnits");
+    QTest::newRow("Nesticle") << 0 << 1000 << "Extract from &Nesticle" << QRect(15, 10, 72, 14);
+    QTest::newRow("Nestopia") << 1 << 1001 << "Extract from Nes&topia" << QRect(15, 30, 72, 14);
+    QTest::newRow("VirtuaNES") << 2 << 1002 << "Extract from &VirtuaNES" << QRect(10, 50, 80, 14);
+    QTest::newRow("Nesticle partial") << 3 << 1003 << "Partial" << QRect(95, 10, 30, 14);
+    QTest::newRow("Nestopia partial") << 4 << 1004 << "Partial" << QRect(95, 30, 30, 14);
+    QTest::newRow("VirtuaNES partial") << 5 << 1005 << "Partial" << QRect(95, 50, 30, 14);
+    QTest::newRow("Exit") << 6 << 1006 << "E&xit" << QRect(40, 70, 50, 14);
+}
+
+void MainDialogTest::buttons() {
+    QFETCH(int, index);
+    QFETCH(int, id);
+    QFETCH(QString, caption);
+    QFETCH(QRect, dialogUnits);
+    Harness h;
+    QCOMPARE(h.dialog.windowTitle(), QStringLiteral("Quillorn"));
+    QCOMPARE(h.dialog.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size(), 7);
+    QPushButton* button = buttonAt(h.dialog, index);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->objectName(), QStringLiteral("command%1").arg(id));
+    QCOMPARE(button->property(commandIdProperty).toInt(), id);
+    QCOMPARE(h.dialog.commandButton(static_cast<std::uint16_t>(id)), button);
+    QCOMPARE(button->geometry(),
+             dialogUnitsToPixels(dialogUnits, dialogBaseUnits(h.dialog.font())));
+    h.showActive();
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->autoDefault());
+}
+
+void MainDialogTest::tabOrderFollowsTheButtons() {
+    Harness h;
+    h.showActive();
+    buttonAt(h.dialog, 0)->setFocus(Qt::OtherFocusReason);
+    QList<int> visited;
+    for (int i = 0; i < 8; ++i) {
+        visited << QApplication::focusWidget()->property(commandIdProperty).toInt();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, (QList<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1000}));
+}
+
+void MainDialogTest::dialogUnits_data() {
+    QTest::addColumn<QRect>("dialogUnits");
+    QTest::addColumn<int>("baseX");
+    QTest::addColumn<int>("baseY");
+    QTest::addColumn<QRect>("pixels");
+    // 6 x 13 is "MS Sans Serif" 8 point at 96 dots per inch.
+    QTest::newRow("first button, 6x13")
+        << QRect(15, 10, 72, 14) << 6 << 13 << QRect(23, 16, 108, 23);
+    QTest::newRow("exit button, 6x13")
+        << QRect(40, 70, 50, 14) << 6 << 13 << QRect(60, 114, 75, 23);
+    QTest::newRow("whole dialog, 6x13") << QRect(0, 0, 135, 90) << 6 << 13 << QRect(0, 0, 203, 146);
+    QTest::newRow("first button, 7x15")
+        << QRect(15, 10, 72, 14) << 7 << 15 << QRect(26, 19, 126, 26);
+    QTest::newRow("whole dialog, 7x15") << QRect(0, 0, 135, 90) << 7 << 15 << QRect(0, 0, 236, 169);
+    QTest::newRow("halves round away from 0")
+        << QRect(-1, 1, 1, 4) << 6 << 12 << QRect(-2, 2, 2, 6);
+}
+
+void MainDialogTest::dialogUnits() {
+    QFETCH(QRect, dialogUnits);
+    QFETCH(int, baseX);
+    QFETCH(int, baseY);
+    QFETCH(QRect, pixels);
+    QCOMPARE(dialogUnitsToPixels(dialogUnits, DialogBaseUnits{baseX, baseY}), pixels);
+}
+
+void MainDialogTest::sizeAndBaseUnitsComeFromTheDialogFont() {
+    Harness h;
+    const QFont font = h.dialog.font();
+    QCOMPARE(font.family(), dialogFont().family());
+    QCOMPARE(font.pointSize(), 8);
+    const DialogBaseUnits units = dialogBaseUnits(font);
+    const QFontMetrics metrics(font);
+    // The average of the 52 letters, to the nearest pixel, and the full height.
+    const int letters = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    QVERIFY2(qAbs(units.x * 52 - letters) <= 26,
+             qPrintable(QStringLiteral("%1 for %2").arg(units.x).arg(letters)));
+    QCOMPARE(units.y, metrics.height());
+    const QSize size = dialogUnitsToPixels(QRect(0, 0, 135, 90), units).size();
+    QCOMPARE(h.dialog.size(), size);
+    QCOMPARE(h.dialog.minimumSize(), size);
+    QCOMPARE(h.dialog.maximumSize(), size);
+}
+
+void MainDialogTest::extractionButtonRunsOnce_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<SourceProfile>("profile");
+    QTest::newRow("1000 Nesticle") << 0 << nesticleProfile;
+    QTest::newRow("1001 Nestopia") << 1 << nestopiaProfile;
+    QTest::newRow("1002 VirtuaNES") << 2 << virtuanesProfile;
+    QTest::newRow("1003 Nesticle partial") << 3 << partialProfile(nesticleProfile);
+    QTest::newRow("1004 Nestopia partial") << 4 << partialProfile(nestopiaProfile);
+    QTest::newRow("1005 VirtuaNES partial") << 5 << partialProfile(virtuanesProfile);
+}
+
+void MainDialogTest::extractionButtonRunsOnce() {
+    QFETCH(int, index);
+    QFETCH(SourceProfile, profile);
+    Harness h;
+    h.showActive();
+    QSignalSpy finished(&h.dialog, &QDialog::finished);
+    QTest::mouseClick(buttonAt(h.dialog, index), Qt::LeftButton);
+    QCOMPARE(h.runs.size(), 1u);
+    QCOMPARE(h.runs[0].owner, static_cast<WindowHandle>(static_cast<QWidget*>(&h.dialog)));
+    QVERIFY(h.runs[0].profile == profile);
+    // The run asked for the save state with the dialog as owner; cancelled, it ends there.
+    QCOMPARE(h.chooser.calls.size(), 1u);
+    QCOMPARE(h.chooser.calls[0].kind, ChooserCall::Input);
+    QCOMPARE(h.chooser.calls[0].owner, h.runs[0].owner);
+    QVERIFY(h.notices.empty());
+    QVERIFY(h.dialog.isVisible());
+    QCOMPARE(finished.count(), 0);
+}
+
+void MainDialogTest::mnemonics_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<SourceProfile>("profile");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Alt+N") << int(Qt::Key_N) << 1 << nesticleProfile << false;
+    QTest::newRow("Alt+T") << int(Qt::Key_T) << 1 << nestopiaProfile << false;
+    QTest::newRow("Alt+V") << int(Qt::Key_V) << 1 << virtuanesProfile << false;
+    QTest::newRow("Alt+X") << int(Qt::Key_X) << 0 << SourceProfile{} << true;
+    QTest::newRow("Alt+P, no mnemonic") << int(Qt::Key_P) << 0 << SourceProfile{} << false;
+}
+
+void MainDialogTest::mnemonics() {
+    QFETCH(int, key);
+    QFETCH(int, runs);
+    QFETCH(SourceProfile, profile);
+    QFETCH(bool, ends);
+    Harness h;
+    h.showActive();
+    QSignalSpy finished(&h.dialog, &QDialog::finished);
+    QTest::keyClick(&h.dialog, static_cast<Qt::Key>(key), Qt::AltModifier);
+    QCOMPARE(h.runs.size(), static_cast<std::size_t>(runs));
+    if (runs == 1) QVERIFY(h.runs[0].profile == profile);
+    QCOMPARE(finished.count(), ends ? 1 : 0);
+    if (ends) QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QCOMPARE(h.dialog.isVisible(), !ends);
+}
+
+void MainDialogTest::sameButtonTwiceAfterTheSizeRule() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::string input =
+        writeFile(dir, QStringLiteral("week12.st0"), patternedSaveState(17252));
+    QVERIFY(!input.empty());
+    Harness h;
+    for (const char* run : {"1", "2"}) {
+        h.chooser.answers.push_back(input);
+        h.chooser.answers.push_back(
+            toRunPath(dir.filePath(QStringLiteral("player%1.txt").arg(run))));
+        h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("team%1.txt").arg(run))));
+    }
+    h.showActive();
+    QPushButton* virtuanes = h.dialog.commandButton(1002);
+    QTest::mouseClick(virtuanes, Qt::LeftButton);
+    QTest::mouseClick(virtuanes, Qt::LeftButton);
+
+    QCOMPARE(h.runs.size(), 2u);
+    for (const RunCall& run : h.runs) {
+        QVERIFY(run.profile == virtuanesProfile);
+        QCOMPARE(run.report.playerFile.outcome, FileOutcome::Done);
+        QCOMPARE(run.report.teamFile.outcome, FileOutcome::Done);
+        QVERIFY(run.report.regionCutShort.empty());  // the moved offsets fit the short file
+    }
+    QCOMPARE(h.chooser.calls.size(), 6u);
+    QCOMPARE(h.chooser.calls[4].suggestedName, h.chooser.calls[1].suggestedName);
+    QCOMPARE(h.chooser.calls[1].suggestedName.substr(0, 3), std::string("12_"));
+    const QByteArray player = readFile(h.runs[0].report.playerFile.path);
+    QVERIFY(!player.isEmpty());
+    QCOMPARE(readFile(h.runs[1].report.playerFile.path), player);
+    QCOMPARE(readFile(h.runs[1].report.teamFile.path), readFile(h.runs[0].report.teamFile.path));
+    QVERIFY(h.dialog.isVisible());
+}
+
+void MainDialogTest::ignoredCommands_data() {
+    QTest::addColumn<DialogAction>("action");
+    QTest::newRow("Escape key") << DialogAction([](MainDialog& d) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d,
+                        Qt::Key_Escape);
+    });
+    for (const int id : {1, 2, 999, 1007, 0xFFFF}) {
+        const QByteArray name = QByteArray("command ") + QByteArray::number(id);
+        QTest::newRow(name.constData()) << DialogAction(
+            [id](MainDialog& d) { d.handleCommand(static_cast<std::uint16_t>(id)); });
+    }
+}
+
+void MainDialogTest::ignoredCommands() {
+    QFETCH(DialogAction, action);
+    Harness h;
+    h.showActive();
+    buttonAt(h.dialog, 2)->setFocus(Qt::OtherFocusReason);
+    QSignalSpy finished(&h.dialog, &QDialog::finished);
+    action(h.dialog);
+    QVERIFY(h.dialog.isVisible());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(h.runs.empty());
+    QVERIFY(h.chooser.calls.empty());
+}
+
+void MainDialogTest::endsWithZero_data() {
+    QTest::addColumn<DialogAction>("action");
+    QTest::newRow("E&xit button") << DialogAction(
+        [](MainDialog& d) { QTest::mouseClick(d.commandButton(1006), Qt::LeftButton); });
+    QTest::newRow("close box") << DialogAction([](MainDialog& d) { d.close(); });
+    QTest::newRow("command 1006") << DialogAction([](MainDialog& d) { d.handleCommand(1006); });
+}
+
+void MainDialogTest::endsWithZero() {
+    QFETCH(DialogAction, action);
+    Harness h;
+    // Runs once exec has shown the dialog; a dialog still open afterwards
+    // ends with 99, which fails the test rather than hanging it.
+    QMetaObject::invokeMethod(
+        &h.dialog,
+        [&h, &action] {
+            action(h.dialog);
+            if (h.dialog.isVisible()) h.dialog.done(99);
+        },
+        Qt::QueuedConnection);
+    QCOMPARE(h.dialog.exec(), 0);
+    QVERIFY(!h.dialog.isVisible());
+    QVERIFY(h.runs.empty());
+}
+
+void MainDialogTest::failureNotice_data() {
+    QTest::addColumn<QStringList>("answers");  // file names in a scratch folder; "-" cancels
+    QTest::addColumn<int>("failedFile");       // 0 save state, 1 player, 2 team; -1 none
+    QTest::newRow("save state cancelled") << QStringList{} << -1;
+    QTest::newRow("all three cancelled") << QStringList{"game.st0"} << -1;
+    QTest::newRow("both files written") << QStringList{"game.st0", "p.txt", "t.txt"} << -1;
+    QTest::newRow("save state missing") << QStringList{"missing.st0"} << 0;
+    QTest::newRow("player file folder missing")
+        << QStringList{"game.st0", "nosuch/p.txt", "-"} << 1;
+    QTest::newRow("team file folder missing") << QStringList{"game.st0", "-", "nosuch/t.txt"} << 2;
+}
+
+void MainDialogTest::failureNotice() {
+    QFETCH(QStringList, answers);
+    QFETCH(int, failedFile);
+    QTemporaryDir dir;
+    QVERIFY(!writeFile(dir, QStringLiteral("game.st0"), patternedSaveState(24000)).empty());
+    Harness h;
+    for (const QString& answer : answers) {
+        if (answer == QLatin1String("-")) {
+            h.chooser.answers.push_back(std::nullopt);
+        } else {
+            h.chooser.answers.push_back(toRunPath(dir.filePath(answer)));
+        }
+    }
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(1000), Qt::LeftButton);
+    QCOMPARE(h.runs.size(), 1u);
+    QVERIFY(h.dialog.isVisible());
+    if (failedFile < 0) {
+        QVERIFY(h.notices.empty());
+        return;
+    }
+    QCOMPARE(h.notices.size(), 1u);
+    QCOMPARE(h.notices[0].first, static_cast<QWidget*>(&h.dialog));
+    const RunReport& report = h.notices[0].second;
+    const FileResult& failed = failedFile == 0   ? report.saveState
+                               : failedFile == 1 ? report.playerFile
+                                                 : report.teamFile;
+    QCOMPARE(failed.outcome, FileOutcome::Failed);
+    QCOMPARE(failed.path, toRunPath(dir.filePath(answers.at(failedFile))));
+    QVERIFY(!failed.reason.empty());
+}
+
+void MainDialogTest::failureBox_data() {
+    QTest::addColumn<int>("failedFile");  // 0 save state, 1 player, 2 team; -1 none
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("nothing failed") << -1 << QString();
+    QTest::newRow("save state") << 0 << "The save state could not be opened:";
+    QTest::newRow("player file") << 1 << "The player file could not be written:";
+    QTest::newRow("team file") << 2 << "The team file could not be written:";
+}
+
+void MainDialogTest::failureBox() {
+    QFETCH(int, failedFile);
+    QFETCH(QString, heading);
+    RunReport report;
+    report.saveState = {FileOutcome::Done, "/saves/week3.st0", {}};
+    report.playerFile = {FileOutcome::Done, "/out/3_ABC-XYZ_player.txt", {}};
+    FileResult* files[] = {&report.saveState, &report.playerFile, &report.teamFile};
+    if (failedFile >= 0)
+        *files[failedFile] = {FileOutcome::Failed, "/out/named file.txt", "Permission denied"};
+    Harness h;
+    const std::unique_ptr<QMessageBox> box = makeFailureBox(&h.dialog, report);
+    if (failedFile < 0) {
+        QVERIFY(!box);
+        QVERIFY(failureText(report).isEmpty());
+        return;
+    }
+    QVERIFY(box);
+    QCOMPARE(box->parent(), &h.dialog);
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Quillorn"));
+    QCOMPARE(box->text(), heading + QStringLiteral("\n/out/named file.txt\nPermission denied"));
+    QVERIFY(!box->isVisible());
+}
+
+}  // namespace quillorn::qt
+
+QTEST_MAIN(quillorn::qt::MainDialogTest)
+#include "main_dialog_test.moc"
