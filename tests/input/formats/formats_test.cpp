@@ -1,0 +1,364 @@
+// The save-state format readers, proven on real states of the pattern
+// cartridge and on synthetic states laid out as the emulators lay out theirs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "input/formats/save_state_formats.h"
+#include "run/run_extraction.h"
+#include "state_builders.h"
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+using formats::MemoryImages;
+using formats::StateFormat;
+using test::Bytes;
+
+const fs::path here = QUILLORN_FORMATS_DIR;
+
+Bytes readBytes(const fs::path& path) {
+    const std::string text = test::readFile(path);
+    return Bytes(text.begin(), text.end());
+}
+
+// Both files through the flat layout of the images found in bytes.
+ExtractedFiles extractImages(std::span<const std::uint8_t> bytes, std::string_view name,
+                             std::optional<StateFormat> format = std::nullopt) {
+    MemoryImages images;
+    const formats::ImageResult result = formats::readMemoryImages(bytes, format, images);
+    EXPECT_TRUE(result.ok()) << result.reason;
+    SaveStateReader reader = formats::layoutReader(images);
+    return extractToMemory(reader, name, formats::imageLayoutProfile);
+}
+
+// Both files read at a fixed-offset profile, the way the old profiles read.
+ExtractedFiles extractFixed(std::span<const std::uint8_t> bytes, std::string_view name,
+                            SourceProfile profile) {
+    SaveStateReader reader(bytes);
+    return extractToMemory(reader, name, profile);
+}
+
+MemoryImages patternImages() {
+    MemoryImages images;
+    const formats::ImageResult result = formats::readMemoryImagesFromFile(
+        (here / "states/nestopia_game21.nst").string(), std::nullopt, images);
+    EXPECT_TRUE(result.ok()) << result.reason;
+    return images;
+}
+
+struct RealState {
+    const char* file;
+    StateFormat format;
+};
+
+const RealState realStates[] = {
+    {"nestopia_game21.nst", StateFormat::Nestopia},
+    {"fceux-zlib_game14.fc1", StateFormat::Fceux},
+    {"fceux-raw_game15.fc2", StateFormat::Fceux},
+};
+
+class RealStateTest : public ::testing::TestWithParam<RealState> {};
+
+TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
+    const RealState& s = GetParam();
+    const fs::path path = here / "states" / s.file;
+    MemoryImages images;
+    const formats::ImageResult result =
+        formats::readMemoryImagesFromFile(path.string(), std::nullopt, images);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_EQ(result.format, s.format);
+    SaveStateReader reader = formats::layoutReader(images);
+    const ExtractedFiles files =
+        extractToMemory(reader, path.string(), formats::imageLayoutProfile);
+    EXPECT_EQ(files.player,
+              test::readFile(here / "expected" / (std::string(s.file) + "_player.txt")));
+    EXPECT_EQ(files.team, test::readFile(here / "expected" / (std::string(s.file) + "_team.txt")));
+
+    const Bytes bytes = readBytes(path);
+    const ExtractedFiles fromMemory = extractImages(bytes, path.string());
+    EXPECT_EQ(fromMemory.player, files.player);
+    EXPECT_EQ(fromMemory.team, files.team);
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulators, RealStateTest, ::testing::ValuesIn(realStates),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(NestopiaState, CompressedBlocksGiveTheSameFilesAsRawOnes) {
+    const Bytes raw = readBytes(here / "states/nestopia_game21.nst");
+    const Bytes compressed = test::compressNestopiaBlocks(raw);
+    ASSERT_LT(compressed.size(), raw.size() / 2);  // the blocks really are zlib now
+    const ExtractedFiles fromRaw = extractImages(raw, "game21.nst");
+    const ExtractedFiles fromCompressed = extractImages(compressed, "game21.nst");
+    EXPECT_EQ(fromCompressed.player, fromRaw.player);
+    EXPECT_EQ(fromCompressed.team, fromRaw.team);
+}
+
+TEST(NestopiaState, OldLayoutGivesWhatTheFixedOffsetsGive) {
+    const MemoryImages images = patternImages();
+    const Bytes file = test::oldLayoutNestopia(images);
+    // The images stand where the fixed profile expects them.
+    ASSERT_EQ(file[56 + 0x395], images.cpuRam[0x395]);
+    ASSERT_TRUE(std::equal(images.workRam.begin(), images.workRam.end(), file.begin() + 4751));
+    ASSERT_TRUE(std::equal(images.nameTable.begin(), images.nameTable.end(), file.begin() + 2669));
+
+    const ExtractedFiles walked = extractImages(file, "week08.nst");
+    const ExtractedFiles fixed = extractFixed(file, "week08.nst", nestopiaProfile);
+    EXPECT_EQ(walked.player, fixed.player);
+    EXPECT_EQ(walked.team, fixed.team);
+    EXPECT_EQ(walked.player,
+              extractImages(readBytes(here / "states/nestopia_game21.nst"), "week08.nst").player);
+}
+
+TEST(VirtuaNesState, WithAndWithoutBatteryGiveWhatTheFixedOffsetsGive) {
+    const MemoryImages images = patternImages();
+    const Bytes otherBank(formats::workRamSize, 0x5A);  // not the battery's copy
+    struct Case {
+        bool battery;
+        std::span<const std::uint8_t> bank3;
+        std::size_t size;
+    };
+    for (const Case& c : {Case{true, otherBank, 25444}, Case{false, images.workRam, 17252}}) {
+        SCOPED_TRACE(c.battery ? "battery" : "no battery");
+        const Bytes file = test::virtuanesState(images, c.battery, c.bank3);
+        ASSERT_EQ(file.size(), c.size);
+        const ExtractedFiles walked = extractImages(file, "game11.st0", StateFormat::VirtuaNES);
+        const ExtractedFiles fixed = extractFixed(file, "game11.st0", virtuanesProfile);
+        EXPECT_EQ(walked.player, fixed.player);
+        EXPECT_EQ(walked.team, fixed.team);
+        EXPECT_EQ(extractImages(file, "game11.st0").team, walked.team);  // found by its signature
+    }
+}
+
+TEST(ImageLayout, ARegionTheFormatDoesNotHoldReadsMinusOne) {
+    MemoryImages images = patternImages();
+    images.workRamHeld = 0x500;  // the side tables at $7F80 are not in the file
+    SaveStateReader reader = formats::layoutReader(images);
+    reader.seek(formats::imageLayoutProfile.playerBlockOffset);
+    EXPECT_EQ(reader.readByte(), images.workRam[0x406]);
+    reader.seek(sideTableOffset(formats::imageLayoutProfile, 1));
+    EXPECT_EQ(reader.readByte(), -1);
+    reader.seek(formats::imageLayoutProfile.scoreOffset);
+    EXPECT_EQ(reader.readByte(), images.cpuRam[0x395]);
+}
+
+TEST(DetectFormat, KnowsEachSignatureAndNothingElse) {
+    const auto detect = [](std::string_view text) {
+        return formats::detectFormat(
+            std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    };
+    EXPECT_EQ(detect(std::string_view("NST\x1A\0\0", 6)), StateFormat::Nestopia);
+    EXPECT_EQ(detect("VirtuaNES ST\0\0"), StateFormat::VirtuaNES);
+    EXPECT_EQ(detect("FCSX\x08\x36"), StateFormat::Fceux);
+    EXPECT_EQ(detect("NST"), std::nullopt);
+    EXPECT_EQ(detect("VirtuaNES DI"), std::nullopt);
+    EXPECT_EQ(detect("FCS\xFF"), std::nullopt);
+    EXPECT_EQ(detect(""), std::nullopt);
+}
+
+// ---- files the readers must refuse, each with a reason naming what is wrong
+
+// The offset of the chunk header at the end of path in a Nestopia state.
+std::size_t nstChunkAt(const Bytes& file, std::initializer_list<std::string_view> path) {
+    std::size_t begin = 8;
+    std::size_t end = 8 + test::u32At(file, 4);
+    std::size_t found = 0;
+    for (std::string_view id : path) {
+        std::size_t at = begin;
+        while (at < end && std::memcmp(file.data() + at, id.data(), id.size()) != 0) {
+            at += 8 + test::u32At(file, at + 4);
+        }
+        if (at >= end) throw std::runtime_error("no chunk " + std::string(id));
+        found = at;
+        begin = at + 8;
+        end = begin + test::u32At(file, at + 4);
+    }
+    return found;
+}
+
+std::size_t find(const Bytes& file, std::string_view text) {
+    const auto it = std::search(file.begin(), file.end(), text.begin(), text.end());
+    if (it == file.end()) throw std::runtime_error("no " + std::string(text));
+    return static_cast<std::size_t>(it - file.begin());
+}
+
+struct BadCase {
+    const char* name;
+    Bytes (*make)();
+    std::optional<StateFormat> format;
+    const char* reason;  // a part of the expected reason
+};
+
+Bytes realNestopia() {
+    return readBytes(here / "states/nestopia_game21.nst");
+}
+Bytes rawFceux() {
+    return readBytes(here / "states/fceux-raw_game15.fc2");
+}
+Bytes zlibFceux() {
+    return readBytes(here / "states/fceux-zlib_game14.fc1");
+}
+
+const BadCase badCases[] = {
+    {"nst_file_chunk_past_end",
+     [] {
+         Bytes f = realNestopia();
+         f.resize(f.size() - 1);
+         return f;
+     },
+     std::nullopt, "the NST chunk is 13273 bytes long, past the end of the file (13280 bytes)"},
+    {"nst_chunk_past_its_parent",
+     [] {
+         Bytes f = realNestopia();
+         test::putU32(f, nstChunkAt(f, {"CPU", "RAM"}) + 4, 0x10000);
+         return f;
+     },
+     std::nullopt,
+     "the chunk at byte 47 in NST > CPU is 65536 bytes long, past the end of NST > CPU"},
+    {"nst_missing_work_ram",
+     [] {
+         Bytes f = realNestopia();
+         f[nstChunkAt(f, {"IMG", "MPR", "WRM"})] = 'X';
+         return f;
+     },
+     std::nullopt, "holds no work RAM (no chunk NST > IMG > MPR > WRM)"},
+    {"nst_zlib_block_too_short",
+     [] {
+         Bytes f = realNestopia();
+         const std::size_t ram = nstChunkAt(f, {"CPU", "RAM"});
+         const Bytes shortStream = test::zlibCompress(std::span(f).subspan(ram + 9, 2000));
+         Bytes block{1};
+         test::append(block, shortStream);
+         Bytes rebuilt(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(ram));
+         test::append(rebuilt, test::nstChunk("RAM", block));
+         rebuilt.insert(rebuilt.end(), f.begin() + static_cast<std::ptrdiff_t>(ram + 8 + 2049),
+                        f.end());
+         const std::int64_t shrink = 2049 - static_cast<std::int64_t>(block.size());
+         test::putU32(rebuilt, 4, static_cast<std::uint32_t>(test::u32At(rebuilt, 4) - shrink));
+         test::putU32(rebuilt, 28, static_cast<std::uint32_t>(test::u32At(rebuilt, 28) - shrink));
+         return rebuilt;
+     },
+     std::nullopt,
+     "the zlib block of chunk NST > CPU > RAM ends before its stated size (2048 bytes)"},
+    {"nst_zlib_block_broken",
+     [] {
+         Bytes f = test::compressNestopiaBlocks(realNestopia());
+         const std::size_t wrm = nstChunkAt(f, {"IMG", "MPR", "WRM"});
+         f[wrm + 9] ^= 0xFF;  // the zlib header
+         return f;
+     },
+     std::nullopt, "the zlib block of chunk NST > IMG > MPR > WRM is not a valid zlib stream"},
+    {"vnes_block_past_end",
+     [] {
+         Bytes f = test::virtuanesState(patternImages(), false, patternImages().workRam);
+         test::putU32(f, find(f, "MMU DATA") + 12, 0x100000);
+         return f;
+     },
+     std::nullopt,
+     "block \"MMU DATA\" at byte 2496 is 1048576 bytes long, past the end of the file (17252 "
+     "bytes)"},
+    {"vnes_no_mmu_block",
+     [] {
+         Bytes f = test::virtuanesState(patternImages(), false, patternImages().workRam);
+         f[find(f, "MMU DATA")] = 'X';
+         return f;
+     },
+     std::nullopt, "holds no name-table RAM (no \"MMU DATA\" block)"},
+    {"vnes_work_ram_is_rom",
+     [] {
+         Bytes f = test::virtuanesState(patternImages(), false, patternImages().workRam);
+         f[find(f, "MMU DATA") + 16 + 3] = 0x00;
+         return f;
+     },
+     std::nullopt, "holds no work RAM"},
+    {"fceux_raw_body_past_end",
+     [] {
+         Bytes f = rawFceux();
+         f.resize(f.size() - 10);
+         return f;
+     },
+     std::nullopt, "the body of 79368 bytes runs past the end of the file (79374 bytes)"},
+    {"fceux_section_past_body",
+     [] {
+         Bytes f = rawFceux();
+         test::putU32(f, 17, 0x7FFFFFFF);
+         return f;
+     },
+     std::nullopt, "section 1 at body byte 0 is 2147483647 bytes long, past the end of the body"},
+    {"fceux_missing_work_ram",
+     [] {
+         Bytes f = rawFceux();
+         f[find(f, "WRAM") + 3] = 'X';
+         return f;
+     },
+     std::nullopt, "holds no work RAM (no entry WRAM in section 16)"},
+    {"fceux_zlib_body_short_of_its_size",
+     [] {
+         Bytes f = zlibFceux();
+         test::putU32(f, 4, test::u32At(f, 4) + 100);
+         return f;
+     },
+     std::nullopt, "the zlib body ends before its stated size"},
+    {"fceux_zlib_body_past_its_size",
+     [] {
+         Bytes f = zlibFceux();
+         // Stated 5 bytes short: the last section then runs past the body.
+         test::putU32(f, 4, test::u32At(f, 4) - 5);
+         return f;
+     },
+     std::nullopt, "past the end of the body"},
+    {"fceux_compressed_body_past_end",
+     [] {
+         Bytes f = zlibFceux();
+         f.resize(f.size() - 1);
+         return f;
+     },
+     std::nullopt, "the compressed body of 1474 bytes runs past the end of the file (1489 bytes)"},
+    {"no_signature", [] { return Bytes(20000, 0x00); }, std::nullopt,
+     "has no known save-state signature (Nestopia, VirtuaNES or FCEUX)"},
+    {"empty_file", [] { return Bytes{}; }, std::nullopt, "has no known save-state signature"},
+    {"not_the_named_format", [] { return realNestopia(); }, StateFormat::Fceux,
+     "not an FCEUX save state: it does not begin with \"FCSX\""},
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class BadFormatTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadFormatTest, IsRefusedWithItsReason) {
+    const BadCase& c = GetParam();
+    const Bytes file = c.make();
+    MemoryImages images;
+    const formats::ImageResult result = formats::readMemoryImages(file, c.format, images);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadFormatTest, ::testing::ValuesIn(badCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadFormat, AFileOnDiskIsRefusedLikeTheSameBytesInMemory) {
+    test::TempDir dir;
+    Bytes file = rawFceux();
+    file.resize(file.size() - 10);
+    test::writeFile(dir / "cut.fc0", std::string(file.begin(), file.end()));
+    MemoryImages images;
+    const formats::ImageResult onDisk =
+        formats::readMemoryImagesFromFile((dir / "cut.fc0").string(), std::nullopt, images);
+    EXPECT_EQ(onDisk.reason, formats::readMemoryImages(file, std::nullopt, images).reason);
+    EXPECT_FALSE(onDisk.ok());
+    EXPECT_EQ(onDisk.format, StateFormat::Fceux);
+}
+
+}  // namespace
+}  // namespace quillorn
