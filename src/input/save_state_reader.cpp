@@ -1,8 +1,6 @@
 #include "input/save_state_reader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -38,26 +36,17 @@ bool SaveStateReader::open(const std::string& path, std::string& reason) {
         reason = "is not a regular file";
         return false;
     }
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) {
-        reason = ec.message();
-        return false;
-    }
-    file_.pubsetbuf(nullptr, 0);  // reads go straight into the slots
-    errno = 0;
-    if (!file_.open(path, std::ios::in | std::ios::binary)) {
-        reason = errno != 0 ? std::strerror(errno) : "cannot be opened";
-        return false;
-    }
+    // Opened without waiting and tested again: the path may have changed since.
+    if (!file_.open(path, reason)) return false;
     source_ = Source::File;
-    size_ = static_cast<std::int64_t>(size);
+    size_ = file_.size();
     pos_ = 0;
     for (Slot& slot : slots_) slot.start = -1;
     return true;
 }
 
 void SaveStateReader::close() {
-    if (file_.is_open()) file_.close();
+    file_.close();
     source_ = Source::None;
     window_ = nullptr;
     windowStart_ = 0;
@@ -116,10 +105,10 @@ void SaveStateReader::loadSlot(Slot& slot, std::int64_t start) {
     slot.start = start;
     slot.size = 0;
     const std::int64_t wanted = std::min<std::int64_t>(slotSize, size_ - start);
-    if (file_.pubseekpos(start, std::ios::in) != std::streampos(start)) return;
-    const std::streamsize got = file_.sgetn(reinterpret_cast<char*>(slot.bytes.data()),
-                                            static_cast<std::streamsize>(wanted));
-    slot.size = got > 0 ? got : 0;
+    if (wanted > 0) {
+        slot.size = static_cast<std::int64_t>(file_.readAt(
+            start, std::span<std::uint8_t>(slot.bytes.data(), static_cast<std::size_t>(wanted))));
+    }
 }
 
 std::string SaveStateReader::readText(int capacity) {

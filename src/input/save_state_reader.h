@@ -3,10 +3,11 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "input/read_only_file.h"
 
 namespace quillorn {
 
@@ -90,7 +91,7 @@ class SaveStateReader {
     std::uint64_t windowSize_ = 0;
 
     std::vector<MemorySegment> segments_;
-    std::filebuf file_;
+    ReadOnlyFile file_;
     std::array<Slot, slotCount> slots_{};
     std::uint64_t useClock_ = 0;
     int fileReads_ = 0;

@@ -154,6 +154,37 @@ TEST_F(FileReaderTest, ReportsWhyAFileCannotBeOpened) {
     }
 }
 
+// What the reader finds when the path changes between its look and its open:
+// the file that was opened is tested, and opening a FIFO without a writer
+// returns at once instead of waiting for one.
+TEST_F(FileReaderTest, TheOpenedFileIsTestedAndAFifoIsNeverWaitedOn) {
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    test::writeFile(dir / "state.sta", "NYG");
+    const std::pair<std::string, std::string> cases[] = {
+        {(dir / "fifo").string(), "is not a regular file"},
+        {"/dev/null", "is not a regular file"},
+        {(dir / "folder").string(), "is a folder, not a save state"},
+        {(dir / "missing.sta").string(), "No such file or directory"},
+    };
+    for (const auto& [path, expected] : cases) {
+        ReadOnlyFile file;
+        std::string reason;
+        EXPECT_FALSE(file.open(path, reason)) << path;
+        EXPECT_EQ(reason, expected) << path;
+        EXPECT_FALSE(file.isOpen());
+    }
+    ReadOnlyFile file;
+    std::string reason;
+    ASSERT_TRUE(file.open((dir / "state.sta").string(), reason)) << reason;
+    EXPECT_EQ(file.size(), 3);
+    std::array<std::uint8_t, 8> bytes{};
+    EXPECT_EQ(file.readAt(1, bytes), 2u);
+    EXPECT_EQ(bytes[0], 'Y');
+    EXPECT_EQ(bytes[1], 'G');
+    EXPECT_EQ(file.readAt(3, bytes), 0u);
+}
+
 TEST_F(FileReaderTest, ReadsASparseFileBeyondFourGibibytesAtItsOffsets) {
     const std::filesystem::path path = dir / "huge.st0";
     const std::int64_t size = (std::int64_t{4} << 30) + 17252;  // 4 GiB + the VirtuaNES size

@@ -1,0 +1,46 @@
+// A regular file opened read-only for reads at any offset: the one place where
+// the save-state reader talks to the operating system.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#ifdef _WIN32
+#include <fstream>
+#endif
+
+namespace quillorn {
+
+class ReadOnlyFile {
+  public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile() { close(); }
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // Opens path if it is a regular file. The file that was opened is the one
+    // tested, and the open never waits: a FIFO or a device put in the file's
+    // place after an earlier look is refused, not waited on. On failure
+    // returns false and fills reason with a short cause.
+    bool open(const std::string& path, std::string& reason);
+    void close();
+    bool isOpen() const;
+
+    // The size when opened, in bytes.
+    std::int64_t size() const { return size_; }
+
+    // Reads up to out.size() bytes at offset; the number read, 0 at the end
+    // or on a read error.
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> out);
+
+  private:
+#ifdef _WIN32
+    std::filebuf file_;
+#else
+    int fd_ = -1;
+#endif
+    std::int64_t size_ = 0;
+};
+
+}  // namespace quillorn
