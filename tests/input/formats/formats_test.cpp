@@ -2,6 +2,8 @@
 // cartridge and on synthetic states laid out as the emulators lay out theirs.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <filesystem>
 
 #include "input/formats/save_state_formats.h"
@@ -358,6 +360,51 @@ TEST(BadFormat, AFileOnDiskIsRefusedLikeTheSameBytesInMemory) {
     EXPECT_EQ(onDisk.reason, formats::readMemoryImages(file, std::nullopt, images).reason);
     EXPECT_FALSE(onDisk.ok());
     EXPECT_EQ(onDisk.format, StateFormat::Fceux);
+}
+
+long peakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST(FceuxState, AHugeFileIsWalkedWithoutBeingLoaded) {
+    const MemoryImages images = patternImages();
+    const std::uint64_t bodyLength = std::uint64_t{1} << 30;  // 1 GiB, mostly one big section
+    Bytes body;
+    const auto section = [&body](std::uint8_t type, std::string_view entry,
+                                 std::span<const std::uint8_t> data) {
+        body.push_back(type);
+        test::appendU32(body, static_cast<std::uint32_t>(8 + data.size()));
+        test::appendText(body, entry);
+        test::appendU32(body, static_cast<std::uint32_t>(data.size()));
+        test::append(body, data);
+    };
+    section(1, std::string_view("RAM\0", 4), images.cpuRam);
+    section(3, "NTAR", images.nameTable);
+    section(0x10, "WRAM", images.workRam);
+    body.push_back(8);
+    test::appendU32(body, static_cast<std::uint32_t>(bodyLength - body.size() - 4));
+    Bytes header;
+    test::appendText(header, "FCSX");
+    test::appendU32(header, static_cast<std::uint32_t>(bodyLength));
+    test::appendU32(header, 20605);
+    test::appendU32(header, 0xFFFFFFFF);
+    test::append(header, body);
+
+    test::TempDir dir;
+    const fs::path path = dir / "huge_game30.fc0";
+    test::writeFile(path, std::string(header.begin(), header.end()));
+    fs::resize_file(path, 16 + bodyLength);  // the rest is a hole: no disk, no time
+
+    const long before = peakKilobytes();
+    MemoryImages found;
+    const formats::ImageResult result =
+        formats::readMemoryImagesFromFile(path.string(), std::nullopt, found);
+    ASSERT_TRUE(result.ok()) << result.reason;
+    EXPECT_LT(peakKilobytes() - before, 16 * 1024);
+    EXPECT_EQ(found.workRam, images.workRam);
+    EXPECT_EQ(found.nameTable, images.nameTable);
 }
 
 }  // namespace
