@@ -317,6 +317,18 @@ const BadCase badCases[] = {
          return f;
      },
      std::nullopt, "past the end of the body"},
+    {"fceux_zlib_body_longer_than_its_size",
+     [] {
+         const Bytes raw = rawFceux();
+         Bytes body(raw.begin() + 16, raw.end());
+         body.resize(body.size() + 10, 0xEE);  // ten bytes more than the header says
+         Bytes f(raw.begin(), raw.begin() + 16);
+         const Bytes stream = test::zlibCompress(body);
+         test::putU32(f, 12, static_cast<std::uint32_t>(stream.size()));
+         test::append(f, stream);
+         return f;
+     },
+     std::nullopt, "the zlib body inflates to more than its stated size (79368 bytes)"},
     {"fceux_compressed_body_past_end",
      [] {
          Bytes f = zlibFceux();
