@@ -1,5 +1,7 @@
 #include "input/formats/memory_images.h"
 
+#include <algorithm>
+
 namespace quillorn::formats {
 
 std::vector<MemorySegment> layoutSegments(const MemoryImages& images) {

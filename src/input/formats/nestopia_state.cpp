@@ -1,6 +1,7 @@
 // Nestopia .nst: nested chunks of a 4-byte id and a 32-bit length. Memory is
 // stored as one flag byte (0 raw, 1 zlib) and the data. The walk reads only
 // the chunk headers on the way to the three memory blocks.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
