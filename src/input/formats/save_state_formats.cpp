@@ -42,6 +42,7 @@ ImageResult readMemoryImages(ByteSource& source, std::optional<StateFormat> form
             format = detectFormat(std::span(head).first(count));
         if (!format) {
             result.reason = "has no known save-state signature (Nestopia, VirtuaNES or FCEUX)";
+            result.noSignature = true;
             return result;
         }
     }

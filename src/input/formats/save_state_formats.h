@@ -29,6 +29,7 @@ std::optional<StateFormat> detectFormat(std::span<const std::uint8_t> head);
 struct ImageResult {
     std::optional<StateFormat> format;  // the format read, when known
     std::string reason;                 // empty on success, else what is wrong
+    bool noSignature = false;           // the format was to be detected, and none was known
     bool ok() const { return reason.empty(); }
 };
 

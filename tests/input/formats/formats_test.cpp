@@ -356,6 +356,8 @@ TEST_P(BadFormatTest, IsRefusedWithItsReason) {
     const formats::ImageResult result = formats::readMemoryImages(file, c.format, images);
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+    EXPECT_EQ(result.noSignature, std::string_view(c.name) == "no_signature" ||
+                                      std::string_view(c.name) == "empty_file");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFormatTest, ::testing::ValuesIn(badCases),
