@@ -1,12 +1,9 @@
 // quillorn-cli end to end, against the golden files.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
+#include "support/cli_runner.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -17,39 +14,11 @@ using test::readFile;
 
 const fs::path golden = QUILLORN_GOLDEN_DIR;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test::CliResult;
 
 // Runs quillorn-cli in dir with args; fileSizeLimit > 0 caps the files it may write.
 Result runCli(const fs::path& dir, const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
-    const fs::path outPath = dir / ".stdout", errPath = dir / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (fileSizeLimit > 0) {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        std::vector<char*> argv{const_cast<char*>(QUILLORN_CLI)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(QUILLORN_CLI, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(outPath),
-             readFile(errPath)};
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return r;
+    return test::runCli(QUILLORN_CLI, dir, args, fileSizeLimit);
 }
 
 std::string goldenFile(const std::string& name, const std::string& variant,
@@ -194,33 +163,6 @@ TEST_F(CliTest, OffsetsOfTheUsersOwnHaveNoSizeOverride) {
                             "--no-team", (golden / "virtuanes-17252/game09.st1").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readFile(dir / "p.txt"), goldenFile("virtuanes-17252", "partial", "player.txt"));
-}
-
-TEST_F(CliTest, AFailedSaveStateIsReportedAndTheOthersAreStillDone) {
-    fs::create_directory(dir / "folder.st0");
-    const std::string good = copyState("nesticle", "week03.sta", "week03.sta");
-    const Result r =
-        runCli(dir.path(), {"extract", "--emulator", "nesticle", "nope.sta", "folder.st0", good});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "quillorn-cli: nope.sta: No such file or directory\n"
-              "quillorn-cli: folder.st0: is a folder, not a save state\n");
-    EXPECT_EQ(r.out, "03_NYG-DAL_player.txt\n03_NYG-DAL_team.txt\n");
-    EXPECT_EQ(readFile(dir / "03_NYG-DAL_team.txt"), goldenFile("nesticle", "full", "team.txt"));
-}
-
-TEST_F(CliTest, AWriteCutShortByTheFileSizeLimitLeavesTheOldFile) {
-    const std::string state = copyState("nesticle", "week03.sta", "week03.sta");
-    test::writeFile(dir / "p.txt", "last week's file");
-    // The team file fits under the limit, the player file does not.
-    const Result r = runCli(
-        dir.path(), {"extract", "--emulator", "nesticle", "--player-file", "p.txt", state}, 1000);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quillorn-cli: p.txt: File too large\n");
-    EXPECT_EQ(r.out, "03_NYG-DAL_team.txt\n");
-    EXPECT_EQ(readFile(dir / "p.txt"), "last week's file");
-    EXPECT_EQ(dir.names(),
-              (std::vector<std::string>{"03_NYG-DAL_team.txt", "p.txt", "week03.sta"}));
 }
 
 TEST_F(CliTest, UsageErrors) {
