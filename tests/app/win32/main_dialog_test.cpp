@@ -1,0 +1,452 @@
+// mainDialogProc's answer to each message, on dialogs made from the program's
+// own template, with scripted runs and file choices.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/win32/main_dialog.h"
+#include "app/win32/resource.h"
+#include "input/source_profile.h"
+#include "win32_test_support.h"
+
+namespace quillorn::win32 {
+namespace {
+
+using testing::DataModule;
+using testing::programPath;
+
+// The main dialog's template, as quillorn.exe has it.
+class MainTemplate {
+  public:
+    MainTemplate() : program_(programPath()) {}
+    const DLGTEMPLATE* get() const {
+        return reinterpret_cast<const DLGTEMPLATE*>(
+            program_.resource(RT_DIALOG, IDD_MAIN_DIALOG).data());
+    }
+
+  private:
+    DataModule program_;
+};
+
+// A modeless main dialog, shown, for calling mainDialogProc on directly.
+class TestDialog {
+  public:
+    explicit TestDialog(const MainDialogContext& context)
+        : window_(CreateDialogIndirectParamA(GetModuleHandleA(nullptr), template_.get(), nullptr,
+                                             mainDialogProc, 0)) {
+        if (window_ == nullptr) return;
+        attachContext(window_, &context);
+        ShowWindow(window_, SW_SHOWNORMAL);
+    }
+    ~TestDialog() {
+        if (window_ != nullptr) DestroyWindow(window_);
+    }
+    TestDialog(const TestDialog&) = delete;
+    TestDialog& operator=(const TestDialog&) = delete;
+
+    HWND get() const { return window_; }
+    INT_PTR send(UINT message, WPARAM wParam, LPARAM lParam = 0) const {
+        return mainDialogProc(window_, message, wParam, lParam);
+    }
+
+  private:
+    MainTemplate template_;
+    HWND window_;
+};
+
+struct RunCall {
+    FileChooser* chooser;
+    WindowHandle owner;
+    SourceProfile profile;
+};
+
+struct Told {
+    HWND owner;
+    std::string text;
+    friend bool operator==(const Told&, const Told&) = default;
+};
+
+// Answers every question with cancel, and counts them.
+struct CancellingChooser final : FileChooser {
+    std::vector<WindowHandle> owners;
+    std::optional<std::string> chooseInput(WindowHandle owner) override {
+        owners.push_back(owner);
+        return std::nullopt;
+    }
+    std::optional<std::string> chooseOutput(WindowHandle owner, const std::string&) override {
+        owners.push_back(owner);
+        return std::nullopt;
+    }
+};
+
+// A dialog context whose runs and messages are recorded instead of done.
+struct Recorder {
+    CancellingChooser chooser;
+    RunReport report;  // what each run returns
+    std::vector<RunCall> runs;
+    std::vector<Told> told;
+    MainDialogContext context{chooser,
+                              [this](FileChooser& c, WindowHandle owner, SourceProfile profile) {
+                                  runs.push_back({&c, owner, profile});
+                                  return report;
+                              },
+                              [this](HWND owner, const std::string& text) {
+                                  told.push_back({owner, text});
+                              }};
+};
+
+constexpr WPARAM command(std::uint16_t id, std::uint16_t notification = BN_CLICKED) {
+    return MAKEWPARAM(id, notification);
+}
+
+TEST(MainDialog, EachExtractionIdRunsOnceWithItsProfile) {
+    const struct {
+        WPARAM wParam;
+        LPARAM lParam;
+        SourceProfile profile;
+    } cases[] = {
+        {command(1000), 0, nesticleProfile},
+        {command(1001), 0, nestopiaProfile},
+        {command(1002), 0, virtuanesProfile},
+        {command(1003), 0, partialProfile(nesticleProfile)},
+        {command(1004), 0, partialProfile(nestopiaProfile)},
+        {command(1005), 0, partialProfile(virtuanesProfile)},
+        // Neither the notification code nor lParam matters.
+        {command(1001, 0xFFFF), 0x5555, nestopiaProfile},
+        {command(1005, 1), -1, partialProfile(virtuanesProfile)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("wParam " + std::to_string(c.wParam));
+        Recorder recorder;
+        TestDialog dialog(recorder.context);
+        ASSERT_NE(dialog.get(), nullptr);
+        EXPECT_EQ(dialog.send(WM_COMMAND, c.wParam, c.lParam), TRUE);
+        ASSERT_EQ(recorder.runs.size(), 1u);
+        EXPECT_EQ(recorder.runs[0].chooser, &recorder.chooser);
+        EXPECT_EQ(recorder.runs[0].owner, dialog.get());
+        EXPECT_EQ(recorder.runs[0].profile, c.profile);
+        EXPECT_TRUE(IsWindowVisible(dialog.get()));  // still open
+        EXPECT_TRUE(recorder.told.empty());
+    }
+}
+
+TEST(MainDialog, TheSameButtonTwiceRunsTwiceWithTheSameProfile) {
+    Recorder recorder;
+    TestDialog dialog(recorder.context);
+    dialog.send(WM_COMMAND, command(1002));
+    dialog.send(WM_COMMAND, command(1002));
+    ASSERT_EQ(recorder.runs.size(), 2u);
+    EXPECT_EQ(recorder.runs[0].profile, virtuanesProfile);
+    EXPECT_EQ(recorder.runs[1].profile, virtuanesProfile);
+}
+
+TEST(MainDialog, OtherCommandIdsDoNothing) {
+    for (const std::uint16_t id : {999, 1007, IDOK, IDCANCEL, 0, 0xFFFF, 2000}) {
+        SCOPED_TRACE("id " + std::to_string(id));
+        Recorder recorder;
+        TestDialog dialog(recorder.context);
+        EXPECT_EQ(dialog.send(WM_COMMAND, command(id)), TRUE);
+        EXPECT_TRUE(recorder.runs.empty());
+        EXPECT_TRUE(IsWindowVisible(dialog.get()));
+    }
+}
+
+TEST(MainDialog, ExitAndCloseEndTheDialogWithoutARun) {
+    const struct {
+        UINT message;
+        WPARAM wParam;
+    } cases[] = {{WM_COMMAND, command(1006)}, {WM_CLOSE, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("message " + std::to_string(c.message));
+        Recorder recorder;
+        TestDialog dialog(recorder.context);
+        EXPECT_EQ(dialog.send(c.message, c.wParam), TRUE);
+        EXPECT_TRUE(recorder.runs.empty());
+        EXPECT_FALSE(IsWindowVisible(dialog.get()));  // EndDialog hides it
+    }
+}
+
+TEST(MainDialog, EveryOtherMessageAnswersFalse) {
+    for (const UINT message : {WM_INITDIALOG, WM_NULL, WM_TIMER, WM_SIZE, WM_USER, WM_APP}) {
+        SCOPED_TRACE("message " + std::to_string(message));
+        Recorder recorder;
+        TestDialog dialog(recorder.context);
+        EXPECT_EQ(dialog.send(message, command(1000), 0), FALSE);
+        EXPECT_TRUE(recorder.runs.empty());
+        EXPECT_TRUE(IsWindowVisible(dialog.get()));
+    }
+}
+
+FileResult failed(std::string path, std::string reason) {
+    return {FileOutcome::Failed, std::move(path), std::move(reason)};
+}
+FileResult done(std::string path) {
+    return {FileOutcome::Done, std::move(path), {}};
+}
+
+TEST(MainDialog, FailureMessageNamesEachFailedFileAndWhy) {
+    const struct {
+        RunReport report;
+        std::string text;
+    } cases[] = {
+        {{}, ""},
+        {{done("C:\\a.st0"), done("C:\\p.txt"), done("C:\\t.txt"), "team names"}, ""},
+        {{failed("C:\\a.st0", "No such file"), {}, {}, {}},
+         "The save state could not be opened:\nC:\\a.st0\nNo such file"},
+        {{done("C:\\a.st0"), failed("C:\\p.txt", "Permission denied"), done("C:\\t.txt"), {}},
+         "The player file could not be written:\nC:\\p.txt\nPermission denied"},
+        {{done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}},
+         "The team file could not be written:\nC:\\t.txt\nDisk full"},
+        {{done("C:\\a.st0"), failed("C:\\p.txt", "one"), failed("C:\\t.txt", "two"), {}},
+         "The player file could not be written:\nC:\\p.txt\none\n\n"
+         "The team file could not be written:\nC:\\t.txt\ntwo"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(failureMessage(c.report), c.text);
+}
+
+TEST(MainDialog, AFailedRunIsToldInAMessageOwnedByTheDialog) {
+    const struct {
+        RunReport report;
+        bool told;
+    } cases[] = {
+        {{}, false},  // the save state was cancelled
+        {{done("C:\\a.st0"), done("C:\\p.txt"), {}, {}}, false},
+        {{failed("C:\\a.st0", "No such file"), {}, {}, {}}, true},
+        {{done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}}, true},
+    };
+    for (const auto& c : cases) {
+        Recorder recorder;
+        recorder.report = c.report;
+        TestDialog dialog(recorder.context);
+        EXPECT_EQ(dialog.send(WM_COMMAND, command(1004)), TRUE);
+        if (c.told) {
+            EXPECT_EQ(recorder.told, (std::vector<Told>{{dialog.get(), failureMessage(c.report)}}));
+        } else {
+            EXPECT_TRUE(recorder.told.empty());
+        }
+    }
+}
+
+// The whole way through runExtraction and its files, with scripted choices.
+class ScriptedChooser final : public FileChooser {
+  public:
+    std::optional<std::string> input;
+    std::vector<std::optional<std::string>> outputs;  // answered in turn
+    std::vector<WindowHandle> owners;
+    std::vector<std::string> suggestions;
+
+    std::optional<std::string> chooseInput(WindowHandle owner) override {
+        owners.push_back(owner);
+        return input;
+    }
+    std::optional<std::string> chooseOutput(WindowHandle owner,
+                                            const std::string& suggested) override {
+        owners.push_back(owner);
+        suggestions.push_back(suggested);
+        const std::size_t turn = suggestions.size() - 1;
+        return turn < outputs.size() ? outputs[turn] : std::nullopt;
+    }
+};
+
+// A fresh folder under the temporary folder, removed afterwards.
+class TempFolder {
+  public:
+    TempFolder() {
+        char base[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, base);
+        path_ = std::filesystem::path(base) /
+                ("quillorn-test-" + std::to_string(GetCurrentProcessId()));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct RealRun {
+    ScriptedChooser chooser;
+    std::vector<Told> told;
+    MainDialogContext context{chooser, programContext().run,
+                              [this](HWND owner, const std::string& text) {
+                                  told.push_back({owner, text});
+                              }};
+};
+
+TEST(MainDialog, ACancelledSaveStateShowsNothing) {
+    RealRun run;
+    TestDialog dialog(run.context);
+    EXPECT_EQ(dialog.send(WM_COMMAND, command(1000)), TRUE);
+    EXPECT_EQ(run.chooser.owners, (std::vector<WindowHandle>{dialog.get()}));
+    EXPECT_TRUE(run.told.empty());
+}
+
+TEST(MainDialog, ASaveStateThatCannotBeOpenedIsTold) {
+    TempFolder folder;
+    RealRun run;
+    run.chooser.input = folder.file("missing\\week1.st0");
+    TestDialog dialog(run.context);
+    EXPECT_EQ(dialog.send(WM_COMMAND, command(1001)), TRUE);
+    EXPECT_EQ(run.chooser.owners,
+              (std::vector<WindowHandle>{dialog.get()}));  // no output asked for
+    ASSERT_EQ(run.told.size(), 1u);
+    EXPECT_EQ(run.told[0].owner, dialog.get());
+    const std::string head = "The save state could not be opened:\n" + *run.chooser.input + "\n";
+    EXPECT_EQ(run.told[0].text.substr(0, head.size()), head);
+    EXPECT_GT(run.told[0].text.size(), head.size());  // and why
+}
+
+TEST(MainDialog, RunsWriteBothFilesAndReplaceThemOnTheNextRun) {
+    TempFolder folder;
+    const std::string saveState = folder.file("game7.st0");
+    std::ofstream(saveState, std::ios::binary) << std::string(20000, '\x01');
+    RealRun run;
+    run.chooser.input = saveState;
+    run.chooser.outputs = {folder.file("player.txt"), folder.file("team.txt")};
+    TestDialog dialog(run.context);
+
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass + 1));
+        run.chooser.suggestions.clear();
+        run.chooser.owners.clear();
+        EXPECT_EQ(dialog.send(WM_COMMAND, command(1003)), TRUE);  // Nesticle, partial
+        EXPECT_EQ(run.chooser.suggestions,
+                  (std::vector<std::string>{"7_AAA-BBB_player.txt", "7_AAA-BBB_team.txt"}));
+        EXPECT_EQ(run.chooser.owners, std::vector<WindowHandle>(3, dialog.get()));
+        EXPECT_TRUE(run.told.empty());
+        // 50 player lines, CR LF between them and none after the last.
+        const std::string player = readAll(folder.file("player.txt"));
+        EXPECT_EQ(std::count(player.begin(), player.end(), '\n'), 49);
+        EXPECT_EQ(player.substr(0, 9), "AAAQB1,7,");
+        EXPECT_NE(player.back(), '\n');
+        const std::string team = readAll(folder.file("team.txt"));
+        EXPECT_EQ(std::count(team.begin(), team.end(), '\n'), 1);
+        // Nothing else is left behind, no temporary file either.
+        EXPECT_EQ(folder.names(),
+                  (std::vector<std::string>{"game7.st0", "player.txt", "team.txt"}));
+    }
+}
+
+TEST(MainDialog, OutputFilesThatCannotBeWrittenAreTold) {
+    TempFolder folder;
+    const std::string saveState = folder.file("game7.st0");
+    std::ofstream(saveState, std::ios::binary) << std::string(20000, '\x01');
+    RealRun run;
+    run.chooser.input = saveState;
+    run.chooser.outputs = {folder.file("missing\\player.txt"), folder.file("missing\\team.txt")};
+    TestDialog dialog(run.context);
+    EXPECT_EQ(dialog.send(WM_COMMAND, command(1000)), TRUE);
+    ASSERT_EQ(run.told.size(), 1u);
+    EXPECT_EQ(run.told[0].owner, dialog.get());
+    const std::string& text = run.told[0].text;
+    EXPECT_EQ(text.find("The save state"), std::string::npos);
+    EXPECT_NE(
+        text.find("The player file could not be written:\n" + folder.file("missing\\player.txt")),
+        std::string::npos);
+    EXPECT_NE(text.find("The team file could not be written:\n" + folder.file("missing\\team.txt")),
+              std::string::npos);
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"game7.st0"});
+}
+
+// Runs the main dialog modally, owned by a window that, once the dialog
+// waits, hands it its context and posts the messages; at the next wait, the
+// dialog having stayed open, it ends the dialog with stillOpen.
+constexpr INT_PTR stillOpen = 42;
+
+struct ModalScript {
+    const MainDialogContext* context;
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    int idles = 0;
+};
+
+LRESULT CALLBACK scriptOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_ENTERIDLE || wParam != MSGF_DIALOGBOX)
+        return DefWindowProcA(window, message, wParam, lParam);
+    auto* script = reinterpret_cast<ModalScript*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    const HWND dialog = reinterpret_cast<HWND>(lParam);
+    if (script->idles++ == 0) {
+        attachContext(dialog, script->context);
+        for (const auto& [posted, postedWParam] : script->messages)
+            PostMessageA(dialog, posted, postedWParam, 0);
+    } else {
+        EndDialog(dialog, stillOpen);
+        PostMessageA(dialog, WM_NULL, 0, 0);  // wakes the dialog's loop
+    }
+    return 0;
+}
+
+INT_PTR runModal(ModalScript& script) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = scriptOwnerProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "QuillornTestOwner";
+    RegisterClassA(&windowClass);  // or registered by an earlier call
+    const HWND owner = CreateWindowA("QuillornTestOwner", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                     nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(owner, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&script));
+    MainTemplate mainTemplate;
+    const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), mainTemplate.get(),
+                                                   owner, mainDialogProc, 0);
+    DestroyWindow(owner);
+    return result;
+}
+
+TEST(MainDialog, ModalDialogEndsWithZeroOnCloseAndExitOnly) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<UINT, WPARAM>> messages;
+        INT_PTR result;
+        std::vector<SourceProfile> runs;
+    } cases[] = {
+        {"close", {{WM_CLOSE, 0}}, 0, {}},
+        {"system menu Close", {{WM_SYSCOMMAND, SC_CLOSE}}, 0, {}},
+        {"E&xit", {{WM_COMMAND, command(1006)}}, 0, {}},
+        {"Escape", {{WM_COMMAND, command(IDCANCEL)}}, stillOpen, {}},
+        {"Enter", {{WM_COMMAND, command(IDOK)}}, stillOpen, {}},
+        {"two runs",
+         {{WM_COMMAND, command(1000)}, {WM_COMMAND, command(1005)}},
+         stillOpen,
+         {nesticleProfile, partialProfile(virtuanesProfile)}},
+        {"a run, then close",
+         {{WM_COMMAND, command(1001)}, {WM_CLOSE, 0}, {WM_COMMAND, command(1002)}},
+         0,
+         {nestopiaProfile}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder recorder;
+        ModalScript script{&recorder.context, c.messages};
+        EXPECT_EQ(runModal(script), c.result);
+        std::vector<SourceProfile> runs;
+        for (const RunCall& run : recorder.runs) runs.push_back(run.profile);
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
+}  // namespace
+}  // namespace quillorn::win32
