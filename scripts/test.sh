@@ -9,3 +9,13 @@ echo "== Build and test (native)"
 cmake --preset default -DQUILLORN_TESTS=ON
 cmake --build --preset default -j"$jobs"
 ctest --preset default -j"$jobs"
+
+echo "== Build and test (AddressSanitizer and UndefinedBehaviorSanitizer)"
+cmake --preset sanitize
+cmake --build --preset sanitize -j"$jobs"
+ctest --preset sanitize -j"$jobs"
+
+echo "== Fuzz (libFuzzer, ${QUILLORN_FUZZ_SECONDS:-30} s per target)"
+cmake --preset fuzz
+cmake --build --preset fuzz -j"$jobs"
+tests/fuzz/run_fuzzers.sh "${QUILLORN_FUZZ_SECONDS:-30}" build-fuzz
