@@ -38,22 +38,15 @@ struct Row {
     int status = 0;
     std::string err;                                         // exactly
     std::string out;                                         // exactly: the files written
-    std::vector<std::pair<std::string, std::string>> files;  // their bytes afterwards
+    std::vector<std::pair<std::string, std::string>> files;  // files and their bytes afterwards
     std::vector<std::string> listing;  // everything in the folder afterwards; folders end in "/"
     rlim_t fileSizeLimit = 0;
     bool smallDisk = false;  // a 64 KiB file system at full/
 };
 
-std::string golden3(const std::string& name, const std::string& file) {
+// A golden file of the full profile.
+std::string goldenFull(const std::string& name, const std::string& file) {
     return readFile(golden / name / "full" / file);
-}
-
-std::function<void(const fs::path&)> copies(const std::string& state, const std::string& as,
-                                            bool withOldPlayerFile) {
-    return [=](const fs::path& dir) {
-        fs::copy_file(golden / state, dir / as);
-        if (withOldPlayerFile) writeFile(dir / "p.txt", oldFile);
-    };
 }
 
 // Everything below dir, relative and sorted; folders end in "/".
@@ -183,8 +176,8 @@ std::vector<Row> rows() {
          "quillorn-cli: nope.sta: No such file or directory\n"
          "quillorn-cli: folder.st0: is a folder, not a save state\n",
          "03_NYG-DAL_player.txt\n03_NYG-DAL_team.txt\n",
-         {{"03_NYG-DAL_player.txt", golden3("nesticle", "player.txt")},
-          {"03_NYG-DAL_team.txt", golden3("nesticle", "team.txt")}},
+         {{"03_NYG-DAL_player.txt", goldenFull("nesticle", "player.txt")},
+          {"03_NYG-DAL_team.txt", goldenFull("nesticle", "team.txt")}},
          {"03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt", "folder.st0/", "week03.sta"}});
 
     // Outputs that cannot be written: no partial or temporary file, old files kept.
@@ -208,16 +201,19 @@ std::vector<Row> rows() {
                      1,
                      "quillorn-cli: p.txt: is a folder\n",
                      "t.txt\n",
-                     {{"t.txt", golden3("nesticle", "team.txt")}},
+                     {{"t.txt", goldenFull("nesticle", "team.txt")}},
                      {"p.txt/", "t.txt", "week03.sta"}});
     // The team file fits under the limit, the player file does not.
     Row sizeLimit{"WriteCutShortByTheFileSizeLimit",
-                  copies("nesticle/week03.sta", "week03.sta", true),
+                  [](const fs::path& dir) {
+                      fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
+                      writeFile(dir / "p.txt", oldFile);
+                  },
                   {"--emulator", "nesticle", "--player-file", "p.txt", "week03.sta"},
                   1,
                   "quillorn-cli: p.txt: File too large\n",
                   "03_NYG-DAL_team.txt\n",
-                  {{"p.txt", oldFile}, {"03_NYG-DAL_team.txt", golden3("nesticle", "team.txt")}},
+                  {{"p.txt", oldFile}, {"03_NYG-DAL_team.txt", goldenFull("nesticle", "team.txt")}},
                   {"03_NYG-DAL_team.txt", "p.txt", "week03.sta"}};
     sizeLimit.fileSizeLimit = 1000;
     table.push_back(sizeLimit);
@@ -234,7 +230,7 @@ std::vector<Row> rows() {
                  1,
                  "quillorn-cli: full/p.txt: No space left on device\n",
                  "full/t.txt\n",
-                 {{"full/p.txt", oldFile}, {"full/t.txt", golden3("nesticle", "team.txt")}},
+                 {{"full/p.txt", oldFile}, {"full/t.txt", goldenFull("nesticle", "team.txt")}},
                  {"full/", "full/filler", "full/p.txt", "full/t.txt", "week03.sta"}};
     fullDisk.smallDisk = true;
     table.push_back(fullDisk);
@@ -320,8 +316,8 @@ std::vector<Row> rows() {
                      0,
                      "",
                      "07_BUF-MIA_player.txt\n07_BUF-MIA_team.txt\n",
-                     {{"07_BUF-MIA_player.txt", golden3("virtuanes", "player.txt")},
-                      {"07_BUF-MIA_team.txt", golden3("virtuanes", "team.txt")}},
+                     {{"07_BUF-MIA_player.txt", goldenFull("virtuanes", "player.txt")},
+                      {"07_BUF-MIA_team.txt", goldenFull("virtuanes", "team.txt")}},
                      {"07_BUF-MIA_player.txt", "07_BUF-MIA_team.txt", "game07.st0"}});
     return table;
 }
