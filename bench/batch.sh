@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Times quillorn-cli over a season of synthetic save states, side by side with
+# what the same work costs at the least:
+#
+#   one call   quillorn-cli extract over all the save states in one process
+#   cat        cat of the same files to /dev/null: the cost of reading them at all
+#   floor      quillorn-floor: open and read each save state once, then create,
+#              write and rename two files of the usual sizes with fixed bytes
+#   per file   one quillorn-cli process per save state, as a shell loop calls it
+#
+# Each is run RUNS times, in turn (one call, cat, floor, per file, then again),
+# after one warm-up run each; the table gives the minimum and the median of the
+# wall-clock and CPU (user + system) seconds, and each median as a ratio to the
+# floor's and to cat's. Then the peak memory (maximum resident set) of one call
+# over 10 save states and over all of them.
+#
+# Every command writes into its own output folder, filled by its warm-up run,
+# so every timed run replaces existing files, the floor's the very same names
+# as quillorn-cli's (a season has fewer distinct game names than games, so
+# some files are replaced within a run too).
+#
+#   bench/batch.sh [BUILD_DIR]        (default build-bench)
+#
+# Environment: COUNT save states (10000), RUNS (5), EACH_RUNS runs of the
+# per-file loop (3: it is slow), EMULATOR (nesticle), WORK the folder to work in
+# (a new folder under ${TMPDIR:-/tmp}, removed at the end; give WORK to choose
+# the file system, e.g. WORK=/dev/shm/quillorn-batch for memory).
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build-bench}" && pwd)
+bin=$build/bin
+count=${COUNT:-10000}
+runs=${RUNS:-5}
+each_runs=${EACH_RUNS:-3}
+emulator=${EMULATOR:-nesticle}
+for tool in quillorn-cli quillorn-gen quillorn-floor; do
+    [[ -x $bin/$tool ]] || { echo "batch.sh: $bin/$tool is missing: build the bench preset" >&2; exit 2; }
+done
+[[ -x /usr/bin/time ]] || { echo "batch.sh: GNU time (/usr/bin/time) is needed" >&2; exit 2; }
+
+if [[ -n ${WORK:-} ]]; then
+    work=$WORK
+    keep=1
+    mkdir -p "$work"
+else
+    work=$(mktemp -d "${TMPDIR:-/tmp}/quillorn-batch.XXXXXX")
+    keep=0
+fi
+cleanup() { [[ $keep == 1 ]] || rm -rf "$work"; }
+trap cleanup EXIT
+cd "$work"
+rm -rf states out-one out-floor out-each
+"$bin/quillorn-gen" season --emulator "$emulator" --count "$count" --dir states
+states=(states/*)
+
+cli=("$bin/quillorn-cli" extract --emulator "$emulator")
+
+# The names and sizes the floor writes: quillorn-cli's own, from a first run.
+"${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt
+sed 's|^out-one/|out-floor/|' paths.txt >floor-names.txt
+mkdir -p out-floor
+player_bytes=$(find out-one -name '*_player.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
+team_bytes=$(find out-one -name '*_team.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
+
+# Each runs its command, after the words it is given (a timer, or none).
+one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null; }
+cat_all() { "$@" cat -- "${states[@]}" >/dev/null; }
+floor() {
+    "$@" "$bin/quillorn-floor" --names floor-names.txt --player-bytes "$player_bytes" \
+        --team-bytes "$team_bytes" "${states[@]}"
+}
+per_file() {
+    printf '%s\0' "${states[@]}" | "$@" xargs -0 -n1 "${cli[@]}" --output-dir out-each >/dev/null
+}
+
+# One timed run: appends "wall cpu peak_kib" to the named file.
+timed() {
+    local log=$1 fn=$2 start end user sys peak
+    start=$EPOCHREALTIME
+    "$fn" /usr/bin/time -f '%U %S %M' -o time.out
+    end=$EPOCHREALTIME
+    read -r user sys peak <time.out
+    awk -v s="$start" -v e="$end" -v u="$user" -v y="$sys" -v p="$peak" \
+        'BEGIN {printf "%.4f %.2f %d\n", e - s, u + y, p}' >>"$log"
+}
+
+names=(one_call cat_all floor per_file)
+labels=("quillorn-cli, one call" "cat to /dev/null" "floor program" "quillorn-cli, one per file")
+for fn in "${names[@]}"; do
+    : >"$fn.log"
+    "$fn"  # the warm-up: files into the page cache, output folders filled
+done
+for ((r = 1; r <= runs; r++)); do
+    for fn in "${names[@]}"; do
+        [[ $fn == per_file && $r -gt $each_runs ]] && continue
+        timed "$fn.log" "$fn"
+    done
+done
+
+# column 1 wall, 2 cpu: the minimum and the median of a log's runs
+stat_of() {
+    sort -n -k"$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {
+        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "%s %s\n", v[1], m }'
+}
+read -r floor_wall_min floor_wall_med < <(stat_of floor.log 1)
+read -r floor_cpu_min floor_cpu_med < <(stat_of floor.log 2)
+read -r cat_wall_min cat_wall_med < <(stat_of cat_all.log 1)
+
+echo
+echo "$count $emulator save states ($(du -sh states | cut -f1)), output files of $player_bytes and $team_bytes bytes on average;"
+echo "file system of $work: $(df -T . | awk 'NR == 2 {print $2}'); $runs runs each ($each_runs of the per-file loop), warm page cache"
+echo
+printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' command "wall min" "wall med" "cpu min" "cpu med" "/ floor" "/ cat"
+printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' --- ---: ---: ---: ---: ---: ---:
+for i in "${!names[@]}"; do
+    log=${names[$i]}.log
+    read -r wmin wmed < <(stat_of "$log" 1)
+    read -r cmin cmed < <(stat_of "$log" 2)
+    awk -v l="${labels[$i]}" -v a="$wmin" -v b="$wmed" -v c="$cmin" -v d="$cmed" \
+        -v f="$floor_wall_med" -v k="$cat_wall_med" \
+        'BEGIN {printf "| %-26s | %8.3fs | %8.3fs | %7.2fs | %7.2fs | %8.2fx | %8.2fx |\n", l, a, b, c, d, b / f, b / k}'
+done
+echo
+echo "ratios are of the median wall-clock times; the one call's CPU time is" \
+    "$(awk -v a="$(stat_of one_call.log 2 | cut -d' ' -f2)" -v f="$floor_cpu_med" 'BEGIN {printf "%.2f", a / f}')x the floor's (medians)"
+
+# Peak memory of one call: 10 save states against all of them.
+/usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null
+/usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null
+echo "peak memory of one call: $(awk '{printf "%.1f MiB", $1 / 1024}' peak10.out) for 10 save states," \
+    "$(awk '{printf "%.1f MiB", $1 / 1024}' peakall.out) for $count"

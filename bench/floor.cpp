@@ -1,0 +1,165 @@
+// quillorn-floor: only the system work that any extraction of a batch must do,
+// to time the command line against. For each save state it opens the file,
+// reads it whole, and closes it; then, for each of the two output files, it
+// creates a new temporary file beside the target exclusively, writes fixed
+// bytes of the usual size in one go, closes it and renames it over the
+// target, as quillorn-cli does. Nothing is parsed and nothing is formatted.
+//
+//   quillorn-floor [--names FILE] [--output-dir DIR] [--player-bytes N]
+//                  [--team-bytes N] SAVESTATE...
+//
+// --names gives the target paths, two lines per save state (player file,
+// then team file), as quillorn-cli prints them, so that the floor renames
+// over exactly the files a real run would; without it the targets are
+// DIR/<save state's name>_player.txt and _team.txt.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// A file descriptor, closed when it goes out of scope unless closed before.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+struct Options {
+    std::string namesFile;
+    std::string outputDir = ".";
+    std::size_t playerBytes = 5000;
+    std::size_t teamBytes = 200;
+    std::vector<std::string> saveStates;
+};
+
+// Reads the whole file into buffer, growing it only for a file larger than
+// any seen before; false when it cannot be opened or read.
+bool readWhole(const std::string& path, std::vector<char>& buffer) {
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.valid()) return false;
+    std::size_t used = 0;
+    for (;;) {
+        if (used == buffer.size()) buffer.resize(buffer.size() * 2);
+        const ssize_t got = ::read(in.get(), buffer.data() + used, buffer.size() - used);
+        if (got < 0) return false;
+        used += static_cast<std::size_t>(got);
+        // A short read of a regular file is its end.
+        if (got == 0 || used < buffer.size()) return true;
+    }
+}
+
+// The temp file beside target: created exclusively, written in one go,
+// closed and renamed over target.
+bool writeReplacing(const std::string& target, std::string_view bytes, long pid,
+                    unsigned long& counter) {
+    const std::string temp =
+        target + ".tmp" + std::to_string(pid) + "-" + std::to_string(counter++);
+    Descriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!out.valid()) return false;
+    bool ok = ::write(out.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = out.close() && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+std::vector<std::string> readNames(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> names;
+    std::string line;
+    while (std::getline(in, line)) names.push_back(line);
+    return names;
+}
+
+std::string baseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int usage() {
+    std::fputs(
+        "usage: quillorn-floor [--names FILE] [--output-dir DIR] [--player-bytes N]\n"
+        "                      [--team-bytes N] SAVESTATE...\n",
+        stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--names" && hasValue) {
+            options.namesFile = argv[++i];
+        } else if (arg == "--output-dir" && hasValue) {
+            options.outputDir = argv[++i];
+        } else if (arg == "--player-bytes" && hasValue) {
+            options.playerBytes = std::strtoul(argv[++i], nullptr, 10);
+        } else if (arg == "--team-bytes" && hasValue) {
+            options.teamBytes = std::strtoul(argv[++i], nullptr, 10);
+        } else if (!arg.empty() && arg[0] == '-') {
+            return usage();
+        } else {
+            options.saveStates.emplace_back(arg);
+        }
+    }
+    if (options.saveStates.empty()) return usage();
+
+    const std::vector<std::string> names =
+        options.namesFile.empty() ? std::vector<std::string>() : readNames(options.namesFile);
+    if (!options.namesFile.empty() && names.size() < 2 * options.saveStates.size()) {
+        std::fprintf(stderr, "quillorn-floor: %s: fewer than two names per save state\n",
+                     options.namesFile.c_str());
+        return 2;
+    }
+    const std::string player(options.playerBytes, 'p');
+    const std::string team(options.teamBytes, 't');
+    std::vector<char> buffer(64 * 1024);
+    const long pid = static_cast<long>(::getpid());
+    unsigned long counter = 0;
+    int status = 0;
+    for (std::size_t i = 0; i < options.saveStates.size(); ++i) {
+        const std::string& saveState = options.saveStates[i];
+        if (!readWhole(saveState, buffer)) {
+            std::fprintf(stderr, "quillorn-floor: %s: %s\n", saveState.c_str(),
+                         std::strerror(errno));
+            status = 1;
+            continue;
+        }
+        const std::string stem = options.outputDir + "/" + baseName(saveState);
+        const std::string playerPath = names.empty() ? stem + "_player.txt" : names[2 * i];
+        const std::string teamPath = names.empty() ? stem + "_team.txt" : names[2 * i + 1];
+        if (!writeReplacing(playerPath, player, pid, counter) ||
+            !writeReplacing(teamPath, team, pid, counter)) {
+            std::fprintf(stderr, "quillorn-floor: %s: %s\n", saveState.c_str(),
+                         std::strerror(errno));
+            status = 1;
+        }
+    }
+    return status;
+}
