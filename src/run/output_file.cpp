@@ -5,13 +5,15 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <system_error>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <process.h>
 #include <sys/stat.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace quillorn {
@@ -46,35 +48,53 @@ std::FILE* createExclusive(const std::string& path) {
 #endif
 }
 
+long processId() {
+#ifdef _WIN32
+    return static_cast<long>(_getpid());
+#else
+    return static_cast<long>(::getpid());
+#endif
+}
+
 // A temporary file beside the target, created exclusively so that no other
 // file is ever overwritten by it.
-File createTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& tempPath,
+File createTemporaryBeside(const std::string& target, TempNameCounter& names, std::string& tempPath,
                            std::string& reason) {
-    std::random_device seed;
-    std::minstd_rand rng(seed());
+    if (names.processId == 0) names.processId = processId();
+    const std::string stem = target + ".tmp" + std::to_string(names.processId) + "-";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = target;
-        tempPath += ".tmp" + std::to_string(rng() % 1000000);
+        tempPath = stem + std::to_string(names.next++);
         errno = 0;
-        if (std::FILE* f = createExclusive(tempPath.string())) return File(f);
+        if (std::FILE* f = createExclusive(tempPath)) return File(f);
         if (errno != EEXIST) break;
     }
     reason = errnoText("cannot be created");
     return nullptr;
 }
 
+// Whatever failed, a target that is a folder is told as such. Asked only
+// after a failure, so that a write that works costs no look at the target.
+std::string failure(const std::string& path, std::string reason) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return "is a folder";
+    return reason;
+}
+
 }  // namespace
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    std::error_code ec;
-    if (fs::is_directory(target, ec)) return "is a folder";
+    TempNameCounter names;
+    return writeFileReplacing(path, bytes, names);
+}
 
+std::string writeFileReplacing(const std::string& path, std::string_view bytes,
+                               TempNameCounter& names) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
     std::string reason;
-    fs::path tempPath;
-    File file = createTemporaryBeside(target, tempPath, reason);
-    if (!file) return reason;
+    std::string tempPath;
+    File file = createTemporaryBeside(path, names, tempPath, reason);
+    if (!file) return failure(path, std::move(reason));
     // Unbuffered: the whole file goes out in a single write.
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     errno = 0;
@@ -87,12 +107,19 @@ std::string writeFileReplacing(const std::string& path, std::string_view bytes) 
         reason = errnoText("write failed");
     }
     if (ok) {
-        fs::rename(tempPath, target, ec);
+#ifdef _WIN32
+        // The C library's rename will not replace a file there.
+        fs::rename(fs::path(tempPath), fs::path(path), ec);
         if (!ec) return {};
         reason = ec.message();
+#else
+        errno = 0;
+        if (std::rename(tempPath.c_str(), path.c_str()) == 0) return {};
+        reason = errnoText("cannot be renamed");
+#endif
     }
-    fs::remove(tempPath, ec);
-    return reason;
+    fs::remove(fs::path(tempPath), ec);
+    return failure(path, std::move(reason));
 }
 
 }  // namespace quillorn

@@ -13,11 +13,35 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view program = "quillorn-cli";
 
+// What dir / name gives for any plain file name: the folder with a separator
+// when one is needed, worked out once for a whole batch.
+std::string folderPrefix(const fs::path& dir) {
+    std::string prefix = (dir / "x").string();
+    prefix.pop_back();
+    return prefix;
+}
+
+bool isAbsolute(const std::string& path) {
+#ifdef _WIN32
+    return fs::path(path).is_absolute();
+#else
+    return !path.empty() && path.front() == '/';  // as path::is_absolute, without parsing
+#endif
+}
+
+// What std::filesystem::absolute gives, with the working folder looked up
+// once for a whole batch rather than once for each save state.
+std::string fullPath(const std::string& path, const std::string& workingPrefix) {
+    if (path.empty() || workingPrefix.empty() || isAbsolute(path)) return path;
+    return workingPrefix + path;
+}
+
 // Answers the run's questions from the command line: the player file first,
 // then the team file.
 class ArgumentChooser final : public FileChooser {
   public:
-    ArgumentChooser(const ExtractOptions& o, const fs::path& dir) : options_(o), dir_(dir) {}
+    ArgumentChooser(const ExtractOptions& o, const std::string& dirPrefix)
+        : options_(o), dirPrefix_(dirPrefix) {}
 
     std::optional<std::string> chooseInput(WindowHandle) override { return std::nullopt; }
 
@@ -27,12 +51,12 @@ class ArgumentChooser final : public FileChooser {
         const std::optional<std::string>& explicitPath =
             player ? options_.playerFile : options_.teamFile;
         if (explicitPath) return *explicitPath;
-        return (dir_ / safeFileName(suggested)).string();
+        return dirPrefix_ + safeFileName(suggested);
     }
 
   private:
     const ExtractOptions& options_;
-    fs::path dir_;
+    const std::string& dirPrefix_;
     int asked_ = 0;
 };
 
@@ -41,13 +65,14 @@ class ReportingWriter final : public OutputWriter {
   public:
     explicit ReportingWriter(std::ostream& out) : out_(out) {}
     std::string write(const std::string& path, std::string_view bytes) override {
-        std::string reason = writeFileReplacing(path, bytes);
+        std::string reason = writeFileReplacing(path, bytes, tempNames_);
         if (reason.empty()) out_ << path << '\n';
         return reason;
     }
 
   private:
     std::ostream& out_;
+    TempNameCounter tempNames_;
 };
 
 // Keeps one game's files in memory for the combined files.
@@ -81,13 +106,21 @@ void reportFailure(std::ostream& err, const FileResult& file) {
         err << program << ": " << file.path << ": " << file.reason << '\n';
 }
 
+// What every save state of a batch shares, set up once before the first.
+struct Batch {
+    const ExtractOptions& options;
+    std::string workingPrefix;  // for full paths; empty when the folder is unknown
+    SaveStateReader reader;     // reopened for each save state, its buffers kept
+    std::ostream& err;
+};
+
 // Opens one save state by its full path and extracts it; false when anything failed.
-bool extractOne(const std::string& saveState, const ExtractOptions& options, FileChooser& chooser,
-                OutputWriter& writer, std::ostream& err) {
-    std::error_code ec;
-    fs::path full = fs::absolute(saveState, ec);
-    const std::string path = ec ? saveState : full.string();
-    SaveStateReader reader;
+bool extractOne(const std::string& saveState, Batch& batch, FileChooser& chooser,
+                OutputWriter& writer) {
+    const ExtractOptions& options = batch.options;
+    std::ostream& err = batch.err;
+    SaveStateReader& reader = batch.reader;
+    const std::string path = fullPath(saveState, batch.workingPrefix);
     std::string reason;
     if (!reader.open(path, reason)) {
         err << program << ": " << saveState << ": " << reason << '\n';
@@ -141,12 +174,17 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
         }
     }
 
+    std::error_code ec;
+    const fs::path working = fs::current_path(ec);
+    Batch batch{options, ec ? std::string() : folderPrefix(working), {}, err};
+
     bool ok = true;
     if (!options.combined) {
+        const std::string dirPrefix = folderPrefix(dir);
         ReportingWriter writer(out);
         for (const std::string& saveState : options.saveStates) {
-            ArgumentChooser chooser(options, dir);
-            ok = extractOne(saveState, options, chooser, writer, err) && ok;
+            ArgumentChooser chooser(options, dirPrefix);
+            ok = extractOne(saveState, batch, chooser, writer) && ok;
         }
         return ok ? 0 : 1;
     }
@@ -157,7 +195,7 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
     for (const std::string& saveState : options.saveStates) {
         CombinedChooser chooser(options);
         MemoryWriter game;
-        if (!extractOne(saveState, options, chooser, game, err)) {
+        if (!extractOne(saveState, batch, chooser, game)) {
             ok = false;
             continue;
         }
