@@ -76,7 +76,7 @@ class SaveStateReader {
         std::int64_t start = -1;
         std::int64_t size = 0;
         std::uint64_t lastUse = 0;
-        std::array<std::uint8_t, slotSize> bytes{};
+        std::array<std::uint8_t, slotSize> bytes;  // only the first size are ever read
     };
 
     int readByteSlow();
@@ -92,7 +92,7 @@ class SaveStateReader {
 
     std::vector<MemorySegment> segments_;
     ReadOnlyFile file_;
-    std::array<Slot, slotCount> slots_{};
+    std::array<Slot, slotCount> slots_;  // not zeroed: a reader per save state costs no 8 KiB fill
     std::uint64_t useClock_ = 0;
     int fileReads_ = 0;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -31,12 +32,26 @@ class LineBuilder {
     static constexpr std::size_t capacity = 512;
 
     LineBuilder& text(std::string_view s) {
-        const std::size_t n = s.size() < capacity - size_ ? s.size() : capacity - size_;
-        s.copy(buf_ + size_, n);
+        // The whole text in the usual case, so that a constant one is copied
+        // inline; cut at the capacity otherwise.
+        const std::size_t n = s.size() <= capacity - size_ ? s.size() : capacity - size_;
+        if (n == s.size()) {
+            std::memcpy(buf_ + size_, s.data(), s.size());
+        } else {
+            std::memcpy(buf_ + size_, s.data(), n);
+        }
         size_ += n;
         return *this;
     }
     LineBuilder& dec(int value) {
+        // Most values are bytes: up to three digits are written inline.
+        const unsigned v = static_cast<unsigned>(value);
+        if (v < 1000 && capacity - size_ >= 3) {
+            if (v >= 100) buf_[size_++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) buf_[size_++] = static_cast<char>('0' + v / 10 % 10);
+            buf_[size_++] = static_cast<char>('0' + v % 10);
+            return *this;
+        }
         size_ = static_cast<std::size_t>(std::to_chars(buf_ + size_, buf_ + capacity, value).ptr -
                                          buf_);
         return *this;
