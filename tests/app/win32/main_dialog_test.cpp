@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,7 +19,16 @@
 #include "input/source_profile.h"
 #include "win32_test_support.h"
 
-namespace quillorn::win32 {
+namespace quillorn {
+
+// Readable profiles in failure messages.
+void PrintTo(const SourceProfile& p, std::ostream* out) {
+    *out << "{kind " << static_cast<int>(p.kind) << ", names " << p.teamNamesOffset << ", players "
+         << p.playerBlockOffset << ", score " << p.scoreOffset << ", extra " << p.extraOffset
+         << "}";
+}
+
+namespace win32 {
 namespace {
 
 using testing::DataModule;
@@ -235,6 +246,20 @@ TEST(MainDialog, AFailedRunIsToldInAMessageOwnedByTheDialog) {
     }
 }
 
+TEST(MainDialog, ARunThatThrowsIsToldAndTheDialogStaysOpen) {
+    Recorder recorder;
+    MainDialogContext context{recorder.chooser,
+                              [](FileChooser&, WindowHandle, SourceProfile) -> RunReport {
+                                  throw std::runtime_error("out of memory");
+                              },
+                              recorder.context.tell};
+    TestDialog dialog(context);
+    EXPECT_EQ(dialog.send(WM_COMMAND, command(1000)), TRUE);
+    EXPECT_EQ(recorder.told,
+              (std::vector<Told>{{dialog.get(), "The extraction stopped:\nout of memory"}}));
+    EXPECT_TRUE(IsWindowVisible(dialog.get()));
+}
+
 // The whole way through runExtraction and its files, with scripted choices.
 class ScriptedChooser final : public FileChooser {
   public:
@@ -449,4 +474,5 @@ TEST(MainDialog, ModalDialogEndsWithZeroOnCloseAndExitOnly) {
 }
 
 }  // namespace
-}  // namespace quillorn::win32
+}  // namespace win32
+}  // namespace quillorn
