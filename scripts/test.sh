@@ -19,3 +19,8 @@ echo "== Fuzz (libFuzzer, ${QUILLORN_FUZZ_SECONDS:-30} s per target)"
 cmake --preset fuzz
 cmake --build --preset fuzz -j"$jobs"
 tests/fuzz/run_fuzzers.sh "${QUILLORN_FUZZ_SECONDS:-30}" build-fuzz
+
+echo "== Build and test (Windows program, cross-built, run under Wine)"
+cmake --preset win32
+cmake --build --preset win32 -j"$jobs"
+ctest --preset win32
