@@ -24,6 +24,36 @@ class StringSink final : public ByteSink {
     std::string& out_;
 };
 
+// The text of every value from -1 to 999 followed by the column separator:
+// every byte (-1 when missing) and most words are one table lookup.
+inline constexpr int columnTableSize = 1001;
+
+struct ByteColumnTexts {
+    char text[columnTableSize][4];
+    unsigned char size[columnTableSize];
+};
+
+constexpr ByteColumnTexts makeByteColumnTexts() {
+    ByteColumnTexts t{};
+    for (int v = -1; v < columnTableSize - 1; ++v) {
+        char* p = t.text[v + 1];
+        int n = 0;
+        if (v < 0) {
+            p[n++] = '-';
+            p[n++] = '1';
+        } else {
+            if (v >= 100) p[n++] = static_cast<char>('0' + v / 100);
+            if (v >= 10) p[n++] = static_cast<char>('0' + v / 10 % 10);
+            p[n++] = static_cast<char>('0' + v % 10);
+        }
+        p[n++] = ',';
+        t.size[v + 1] = static_cast<unsigned char>(n);
+    }
+    return t;
+}
+
+inline constexpr ByteColumnTexts byteColumnTexts = makeByteColumnTexts();
+
 // Builds one line in a fixed buffer, then hands it to a sink in one write.
 // A row of the longest values (three-character names, six-character numbers,
 // eight-digit hexadecimal) fits with room to spare.
@@ -32,15 +62,21 @@ class LineBuilder {
     static constexpr std::size_t capacity = 512;
 
     LineBuilder& text(std::string_view s) {
-        // The whole text in the usual case, so that a constant one is copied
-        // inline; cut at the capacity otherwise.
-        const std::size_t n = s.size() <= capacity - size_ ? s.size() : capacity - size_;
-        if (n == s.size()) {
+        if (s.size() <= 3 && capacity - size_ >= 3) {
+            // Team names: a few stores beat a call to memcpy.
+            char* p = buf_ + size_;
+            if (s.size() > 0) p[0] = s[0];
+            if (s.size() > 1) p[1] = s[1];
+            if (s.size() > 2) p[2] = s[2];
+            size_ += s.size();
+        } else if (s.size() <= capacity - size_) {
+            // The whole text: a constant one is copied inline.
             std::memcpy(buf_ + size_, s.data(), s.size());
+            size_ += s.size();
         } else {
-            std::memcpy(buf_ + size_, s.data(), n);
+            std::memcpy(buf_ + size_, s.data(), capacity - size_);
+            size_ = capacity;
         }
-        size_ += n;
         return *this;
     }
     LineBuilder& dec(int value) {
@@ -55,6 +91,16 @@ class LineBuilder {
         size_ = static_cast<std::size_t>(std::to_chars(buf_ + size_, buf_ + capacity, value).ptr -
                                          buf_);
         return *this;
+    }
+    // A decimal column and its separator.
+    LineBuilder& col(int value) {
+        const unsigned index = static_cast<unsigned>(value + 1);
+        if (index < columnTableSize && capacity - size_ >= 4) {
+            std::memcpy(buf_ + size_, byteColumnTexts.text[index], 4);
+            size_ += byteColumnTexts.size[index];
+            return *this;
+        }
+        return dec(value).text(",");
     }
     // The value's 32-bit pattern in uppercase hexadecimal, as printf's %X.
     LineBuilder& hex(int value) {

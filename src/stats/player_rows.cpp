@@ -15,11 +15,11 @@ constexpr std::string_view zeros(int count) {
     return many.substr(0, static_cast<std::size_t>(2 * count));
 }
 
-LineBuilder& rowStart(LineBuilder& line, std::string_view label, const RowContext& row) {
-    return line.text(row.own).text(label).text(",").dec(row.gameNumber).text(",");
+inline LineBuilder& rowStart(LineBuilder& line, std::string_view label, const RowContext& row) {
+    return line.text(row.own).text(label).text(",").col(row.gameNumber);
 }
 
-void rowEnd(LineBuilder& line, const RowContext& row, std::string_view status, bool lineEnd) {
+inline void rowEnd(LineBuilder& line, const RowContext& row, std::string_view status, bool lineEnd) {
     line.text(row.own).text(",").text(row.opp).text(",").text(status);
     if (lineEnd) line.text("\r\n");
 }
@@ -36,14 +36,14 @@ void writeQbRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
                 const RowContext& row, PlayerStatus status, TeamTotals& totals) {
     LineBuilder line;
     rowStart(line, label, row);
-    for (int i = 0; i < 4; ++i) line.dec(reader.readByte()).text(",");
+    for (int i = 0; i < 4; ++i) line.col(reader.readByte());
     const int passing = readWord(reader);
     totals.col7Total += passing;
-    line.dec(passing).text(",").text(zeros(9));
-    line.dec(reader.readByte()).text(",");
+    line.col(passing).text(zeros(9));
+    line.col(reader.readByte());
     const int yards = readWord(reader);
     totals.col18Total += yards;
-    line.dec(yards).text(",").dec(reader.readByte()).text(",").text(zeros(11));
+    line.col(yards).col(reader.readByte()).text(zeros(11));
     rowEnd(line, row, statusText(status), true);
     line.writeTo(out);
 }
@@ -54,9 +54,9 @@ int writeSkillRow(SaveStateReader& reader, ByteSink& out, std::string_view label
     rowStart(line, label, row).text(zeros(5));
     int lastWord = 0;
     for (int group = 0; group < 4; ++group) {
-        line.dec(reader.readByte()).text(",");
+        line.col(reader.readByte());
         lastWord = readWord(reader);
-        line.dec(lastWord).text(",").dec(reader.readByte()).text(",");
+        line.col(lastWord).col(reader.readByte());
     }
     line.text(zeros(11));
     rowEnd(line, row, statusText(status), true);
@@ -71,9 +71,9 @@ void writeDefenderRow(SaveStateReader& reader, ByteSink& out, std::string_view l
     const int side = reader.readByte();
     reader.seek(back);
     LineBuilder line;
-    rowStart(line, label, row).text(zeros(17)).dec(side).text(",");
-    line.dec(reader.readByte()).text(",").dec(reader.readByte()).text(",");
-    line.dec(readWord(reader)).text(",").dec(reader.readByte()).text(",").text(zeros(6));
+    rowStart(line, label, row).text(zeros(17)).col(side);
+    line.col(reader.readByte()).col(reader.readByte());
+    line.col(readWord(reader)).col(reader.readByte()).text(zeros(6));
     rowEnd(line, row, "OK", true);
     line.writeTo(out);
 }
@@ -81,14 +81,14 @@ void writeDefenderRow(SaveStateReader& reader, ByteSink& out, std::string_view l
 void writeKickerAndPunterRows(SaveStateReader& reader, ByteSink& out, const RowContext& row) {
     LineBuilder kicker;
     rowStart(kicker, "K", row).text(zeros(22));
-    for (int i = 0; i < 4; ++i) kicker.dec(reader.readByte()).text(",");
+    for (int i = 0; i < 4; ++i) kicker.col(reader.readByte());
     kicker.text(zeros(2));
     rowEnd(kicker, row, "OK", true);
     kicker.writeTo(out);
 
     LineBuilder punter;
     rowStart(punter, "P", row).text(zeros(26));
-    punter.dec(reader.readByte()).text(",").dec(readWord(reader)).text(",");
+    punter.col(reader.readByte()).col(readWord(reader));
     rowEnd(punter, row, "OK", false);
     punter.writeTo(out);
 }

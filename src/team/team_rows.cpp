@@ -18,10 +18,10 @@ void writeTeamRows(SaveStateReader& reader, ByteSink& out, std::int64_t scoreOff
         const std::size_t o = 1 - t;
         const ResultFlags flags = resultFlags(score[t][4], score[o][4]);
         LineBuilder line;
-        line.text(in.abbreviations[t]).text(",").dec(in.gameNumber).text(",");
-        line.dec(in.totals[t].col18Total).text(",").dec(in.totals[t].col7Total).text(",");
-        line.dec(in.totals[o].col18Total).text(",").dec(in.totals[o].col7Total).text(",");
-        line.dec(extra[t]).text(",").dec(extra[o]).text(",");
+        line.text(in.abbreviations[t]).text(",").col(in.gameNumber);
+        line.col(in.totals[t].col18Total).col(in.totals[t].col7Total);
+        line.col(in.totals[o].col18Total).col(in.totals[o].col7Total);
+        line.col(extra[t]).col(extra[o]);
         for (std::size_t p = 0; p < 4; ++p) line.hex(score[t][p]).text(",");
         for (std::size_t p = 0; p < 4; ++p) line.hex(score[o][p]).text(",");
         line.hex(score[t][4]).text(",").hex(score[o][4]).text(",");
