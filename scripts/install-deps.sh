@@ -11,6 +11,7 @@ all=("${core[@]}"
      mingw-w64 g++-mingw-w64-i686 wine wine32:i386  # the Windows program, run under Wine
      clang libclang-rt-14-dev    # fuzzers and sanitizers
      zlib1g-dev                  # compressed save states
+     python3                     # the icon generator's check
      )
 
 case "${1:-all}" in
