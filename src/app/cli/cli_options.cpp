@@ -71,7 +71,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string offsets;
     bool partial = false;
     auto* emulatorOpt =
-        extract->add_option("--emulator", emulator, "nesticle, nestopia or virtuanes");
+        extract->add_option("--emulator", emulator,
+                            "nesticle, nestopia, virtuanes (fixed offsets), fceux or auto (the "
+                            "save state's format, chosen by its signature)");
     auto* offsetsOpt = extract->add_option("--offsets", offsets,
                                            "T,P,S,E: team names, player block, score, extra bytes");
     emulatorOpt->excludes(offsetsOpt);
@@ -96,11 +98,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         app.parse(argc, argv);
         if (emulator.empty() && offsets.empty())
             throw CLI::ValidationError("--emulator or --offsets is required");
-        if (!emulator.empty()) {
+        const std::string walked = lowered(emulator);
+        if (walked == "auto" || walked == "fceux") {
+            o.walkFormat = true;
+            if (walked == "fceux") o.format = formats::StateFormat::Fceux;
+            o.profile = formats::imageLayoutProfile;
+        } else if (!emulator.empty()) {
             const std::optional<SourceProfile> p = profileNamed(emulator);
             if (!p)
                 throw CLI::ValidationError("--emulator: unknown emulator '" + emulator +
-                                           "' (nesticle, nestopia or virtuanes)");
+                                           "' (nesticle, nestopia, virtuanes, fceux or auto)");
             o.profile = *p;
         } else {
             const std::optional<SourceProfile> p = profileFromOffsets(offsets);

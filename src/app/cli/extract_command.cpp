@@ -1,9 +1,11 @@
 #include "app/cli/extract_command.h"
 
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <system_error>
 
+#include "input/formats/save_state_formats.h"
 #include "run/run_extraction.h"
 
 namespace quillorn::cli {
@@ -114,6 +116,30 @@ struct Batch {
     std::ostream& err;
 };
 
+// Finds the game's memory in the save state's own format and extracts it
+// through the images' flat layout; a file that cannot be walked writes nothing.
+bool extractImages(const std::string& saveState, const std::string& path, Batch& batch,
+                   FileChooser& chooser, OutputWriter& writer) {
+    const auto images = std::make_unique<formats::MemoryImages>();
+    const formats::ImageResult found =
+        formats::readMemoryImagesFromFile(path, batch.options.format, *images);
+    if (!found.ok()) {
+        batch.err << program << ": " << saveState << ": " << found.reason;
+        if (found.noSignature) {
+            batch.err << "; choose the emulator with --emulator (Nesticle save states have no "
+                         "signature)";
+        }
+        batch.err << '\n';
+        return false;
+    }
+    SaveStateReader reader = formats::layoutReader(*images);
+    const RunReport report =
+        extractSaveState(reader, path, batch.options.profile, chooser, nullptr, writer);
+    reportFailure(batch.err, report.playerFile);
+    reportFailure(batch.err, report.teamFile);
+    return !report.failed();
+}
+
 // Opens one save state by its full path and extracts it; false when anything failed.
 bool extractOne(const std::string& saveState, Batch& batch, FileChooser& chooser,
                 OutputWriter& writer) {
@@ -121,6 +147,7 @@ bool extractOne(const std::string& saveState, Batch& batch, FileChooser& chooser
     std::ostream& err = batch.err;
     SaveStateReader& reader = batch.reader;
     const std::string path = fullPath(saveState, batch.workingPrefix);
+    if (options.walkFormat) return extractImages(saveState, path, batch, chooser, writer);
     std::string reason;
     if (!reader.open(path, reason)) {
         err << program << ": " << saveState << ": " << reason << '\n';

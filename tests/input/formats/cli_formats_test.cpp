@@ -1,0 +1,149 @@
+// quillorn-cli --emulator auto and fceux on the real save states.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+
+const fs::path here = QUILLORN_FORMATS_DIR;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Result runCli(const fs::path& dir, const std::vector<std::string>& args) {
+    const fs::path outPath = dir / ".stdout", errPath = dir / ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv{const_cast<char*>(QUILLORN_CLI)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(QUILLORN_CLI, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(outPath),
+             readFile(errPath)};
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return r;
+}
+
+struct StateCase {
+    const char* file;
+    const char* emulator;
+    const char* stem;  // the suggested names' stem
+};
+
+const StateCase states[] = {
+    {"nestopia_game21.nst", "auto", "21_QLN-FOX"},
+    {"fceux-zlib_game14.fc1", "auto", "14_QLN-FOX"},
+    {"fceux-raw_game15.fc2", "AUTO", "15_QLN-FOX"},
+    {"fceux-zlib_game14.fc1", "fceux", "14_QLN-FOX"},
+};
+
+class CliStateTest : public ::testing::TestWithParam<StateCase> {};
+
+TEST_P(CliStateTest, WritesTheExpectedFiles) {
+    const StateCase& c = GetParam();
+    test::TempDir dir;
+    const Result r = runCli(
+        dir.path(), {"extract", "--emulator", c.emulator, (here / "states" / c.file).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string stem = c.stem;
+    EXPECT_EQ(r.out, stem + "_player.txt\n" + stem + "_team.txt\n");
+    EXPECT_EQ(readFile(dir / (stem + "_player.txt")),
+              readFile(here / "expected" / (std::string(c.file) + "_player.txt")));
+    EXPECT_EQ(readFile(dir / (stem + "_team.txt")),
+              readFile(here / "expected" / (std::string(c.file) + "_team.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CliStateTest, ::testing::ValuesIn(states), [](const auto& info) {
+    std::string name = std::string(info.param.file) + "_" + info.param.emulator;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+});
+
+TEST(CliFormats, PartialKeepsThePlaceholders) {
+    test::TempDir dir;
+    const Result r = runCli(dir.path(), {"extract", "--emulator", "auto", "--partial",
+                                         (here / "states/nestopia_game21.nst").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "21_AAA-BBB_player.txt\n21_AAA-BBB_team.txt\n");
+    EXPECT_TRUE(readFile(dir / "21_AAA-BBB_team.txt").starts_with("AAA,21,"));
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string bytes;
+    const char* emulator;
+    const char* reason;  // the part of stderr after "quillorn-cli: FILE: "
+};
+
+std::string cutShort(const char* file, std::size_t by) {
+    std::string bytes = readFile(here / "states" / file);
+    bytes.resize(bytes.size() - by);
+    return bytes;
+}
+
+class CliRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(CliRefusedTest, SaysWhyAndWritesNothing) {
+    const RefusedCase& c = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir / "week07.st0", c.bytes);
+    const Result r = runCli(dir.path(), {"extract", "--emulator", c.emulator, "week07.st0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("quillorn-cli: week07.st0: ") + c.reason + "\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"week07.st0"});
+}
+
+const RefusedCase refused[] = {
+    {"no_signature", std::string(20137 + 64, 'A'), "auto",
+     "has no known save-state signature (Nestopia, VirtuaNES or FCEUX); choose the emulator with "
+     "--emulator (Nesticle save states have no signature)"},
+    {"cut_fceux", cutShort("fceux-raw_game15.fc2", 10), "auto",
+     "FCEUX save state: the body of 79368 bytes runs past the end of the file (79374 bytes)"},
+    {"cut_nestopia", cutShort("nestopia_game21.nst", 1), "auto",
+     "Nestopia save state: the NST chunk is 13273 bytes long, past the end of the file (13280 "
+     "bytes)"},
+    {"not_fceux", readFile(here / "states/nestopia_game21.nst"), "fceux",
+     "not an FCEUX save state: it does not begin with \"FCSX\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, CliRefusedTest, ::testing::ValuesIn(refused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliFormats, TheFixedOffsetNamesStayAsTheyWere) {
+    // Nestopia 1.52 moved the images: the fixed profile reads other bytes.
+    test::TempDir dir;
+    const Result r = runCli(
+        dir.path(), {"extract", "--emulator", "nestopia", "--player-file", "p.txt", "--team-file",
+                     "t.txt", (here / "states/nestopia_game21.nst").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(dir / "t.txt"), readFile(here / "expected/nestopia_game21.nst_team.txt"));
+}
+
+}  // namespace
+}  // namespace quillorn
