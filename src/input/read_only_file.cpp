@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
 #include <filesystem>
 #include <system_error>
-#else
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +19,27 @@ std::string errnoText(const char* fallback) {
     return errno != 0 ? std::strerror(errno) : fallback;
 }
 
+// Looks before opening: a folder, a FIFO or a device is refused without ever
+// being opened, since opening one could block or have effects of its own.
+bool isRegularFile(const std::string& path, std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) {
+        reason = ec.message();
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        reason = "is a folder, not a save state";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        reason = "is not a regular file";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 #ifdef _WIN32
@@ -26,11 +47,8 @@ std::string errnoText(const char* fallback) {
 // Windows has no FIFOs in the file system; the standard library will do.
 bool ReadOnlyFile::open(const std::string& path, std::string& reason) {
     close();
+    if (!isRegularFile(path, reason)) return false;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        reason = ec ? ec.message() : "is not a regular file";
-        return false;
-    }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) {
         reason = ec.message();
@@ -66,6 +84,7 @@ std::size_t ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> ou
 
 bool ReadOnlyFile::open(const std::string& path, std::string& reason) {
     close();
+    if (!isRegularFile(path, reason)) return false;
     // Non-blocking, so that opening a FIFO without a writer returns at once;
     // it makes no difference to reading a regular file.
     errno = 0;

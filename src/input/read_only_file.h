@@ -19,10 +19,11 @@ class ReadOnlyFile {
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-    // Opens path if it is a regular file. The file that was opened is the one
-    // tested, and the open never waits: a FIFO or a device put in the file's
-    // place after an earlier look is refused, not waited on. On failure
-    // returns false and fills reason with a short cause.
+    // Opens path if it is a regular file: a folder, a FIFO or a device is
+    // refused without being opened. The file that was opened is tested again,
+    // and the open never waits, so one put in the file's place after the first
+    // look is refused, not waited on. On failure returns false and fills
+    // reason with a short cause.
     bool open(const std::string& path, std::string& reason);
     void close();
     bool isOpen() const;

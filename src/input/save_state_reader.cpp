@@ -1,8 +1,6 @@
 #include "input/save_state_reader.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace quillorn {
 
@@ -20,23 +18,6 @@ SaveStateReader::SaveStateReader(std::vector<MemorySegment> segments, std::int64
 
 bool SaveStateReader::open(const std::string& path, std::string& reason) {
     close();
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec) {
-        reason = ec.message();
-        return false;
-    }
-    if (fs::is_directory(status)) {
-        reason = "is a folder, not a save state";
-        return false;
-    }
-    // Only regular files: opening a FIFO or a device could block or never end.
-    if (!fs::is_regular_file(status)) {
-        reason = "is not a regular file";
-        return false;
-    }
-    // Opened without waiting and tested again: the path may have changed since.
     if (!file_.open(path, reason)) return false;
     source_ = Source::File;
     size_ = file_.size();

@@ -3,27 +3,29 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <span>
 #include <string>
+
+#include "input/read_only_file.h"
 
 namespace quillorn::formats {
 
 class ByteSource {
   public:
     // Reads the bytes in place; they must outlive the source.
-    explicit ByteSource(std::span<const std::uint8_t> bytes)
-        : bytes_(bytes), size_(static_cast<std::int64_t>(bytes.size())) {}
+    explicit ByteSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     ByteSource() = default;
 
     ByteSource(const ByteSource&) = delete;
     ByteSource& operator=(const ByteSource&) = delete;
 
-    // Opens a regular file read-only. On failure returns false and fills
-    // reason with a short cause.
+    // Opens a regular file read-only, as the save-state reader does. On
+    // failure returns false and fills reason with a short cause.
     bool open(const std::string& path, std::string& reason);
 
-    std::int64_t size() const { return size_; }
+    std::int64_t size() const {
+        return fromFile_ ? file_.size() : static_cast<std::int64_t>(bytes_.size());
+    }
 
     // Copies out.size() bytes from offset; false when they do not all lie
     // within the source or the file cannot be read.
@@ -31,9 +33,8 @@ class ByteSource {
 
   private:
     std::span<const std::uint8_t> bytes_;
-    std::filebuf file_;
+    ReadOnlyFile file_;
     bool fromFile_ = false;
-    std::int64_t size_ = 0;
 };
 
 // Little-endian numbers as the formats store them.
