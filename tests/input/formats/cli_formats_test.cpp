@@ -1,12 +1,9 @@
 // quillorn-cli --emulator auto and fceux on the real save states.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 
-#include "support/test_support.h"
+#include "support/cli_runner.h"
 
 namespace quillorn {
 namespace {
@@ -16,34 +13,8 @@ using test::readFile;
 
 const fs::path here = QUILLORN_FORMATS_DIR;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Result runCli(const fs::path& dir, const std::vector<std::string>& args) {
-    const fs::path outPath = dir / ".stdout", errPath = dir / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        dup2(out, 1);
-        dup2(err, 2);
-        std::vector<char*> argv{const_cast<char*>(QUILLORN_CLI)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(QUILLORN_CLI, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Result r{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(outPath),
-             readFile(errPath)};
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return r;
+test::CliResult runCli(const fs::path& dir, const std::vector<std::string>& args) {
+    return test::runCli(QUILLORN_CLI, dir, args);
 }
 
 struct StateCase {
@@ -64,7 +35,7 @@ class CliStateTest : public ::testing::TestWithParam<StateCase> {};
 TEST_P(CliStateTest, WritesTheExpectedFiles) {
     const StateCase& c = GetParam();
     test::TempDir dir;
-    const Result r = runCli(
+    const test::CliResult r = runCli(
         dir.path(), {"extract", "--emulator", c.emulator, (here / "states" / c.file).string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -86,8 +57,8 @@ INSTANTIATE_TEST_SUITE_P(States, CliStateTest, ::testing::ValuesIn(states), [](c
 
 TEST(CliFormats, PartialKeepsThePlaceholders) {
     test::TempDir dir;
-    const Result r = runCli(dir.path(), {"extract", "--emulator", "auto", "--partial",
-                                         (here / "states/nestopia_game21.nst").string()});
+    const test::CliResult r = runCli(dir.path(), {"extract", "--emulator", "auto", "--partial",
+                                                  (here / "states/nestopia_game21.nst").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "21_AAA-BBB_player.txt\n21_AAA-BBB_team.txt\n");
     EXPECT_TRUE(readFile(dir / "21_AAA-BBB_team.txt").starts_with("AAA,21,"));
@@ -112,7 +83,8 @@ TEST_P(CliRefusedTest, SaysWhyAndWritesNothing) {
     const RefusedCase& c = GetParam();
     test::TempDir dir;
     test::writeFile(dir / "week07.st0", c.bytes);
-    const Result r = runCli(dir.path(), {"extract", "--emulator", c.emulator, "week07.st0"});
+    const test::CliResult r =
+        runCli(dir.path(), {"extract", "--emulator", c.emulator, "week07.st0"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, std::string("quillorn-cli: week07.st0: ") + c.reason + "\n");
@@ -138,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CliRefusedTest, ::testing::ValuesIn(refused),
 TEST(CliFormats, TheFixedOffsetNamesStayAsTheyWere) {
     // Nestopia 1.52 moved the images: the fixed profile reads other bytes.
     test::TempDir dir;
-    const Result r = runCli(
+    const test::CliResult r = runCli(
         dir.path(), {"extract", "--emulator", "nestopia", "--player-file", "p.txt", "--team-file",
                      "t.txt", (here / "states/nestopia_game21.nst").string()});
     ASSERT_EQ(r.status, 0) << r.err;
