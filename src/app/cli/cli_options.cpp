@@ -40,6 +40,39 @@ std::optional<SourceProfile> profileFromOffsets(const std::string& text) {
     return SourceProfile{SourceKind::Nesticle, values[0], values[1], values[2], values[3]};
 }
 
+// Splits what follows the subcommand: save states are taken as views of argv
+// and the rest (options, with the values of those that take one) is left for
+// the parser. "--" ends the options; "-" alone is a path.
+std::vector<const char*> splitSaveStates(int argc, const char* const* argv, const CLI::App& extract,
+                                         std::vector<std::string_view>& saveStates) {
+    std::vector<const char*> rest;
+    bool inExtract = false;
+    bool onlyPaths = false;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (i == 0 || !inExtract) {
+            rest.push_back(argv[i]);
+            inExtract = i > 0 && arg == extract.get_name();
+            continue;
+        }
+        if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
+            saveStates.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            onlyPaths = true;
+            continue;
+        }
+        rest.push_back(argv[i]);
+        const std::size_t equals = arg.find('=');
+        const CLI::Option* option = extract.get_option_no_throw(std::string(arg.substr(0, equals)));
+        const bool takesValue = option != nullptr && option->get_items_expected_min() > 0;
+        if (takesValue && equals == std::string_view::npos && i + 1 < argc)
+            rest.push_back(argv[++i]);
+    }
+    return rest;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parseOffset(const std::string& text) {
@@ -89,13 +122,17 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* combinedOpt =
         extract->add_option("--combined", o.combined,
                             "Write every game into STEM_player.txt and STEM_team.txt instead");
-    extract->add_option("SAVESTATE", o.saveStates, "Save-state files")->required();
+    // Listed for the help text; the paths themselves never reach the parser.
+    std::vector<std::string> unused;
+    extract->add_option("SAVESTATE", unused, "Save-state files (after \"--\" any name)");
     playerOpt->excludes(noPlayerOpt);
     teamOpt->excludes(noTeamOpt);
     combinedOpt->excludes(playerOpt)->excludes(teamOpt);
 
     try {
-        app.parse(argc, argv);
+        const std::vector<const char*> rest = splitSaveStates(argc, argv, *extract, o.saveStates);
+        app.parse(static_cast<int>(rest.size()), rest.data());
+        if (o.saveStates.empty()) throw CLI::RequiredError("SAVESTATE");
         if (emulator.empty() && offsets.empty())
             throw CLI::ValidationError("--emulator or --offsets is required");
         const std::string walked = lowered(emulator);

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/formats/save_state_formats.h"
@@ -23,7 +24,9 @@ struct ExtractOptions {
     bool noTeam = false;
     std::string outputDir;  // empty: the current folder
     std::optional<std::string> combined;
-    std::vector<std::string> saveStates;
+    // Views of the command line's own arguments, so that a season of paths is
+    // never copied: they live as long as the argv given to parseCommandLine.
+    std::vector<std::string_view> saveStates;
 };
 
 struct ParsedCommandLine {

@@ -23,7 +23,7 @@ std::string folderPrefix(const fs::path& dir) {
     return prefix;
 }
 
-bool isAbsolute(const std::string& path) {
+bool isAbsolute(std::string_view path) {
 #ifdef _WIN32
     return fs::path(path).is_absolute();
 #else
@@ -33,9 +33,9 @@ bool isAbsolute(const std::string& path) {
 
 // What std::filesystem::absolute gives, with the working folder looked up
 // once for a whole batch rather than once for each save state.
-std::string fullPath(const std::string& path, const std::string& workingPrefix) {
-    if (path.empty() || workingPrefix.empty() || isAbsolute(path)) return path;
-    return workingPrefix + path;
+std::string fullPath(std::string_view path, const std::string& workingPrefix) {
+    if (path.empty() || workingPrefix.empty() || isAbsolute(path)) return std::string(path);
+    return workingPrefix + std::string(path);
 }
 
 // Answers the run's questions from the command line: the player file first,
@@ -118,7 +118,7 @@ struct Batch {
 
 // Finds the game's memory in the save state's own format and extracts it
 // through the images' flat layout; a file that cannot be walked writes nothing.
-bool extractImages(const std::string& saveState, const std::string& path, Batch& batch,
+bool extractImages(std::string_view saveState, const std::string& path, Batch& batch,
                    FileChooser& chooser, OutputWriter& writer) {
     const auto images = std::make_unique<formats::MemoryImages>();
     const formats::ImageResult found =
@@ -141,7 +141,7 @@ bool extractImages(const std::string& saveState, const std::string& path, Batch&
 }
 
 // Opens one save state by its full path and extracts it; false when anything failed.
-bool extractOne(const std::string& saveState, Batch& batch, FileChooser& chooser,
+bool extractOne(std::string_view saveState, Batch& batch, FileChooser& chooser,
                 OutputWriter& writer) {
     const ExtractOptions& options = batch.options;
     std::ostream& err = batch.err;
@@ -209,7 +209,7 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
     if (!options.combined) {
         const std::string dirPrefix = folderPrefix(dir);
         ReportingWriter writer(out);
-        for (const std::string& saveState : options.saveStates) {
+        for (const std::string_view saveState : options.saveStates) {
             ArgumentChooser chooser(options, dirPrefix);
             ok = extractOne(saveState, batch, chooser, writer) && ok;
         }
@@ -219,7 +219,7 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
     std::string player;
     std::string team;
     bool any = false;
-    for (const std::string& saveState : options.saveStates) {
+    for (const std::string_view saveState : options.saveStates) {
         CombinedChooser chooser(options);
         MemoryWriter game;
         if (!extractOne(saveState, batch, chooser, game)) {

@@ -103,6 +103,18 @@ TEST_F(CliTest, GameNumbersFromTheFullPath) {
     EXPECT_EQ(r.out, "90_BUF-MIA_player.txt\n") << r.err;
 }
 
+TEST_F(CliTest, OptionsAndPathsInAnyOrderAndDashedNamesAfterDoubleDash) {
+    copyState("nesticle", "week03.sta", "-week03.sta");
+    copyState("nesticle", "week03.sta", "week04.sta");
+    const Result r =
+        runCli(dir.path(), {"extract", "week04.sta", "--no-team", "--emulator=nesticle",
+                            "--output-dir", "out", "--", "-week03.sta"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "out/04_NYG-DAL_player.txt\nout/03_NYG-DAL_player.txt\n");
+    EXPECT_EQ(readFile(dir / "out/03_NYG-DAL_player.txt"),
+              goldenFile("nesticle", "full", "player.txt"));
+}
+
 TEST_F(CliTest, NoPlayerAndNoTeamSkipTheirFiles) {
     const std::string state = copyState("nesticle", "week03.sta", "week03.sta");
     Result r = runCli(dir.path(), {"extract", "--emulator", "nesticle", "--no-player", state});
