@@ -3,10 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
 #include <filesystem>
 #include <system_error>
-
-#ifndef _WIN32
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +22,7 @@ std::string errnoText(const char* fallback) {
 // Looks before opening: a folder, a FIFO or a device is refused without ever
 // being opened, since opening one could block or have effects of its own.
 bool isRegularFile(const std::string& path, std::string& reason) {
+#ifdef _WIN32
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -29,11 +30,23 @@ bool isRegularFile(const std::string& path, std::string& reason) {
         reason = ec.message();
         return false;
     }
-    if (fs::is_directory(status)) {
+    const bool folder = fs::is_directory(status);
+    const bool regular = fs::is_regular_file(status);
+#else
+    struct stat st {};
+    errno = 0;
+    if (::stat(path.c_str(), &st) != 0) {
+        reason = errnoText("cannot be looked at");
+        return false;
+    }
+    const bool folder = S_ISDIR(st.st_mode);
+    const bool regular = S_ISREG(st.st_mode);
+#endif
+    if (folder) {
         reason = "is a folder, not a save state";
         return false;
     }
-    if (!fs::is_regular_file(status)) {
+    if (!regular) {
         reason = "is not a regular file";
         return false;
     }
@@ -96,7 +109,7 @@ bool ReadOnlyFile::open(const std::string& path, std::string& reason) {
     struct stat st {};
     errno = 0;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = errno != 0            ? std::strerror(errno)
+        reason = errno != 0 ? std::strerror(errno)
                  : S_ISDIR(st.st_mode) ? "is a folder, not a save state"
                                        : "is not a regular file";
         ::close(fd);

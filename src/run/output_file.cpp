@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 
 #ifdef _WIN32
@@ -13,40 +12,74 @@
 #include <process.h>
 #include <sys/stat.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace quillorn {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
 std::string errnoText(const char* fallback) {
     return errno != 0 ? std::strerror(errno) : fallback;
 }
 
-// Opens a new file for writing in byte mode; fails with EEXIST when path
-// exists already.
-std::FILE* createExclusive(const std::string& path) {
+// A new file open for writing in byte mode, closed at the end of its scope.
+// Plain descriptors: one write and no stream buffer for each output file.
+class NewFile {
+  public:
+    // Creates path exclusively; fails with EEXIST when it exists already.
+    explicit NewFile(const std::string& path) {
 #ifdef _WIN32
-    // The C library that comes with Windows knows no "x" mode.
-    const int fd =
-        _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-    if (fd < 0) return nullptr;
-    std::FILE* f = _fdopen(fd, "wb");
-    if (f == nullptr) {
-        const int error = errno;
-        _close(fd);
-        errno = error;
-    }
-    return f;
+        // The C library that comes with Windows knows no "x" mode for fopen.
+        fd_ = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
 #else
-    return std::fopen(path.c_str(), "wbx");
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 #endif
-}
+    }
+    ~NewFile() {
+        close();
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    bool isOpen() const {
+        return fd_ >= 0;
+    }
+
+    // All of bytes, or false with errno set.
+    bool write(std::string_view bytes) {
+        while (!bytes.empty()) {
+#ifdef _WIN32
+            const int chunk = bytes.size() > 1u << 30 ? 1 << 30 : static_cast<int>(bytes.size());
+            const int done = _write(fd_, bytes.data(), static_cast<unsigned>(chunk));
+#else
+            const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
+            if (done < 0 && errno == EINTR) continue;
+#endif
+            if (done <= 0) {
+                if (done == 0) errno = EIO;
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(done));
+        }
+        return true;
+    }
+
+    // False with errno set when the system reports a late write error.
+    bool close() {
+        if (fd_ < 0) return true;
+#ifdef _WIN32
+        const int result = _close(fd_);
+#else
+        const int result = ::close(fd_);
+#endif
+        fd_ = -1;
+        return result == 0;
+    }
+
+  private:
+    int fd_ = -1;
+};
 
 long processId() {
 #ifdef _WIN32
@@ -54,22 +87,6 @@ long processId() {
 #else
     return static_cast<long>(::getpid());
 #endif
-}
-
-// A temporary file beside the target, created exclusively so that no other
-// file is ever overwritten by it.
-File createTemporaryBeside(const std::string& target, TempNameCounter& names, std::string& tempPath,
-                           std::string& reason) {
-    if (names.processId == 0) names.processId = processId();
-    const std::string stem = target + ".tmp" + std::to_string(names.processId) + "-";
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        tempPath = stem + std::to_string(names.next++);
-        errno = 0;
-        if (std::FILE* f = createExclusive(tempPath)) return File(f);
-        if (errno != EEXIST) break;
-    }
-    reason = errnoText("cannot be created");
-    return nullptr;
 }
 
 // Whatever failed, a target that is a folder is told as such. Asked only
@@ -89,27 +106,34 @@ std::string writeFileReplacing(const std::string& path, std::string_view bytes) 
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
+    // A temporary file beside the target, created exclusively so that no
+    // other file is ever overwritten by it.
+    if (names.processId == 0) names.processId = processId();
+    std::string tempPath = path + ".tmp" + std::to_string(names.processId) + "-";
+    const std::size_t stemSize = tempPath.size();
     std::string reason;
-    std::string tempPath;
-    File file = createTemporaryBeside(path, names, tempPath, reason);
-    if (!file) return failure(path, std::move(reason));
-    // Unbuffered: the whole file goes out in a single write.
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    errno = 0;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
-    ok = std::fflush(file.get()) == 0 && ok;
-    if (!ok) reason = errnoText("write failed");
-    errno = 0;
-    if (std::fclose(file.release()) != 0 && ok) {
-        ok = false;
-        reason = errnoText("write failed");
+    for (int attempt = 0;; ++attempt) {
+        tempPath.resize(stemSize);
+        tempPath += std::to_string(names.next++);
+        errno = 0;
+        NewFile file(tempPath);
+        if (!file.isOpen()) {
+            if (errno == EEXIST && attempt < 16) continue;
+            return failure(path, errnoText("cannot be created"));
+        }
+        errno = 0;
+        if (!file.write(bytes)) {
+            reason = errnoText("write failed");
+        } else if (errno = 0; !file.close()) {
+            reason = errnoText("write failed");
+        }
+        break;
     }
-    if (ok) {
+    if (reason.empty()) {
 #ifdef _WIN32
         // The C library's rename will not replace a file there.
-        fs::rename(fs::path(tempPath), fs::path(path), ec);
+        std::error_code ec;
+        std::filesystem::rename(tempPath, path, ec);
         if (!ec) return {};
         reason = ec.message();
 #else
@@ -118,7 +142,7 @@ std::string writeFileReplacing(const std::string& path, std::string_view bytes,
         reason = errnoText("cannot be renamed");
 #endif
     }
-    fs::remove(fs::path(tempPath), ec);
+    std::remove(tempPath.c_str());
     return failure(path, std::move(reason));
 }
 
