@@ -103,9 +103,13 @@ class CombinedChooser final : public FileChooser {
     int asked_ = 0;
 };
 
-void reportFailure(std::ostream& err, const FileResult& file) {
-    if (file.outcome == FileOutcome::Failed)
-        err << program << ": " << file.path << ": " << file.reason << '\n';
+// Tells each output file that failed; true when nothing did.
+bool reportOutputs(std::ostream& err, const RunReport& report) {
+    for (const FileResult* file : {&report.playerFile, &report.teamFile}) {
+        if (file->outcome == FileOutcome::Failed)
+            err << program << ": " << file->path << ": " << file->reason << '\n';
+    }
+    return !report.failed();
 }
 
 // What every save state of a batch shares, set up once before the first.
@@ -135,9 +139,7 @@ bool extractImages(std::string_view saveState, const std::string& path, Batch& b
     SaveStateReader reader = formats::layoutReader(*images);
     const RunReport report =
         extractSaveState(reader, path, batch.options.profile, chooser, nullptr, writer);
-    reportFailure(batch.err, report.playerFile);
-    reportFailure(batch.err, report.teamFile);
-    return !report.failed();
+    return reportOutputs(batch.err, report);
 }
 
 // Opens one save state by its full path and extracts it; false when anything failed.
@@ -160,9 +162,7 @@ bool extractOne(std::string_view saveState, Batch& batch, FileChooser& chooser,
         err << program << ": warning: " << saveState << ": the file ends before the end of the "
             << report.regionCutShort << " (is it the right emulator?)\n";
     }
-    reportFailure(err, report.playerFile);
-    reportFailure(err, report.teamFile);
-    return !report.failed();
+    return reportOutputs(err, report);
 }
 
 bool writeCombined(const std::string& path, const std::string& bytes, std::ostream& out,
