@@ -1,5 +1,5 @@
 # Cross-builds the native Windows program for 32-bit x86 with Debian's
-# mingw-w64 (packages mingw-w64 and g++-mingw-w64-i686).
+# mingw-w64 (packages g++-mingw-w64-i686 and libz-mingw-w64-dev).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -22,6 +22,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One self-contained executable: no libgcc, libstdc++ or winpthread DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# zlib too (Debian's libz-mingw-w64-dev): libz.a rather than the import
+# library of zlib1.dll.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # The programs built here run on this machine through Wine.
 find_program(QUILLORN_WINE NAMES wine)

@@ -8,7 +8,8 @@ all=("${core[@]}"
      libbenchmark-dev            # micro-benchmarks
      qt6-base-dev libgl-dev      # the desktop program
      xvfb xauth                  # a virtual display for the GUI tests
-     mingw-w64 g++-mingw-w64-i686 wine wine32:i386  # the Windows program, run under Wine
+     g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386  # the Windows program, run under Wine
+     zip                         # the Windows program's download
      clang libclang-rt-14-dev    # fuzzers and sanitizers
      zlib1g-dev                  # compressed save states
      python3                     # the icon generator's check
