@@ -6,16 +6,28 @@ scripts/install-deps.sh core
 cmake --preset default >/dev/null
 cmake --build --preset default --target quillorn-cli -j"$(nproc)" >/dev/null
 bin=build/bin/quillorn-cli
-echo "Extracting examples/ into out/:"
 status=0
-"$bin" extract --emulator nesticle --output-dir out examples/week01.sta || status=1
-"$bin" extract --emulator nestopia --output-dir out examples/week02.nst || status=1
-"$bin" extract --emulator virtuanes --output-dir out examples/week03.st0 || status=1
-"$bin" extract --emulator nesticle --combined out/season --no-team examples/week01.sta || status=1
+run() {
+    echo "\$ quillorn-cli $*"
+    "$bin" "$@" || status=1
+    echo
+}
+echo "Extracting examples/ into out/ (each file written is printed):"
 echo
+run extract --emulator nesticle --output-dir out examples/week01.sta
+run extract --emulator nestopia --output-dir out examples/week02.nst
+run extract --emulator virtuanes --output-dir out examples/week03.st0
+# A real save state of Nestopia 1.52: auto finds the game's memory by its format.
+run extract --emulator auto --output-dir out examples/week21.nst
+run extract --emulator nesticle --combined out/season --no-team examples/week01.sta
+
 echo "First lines of out/01_NYG-DAL_player.txt:"
 head -n 3 out/01_NYG-DAL_player.txt
+echo
 echo "out/01_NYG-DAL_team.txt:"
 cat out/01_NYG-DAL_team.txt
 echo
+echo
+echo "The files are in $(pwd)/out:"
+ls out
 exit $status

@@ -3,7 +3,8 @@
 #   scripts/install-deps.sh core|all
 set -euo pipefail
 
-core=(cmake g++ make libcli11-dev googletest libgtest-dev libgmock-dev)
+# core: quillorn-cli and its tests (zlib for the save-state formats it reads).
+core=(cmake g++ make libcli11-dev zlib1g-dev googletest libgtest-dev libgmock-dev)
 all=("${core[@]}"
      libbenchmark-dev            # micro-benchmarks
      qt6-base-dev libgl-dev      # the desktop program
@@ -11,7 +12,6 @@ all=("${core[@]}"
      g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386  # the Windows program, run under Wine
      zip                         # the Windows program's download
      clang libclang-rt-14-dev    # fuzzers and sanitizers
-     zlib1g-dev                  # compressed save states
      python3                     # the icon generator's check
      )
 
