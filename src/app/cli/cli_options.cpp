@@ -6,6 +6,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "app/cli/suggestion.h"
+
 namespace quillorn::cli {
 namespace {
 
@@ -73,6 +75,64 @@ std::vector<const char*> splitSaveStates(int argc, const char* const* argv, cons
     return rest;
 }
 
+// The names an option is given by: "--output-dir", "-h".
+std::vector<std::string> optionNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+    }
+    return names;
+}
+
+std::string didYouMean(std::string_view word, const std::vector<std::string>& known) {
+    const std::optional<std::string> nearest = nearestName(word, known);
+    return nearest ? "; did you mean " + *nearest + "?" : std::string();
+}
+
+// A usage error worded for whoever typed it, or empty to keep the parser's own:
+// a mistyped command or option with the name it is nearest to, and options
+// that exclude each other by their names.
+std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
+                            const CLI::App& extract) {
+    if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
+        for (const CLI::Option* option : extract.get_options()) {
+            if (option->count() == 0) continue;
+            for (const CLI::Option* other : option->get_excludes()) {
+                if (other->count() > 0) {
+                    return option->get_name() + " and " + other->get_name() +
+                           ": only one of them can be given";
+                }
+            }
+        }
+        return {};
+    }
+    if (!extract.parsed()) {
+        // Before the command only --help and --version belong.
+        for (const std::string& word : app.remaining()) {
+            if (word.size() > 1 && word.front() == '-') {
+                const std::string name = word.substr(0, word.find('='));
+                return "Unknown option " + name + didYouMean(name, optionNames(app));
+            }
+            std::vector<std::string> commands;
+            for (const CLI::App* command : app.get_subcommands({}))
+                commands.push_back(command->get_name());
+            const std::optional<std::string> nearest = nearestName(word, commands);
+            return "Unknown command " + word +
+                   (nearest ? "; did you mean " + *nearest + "?"
+                            : "; the command is " + commands.front());
+        }
+        return {};
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        for (const std::string& word : extract.remaining()) {
+            const std::string name = word.substr(0, word.find('='));
+            return "Unknown option " + name + didYouMean(name, optionNames(extract));
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parseOffset(const std::string& text) {
@@ -95,7 +155,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
 
     CLI::App app{"Quillorn: player and team statistics from NES football save states",
                  "quillorn-cli"};
-    app.set_version_flag("--version", "quillorn-cli 1.0.0");
+    app.set_version_flag("--version", "quillorn-cli " QUILLORN_VERSION);
     app.require_subcommand(1);
     CLI::App* extract =
         app.add_subcommand("extract", "Write the player and team files of each save state");
@@ -104,27 +164,38 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string offsets;
     bool partial = false;
     auto* emulatorOpt =
-        extract->add_option("--emulator", emulator,
-                            "nesticle, nestopia, virtuanes (fixed offsets), fceux or auto (the "
-                            "save state's format, chosen by its signature)");
-    auto* offsetsOpt = extract->add_option("--offsets", offsets,
-                                           "T,P,S,E: team names, player block, score, extra bytes");
+        extract
+            ->add_option("--emulator", emulator,
+                         "nesticle, nestopia, virtuanes (fixed offsets), fceux or auto (the "
+                         "save state's format, chosen by its signature)")
+            ->type_name("NAME");
+    auto* offsetsOpt = extract
+                           ->add_option("--offsets", offsets,
+                                        "T,P,S,E: team names, player block, score, extra bytes")
+                           ->type_name("T,P,S,E");
     emulatorOpt->excludes(offsetsOpt);
     extract->add_flag("--partial", partial, "Use AAA and BBB instead of reading the team names");
-    auto* playerOpt = extract->add_option("--player-file", o.playerFile,
-                                          "The player file of a single save state");
+    auto* playerOpt =
+        extract->add_option("--player-file", o.playerFile, "The player file of a single save state")
+            ->type_name("FILE");
     auto* teamOpt =
-        extract->add_option("--team-file", o.teamFile, "The team file of a single save state");
+        extract->add_option("--team-file", o.teamFile, "The team file of a single save state")
+            ->type_name("FILE");
     auto* noPlayerOpt = extract->add_flag("--no-player", o.noPlayer, "Write no player file");
     auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
-    extract->add_option("--output-dir", o.outputDir,
-                        "Folder for the files under their suggested names (default: here)");
+    extract
+        ->add_option("--output-dir", o.outputDir,
+                     "Folder for the files under their suggested names (default: here)")
+        ->type_name("DIR");
     auto* combinedOpt =
-        extract->add_option("--combined", o.combined,
-                            "Write every game into STEM_player.txt and STEM_team.txt instead");
+        extract
+            ->add_option("--combined", o.combined,
+                         "Write every game into STEM_player.txt and STEM_team.txt instead")
+            ->type_name("STEM");
     // Listed for the help text; the paths themselves never reach the parser.
     std::vector<std::string> unused;
-    extract->add_option("SAVESTATE", unused, "Save-state files (after \"--\" any name)");
+    extract->add_option("SAVESTATE", unused, "Save-state files (after \"--\" any name)")
+        ->type_name("FILE");
     playerOpt->excludes(noPlayerOpt);
     teamOpt->excludes(noTeamOpt);
     combinedOpt->excludes(playerOpt)->excludes(teamOpt);
@@ -165,6 +236,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         std::ostringstream err;
         parsed.exitCode = app.exit(e, out, err) == 0 ? 0 : 2;
         parsed.message = out.str() + err.str();
+        if (argc <= 1) {
+            parsed.message = app.help();  // a first try with nothing: what there is to do
+        } else if (*parsed.exitCode != 0) {
+            const std::string plain = plainUsageError(e, app, *extract);
+            if (!plain.empty())
+                parsed.message = plain + "\nRun with --help for more information.\n";
+        }
     }
     return parsed;
 }

@@ -213,5 +213,60 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_NE(r.out.find("--output-dir"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, HelpNamesEachValueByWhatItIs) {
+    const Result r = runCli(dir.path(), {"extract", "--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* named :
+         {"SAVESTATE FILE", "--emulator NAME", "--offsets T,P,S,E", "--player-file FILE",
+          "--team-file FILE", "--output-dir DIR", "--combined STEM"})
+        EXPECT_NE(r.out.find(named), std::string::npos) << named << "\n" << r.out;
+    EXPECT_EQ(r.out.find("TEXT"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, NothingAtAllShowsWhatThereIsToDo) {
+    const Result r = runCli(dir.path(), {});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Usage: quillorn-cli"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("extract"), std::string::npos) << r.err;
+}
+
+TEST_F(CliTest, UsageErrorsSayWhatWasMeant) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {{"extact", "a.sta"}, "Unknown command extact; did you mean extract?"},
+        {{"EXTRACT", "a.sta"}, "Unknown command EXTRACT; did you mean extract?"},
+        {{"convert", "a.sta"}, "Unknown command convert; the command is extract"},
+        {{"--verison"}, "Unknown option --verison; did you mean --version?"},
+        {{"extract", "--emulater", "nesticle", "a.sta"},
+         "Unknown option --emulater; did you mean --emulator?"},
+        {{"extract", "--emualtor=nesticle", "a.sta"},
+         "Unknown option --emualtor; did you mean --emulator?"},
+        {{"extract", "-emulator", "nesticle", "a.sta"},
+         "Unknown option -emulator; did you mean --emulator?"},
+        {{"extract", "--emulator", "nesticle", "--ouput-dir", "out", "a.sta"},
+         "Unknown option --ouput-dir; did you mean --output-dir?"},
+        {{"extract", "--emulator", "nesticle", "--no-tem", "a.sta"},
+         "Unknown option --no-tem; did you mean --no-team?"},
+        {{"extract", "--emulator", "nesticle", "--bogus", "a.sta"}, "Unknown option --bogus"},
+        {{"extract", "--emulator", "nesticle", "--offsets", "1,2,3,4", "a.sta"},
+         "--emulator and --offsets: only one of them can be given"},
+        {{"extract", "--offsets", "1,2,3,4", "--emulator", "nesticle", "a.sta"},
+         "--emulator and --offsets: only one of them can be given"},
+        {{"extract", "--emulator", "nesticle", "--no-team", "--team-file", "t", "a.sta"},
+         "--team-file and --no-team: only one of them can be given"},
+    };
+    for (const Case& c : cases) {
+        const Result r = runCli(dir.path(), c.args);
+        EXPECT_EQ(r.status, 2) << c.firstLine;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.firstLine + "\nRun with --help for more information.\n");
+    }
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace quillorn

@@ -1,0 +1,62 @@
+// The nearest known name to a mistyped one.
+#include "app/cli/suggestion.h"
+
+#include <gtest/gtest.h>
+
+namespace quillorn::cli {
+namespace {
+
+TEST(EditDistance, CountsEachKindOfEditOnce) {
+    struct Case {
+        const char* a;
+        const char* b;
+        std::size_t distance;
+    };
+    const Case cases[] = {
+        {"", "", 0},
+        {"", "abc", 3},
+        {"abc", "", 3},
+        {"extract", "extract", 0},
+        {"extract", "EXTRACT", 0},      // any case
+        {"extact", "extract", 1},       // one letter missing
+        {"extracts", "extract", 1},     // one too many
+        {"emulater", "emulator", 1},    // one replaced
+        {"emualtor", "emulator", 1},    // two neighbours swapped
+        {"--no-tema", "--no-team", 1},  // swapped at the end
+        {"nestopai", "nestopia", 1},
+        {"kitten", "sitting", 3},
+        {"ca", "abc", 3},  // a swap is not edited again
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editDistance(c.a, c.b), c.distance) << c.a << " / " << c.b;
+        EXPECT_EQ(editDistance(c.b, c.a), c.distance) << c.b << " / " << c.a;
+    }
+}
+
+TEST(NearestName, OnlyANameNearEnoughIsOffered) {
+    const std::vector<std::string> known = {"--help",    "-h",          "--emulator",  "--offsets",
+                                            "--no-team", "--no-player", "--output-dir"};
+    struct Case {
+        const char* word;
+        std::optional<std::string> nearest;
+    };
+    const Case cases[] = {
+        {"--emulater", "--emulator"}, {"--emulatr", "--emulator"},
+        {"--emltr", std::nullopt},  // three edits in eight letters
+        {"-emulator", "--emulator"},  {"--outputdir", "--output-dir"},
+        {"--no-teams", "--no-team"},  {"--no-plyer", "--no-player"},
+        {"--hlep", "--help"},         {"-H", "-h"},  // a two-letter name only in another case
+        {"-x", std::nullopt},         {"--bogus", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(nearestName(c.word, known), c.nearest) << c.word;
+}
+
+TEST(NearestName, TheNearestOfSeveralAndTheFirstOfEquals) {
+    EXPECT_EQ(nearestName("--no-tea", {"--no-player", "--no-team"}), "--no-team");
+    EXPECT_EQ(nearestName("abcd", {"abce", "abcf"}), "abce");
+    EXPECT_EQ(nearestName("abcd", {}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quillorn::cli
