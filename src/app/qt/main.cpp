@@ -1,12 +1,47 @@
 // Quillorn for the desktop: shows the main dialog; its result is the exit status.
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_file_chooser.h"
 
+namespace {
+
+// Why no window could be opened, in one line for standard error.
+QByteArray noWindowLine() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray x11 = qgetenv("DISPLAY");
+    const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
+    if (!platform.isEmpty())
+        return "quillorn: cannot open a window with the Qt platform \"" + platform +
+               "\" (QT_QPA_PLATFORM)\n";
+    if (!x11.isEmpty() || !wayland.isEmpty())
+        return "quillorn: cannot open a window on the display " + (x11.isEmpty() ? wayland : x11) +
+               "\n";
+    return "quillorn: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)\n";
+}
+
+// While the application starts: when Qt finds no platform to open windows on
+// it gives up with a fatal message, and that ends the program with one line
+// and status 1 rather than with Qt's abort. The platform plugins' warnings
+// before it are said in that line; other messages are printed as usual.
+void startupMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs(noWindowLine().constData(), stderr);
+        std::_Exit(1);
+    }
+    if (context.category && QByteArray(context.category).startsWith("qt.qpa.")) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
     QApplication::setApplicationName(QStringLiteral("Quillorn"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillorn"));
     QIcon icon;
