@@ -1,17 +1,23 @@
-// The core alone: one save state held in memory, extracted into both files'
-// bytes in memory, for each emulator's profile.
+// The core alone: one save state held in memory, opened under a choice and
+// extracted into both files' bytes in memory: the fixed-offset profiles over
+// synthetic states, and the walked formats over the real states of the tests.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "input/save_state_reader.h"
+#include "input/save_state_source.h"
 #include "input/source_profile.h"
-#include "run/run_extraction.h"
+#include "run/extraction.h"
 
 namespace {
+
+using quillorn::SourceChoice;
 
 // A save state of a typical size for its emulator: random bytes everywhere,
 // with two readable team names where the profile looks for them.
@@ -30,25 +36,49 @@ std::vector<std::uint8_t> syntheticState(quillorn::SourceProfile profile, std::s
     return bytes;
 }
 
-void extractInMemory(benchmark::State& state, quillorn::SourceProfile profile, std::size_t size) {
-    const std::vector<std::uint8_t> bytes = syntheticState(profile, size);
+std::vector<std::uint8_t> realState(const char* name) {
+    std::ifstream in(std::string(QUILLORN_STATES_DIR) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void extract(benchmark::State& state, const std::vector<std::uint8_t>& bytes,
+             const SourceChoice& choice) {
     std::size_t produced = 0;
     for (auto _ : state) {
-        quillorn::SaveStateReader reader(bytes);
-        quillorn::ExtractedFiles files =
-            quillorn::extractToMemory(reader, "/saves/week12.st0", profile);
-        produced += files.player.size() + files.team.size();
-        benchmark::DoNotOptimize(files);
+        quillorn::SaveStateSource source = quillorn::openSaveState(bytes, choice);
+        const quillorn::Game game = quillorn::readGame(source, "/saves/week12.st0");
+        const quillorn::PlayerFile player = quillorn::renderPlayerFile(source, game);
+        const std::string team = quillorn::renderTeamFile(source, game, &player);
+        const std::vector<std::string> warnings = quillorn::dataWarnings(source, game);
+        produced += player.bytes.size() + team.size();
+        benchmark::DoNotOptimize(team);
+        benchmark::DoNotOptimize(warnings);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(produced));
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_CAPTURE(extractInMemory, nesticle, quillorn::nesticleProfile, 26900);
-BENCHMARK_CAPTURE(extractInMemory, nestopia, quillorn::nestopiaProfile, 13600);
-BENCHMARK_CAPTURE(extractInMemory, virtuanes, quillorn::virtuanesProfile, 25444);
-BENCHMARK_CAPTURE(extractInMemory, virtuanes_no_battery, quillorn::virtuanesProfile,
+void fixedOffsets(benchmark::State& state, quillorn::SourceProfile profile, std::size_t size) {
+    extract(state, syntheticState(profile, size), quillorn::profileChoice(profile));
+}
+
+void walked(benchmark::State& state, const char* file, SourceChoice choice) {
+    extract(state, realState(file), choice);
+}
+
+BENCHMARK_CAPTURE(fixedOffsets, nesticle, quillorn::nesticleProfile, 26900);
+BENCHMARK_CAPTURE(fixedOffsets, nestopia, quillorn::nestopiaProfile, 13600);
+BENCHMARK_CAPTURE(fixedOffsets, virtuanes, quillorn::virtuanesProfile, 25444);
+BENCHMARK_CAPTURE(fixedOffsets, virtuanes_no_battery, quillorn::virtuanesProfile,
                   quillorn::virtuanesNoBatterySize);
+BENCHMARK_CAPTURE(walked, nestopia_1_52_auto, "nestopia_game21.nst",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, nestopia_1_52_button, "nestopia_game21.nst",
+                  quillorn::profileChoice(quillorn::nestopiaProfile));
+BENCHMARK_CAPTURE(walked, fceux_zlib_auto, "fceux-zlib_game14.fc1",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, fceux_raw_auto, "fceux-raw_game15.fc2",
+                  quillorn::formatChoice(std::nullopt));
 
 }  // namespace
 

@@ -4,14 +4,27 @@
 
 namespace quillorn {
 
-SaveStateReader::SaveStateReader(std::span<const std::uint8_t> bytes)
-    : source_(Source::Memory),
-      size_(static_cast<std::int64_t>(bytes.size())),
-      window_(bytes.data()),
-      windowSize_(bytes.size()) {}
+SaveStateReader::SaveStateReader(std::span<const std::uint8_t> bytes) {
+    openBytes(bytes);
+}
 
-SaveStateReader::SaveStateReader(std::vector<MemorySegment> segments, std::int64_t size)
-    : source_(Source::Segments), size_(size), segments_(std::move(segments)) {
+SaveStateReader::SaveStateReader(std::vector<MemorySegment> segments, std::int64_t size) {
+    openSegments(std::move(segments), size);
+}
+
+void SaveStateReader::openBytes(std::span<const std::uint8_t> bytes) {
+    close();
+    source_ = Source::Memory;
+    size_ = static_cast<std::int64_t>(bytes.size());
+    window_ = bytes.data();
+    windowSize_ = bytes.size();
+}
+
+void SaveStateReader::openSegments(std::vector<MemorySegment> segments, std::int64_t size) {
+    close();
+    source_ = Source::Segments;
+    size_ = size;
+    segments_ = std::move(segments);
     std::sort(segments_.begin(), segments_.end(),
               [](const MemorySegment& a, const MemorySegment& b) { return a.offset < b.offset; });
 }
@@ -34,6 +47,19 @@ void SaveStateReader::close() {
     windowSize_ = 0;
     pos_ = 0;
     size_ = 0;
+}
+
+bool SaveStateReader::holds(std::int64_t offset, std::int64_t count) const {
+    if (offset < 0 || count < 0 || offset > size_ || count > size_ - offset) return false;
+    if (source_ != Source::Segments) return true;
+    // The segments are sorted by offset: walk those that cover the stretch in turn.
+    const std::int64_t end = offset + count;
+    for (const MemorySegment& seg : segments_) {
+        if (offset >= end) break;
+        const std::int64_t segEnd = seg.offset + static_cast<std::int64_t>(seg.bytes.size());
+        if (seg.offset <= offset && offset < segEnd) offset = segEnd;
+    }
+    return offset >= end;
 }
 
 int SaveStateReader::readByteSlow() {

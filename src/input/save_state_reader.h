@@ -40,6 +40,10 @@ class SaveStateReader {
     // with a short human-readable cause, and leaves the reader closed: no other
     // operation may then be used. Never blocks on a FIFO or a device.
     bool open(const std::string& path, std::string& reason);
+    // Reads bytes in memory, or segments placed at their offsets, from now on,
+    // as the constructors above do.
+    void openBytes(std::span<const std::uint8_t> bytes);
+    void openSegments(std::vector<MemorySegment> segments, std::int64_t size);
     bool isOpen() const { return source_ != Source::None; }
     void close();
 
@@ -47,6 +51,10 @@ class SaveStateReader {
     void seekToEnd() { pos_ = size_; }
     std::int64_t tell() const { return pos_; }
     std::int64_t size() const { return size_; }
+
+    // Whether every byte of [offset, offset + count) is there to be read: for
+    // segmented memory, whether the segments cover all of it.
+    bool holds(std::int64_t offset, std::int64_t count) const;
 
     // The byte at the position (0 to 255), advancing by one; -1 without
     // advancing at or past the end.

@@ -46,7 +46,23 @@ constexpr SourceProfile applySizeOverride(SourceProfile profile, std::int64_t fi
     return profile;
 }
 
-// Where each group of bytes lies relative to the profile's offsets.
+// Where the game's data lie in what the rows read: absolute offsets and
+// nothing else. teamNamesOffset 0 means "read no abbreviations, use AAA and BBB".
+struct DataOffsets {
+    std::int32_t teamNamesOffset = 0;
+    std::int32_t playerBlockOffset = 0;
+    std::int32_t scoreOffset = 0;
+    std::int32_t extraOffset = 0;
+
+    friend constexpr bool operator==(const DataOffsets&, const DataOffsets&) = default;
+};
+
+// A profile's offsets, once its size override has been settled.
+constexpr DataOffsets dataOffsets(const SourceProfile& p) {
+    return {p.teamNamesOffset, p.playerBlockOffset, p.scoreOffset, p.extraOffset};
+}
+
+// Where each group of bytes lies relative to the offsets.
 inline constexpr std::int32_t secondTeamNameDistance = 32;
 inline constexpr std::int32_t teamStretchSize = 261;
 inline constexpr std::int32_t teamBlockSize = 242;
@@ -58,13 +74,13 @@ inline constexpr std::int32_t scoreBytesSize = 10;
 inline constexpr std::int32_t extraBytesSize = 2;
 
 // team is 1 or 2.
-constexpr std::int64_t teamBlockOffset(const SourceProfile& p, int team) {
+constexpr std::int64_t teamBlockOffset(const DataOffsets& p, int team) {
     return std::int64_t{p.playerBlockOffset} + teamStretchSize * (team - 1);
 }
-constexpr std::int64_t injuryFlagsOffset(const SourceProfile& p, int team) {
+constexpr std::int64_t injuryFlagsOffset(const DataOffsets& p, int team) {
     return teamBlockOffset(p, team) + injuryFlagsDistance;
 }
-constexpr std::int64_t sideTableOffset(const SourceProfile& p, int team) {
+constexpr std::int64_t sideTableOffset(const DataOffsets& p, int team) {
     return std::int64_t{p.playerBlockOffset} + sideTableDistance + sideTableSize * (team - 1);
 }
 
@@ -75,13 +91,40 @@ struct DataRegion {
     std::int64_t size;
 };
 
-// Every region that a full run reads with this profile, in file-independent
+// Every region that a full run reads at these offsets, in file-independent
 // order: team names (when read), both teams' blocks and flags, the side
 // tables, the score bytes and the extra bytes.
-std::array<DataRegion, 8> dataRegions(const SourceProfile& profile);
+constexpr std::array<DataRegion, 8> dataRegions(const DataOffsets& p) {
+    const std::int64_t names = p.teamNamesOffset;
+    // Placeholder offsets read no names: an empty region never counts as cut short.
+    const std::int64_t namesSize = names == 0 ? 0 : secondTeamNameDistance + 3;
+    return {{
+        {"team names", names, namesSize},
+        {"team 1 statistics", teamBlockOffset(p, 1), teamBlockSize},
+        {"team 1 injury flags", injuryFlagsOffset(p, 1), injuryFlagsSize},
+        {"team 2 statistics", teamBlockOffset(p, 2), teamBlockSize},
+        {"team 2 injury flags", injuryFlagsOffset(p, 2), injuryFlagsSize},
+        {"defender side tables", sideTableOffset(p, 1), 2 * sideTableSize},
+        {"score bytes", p.scoreOffset, scoreBytesSize},
+        {"extra bytes", p.extraOffset, extraBytesSize},
+    }};
+}
 
-// The first region (in the order of dataRegions) that does not lie wholly
-// within a file of fileSize bytes, or an empty name when all of them do.
-std::string_view firstRegionCutShort(const SourceProfile& profile, std::int64_t fileSize);
+// The first region (in the order of dataRegions) of which holds(offset, size)
+// is false, or an empty name when it is true of all of them.
+template <typename Holds>
+constexpr std::string_view firstRegionMissing(const DataOffsets& offsets, Holds holds) {
+    for (const DataRegion& region : dataRegions(offsets)) {
+        if (region.size > 0 && !holds(region.offset, region.size)) return region.name;
+    }
+    return {};
+}
+
+// The first region that does not lie wholly within a file of fileSize bytes.
+constexpr std::string_view firstRegionCutShort(const DataOffsets& offsets, std::int64_t fileSize) {
+    return firstRegionMissing(offsets, [fileSize](std::int64_t offset, std::int64_t size) {
+        return offset + size <= fileSize;
+    });
+}
 
 }  // namespace quillorn

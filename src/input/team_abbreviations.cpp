@@ -2,7 +2,7 @@
 
 namespace quillorn {
 
-TeamAbbreviations readTeamAbbreviations(SaveStateReader& reader, const SourceProfile& profile) {
+TeamAbbreviations readTeamAbbreviations(SaveStateReader& reader, const DataOffsets& profile) {
     if (profile.teamNamesOffset == 0) return {"AAA", "BBB"};
     TeamAbbreviations names;
     reader.seek(profile.teamNamesOffset);

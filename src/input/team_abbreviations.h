@@ -16,7 +16,7 @@ struct TeamAbbreviations {
 };
 
 // Both abbreviations exactly as stored (a line feed included), or AAA and BBB
-// when the profile reads no team names.
-TeamAbbreviations readTeamAbbreviations(SaveStateReader& reader, const SourceProfile& profile);
+// when the offsets read no team names.
+TeamAbbreviations readTeamAbbreviations(SaveStateReader& reader, const DataOffsets& offsets);
 
 }  // namespace quillorn

@@ -2,13 +2,11 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
-#include "input/save_state_reader.h"
+#include "input/save_state_source.h"
 #include "input/source_profile.h"
 #include "run/file_chooser.h"
-#include "run/output_file.h"
-#include "stats/player_rows.h"
 
 namespace quillorn {
 
@@ -28,9 +26,9 @@ struct RunReport {
     FileResult saveState;
     FileResult playerFile;
     FileResult teamFile;
-    // The first data region that the save state ends inside or before, if any:
-    // usually the sign of the wrong emulator's profile.
-    std::string_view regionCutShort;
+    // What looks wrong with the save state's data (see dataWarnings): usually
+    // the sign of the wrong emulator. The files were written all the same.
+    std::vector<std::string> warnings;
 
     bool failed() const {
         return saveState.outcome == FileOutcome::Failed ||
@@ -38,24 +36,15 @@ struct RunReport {
     }
 };
 
-// Asks for the save state, opens it, and extracts it as below.
-RunReport runExtraction(FileChooser& chooser, WindowHandle owner, SourceProfile profile);
-RunReport runExtraction(FileChooser& chooser, WindowHandle owner, SourceProfile profile,
-                        OutputWriter& writer);
+// Asks for the save state, opens it under choice, reads the game, then asks
+// for and writes the player file and the team file, each skipped when its
+// question is cancelled. The save state is the last file closed.
+RunReport runExtraction(FileChooser& chooser, WindowHandle owner, const SourceChoice& choice);
 
-// The rest of a run, over an already open reader: settles the profile for the
-// reader's size, reads the team names, then asks for and writes the player
-// file and the team file. inputPath gives the game number.
-RunReport extractSaveState(SaveStateReader& reader, std::string_view inputPath,
-                           SourceProfile profile, FileChooser& chooser, WindowHandle owner,
-                           OutputWriter& writer);
-
-// Both files' bytes in memory, as a run that accepts both writes them.
-struct ExtractedFiles {
-    std::string player;
-    std::string team;
-};
-ExtractedFiles extractToMemory(SaveStateReader& reader, std::string_view inputPath,
-                               SourceProfile profile);
+// A button's run: its profile, read by the file's format when the file has
+// one the core knows (see SourceWay::Profile).
+inline RunReport runExtraction(FileChooser& chooser, WindowHandle owner, SourceProfile profile) {
+    return runExtraction(chooser, owner, profileChoice(profile));
+}
 
 }  // namespace quillorn

@@ -1,7 +1,8 @@
 // Any save-state bytes through a whole extraction in memory. Input layout:
-//   byte 0        profile: 0-5 the six built-in ones, 6-7 offsets of its own
+//   byte 0        choice: 0-5 the six buttons' profiles, 6-7 offsets of its own
 //   [16 bytes]    with 6-7 only: four offsets T,P,S,E (low byte first, 31 bits)
-//                 and, from T's top bit, the VirtuaNES kind
+//                 and, from T's top bit, a VirtuaNES profile with them (which
+//                 has the size override) rather than offsets of the user's own
 //   byte          path length L (0-31), then L bytes of path (the game number)
 //   2 x byte      where the save state is cut into three segments
 //   2 x byte      the gaps placed between them (in KiB) for a segmented reader
@@ -14,9 +15,9 @@
 
 #include "fuzz_input.h"
 #include "input/save_state_reader.h"
+#include "input/save_state_source.h"
 #include "input/source_profile.h"
 #include "output_invariants.h"
-#include "run/run_extraction.h"
 
 namespace quillorn::fuzz {
 namespace {
@@ -26,14 +27,15 @@ constexpr std::array<SourceProfile, 6> builtInProfiles = {
     nestopiaProfile,  partialProfile(nestopiaProfile),
     virtuanesProfile, partialProfile(virtuanesProfile)};
 
-SourceProfile chooseProfile(FuzzInput& in) {
+SourceChoice chooseSource(FuzzInput& in) {
     const std::uint8_t choice = in.byte() % 8;
-    if (choice < builtInProfiles.size()) return builtInProfiles[choice];
+    if (choice < builtInProfiles.size()) return profileChoice(builtInProfiles[choice]);
     const std::uint32_t names = in.u32();
     const auto offset = [](std::uint32_t v) { return static_cast<std::int32_t>(v & 0x7FFFFFFF); };
-    const SourceKind kind =
-        (names & 0x80000000u) != 0 ? SourceKind::VirtuaNES : SourceKind::Nesticle;
-    return SourceProfile{kind, offset(names), offset(in.u32()), offset(in.u32()), offset(in.u32())};
+    const DataOffsets own{offset(names), offset(in.u32()), offset(in.u32()), offset(in.u32())};
+    if ((names & 0x80000000u) == 0) return offsetsChoice(own);
+    return profileChoice(SourceProfile{SourceKind::VirtuaNES, own.teamNamesOffset,
+                                       own.playerBlockOffset, own.scoreOffset, own.extraOffset});
 }
 
 // The byte a reader over pieces placed at their offsets must give at pos.
@@ -54,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quillorn;
     using namespace quillorn::fuzz;
     FuzzInput in({data, size});
-    const SourceProfile profile = chooseProfile(in);
+    const SourceChoice choice = chooseSource(in);
     const std::size_t pathLength = in.byte() % 32;
     const std::span<const std::uint8_t> pathBytes = in.take(pathLength);
     const std::string path(pathBytes.begin(), pathBytes.end());
@@ -62,10 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::array<std::uint8_t, 2> gaps{in.byte(), in.byte()};
     const std::span<const std::uint8_t> state = in.rest();
 
-    // The whole save state from memory.
-    SaveStateReader whole(state);
-    extractAndCheck(whole, path, profile);
-    const ExtractedFiles reference = extractToMemory(whole, path, profile);
+    // The whole save state from memory, through the one way in.
+    SaveStateSource source = openSaveState(state, choice);
+    require(source.ok());  // a button's profile or offsets read any bytes
+    const ExtractedFiles reference = extractAndCheck(source, path);
+    // Bytes that walked as a format were not read at offsets: nothing more to compare.
+    if (source.format()) return 0;
+    const DataOffsets offsets = source.offsets();
 
     // The same bytes in three segments, given out of order: the same files.
     std::array<std::size_t, 2> at{state.size() * cuts[0] / 255, state.size() * cuts[1] / 255};
@@ -77,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         SaveStateReader segmented({pieces[2], pieces[0], pieces[1]},
                                   static_cast<std::int64_t>(state.size()));
-        const ExtractedFiles files = extractToMemory(segmented, path, profile);
+        const ExtractedFiles files = extractAndCheck(segmented, offsets, path);
         require(files.player == reference.player && files.team == reference.team);
     }
 
@@ -92,10 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                         0,
                                         gappedSize - 1,
                                         gappedSize,
-                                        profile.teamNamesOffset,
-                                        profile.playerBlockOffset,
-                                        profile.scoreOffset,
-                                        profile.extraOffset};
+                                        offsets.teamNamesOffset,
+                                        offsets.playerBlockOffset,
+                                        offsets.scoreOffset,
+                                        offsets.extraOffset};
     for (const MemorySegment& piece : pieces) {
         const std::int64_t end = piece.offset + static_cast<std::int64_t>(piece.bytes.size());
         for (const std::int64_t p : {piece.offset - 1, piece.offset, end - 1, end})
@@ -105,6 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         gapped.seek(p);
         require(gapped.readByte() == modelByte(pieces, gappedSize, p < 0 ? 0 : p));
     }
-    extractAndCheck(gapped, path, profile);
+    extractAndCheck(gapped, offsets, path);
     return 0;
 }

@@ -10,14 +10,19 @@
 #include "input/save_state_reader.h"
 #include "input/source_profile.h"
 #include "input/team_abbreviations.h"
+#include "run/extraction.h"
 #include "run/game_number.h"
-#include "run/run_extraction.h"
 #include "stats/injury_flags.h"
 
 namespace quillorn::fuzz {
 
 // Either output file of one game stays within this size, whatever the input.
 inline constexpr std::size_t outputLimit = 16384;
+
+struct ExtractedFiles {
+    std::string player;
+    std::string team;
+};
 
 inline std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -83,14 +88,26 @@ inline void checkFiles(const ExtractedFiles& files, const TeamAbbreviations& tea
     }
 }
 
-inline void extractAndCheck(SaveStateReader& reader, std::string_view path,
-                            const SourceProfile& profile) {
-    reader.seekToEnd();
-    const SourceProfile effective = applySizeOverride(profile, reader.tell());
-    const TeamAbbreviations teams = readTeamAbbreviations(reader, effective);
-    require(teams.team1.size() <= 3 && teams.team2.size() <= 3);
-    const ExtractedFiles files = extractToMemory(reader, path, profile);
-    checkFiles(files, teams, gameNumberFromPath(path).gameNumber);
+// Both files read at offsets from reader, checked; a team file without a
+// player file is checked too.
+inline ExtractedFiles extractAndCheck(SaveStateReader& reader, const DataOffsets& offsets,
+                                      std::string_view path) {
+    const Game game = readGame(reader, offsets, path);
+    require(game.teams.team1.size() <= 3 && game.teams.team2.size() <= 3);
+    const PlayerFile player = renderPlayerFile(reader, offsets, game);
+    ExtractedFiles files{player.bytes, renderTeamFile(reader, offsets, game, &player)};
+    checkFiles(files, game.teams, game.number.gameNumber);
+    const std::string alone = renderTeamFile(reader, offsets, game, nullptr);
+    require(!alone.empty() && alone.size() <= outputLimit);
+    return files;
+}
+
+// The same over an opened source, with its warnings.
+inline ExtractedFiles extractAndCheck(SaveStateSource& source, std::string_view path) {
+    ExtractedFiles files = extractAndCheck(source.reader(), source.offsets(), path);
+    for (const std::string& warning : dataWarnings(source, readGame(source, path)))
+        require(!warning.empty());
+    return files;
 }
 
 }  // namespace quillorn::fuzz

@@ -1,7 +1,7 @@
 // Each synthetic save state beside the exact files it must give.
 #include <gtest/gtest.h>
 
-#include "run/run_extraction.h"
+#include "support/extract_files.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -31,11 +31,11 @@ TEST_P(GoldenTest, GivesTheExpectedFilesByteForByte) {
     const auto& [c, partial] = GetParam();
     const std::filesystem::path dir = std::filesystem::path(QUILLORN_GOLDEN_DIR) / c.name;
     const std::filesystem::path expected = dir / (partial ? "partial" : "full");
-    SaveStateReader reader;
-    std::string reason;
-    ASSERT_TRUE(reader.open((dir / c.file).string(), reason)) << reason;
-    const ExtractedFiles files = extractToMemory(reader, (dir / c.file).string(),
-                                                 partial ? partialProfile(c.profile) : c.profile);
+    const std::string path = (dir / c.file).string();
+    SaveStateSource source =
+        openSaveState(path, profileChoice(partial ? partialProfile(c.profile) : c.profile));
+    ASSERT_TRUE(source.ok()) << source.failure();
+    const test::ExtractedFiles files = test::extractFiles(source, path);
     EXPECT_EQ(files.player, test::readFile(expected / "player.txt"));
     EXPECT_EQ(files.team, test::readFile(expected / "team.txt"));
     EXPECT_FALSE(files.player.ends_with("\n"));

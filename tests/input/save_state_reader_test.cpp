@@ -90,16 +90,16 @@ TEST(ReadTeamAbbreviations, PlaceholdersOrTheTwoStoredNames) {
     bytes[75] = 'W';
     SaveStateReader reader{std::span<const std::uint8_t>(bytes)};
     SourceProfile profile{SourceKind::Nesticle, 40, 0, 0, 0};
-    TeamAbbreviations names = readTeamAbbreviations(reader, profile);
+    TeamAbbreviations names = readTeamAbbreviations(reader, dataOffsets(profile));
     EXPECT_EQ(names.team1, "AB\n");
     EXPECT_EQ(names.team2, "XYZ");
 
-    names = readTeamAbbreviations(reader, partialProfile(profile));
+    names = readTeamAbbreviations(reader, dataOffsets(partialProfile(profile)));
     EXPECT_EQ(names.team1, "AAA");
     EXPECT_EQ(names.team2, "BBB");
 
     profile.teamNamesOffset = 70;  // team 2's name lies past the end
-    names = readTeamAbbreviations(reader, profile);
+    names = readTeamAbbreviations(reader, dataOffsets(profile));
     EXPECT_EQ(names.team1, "");
     EXPECT_EQ(names.team2, "");
 }

@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "support/extract_files.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -143,12 +144,12 @@ TEST(RunExtraction, EachRunStartsFromTheProfileItWasGiven) {
     std::string bytes(17252, '\0');
     bytes[11190] = 'K';
     test::writeFile(dir / "game09.st1", bytes);
-    SaveStateReader reader;
-    std::string reason;
-    ASSERT_TRUE(reader.open((dir / "game09.st1").string(), reason));
     const SourceProfile button = virtuanesProfile;
     for (int run = 0; run < 2; ++run) {
-        const ExtractedFiles files = extractToMemory(reader, "game09.st1", button);
+        SaveStateSource source =
+            openSaveState((dir / "game09.st1").string(), profileChoice(button));
+        ASSERT_TRUE(source.ok()) << source.failure();
+        const test::ExtractedFiles files = test::extractFiles(source, "game09.st1");
         EXPECT_EQ(files.team.rfind("K,9,", 0), 0u) << files.team;
     }
     EXPECT_EQ(button, virtuanesProfile);

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <sstream>
 
@@ -11,22 +10,34 @@
 namespace quillorn::cli {
 namespace {
 
-std::string lowered(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
+// "nesticle, nestopia, virtuanes, fceux or auto": every name --emulator takes.
+std::string emulatorNames() {
+    const std::vector<NamedChoice> names = namedChoices();
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i].name;
+    }
+    return text;
 }
 
-std::optional<SourceProfile> profileNamed(const std::string& name) {
-    const std::string n = lowered(name);
-    if (n == "nesticle") return nesticleProfile;
-    if (n == "nestopia") return nestopiaProfile;
-    if (n == "virtuanes") return virtuanesProfile;
-    return std::nullopt;
+// Which names read fixed offsets only and which walk a format, for the help.
+std::string emulatorHelp() {
+    std::string profiles;
+    std::string formats;
+    for (const NamedChoice& named : namedChoices()) {
+        std::string& list = named.choice.way == SourceWay::Profile ? profiles : formats;
+        if (!list.empty()) list += ", ";
+        list += named.name;
+    }
+    return profiles +
+           " (that emulator's fixed offsets, or its format when the save state has a known "
+           "signature), " +
+           formats + " (the save state's format; auto: chosen by its signature, the default)";
 }
 
 // T,P,S,E: team names, player block, score bytes, extra bytes.
-std::optional<SourceProfile> profileFromOffsets(const std::string& text) {
+std::optional<DataOffsets> offsetsFrom(const std::string& text) {
     std::array<std::int32_t, 4> values{};
     std::size_t start = 0;
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -38,8 +49,7 @@ std::optional<SourceProfile> profileFromOffsets(const std::string& text) {
         values[i] = *v;
         start = comma + 1;
     }
-    // A profile of the user's own: never the VirtuaNES kind, so no size override.
-    return SourceProfile{SourceKind::Nesticle, values[0], values[1], values[2], values[3]};
+    return DataOffsets{values[0], values[1], values[2], values[3]};
 }
 
 // Splits what follows the subcommand: save states are taken as views of argv
@@ -165,9 +175,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     bool partial = false;
     auto* emulatorOpt =
         extract
-            ->add_option("--emulator", emulator,
-                         "nesticle, nestopia, virtuanes (fixed offsets), fceux or auto (the "
-                         "save state's format, chosen by its signature)")
+            ->add_option("--emulator", emulator, emulatorHelp())
             ->type_name("NAME");
     auto* offsetsOpt = extract
                            ->add_option("--offsets", offsets,
@@ -204,27 +212,20 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         const std::vector<const char*> rest = splitSaveStates(argc, argv, *extract, o.saveStates);
         app.parse(static_cast<int>(rest.size()), rest.data());
         if (o.saveStates.empty()) throw CLI::RequiredError("SAVESTATE");
-        if (emulator.empty() && offsets.empty())
-            throw CLI::ValidationError("--emulator or --offsets is required");
-        const std::string walked = lowered(emulator);
-        if (walked == "auto" || walked == "fceux") {
-            o.walkFormat = true;
-            if (walked == "fceux") o.format = formats::StateFormat::Fceux;
-            o.profile = formats::imageLayoutProfile;
-        } else if (!emulator.empty()) {
-            const std::optional<SourceProfile> p = profileNamed(emulator);
-            if (!p)
-                throw CLI::ValidationError("--emulator: unknown emulator '" + emulator +
-                                           "' (nesticle, nestopia, virtuanes, fceux or auto)");
-            o.profile = *p;
-        } else {
-            const std::optional<SourceProfile> p = profileFromOffsets(offsets);
-            if (!p)
+        if (!offsets.empty()) {
+            const std::optional<DataOffsets> own = offsetsFrom(offsets);
+            if (!own)
                 throw CLI::ValidationError(
                     "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
-            o.profile = *p;
+            o.choice = offsetsChoice(*own);
+        } else if (!emulator.empty()) {
+            const std::optional<SourceChoice> named = choiceNamed(emulator);
+            if (!named)
+                throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "' (" +
+                                           emulatorNames() + ")");
+            o.choice = *named;
         }
-        if (partial) o.profile = partialProfile(o.profile);
+        if (partial) o.choice = partialChoice(o.choice);
         if ((o.playerFile || o.teamFile) && o.saveStates.size() != 1) {
             throw CLI::ValidationError(
                 "--player-file and --team-file name the files of a single save state");

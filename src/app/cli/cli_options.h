@@ -6,18 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "input/formats/save_state_formats.h"
-#include "input/source_profile.h"
+#include "input/save_state_source.h"
 
 namespace quillorn::cli {
 
 struct ExtractOptions {
-    SourceProfile profile{};
-    // --emulator auto or fceux: the game's memory is found by walking the save
-    // state's format (chosen by its signature when format is empty), and profile
-    // is that of the images' flat layout.
-    bool walkFormat = false;
-    std::optional<formats::StateFormat> format;
+    // How each save state is read: --emulator (auto when neither it nor
+    // --offsets is given), --offsets, and --partial.
+    SourceChoice choice = formatChoice(std::nullopt);
     std::optional<std::string> playerFile;
     std::optional<std::string> teamFile;
     bool noPlayer = false;

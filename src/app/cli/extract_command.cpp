@@ -1,12 +1,13 @@
 #include "app/cli/extract_command.h"
 
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
-#include "input/formats/save_state_formats.h"
-#include "run/run_extraction.h"
+#include "input/save_state_source.h"
+#include "run/extraction.h"
+#include "run/output_file.h"
 
 namespace quillorn::cli {
 namespace {
@@ -38,131 +39,73 @@ std::string fullPath(std::string_view path, const std::string& workingPrefix) {
     return workingPrefix + std::string(path);
 }
 
-// Answers the run's questions from the command line: the player file first,
-// then the team file.
-class ArgumentChooser final : public FileChooser {
-  public:
-    ArgumentChooser(const ExtractOptions& o, const std::string& dirPrefix)
-        : options_(o), dirPrefix_(dirPrefix) {}
-
-    std::optional<std::string> chooseInput(WindowHandle) override { return std::nullopt; }
-
-    std::optional<std::string> chooseOutput(WindowHandle, const std::string& suggested) override {
-        const bool player = asked_++ == 0;
-        if (player ? options_.noPlayer : options_.noTeam) return std::nullopt;
-        const std::optional<std::string>& explicitPath =
-            player ? options_.playerFile : options_.teamFile;
-        if (explicitPath) return *explicitPath;
-        return dirPrefix_ + safeFileName(suggested);
-    }
-
-  private:
-    const ExtractOptions& options_;
-    const std::string& dirPrefix_;
-    int asked_ = 0;
-};
-
-// Writes each file in place, telling which were written.
-class ReportingWriter final : public OutputWriter {
-  public:
-    explicit ReportingWriter(std::ostream& out) : out_(out) {}
-    std::string write(const std::string& path, std::string_view bytes) override {
-        std::string reason = writeFileReplacing(path, bytes, tempNames_);
-        if (reason.empty()) out_ << path << '\n';
-        return reason;
-    }
-
-  private:
-    std::ostream& out_;
-    TempNameCounter tempNames_;
-};
-
-// Keeps one game's files in memory for the combined files.
-class MemoryWriter final : public OutputWriter {
-  public:
-    std::string player;
-    std::string team;
-    std::string write(const std::string& path, std::string_view bytes) override {
-        (path == "player" ? player : team).assign(bytes);
-        return {};
-    }
-};
-
-class CombinedChooser final : public FileChooser {
-  public:
-    explicit CombinedChooser(const ExtractOptions& o) : options_(o) {}
-    std::optional<std::string> chooseInput(WindowHandle) override { return std::nullopt; }
-    std::optional<std::string> chooseOutput(WindowHandle, const std::string&) override {
-        const bool player = asked_++ == 0;
-        if (player ? options_.noPlayer : options_.noTeam) return std::nullopt;
-        return player ? "player" : "team";
-    }
-
-  private:
-    const ExtractOptions& options_;
-    int asked_ = 0;
-};
-
-// Tells each output file that failed; true when nothing did.
-bool reportOutputs(std::ostream& err, const RunReport& report) {
-    for (const FileResult* file : {&report.playerFile, &report.teamFile}) {
-        if (file->outcome == FileOutcome::Failed)
-            err << program << ": " << file->path << ": " << file->reason << '\n';
-    }
-    return !report.failed();
-}
-
 // What every save state of a batch shares, set up once before the first.
 struct Batch {
     const ExtractOptions& options;
     std::string workingPrefix;  // for full paths; empty when the folder is unknown
-    SaveStateReader reader;     // reopened for each save state, its buffers kept
+    std::string dirPrefix;      // the output folder, for the suggested names
+    TempNameCounter tempNames;
+    std::ostream& out;
     std::ostream& err;
 };
 
-// Finds the game's memory in the save state's own format and extracts it
-// through the images' flat layout; a file that cannot be walked writes nothing.
-bool extractImages(std::string_view saveState, const std::string& path, Batch& batch,
-                   FileChooser& chooser, OutputWriter& writer) {
-    const auto images = std::make_unique<formats::MemoryImages>();
-    const formats::ImageResult found =
-        formats::readMemoryImagesFromFile(path, batch.options.format, *images);
-    if (!found.ok()) {
-        batch.err << program << ": " << saveState << ": " << found.reason;
-        if (found.noSignature) {
-            batch.err << "; choose the emulator with --emulator (Nesticle save states have no "
-                         "signature)";
-        }
-        batch.err << '\n';
+// One output file, unless skipped: writes it in place and tells its path, or
+// tells why it could not be written. False when it failed.
+bool writeOutput(Batch& batch, bool skip, const std::optional<std::string>& explicitPath,
+                 const std::string& suggested, std::string_view bytes) {
+    if (skip) return true;
+    const std::string path =
+        explicitPath ? *explicitPath : batch.dirPrefix + safeFileName(suggested);
+    const std::string reason = writeFileReplacing(path, bytes, batch.tempNames);
+    if (!reason.empty()) {
+        batch.err << program << ": " << path << ": " << reason << '\n';
         return false;
     }
-    SaveStateReader reader = formats::layoutReader(*images);
-    const RunReport report =
-        extractSaveState(reader, path, batch.options.profile, chooser, nullptr, writer);
-    return reportOutputs(batch.err, report);
+    batch.out << path << '\n';
+    return true;
 }
 
-// Opens one save state by its full path and extracts it; false when anything failed.
-bool extractOne(std::string_view saveState, Batch& batch, FileChooser& chooser,
-                OutputWriter& writer) {
+// One save state's files, rendered in memory, as its options ask.
+struct GameFiles {
+    std::optional<PlayerFile> player;
+    std::string team;
+};
+
+// Opens one save state by its full path, reads its game and tells what looks
+// wrong with it; nothing when it cannot be read (and then says why).
+template <typename Use>
+bool withSaveState(std::string_view saveState, Batch& batch, Use use) {
     const ExtractOptions& options = batch.options;
     std::ostream& err = batch.err;
-    SaveStateReader& reader = batch.reader;
     const std::string path = fullPath(saveState, batch.workingPrefix);
-    if (options.walkFormat) return extractImages(saveState, path, batch, chooser, writer);
-    std::string reason;
-    if (!reader.open(path, reason)) {
-        err << program << ": " << saveState << ": " << reason << '\n';
+    SaveStateSource source = openSaveState(path, options.choice);
+    if (!source.ok()) {
+        err << program << ": " << saveState << ": " << source.failure();
+        if (source.noSignature())
+            err << "; choose the emulator with --emulator (Nesticle save states have no signature)";
+        err << '\n';
         return false;
     }
-    const RunReport report =
-        extractSaveState(reader, path, options.profile, chooser, nullptr, writer);
-    reader.close();
-    if (!report.regionCutShort.empty()) {
-        err << program << ": warning: " << saveState << ": the file ends before the end of the "
-            << report.regionCutShort << " (is it the right emulator?)\n";
-    }
-    return reportOutputs(err, report);
+    const Game game = readGame(source, path);
+    for (const std::string& warning : dataWarnings(source, game))
+        err << program << ": warning: " << saveState << ": " << warning
+            << " (is it the right emulator?)\n";
+    GameFiles files;
+    if (!options.noPlayer) files.player = renderPlayerFile(source, game);
+    if (!options.noTeam)
+        files.team = renderTeamFile(source, game, files.player ? &*files.player : nullptr);
+    return use(game, files);
+}
+
+// Extracts one save state into its own two files; false when anything failed.
+bool extractOne(std::string_view saveState, Batch& batch) {
+    const ExtractOptions& o = batch.options;
+    return withSaveState(saveState, batch, [&](const Game& game, const GameFiles& files) {
+        bool ok = writeOutput(batch, o.noPlayer, o.playerFile, game.names.playerFile,
+                              files.player ? std::string_view(files.player->bytes) : "");
+        ok = writeOutput(batch, o.noTeam, o.teamFile, game.names.teamFile, files.team) && ok;
+        return ok;
+    });
 }
 
 bool writeCombined(const std::string& path, const std::string& bytes, std::ostream& out,
@@ -203,16 +146,13 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
 
     std::error_code ec;
     const fs::path working = fs::current_path(ec);
-    Batch batch{options, ec ? std::string() : folderPrefix(working), {}, err};
+    Batch batch{options, ec ? std::string() : folderPrefix(working), folderPrefix(dir), {}, out,
+                err};
 
     bool ok = true;
     if (!options.combined) {
-        const std::string dirPrefix = folderPrefix(dir);
-        ReportingWriter writer(out);
-        for (const std::string_view saveState : options.saveStates) {
-            ArgumentChooser chooser(options, dirPrefix);
-            ok = extractOne(saveState, batch, chooser, writer) && ok;
-        }
+        for (const std::string_view saveState : options.saveStates)
+            ok = extractOne(saveState, batch) && ok;
         return ok ? 0 : 1;
     }
 
@@ -220,19 +160,17 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
     std::string team;
     bool any = false;
     for (const std::string_view saveState : options.saveStates) {
-        CombinedChooser chooser(options);
-        MemoryWriter game;
-        if (!extractOne(saveState, batch, chooser, game)) {
-            ok = false;
-            continue;
-        }
-        if (any) {
-            player += "\r\n";
-            team += "\r\n";
-        }
-        player += game.player;
-        team += game.team;
-        any = true;
+        const bool read = withSaveState(saveState, batch, [&](const Game&, const GameFiles& files) {
+            if (any) {
+                player += "\r\n";
+                team += "\r\n";
+            }
+            if (files.player) player += files.player->bytes;
+            team += files.team;
+            any = true;
+            return true;
+        });
+        ok = read && ok;
     }
     if (!any) return 1;  // nothing to combine: leave any earlier files as they are
     const std::string stem = (dir / *options.combined).string();

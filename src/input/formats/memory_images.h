@@ -40,18 +40,15 @@ inline constexpr std::int32_t extraAddress = 0x668E;             // work RAM
 inline constexpr std::int32_t teamNamesNameTableOffset = 0x1A2;  // name-table page 0
 inline constexpr std::int32_t workRamStart = 0x6000;
 
-// The profile of the flat layout. Its kind has no effect: the layout is never
-// as long as the one size that changes a profile.
-inline constexpr SourceProfile imageLayoutProfile{
-    SourceKind::Nesticle, nameTableAt + teamNamesNameTableOffset,
-    workRamAt + (playerBlockAddress - workRamStart), cpuRamAt + scoreAddress,
-    workRamAt + (extraAddress - workRamStart)};
-static_assert(imageLayoutProfile.teamNamesOffset == 0x29A2);
-static_assert(imageLayoutProfile.playerBlockOffset == 0x406);
-static_assert(imageLayoutProfile.scoreOffset == 0x2395);
-static_assert(imageLayoutProfile.extraOffset == 0x68E);
-static_assert(imageLayoutProfile.playerBlockOffset + sideTableDistance == 0x1F80);
-static_assert(layoutSize != virtuanesNoBatterySize);
+// Where the rows find the game's data in the flat layout.
+inline constexpr DataOffsets imageLayoutOffsets{
+    nameTableAt + teamNamesNameTableOffset, workRamAt + (playerBlockAddress - workRamStart),
+    cpuRamAt + scoreAddress, workRamAt + (extraAddress - workRamStart)};
+static_assert(imageLayoutOffsets.teamNamesOffset == 0x29A2);
+static_assert(imageLayoutOffsets.playerBlockOffset == 0x406);
+static_assert(imageLayoutOffsets.scoreOffset == 0x2395);
+static_assert(imageLayoutOffsets.extraOffset == 0x68E);
+static_assert(imageLayoutOffsets.playerBlockOffset + sideTableDistance == 0x1F80);
 
 // The held bytes of each image, placed at the layout's offsets.
 std::vector<MemorySegment> layoutSegments(const MemoryImages& images);

@@ -3,6 +3,7 @@
 // or without battery RAM) and FCEUX .fc0-.fc9 (sections, raw or zlib body).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,6 +16,11 @@
 namespace quillorn::formats {
 
 enum class StateFormat { Nestopia, VirtuaNES, Fceux };
+
+// Every format there is, in the order the user is shown them. A new format
+// named here can be chosen on the command line and is listed in its help.
+inline constexpr std::array knownFormats = {StateFormat::Nestopia, StateFormat::VirtuaNES,
+                                            StateFormat::Fceux};
 
 std::string_view formatName(StateFormat format);
 

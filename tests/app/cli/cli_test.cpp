@@ -181,7 +181,6 @@ TEST_F(CliTest, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"extract"},
-        {"extract", "x.sta"},
         {"extract", "--emulator", "fceu", "x.sta"},
         {"extract", "--emulator", "nesticle", "--offsets", "1,2,3,4", "x.sta"},
         {"extract", "--offsets", "1,2,3", "x.sta"},
@@ -202,6 +201,19 @@ TEST_F(CliTest, UsageErrors) {
         EXPECT_EQ(r.out, "") << joined;
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
+
+TEST_F(CliTest, WithoutEmulatorOrOffsetsASaveStateOfNoKnownFormatIsRefused) {
+    // The default is the save state's own format: Nesticle's has none.
+    const std::string state = copyState("nesticle", "week03.sta", "week03.sta");
+    const Result r = runCli(dir.path(), {"extract", state});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "quillorn-cli: week03.sta: has no known save-state signature (Nestopia, VirtuaNES or "
+              "FCEUX); choose the emulator with --emulator (Nesticle save states have no "
+              "signature)\n");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"week03.sta"});
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -13,9 +13,9 @@
 
 #include "input/save_state_reader.h"
 #include "input/source_profile.h"
-#include "run/run_extraction.h"
 #include "stats/injury_flags.h"
 #include "support/cli_runner.h"
+#include "support/extract_files.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -100,11 +100,9 @@ std::string cutState(const std::string& state, std::size_t size) {
 }
 
 // The files of bytes read from memory: what reading them from a file must give.
-ExtractedFiles fromMemory(const std::string& bytes, const std::string& name,
-                          const SourceProfile& profile) {
-    SaveStateReader reader(
-        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-    return extractToMemory(reader, "/" + name, profile);
+test::ExtractedFiles fromMemory(const std::string& bytes, const std::string& name,
+                                const SourceChoice& choice) {
+    return test::extractFiles(bytes, "/" + name, choice);
 }
 
 std::vector<Row> rows() {
@@ -255,42 +253,42 @@ std::vector<Row> rows() {
     struct Cut {
         std::string region;
         std::vector<std::string> profileArgs;
-        SourceProfile profile;
+        SourceChoice choice;
         std::size_t size;
     };
-    const SourceProfile ownOffsets{SourceKind::Nesticle, 20137, 1030, 9109, 26899};
+    const SourceChoice ownOffsets = offsetsChoice({20137, 1030, 9109, 26899});
     const Cut cuts[] = {
-        {"team names", {"--emulator", "nesticle"}, nesticleProfile, 20150},
+        {"team names", {"--emulator", "nesticle"}, profileChoice(nesticleProfile), 20150},
         {"team 1 statistics",
          {"--emulator", "nesticle", "--partial"},
-         partialProfile(nesticleProfile),
+         profileChoice(partialProfile(nesticleProfile)),
          1100},
         {"team 1 injury flags",
          {"--emulator", "nesticle", "--partial"},
-         partialProfile(nesticleProfile),
+         profileChoice(partialProfile(nesticleProfile)),
          1281},
         {"team 2 statistics",
          {"--emulator", "nesticle", "--partial"},
-         partialProfile(nesticleProfile),
+         profileChoice(partialProfile(nesticleProfile)),
          1400},
         {"team 2 injury flags",
          {"--emulator", "nesticle", "--partial"},
-         partialProfile(nesticleProfile),
+         profileChoice(partialProfile(nesticleProfile)),
          1543},
         {"defender side tables",
          {"--emulator", "nesticle", "--partial"},
-         partialProfile(nesticleProfile),
+         profileChoice(partialProfile(nesticleProfile)),
          8075},
         {"score bytes",
          {"--emulator", "nesticle", "--partial"},
-         partialProfile(nesticleProfile),
+         profileChoice(partialProfile(nesticleProfile)),
          9114},
         {"extra bytes", {"--offsets", "20137,1030,9109,26899"}, ownOffsets, 26900},
     };
     for (const Cut& cut : cuts) {
         const std::string bytes = cutState("nesticle/week03.sta", cut.size);
-        const ExtractedFiles files = fromMemory(bytes, "week03.sta", cut.profile);
-        std::string names = cut.profile.teamNamesOffset == 0 ? "03_AAA-BBB" : "03_NYG-DAL";
+        const test::ExtractedFiles files = fromMemory(bytes, "week03.sta", cut.choice);
+        std::string names = cut.choice.partial ? "03_AAA-BBB" : "03_NYG-DAL";
         if (cut.region == "team names") names = "03_NYG-";  // team 2's name lies past the end
         std::string rowName = "CutInside" + cut.region;
         std::erase(rowName, ' ');

@@ -277,7 +277,9 @@ void MainDialogTest::sameButtonTwiceAfterTheSizeRule() {
         QVERIFY(run.profile == virtuanesProfile);
         QCOMPARE(run.report.playerFile.outcome, FileOutcome::Done);
         QCOMPARE(run.report.teamFile.outcome, FileOutcome::Done);
-        QVERIFY(run.report.regionCutShort.empty());  // the moved offsets fit the short file
+        // The moved offsets fit the short file (its patterned names are no plain text).
+        for (const std::string& warning : run.report.warnings)
+            QVERIFY2(warning.find("ends before") == std::string::npos, warning.c_str());
     }
     QCOMPARE(h.chooser.calls.size(), 6u);
     QCOMPARE(h.chooser.calls[4].suggestedName, h.chooser.calls[1].suggestedName);

@@ -19,8 +19,8 @@ test::CliResult runCli(const fs::path& dir, const std::vector<std::string>& args
 
 struct StateCase {
     const char* file;
-    const char* emulator;
-    const char* stem;  // the suggested names' stem
+    const char* emulator;  // empty: no --emulator at all
+    const char* stem;      // the suggested names' stem
 };
 
 const StateCase states[] = {
@@ -28,6 +28,13 @@ const StateCase states[] = {
     {"fceux-zlib_game14.fc1", "auto", "14_QLN-FOX"},
     {"fceux-raw_game15.fc2", "AUTO", "15_QLN-FOX"},
     {"fceux-zlib_game14.fc1", "fceux", "14_QLN-FOX"},
+    // An emulator's name reads its own format, and any other the file has.
+    {"nestopia_game21.nst", "nestopia", "21_QLN-FOX"},
+    {"fceux-zlib_game14.fc1", "nesticle", "14_QLN-FOX"},
+    {"fceux-raw_game15.fc2", "virtuanes", "15_QLN-FOX"},
+    // Without --emulator (or --offsets): auto.
+    {"nestopia_game21.nst", "", "21_QLN-FOX"},
+    {"fceux-zlib_game14.fc1", "", "14_QLN-FOX"},
 };
 
 class CliStateTest : public ::testing::TestWithParam<StateCase> {};
@@ -35,8 +42,9 @@ class CliStateTest : public ::testing::TestWithParam<StateCase> {};
 TEST_P(CliStateTest, WritesTheExpectedFiles) {
     const StateCase& c = GetParam();
     test::TempDir dir;
-    const test::CliResult r = runCli(
-        dir.path(), {"extract", "--emulator", c.emulator, (here / "states" / c.file).string()});
+    std::vector<std::string> args = {"extract", (here / "states" / c.file).string()};
+    if (*c.emulator != '\0') args.insert(args.begin() + 1, {"--emulator", c.emulator});
+    const test::CliResult r = runCli(dir.path(), args);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string stem = c.stem;
@@ -48,7 +56,8 @@ TEST_P(CliStateTest, WritesTheExpectedFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, CliStateTest, ::testing::ValuesIn(states), [](const auto& info) {
-    std::string name = std::string(info.param.file) + "_" + info.param.emulator;
+    const std::string emulator = *info.param.emulator != '\0' ? info.param.emulator : "default";
+    std::string name = std::string(info.param.file) + "_" + emulator;
     for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     }
@@ -107,14 +116,29 @@ const RefusedCase refused[] = {
 INSTANTIATE_TEST_SUITE_P(Files, CliRefusedTest, ::testing::ValuesIn(refused),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CliFormats, TheFixedOffsetNamesStayAsTheyWere) {
-    // Nestopia 1.52 moved the images: the fixed profile reads other bytes.
+TEST(CliFormats, OffsetsOfTheUsersOwnAreNeverWalked) {
+    // Nestopia 1.52 moved the images: the fixed offsets read other bytes,
+    // and no format's walk takes their place.
     test::TempDir dir;
     const test::CliResult r = runCli(
-        dir.path(), {"extract", "--emulator", "nestopia", "--player-file", "p.txt", "--team-file",
-                     "t.txt", (here / "states/nestopia_game21.nst").string()});
+        dir.path(), {"extract", "--offsets", "3087,5781,973,6429", "--player-file", "p.txt",
+                     "--team-file", "t.txt", (here / "states/nestopia_game21.nst").string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(readFile(dir / "t.txt"), readFile(here / "expected/nestopia_game21.nst_team.txt"));
+}
+
+TEST(CliFormats, AKnownSignatureThatDoesNotWalkIsReadAtTheFixedOffsetsWithAWarning) {
+    test::TempDir dir;
+    test::writeFile(dir / "game21.nst", cutShort("nestopia_game21.nst", 1));
+    const test::CliResult r = runCli(dir.path(), {"extract", "--emulator", "nestopia", "--partial",
+                                                  "--no-player", "game21.nst"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "21_AAA-BBB_team.txt\n");
+    EXPECT_EQ(
+        r.err,
+        "quillorn-cli: warning: game21.nst: Nestopia save state: the NST chunk is 13273 bytes "
+        "long, past the end of the file (13280 bytes); it was read at the fixed offsets "
+        "instead (is it the right emulator?)\n");
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include <filesystem>
 
 #include "input/formats/save_state_formats.h"
-#include "run/run_extraction.h"
 #include "state_builders.h"
+#include "support/extract_files.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -32,21 +32,23 @@ Bytes readBytes(const fs::path& path) {
     return Bytes(text.begin(), text.end());
 }
 
+using test::ExtractedFiles;
+
 // Both files through the flat layout of the images found in bytes.
 ExtractedFiles extractImages(std::span<const std::uint8_t> bytes, std::string_view name,
                              std::optional<StateFormat> format = std::nullopt) {
-    MemoryImages images;
-    const formats::ImageResult result = formats::readMemoryImages(bytes, format, images);
-    EXPECT_TRUE(result.ok()) << result.reason;
-    SaveStateReader reader = formats::layoutReader(images);
-    return extractToMemory(reader, name, formats::imageLayoutProfile);
+    SaveStateSource source = openSaveState(bytes, formatChoice(format));
+    EXPECT_TRUE(source.ok()) << source.failure();
+    return test::extractFiles(source, name);
 }
 
-// Both files read at a fixed-offset profile, the way the old profiles read.
+// Both files read at a profile's fixed offsets (its size override settled),
+// the way the old profiles read any file.
 ExtractedFiles extractFixed(std::span<const std::uint8_t> bytes, std::string_view name,
                             SourceProfile profile) {
-    SaveStateReader reader(bytes);
-    return extractToMemory(reader, name, profile);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    return test::extractFiles(bytes, name,
+                              offsetsChoice(dataOffsets(applySizeOverride(profile, size))));
 }
 
 MemoryImages patternImages() {
@@ -73,14 +75,10 @@ class RealStateTest : public ::testing::TestWithParam<RealState> {};
 TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
     const RealState& s = GetParam();
     const fs::path path = here / "states" / s.file;
-    MemoryImages images;
-    const formats::ImageResult result =
-        formats::readMemoryImagesFromFile(path.string(), std::nullopt, images);
-    ASSERT_TRUE(result.ok()) << result.reason;
-    EXPECT_EQ(result.format, s.format);
-    SaveStateReader reader = formats::layoutReader(images);
-    const ExtractedFiles files =
-        extractToMemory(reader, path.string(), formats::imageLayoutProfile);
+    SaveStateSource source = openSaveState(path.string(), formatChoice(std::nullopt));
+    ASSERT_TRUE(source.ok()) << source.failure();
+    EXPECT_EQ(source.format(), s.format);
+    const ExtractedFiles files = test::extractFiles(source, path.string());
     EXPECT_EQ(files.player,
               test::readFile(here / "expected" / (std::string(s.file) + "_player.txt")));
     EXPECT_EQ(files.team, test::readFile(here / "expected" / (std::string(s.file) + "_team.txt")));
@@ -150,11 +148,11 @@ TEST(ImageLayout, ARegionTheFormatDoesNotHoldReadsMinusOne) {
     MemoryImages images = patternImages();
     images.workRamHeld = 0x500;  // the side tables at $7F80 are not in the file
     SaveStateReader reader = formats::layoutReader(images);
-    reader.seek(formats::imageLayoutProfile.playerBlockOffset);
+    reader.seek(formats::imageLayoutOffsets.playerBlockOffset);
     EXPECT_EQ(reader.readByte(), images.workRam[0x406]);
-    reader.seek(sideTableOffset(formats::imageLayoutProfile, 1));
+    reader.seek(sideTableOffset(formats::imageLayoutOffsets, 1));
     EXPECT_EQ(reader.readByte(), -1);
-    reader.seek(formats::imageLayoutProfile.scoreOffset);
+    reader.seek(formats::imageLayoutOffsets.scoreOffset);
     EXPECT_EQ(reader.readByte(), images.cpuRam[0x395]);
 }
 
