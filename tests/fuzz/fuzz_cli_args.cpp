@@ -23,10 +23,20 @@ void checkOptions(const cli::ExtractOptions& o) {
     require(!(o.playerFile && o.noPlayer) && !(o.teamFile && o.noTeam));
     require(!((o.playerFile || o.teamFile) && o.saveStates.size() != 1));
     require(!(o.combined && (o.playerFile || o.teamFile)));
-    const SourceProfile& p = o.profile;
-    // Offsets of the user's own are never of the kind with the size override.
-    require(isBuiltIn(p) || (p.kind == SourceKind::Nesticle && p.teamNamesOffset >= 0 &&
-                             p.playerBlockOffset >= 0 && p.scoreOffset >= 0 && p.extraOffset >= 0));
+    const SourceChoice& c = o.choice;
+    switch (c.way) {
+        case SourceWay::Profile:
+            // Only the three emulators' profiles, with or without team names.
+            require(isBuiltIn(c.profile) && c.partial == (c.profile.teamNamesOffset == 0));
+            break;
+        case SourceWay::Offsets:
+            require(c.offsets.teamNamesOffset >= 0 && c.offsets.playerBlockOffset >= 0 &&
+                    c.offsets.scoreOffset >= 0 && c.offsets.extraOffset >= 0);
+            require(c.partial == (c.offsets.teamNamesOffset == 0));
+            break;
+        case SourceWay::Format:
+            break;
+    }
 }
 
 }  // namespace

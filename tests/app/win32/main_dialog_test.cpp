@@ -209,7 +209,11 @@ TEST(MainDialog, FailureMessageNamesEachFailedFileAndWhy) {
         std::string text;
     } cases[] = {
         {{}, ""},
-        {{done("C:\\a.st0"), done("C:\\p.txt"), done("C:\\t.txt"), "team names"}, ""},
+        {{done("C:\\a.st0"),
+          done("C:\\p.txt"),
+          done("C:\\t.txt"),
+          {"team 1's abbreviation is empty"}},
+         ""},
         {{failed("C:\\a.st0", "No such file"), {}, {}, {}},
          "The save state could not be opened:\nC:\\a.st0\nNo such file"},
         {{done("C:\\a.st0"), failed("C:\\p.txt", "Permission denied"), done("C:\\t.txt"), {}},
