@@ -78,6 +78,19 @@ QPushButton* MainDialog::commandButton(std::uint16_t id) const {
 }
 
 bool MainDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Enter presses the focused button, as in the Windows dialog; Qt would
+    // press only a default button, and this dialog has none. Space presses it
+    // through Qt's own handling.
+    if (event->type() == QEvent::KeyPress) {
+        auto* button = qobject_cast<QPushButton*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (button && enter && modifiers == Qt::NoModifier) {
+            if (!key->isAutoRepeat()) button->click();
+            return true;
+        }
+    }
     // A button's mnemonic sends its command at once, as in the Windows dialog,
     // rather than after Qt's click animation.
     if (event->type() == QEvent::Shortcut) {

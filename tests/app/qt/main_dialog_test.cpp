@@ -93,6 +93,8 @@ class MainDialogTest : public QObject {
     void extractionButtonRunsOnce();
     void mnemonics_data();
     void mnemonics();
+    void keysOnTheFocusedButton_data();
+    void keysOnTheFocusedButton();
     void sameButtonTwiceAfterTheSizeRule();
     void ignoredCommands_data();
     void ignoredCommands();
@@ -252,6 +254,53 @@ void MainDialogTest::mnemonics() {
     QCOMPARE(finished.count(), ends ? 1 : 0);
     if (ends) QCOMPARE(finished.at(0).at(0).toInt(), 0);
     QCOMPARE(h.dialog.isVisible(), !ends);
+}
+
+void MainDialogTest::keysOnTheFocusedButton_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<SourceProfile>("profile");
+    QTest::addColumn<bool>("ends");
+    const int none = Qt::NoModifier;
+    QTest::newRow("Enter on Nesticle")
+        << 1000 << int(Qt::Key_Return) << none << 1 << nesticleProfile << false;
+    QTest::newRow("keypad Enter on Nestopia's Partial")
+        << 1004 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1
+        << partialProfile(nestopiaProfile) << false;
+    QTest::newRow("Space on VirtuaNES")
+        << 1002 << int(Qt::Key_Space) << none << 1 << virtuanesProfile << false;
+    QTest::newRow("Enter on Exit")
+        << 1006 << int(Qt::Key_Return) << none << 0 << SourceProfile{} << true;
+    QTest::newRow("Space on Exit")
+        << 1006 << int(Qt::Key_Space) << none << 0 << SourceProfile{} << true;
+    QTest::newRow("Escape on Nesticle")
+        << 1000 << int(Qt::Key_Escape) << none << 0 << SourceProfile{} << false;
+    QTest::newRow("a letter on Nesticle")
+        << 1000 << int(Qt::Key_N) << none << 0 << SourceProfile{} << false;
+}
+
+void MainDialogTest::keysOnTheFocusedButton() {
+    QFETCH(int, id);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, runs);
+    QFETCH(SourceProfile, profile);
+    QFETCH(bool, ends);
+    Harness h;
+    h.showActive();
+    QPushButton* button = h.dialog.commandButton(static_cast<std::uint16_t>(id));
+    button->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QSignalSpy finished(&h.dialog, &QDialog::finished);
+    QTest::keyClick(button, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(h.runs.size(), static_cast<std::size_t>(runs));
+    if (runs == 1) QVERIFY(h.runs[0].profile == profile);
+    QCOMPARE(finished.count(), ends ? 1 : 0);
+    if (ends) QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    // Still no default button: Enter went to the focused one.
+    for (const QPushButton* b : h.dialog.findChildren<QPushButton*>()) QVERIFY(!b->isDefault());
 }
 
 void MainDialogTest::sameButtonTwiceAfterTheSizeRule() {
