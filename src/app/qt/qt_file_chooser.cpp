@@ -9,9 +9,7 @@
 namespace quillorn::qt {
 namespace {
 
-// Settings common to both dialogs. No initial folder of their own: Qt starts
-// in the working folder, as the Windows dialogs do. Qt's dialogs have no
-// read-only box to hide.
+// Settings common to both dialogs. Qt's dialogs have no read-only box to hide.
 void setFilters(QFileDialog& dialog, const NameFilter& first, const NameFilter& second) {
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setNameFilters({nameFilterText(first), nameFilterText(second)});
@@ -22,6 +20,14 @@ QWidget* ownerWidget(WindowHandle owner) {
     return static_cast<QWidget*>(owner);
 }
 
+void openIn(QFileDialog& dialog, const QString& folder) {
+    if (!folder.isEmpty()) dialog.setDirectory(folder);
+}
+
+QString folderOf(const QString& path) {
+    return QFileInfo(path).absolutePath();
+}
+
 }  // namespace
 
 QString nameFilterText(const NameFilter& filter) {
@@ -29,17 +35,29 @@ QString nameFilterText(const NameFilter& filter) {
                                          QLatin1String(filter.patterns));
 }
 
-std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* owner) {
+QString openFolder(const DialogFolders& folders) {
+    return folders.opened;
+}
+
+QString saveFolder(const DialogFolders& folders) {
+    if (!folders.saved.isEmpty() && QFileInfo(folders.saved).isDir()) return folders.saved;
+    return folders.opened;
+}
+
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* owner, const QString& folder) {
     auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("Open File"));
+    openIn(*dialog, folder);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
     setFilters(*dialog, saveStateFilter, allFilesFilter);
     return dialog;
 }
 
-std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& suggestedName) {
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& folder,
+                                            const QString& suggestedName) {
     // No title of its own: the dialog keeps the system's "Save As".
     auto dialog = std::make_unique<QFileDialog>(owner);
+    openIn(*dialog, folder);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     setFilters(*dialog, textFilesFilter, allFilesFilter);
@@ -62,19 +80,25 @@ QString fromRunPath(const std::string& path) {
 }
 
 std::optional<std::string> QtFileChooser::chooseInput(WindowHandle owner) {
-    const std::unique_ptr<QFileDialog> dialog = makeOpenDialog(ownerWidget(owner));
+    const std::unique_ptr<QFileDialog> dialog =
+        makeOpenDialog(ownerWidget(owner), openFolder(folders_));
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return toRunPath(dialog->selectedFiles().constFirst());
+    const QString path = dialog->selectedFiles().constFirst();
+    folders_.opened = folderOf(path);
+    return toRunPath(path);
 }
 
 std::optional<std::string> QtFileChooser::chooseOutput(WindowHandle owner,
                                                        const std::string& suggestedName) {
     const std::unique_ptr<QFileDialog> dialog =
-        makeSaveDialog(ownerWidget(owner), fromRunPath(suggestedName));
+        makeSaveDialog(ownerWidget(owner), saveFolder(folders_), fromRunPath(suggestedName));
     while (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         const QString path = dialog->selectedFiles().constFirst();
-        if (folderExists(path)) return toRunPath(path);
+        if (folderExists(path)) {
+            folders_.saved = folderOf(path);
+            return toRunPath(path);
+        }
         // Qt's own save dialog lets a typed name point into a missing folder;
         // the folder must exist, so ask again, as the Windows dialog does.
         QMessageBox::warning(

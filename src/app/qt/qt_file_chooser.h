@@ -29,12 +29,27 @@ inline constexpr NameFilter allFilesFilter{"All Files (*.*)", "*"};
 // The filter in the form QFileDialog::setNameFilters takes.
 QString nameFilterText(const NameFilter& filter);
 
-// The dialog that asks for the save state, configured but not shown.
-std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* owner);
+// The folders the dialogs have been left in, for the next ones to open in.
+struct DialogFolders {
+    QString opened;  // of the last save state chosen
+    QString saved;   // of the last output file chosen
+};
 
-// The dialog that asks for an output file, offering suggestedName, configured
-// but not shown.
-std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& suggestedName);
+// The open dialog opens where the last save state was chosen (at first in the
+// working folder); a save dialog where the last output file went, or before
+// any, or when that folder is gone, in the save state's own folder. Empty:
+// Qt's own choice, the working folder.
+QString openFolder(const DialogFolders& folders);
+QString saveFolder(const DialogFolders& folders);
+
+// The dialog that asks for the save state, opening in folder (empty: the
+// working folder), configured but not shown.
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* owner, const QString& folder = {});
+
+// The dialog that asks for an output file, opening in folder (empty: the
+// working folder) and offering suggestedName, configured but not shown.
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& folder,
+                                            const QString& suggestedName);
 
 // Whether a path chosen in the save dialog lies in a folder that exists.
 bool folderExists(const QString& path);
@@ -43,12 +58,16 @@ bool folderExists(const QString& path);
 std::string toRunPath(const QString& path);
 QString fromRunPath(const std::string& path);
 
-// The owner given to the run is the QWidget* of the window that owns the dialogs.
+// The owner given to the run is the QWidget* of the window that owns the
+// dialogs. The folders chosen are kept from one run to the next.
 class QtFileChooser final : public FileChooser {
   public:
     std::optional<std::string> chooseInput(WindowHandle owner) override;
     std::optional<std::string> chooseOutput(WindowHandle owner,
                                             const std::string& suggestedName) override;
+
+  private:
+    DialogFolders folders_;
 };
 
 }  // namespace quillorn::qt

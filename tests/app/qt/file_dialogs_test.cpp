@@ -1,10 +1,12 @@
 // The settings of the two file dialogs, read back without showing them.
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 #include "app/qt/qt_file_chooser.h"
@@ -16,7 +18,7 @@ using MakeDialog = std::function<std::unique_ptr<QFileDialog>(QWidget* owner)>;
 
 const MakeDialog openDialog = [](QWidget* owner) { return makeOpenDialog(owner); };
 const MakeDialog saveDialog = [](QWidget* owner) {
-    return makeSaveDialog(owner, QStringLiteral("12_ABC-XYZ_player.txt"));
+    return makeSaveDialog(owner, QString(), QStringLiteral("12_ABC-XYZ_player.txt"));
 };
 
 // The filter names as Qt's own dialog lists them.
@@ -46,6 +48,10 @@ class FileDialogsTest : public QObject {
     void folderMustExist_data();
     void folderMustExist();
     void pathsRoundTrip();
+    void opensInTheFolderGiven();
+    void foldersToOpenIn_data();
+    void foldersToOpenIn();
+    void chooserFollowsTheFoldersChosen();
 };
 
 void FileDialogsTest::settings_data() {
@@ -151,6 +157,116 @@ void FileDialogsTest::pathsRoundTrip() {
     const std::string runPath = toRunPath(path);
     QCOMPARE(QByteArray::fromStdString(runPath), QFile::encodeName(path));
     QCOMPARE(fromRunPath(runPath), path);
+}
+
+void FileDialogsTest::opensInTheFolderGiven() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    const std::unique_ptr<QFileDialog> open = makeOpenDialog(nullptr, folder);
+    QCOMPARE(open->directory().absolutePath(), folder);
+    const std::unique_ptr<QFileDialog> save =
+        makeSaveDialog(nullptr, folder, QStringLiteral("12_ABC-XYZ_team.txt"));
+    QCOMPARE(save->directory().absolutePath(), folder);
+    const auto* nameEdit = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(nameEdit);
+    QCOMPARE(nameEdit->text(), QStringLiteral("12_ABC-XYZ_team.txt"));
+}
+
+void FileDialogsTest::foldersToOpenIn_data() {
+    QTest::addColumn<QString>("opened");  // "states", "stats", "gone" in a scratch folder
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("save");
+    QTest::newRow("nothing chosen yet") << ""
+                                        << ""
+                                        << ""
+                                        << "";
+    QTest::newRow("a save state chosen") << "states"
+                                         << ""
+                                         << "states"
+                                         << "states";
+    QTest::newRow("a file saved") << "states"
+                                  << "stats"
+                                  << "states"
+                                  << "stats";
+    QTest::newRow("the saved-to folder gone") << "states"
+                                              << "gone"
+                                              << "states"
+                                              << "states";
+}
+
+void FileDialogsTest::foldersToOpenIn() {
+    QFETCH(QString, opened);
+    QFETCH(QString, saved);
+    QFETCH(QString, open);
+    QFETCH(QString, save);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("states")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("stats")));
+    const auto in = [&dir](const QString& name) {
+        return name.isEmpty() ? QString() : dir.filePath(name);
+    };
+    const DialogFolders folders{in(opened), in(saved)};
+    QCOMPARE(openFolder(folders), in(open));
+    QCOMPARE(saveFolder(folders), in(save));
+}
+
+void FileDialogsTest::chooserFollowsTheFoldersChosen() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir top(QFileInfo(dir.path()).canonicalFilePath());
+    for (const char* folder : {"states", "more", "stats", "elsewhere"})
+        QVERIFY(top.mkdir(QLatin1String(folder)));
+    for (const char* state : {"states/week01.sta", "more/week02.sta"}) {
+        QFile file(top.filePath(QLatin1String(state)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    // Each answer is given in the dialog that exec shows: the folder it opened
+    // in is noted, then the file is chosen (or, for an empty path, the dialog
+    // is cancelled after a look at another folder).
+    QStringList openedIn;
+    const auto answer = [&openedIn, &top](const QString& path) {
+        QTimer::singleShot(0, [&openedIn, &top, path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            openedIn << QDir(top).relativeFilePath(dialog->directory().absolutePath());
+            if (path.isEmpty()) {
+                dialog->setDirectory(top.filePath(QStringLiteral("elsewhere")));
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(top.filePath(path));
+            static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+        });
+    };
+    const auto chosen = [&top](const std::optional<std::string>& path) {
+        return path ? top.relativeFilePath(fromRunPath(*path)) : QStringLiteral("(cancelled)");
+    };
+
+    QtFileChooser chooser;
+    QWidget owner;
+    QStringList answers;
+    answer(QStringLiteral("states/week01.sta"));
+    answers << chosen(chooser.chooseInput(&owner));
+    answer(QString());  // the player file cancelled after a look elsewhere
+    answers << chosen(chooser.chooseOutput(&owner, "01_AAA-BBB_player.txt"));
+    answer(QStringLiteral("stats/01_team.txt"));
+    answers << chosen(chooser.chooseOutput(&owner, "01_AAA-BBB_team.txt"));
+    answer(QStringLiteral("more/week02.sta"));
+    answers << chosen(chooser.chooseInput(&owner));
+    answer(QStringLiteral("stats/02_player.txt"));
+    answers << chosen(chooser.chooseOutput(&owner, "02_AAA-BBB_player.txt"));
+    answer(QStringLiteral("stats/02_team.txt"));
+    answers << chosen(chooser.chooseOutput(&owner, "02_AAA-BBB_team.txt"));
+
+    QCOMPARE(answers, (QStringList{"states/week01.sta", "(cancelled)", "stats/01_team.txt",
+                                   "more/week02.sta", "stats/02_player.txt", "stats/02_team.txt"}));
+    // The first open dialog in Qt's working folder is not compared: it is
+    // wherever the test runs.
+    QCOMPARE(openedIn.mid(1), (QStringList{"states", "states", "states", "stats", "stats"}));
 }
 
 }  // namespace quillorn::qt
