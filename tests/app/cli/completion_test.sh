@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The bash completion of quillorn-cli, asked as bash asks it.
+#   completion_test.sh path/to/quillorn-cli path/to/quillorn-cli.bash-completion
+set -uo pipefail
+cli=$1
+source "$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" && mkdir saves stats && touch saves/week01.sta week02.nst
+
+failures=0
+# expect "WORDS BEFORE THE CURSOR|WORD AT THE CURSOR" "EXPECTED REPLIES, SORTED"
+expect() {
+    local line=$1 expected=$2
+    read -ra COMP_WORDS <<<"${line%%|*}"
+    COMP_WORDS=("$cli" "${COMP_WORDS[@]}" "${line#*|}")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _quillorn_cli 2>/dev/null
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+    if [[ $got != "$expected" ]]; then
+        echo "FAIL '$line': got '$got', expected '$expected'"
+        failures=$((failures + 1))
+    else
+        echo "ok   '$line': $got"
+    fi
+}
+
+expect "|" "--help --version extract"
+expect "|ex" "extract"
+expect "extract|--emu" "--emulator"
+expect "extract|--no-" "--no-player --no-team"
+expect "extract|--o" "--offsets --output-dir"
+expect "extract --emulator|nest" "nesticle nestopia"
+expect "extract --emulator|NESTO" ""
+expect "extract --emulator|" "auto fceux nesticle nestopia virtuanes"
+expect "extract --emulator =|a" "auto"
+expect "extract --output-dir|" "saves stats"
+expect "extract --offsets|" ""
+expect "extract --emulator auto|sav" "saves"
+expect "extract --emulator auto|saves/" "saves/week01.sta"
+
+# Every option of the program's help is offered.
+help_options=$("$cli" extract --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | xargs)
+expect "extract|--" "$help_options"
+# Every emulator offered is one the program takes (2 is a usage error).
+for name in auto fceux nesticle nestopia virtuanes; do
+    "$cli" extract --emulator "$name" --output-dir out saves/week01.sta >/dev/null 2>&1
+    if [[ $? -eq 2 ]]; then
+        echo "FAIL emulator $name is offered but not taken"
+        failures=$((failures + 1))
+    fi
+done
+exit $((failures > 0))
