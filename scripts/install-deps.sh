@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs; does nothing when they are there.
-#   scripts/install-deps.sh core|all
+#   scripts/install-deps.sh core|package|all
 set -euo pipefail
 
 # core: quillorn-cli and its tests (zlib for the save-state formats it reads).
 core=(cmake g++ make libcli11-dev zlib1g-dev googletest libgtest-dev libgmock-dev)
-all=("${core[@]}"
+# package: both Linux programs and their Debian package (dpkg-shlibdeps, file).
+package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file)
+all=("${package[@]}"
      libbenchmark-dev            # micro-benchmarks
-     qt6-base-dev libgl-dev      # the desktop program
      xvfb xauth                  # a virtual display for the GUI tests
      g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386  # the Windows program, run under Wine
      zip                         # the Windows program's download
@@ -17,8 +18,9 @@ all=("${core[@]}"
 
 case "${1:-all}" in
     core) wanted=("${core[@]}") ;;
+    package) wanted=("${package[@]}") ;;
     all) wanted=("${all[@]}") ;;
-    *) echo "usage: $0 core|all" >&2; exit 2 ;;
+    *) echo "usage: $0 core|package|all" >&2; exit 2 ;;
 esac
 
 missing=()
