@@ -9,7 +9,7 @@ core=(cmake g++ make libcli11-dev zlib1g-dev googletest libgtest-dev libgmock-de
 package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file)
 all=("${package[@]}"
      libbenchmark-dev            # micro-benchmarks
-     xvfb xauth                  # a virtual display for the GUI tests
+     xvfb xauth xdotool          # a virtual display and its keyboard for the GUI tests
      g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386  # the Windows program, run under Wine
      zip                         # the Windows program's download
      clang libclang-rt-14-dev    # fuzzers and sanitizers
