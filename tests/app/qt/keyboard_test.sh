@@ -29,8 +29,10 @@ keys() {
     sleep 0.3
 }
 
-(cd "$work" && exec env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" \
-    QT_QPA_PLATFORM=xcb "$program") &
+# A clean environment, but for the sanitizers' options of a sanitizer build.
+(cd "$work" && exec env -i PATH="$PATH" HOME="$work" XDG_RUNTIME_DIR="$work" DISPLAY="$DISPLAY" \
+    XAUTHORITY="${XAUTHORITY:-}" ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+    UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" QT_QPA_PLATFORM=xcb "$program") &
 app=$!
 
 focus Quillorn
