@@ -36,9 +36,31 @@ void startupMessage(QtMsgType type, const QMessageLogContext& context, const QSt
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+// "quillorn --help" and "quillorn --version", answered on a terminal without
+// opening a window; -1 for anything else, which goes to Qt.
+int answerOnTheTerminal(int argc, char** argv) {
+    if (argc != 2) return -1;
+    const QByteArray option = argv[1];
+    if (option == "--version") {
+        std::fputs("quillorn " QUILLORN_VERSION "\n", stdout);
+        return 0;
+    }
+    if (option == "--help" || option == "-h") {
+        std::fputs(
+            "Usage: quillorn\n"
+            "Shows the Quillorn dialog: a button for each emulator asks for a save state,\n"
+            "then for the player file and the team file to write from it.\n"
+            "For the command line, see quillorn-cli --help.\n",
+            stdout);
+        return 0;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const int status = answerOnTheTerminal(argc, argv); status >= 0) return status;
     qInstallMessageHandler(startupMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(nullptr);

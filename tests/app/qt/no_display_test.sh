@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # quillorn where no window can be opened: one line on standard error, nothing
-# on standard output, exit status 1 — with or without the X11 platform plugin.
+# on standard output, exit status 1 — with or without the X11 platform plugin;
+# and --help and --version, which need no window.
 #   no_display_test.sh path/to/quillorn
 set -uo pipefail
 program=$1
@@ -45,4 +46,18 @@ check "unreachable Wayland display" "quillorn: cannot open a window on the displ
 check "unknown platform" \
     "quillorn: cannot open a window with the Qt platform \"nosuch\" (QT_QPA_PLATFORM)" \
     "$program" QT_QPA_PLATFORM=nosuch
+# --help and --version need no display either.
+for case in "--help|^Usage: quillorn$" "--version|^quillorn [0-9]+\.[0-9]+\.[0-9]+$"; do
+    option=${case%%|*}
+    env -i PATH="$PATH" "$program" "$option" >"$work/out" 2>"$work/err" </dev/null
+    status=$?
+    first=$(head -n 1 "$work/out")
+    if [[ $status -ne 0 || -s $work/err ]] || ! grep -qE "${case#*|}" <<<"$first"; then
+        echo "FAIL $option: status $status"
+        cat "$work/out" "$work/err"
+        failures=$((failures + 1))
+    else
+        echo "ok   $option: $first"
+    fi
+done
 exit $((failures > 0))
