@@ -1,6 +1,5 @@
 #include "run/extraction.h"
 
-#include "stats/byte_sink.h"
 #include "stats/injury_flags.h"
 #include "team/team_rows.h"
 
@@ -41,7 +40,7 @@ Game readGame(SaveStateReader& reader, const DataOffsets& offsets, std::string_v
 PlayerFile renderPlayerFile(SaveStateReader& reader, const DataOffsets& offsets, const Game& game) {
     PlayerFile file;
     file.bytes.reserve(outputReserve);
-    StringSink out(file.bytes);
+    std::string& out = file.bytes;
     const TeamAbbreviations& teams = game.teams;
     for (int team = 1; team <= 2; ++team) {
         const std::size_t t = static_cast<std::size_t>(team - 1);
@@ -51,7 +50,7 @@ PlayerFile renderPlayerFile(SaveStateReader& reader, const DataOffsets& offsets,
         writeTeamPlayerRows(reader, out, teamBlockOffset(offsets, team),
                             sideTableOffset(offsets, team), row, injuries.statuses, file.totals[t]);
         file.injuryLists[t] = std::move(injuries.injuryList);
-        if (team == 1) out.write("\r\n");  // ends team 1's last row
+        if (team == 1) out += "\r\n";  // ends team 1's last row
     }
     return file;
 }
@@ -63,12 +62,11 @@ std::string renderTeamFile(SaveStateReader& reader, const DataOffsets& offsets, 
     const PlayerFile& from = playerFile != nullptr ? *playerFile : skipped;
     std::string bytes;
     bytes.reserve(outputReserve);
-    StringSink out(bytes);
     const TeamRowInputs in{{game.teams.team1, game.teams.team2},
                            game.number.gameNumber,
                            from.totals,
                            {from.injuryLists[0], from.injuryLists[1]}};
-    writeTeamRows(reader, out, offsets.scoreOffset, offsets.extraOffset, in);
+    writeTeamRows(reader, bytes, offsets.scoreOffset, offsets.extraOffset, in);
     return bytes;
 }
 

@@ -1,28 +1,57 @@
 #include "stats/player_rows.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "input/stat_word.h"
+#include "output/csv_row.h"
 
 namespace quillorn {
 namespace {
 
-constexpr std::array<std::string_view, 11> defenderLabels = {
-    "DL1", "DL2", "DL3", "LB1", "LB2", "LB3", "LB4", "DB1", "DB2", "DB3", "DB4"};
+constexpr std::size_t playerColumnCount = 33;
 
-// The zero columns between filled ones, with their separators.
-constexpr std::string_view zeros(int count) {
-    constexpr std::string_view many =
-        "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,";
-    return many.substr(0, static_cast<std::size_t>(2 * count));
-}
+// The 33 columns of each kind of player row, one character per column,
+// column 1 first:
+//   N  the team's abbreviation followed by the position label ("NYGQB1")
+//   G  the game number
+//   b  the record's next byte
+//   w  the record's next two bytes, as one statistic word (decodeStatWord)
+//   s  the defender's byte in the team's side table
+//   0  zero
+//   O  the team's abbreviation     P  the opponent's     S  the player's status
+// The record is read in column order, from the first byte of the player's
+// record on.
+//
+// clang-format off
+//                                              column  1        10        20        30 33
+//                                                      |        |         |         |  |
+constexpr char quarterbackRow[playerColumnCount + 1] = "NGbbbbw000000000bwb00000000000OPS";
+constexpr char skillRow[playerColumnCount + 1]       = "NG00000bwbbwbbwbbwb00000000000OPS";
+constexpr char defenderRow[playerColumnCount + 1]    = "NG00000000000000000sbbwb000000OPS";
+constexpr char kickerRow[playerColumnCount + 1]      = "NG0000000000000000000000bbbb00OPS";
+constexpr char punterRow[playerColumnCount + 1]      = "NG00000000000000000000000000bwOPS";
+// clang-format on
 
-inline LineBuilder& rowStart(LineBuilder& line, std::string_view label, const RowContext& row) {
-    return line.text(row.own).text(label).text(",").col(row.gameNumber);
-}
+// The sums the team file takes: the word in column 7 of both quarterbacks'
+// rows, and the word in column 18 of the twelve offensive players' rows.
+constexpr std::size_t passingColumn = 7;
+constexpr std::size_t yardsColumn = 18;
 
-inline void rowEnd(LineBuilder& line, const RowContext& row, std::string_view status, bool lineEnd) {
-    line.text(row.own).text(",").text(row.opp).text(",").text(status);
-    if (lineEnd) line.text("\r\n");
-}
+// A row kind's table as a compile-time value, so that its writer is unrolled
+// column by column from the table itself.
+struct RowColumns {
+    char codes[playerColumnCount + 1];
+    constexpr RowColumns(const char (&table)[playerColumnCount + 1]) {
+        std::copy_n(table, playerColumnCount + 1, codes);
+    }
+};
+
+// The two words the totals take from a row (0 where the row has none).
+struct RowWords {
+    int passing = 0;
+    int yards = 0;
+};
 
 int readWord(SaveStateReader& reader) {
     const int lo = reader.readByte();
@@ -30,70 +59,85 @@ int readWord(SaveStateReader& reader) {
     return decodeStatWord(lo, hi);
 }
 
+template <char code, std::size_t column>
+inline void writeColumn(CsvLine& line, SaveStateReader& reader, std::string_view label,
+                        const RowContext& row, std::string_view status, int side, RowWords& words) {
+    if constexpr (code == 'N') {
+        line.text(row.own).text(label);
+    } else if constexpr (code == 'G') {
+        line.number(row.gameNumber);
+    } else if constexpr (code == 'b') {
+        line.number(reader.readByte());
+    } else if constexpr (code == 'w') {
+        const int word = readWord(reader);
+        if constexpr (column == passingColumn) words.passing = word;
+        if constexpr (column == yardsColumn) words.yards = word;
+        line.number(word);
+    } else if constexpr (code == 's') {
+        line.number(side);
+    } else if constexpr (code == '0') {
+        line.text("0");
+    } else if constexpr (code == 'O') {
+        line.text(row.own);
+    } else if constexpr (code == 'P') {
+        line.text(row.opp);
+    } else {
+        static_assert(code == 'S', "a column code of the tables above");
+        line.text(status);
+    }
+    if constexpr (column < playerColumnCount) line.separator();
+}
+
+// One player row as its table says, with CR LF when lineEnd.
+template <RowColumns columns>
+RowWords writeRow(SaveStateReader& reader, std::string& out, std::string_view label,
+                  const RowContext& row, std::string_view status, int side, bool lineEnd) {
+    CsvLine line;
+    RowWords words;
+    [&]<std::size_t... i>(std::index_sequence<i...>) {
+        (writeColumn<columns.codes[i], i + 1>(line, reader, label, row, status, side, words), ...);
+    }
+    (std::make_index_sequence<playerColumnCount>{});
+    if (lineEnd) line.lineEnd();
+    line.appendTo(out);
+    return words;
+}
+
+constexpr std::array<std::string_view, 11> defenderLabels = {
+    "DL1", "DL2", "DL3", "LB1", "LB2", "LB3", "LB4", "DB1", "DB2", "DB3", "DB4"};
+
 }  // namespace
 
-void writeQbRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+void writeQbRow(SaveStateReader& reader, std::string& out, std::string_view label,
                 const RowContext& row, PlayerStatus status, TeamTotals& totals) {
-    LineBuilder line;
-    rowStart(line, label, row);
-    for (int i = 0; i < 4; ++i) line.col(reader.readByte());
-    const int passing = readWord(reader);
-    totals.col7Total += passing;
-    line.col(passing).text(zeros(9));
-    line.col(reader.readByte());
-    const int yards = readWord(reader);
-    totals.col18Total += yards;
-    line.col(yards).col(reader.readByte()).text(zeros(11));
-    rowEnd(line, row, statusText(status), true);
-    line.writeTo(out);
+    const RowWords words =
+        writeRow<quarterbackRow>(reader, out, label, row, statusText(status), 0, true);
+    totals.col7Total += words.passing;
+    totals.col18Total += words.yards;
 }
 
-int writeSkillRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+int writeSkillRow(SaveStateReader& reader, std::string& out, std::string_view label,
                   const RowContext& row, PlayerStatus status, int col18Total) {
-    LineBuilder line;
-    rowStart(line, label, row).text(zeros(5));
-    int lastWord = 0;
-    for (int group = 0; group < 4; ++group) {
-        line.col(reader.readByte());
-        lastWord = readWord(reader);
-        line.col(lastWord).col(reader.readByte());
-    }
-    line.text(zeros(11));
-    rowEnd(line, row, statusText(status), true);
-    line.writeTo(out);
-    return col18Total + lastWord;
+    return col18Total +
+           writeRow<skillRow>(reader, out, label, row, statusText(status), 0, true).yards;
 }
 
-void writeDefenderRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+void writeDefenderRow(SaveStateReader& reader, std::string& out, std::string_view label,
                       const RowContext& row, std::int64_t sideByteOffset) {
     const std::int64_t back = reader.tell();
     reader.seek(sideByteOffset);
     const int side = reader.readByte();
     reader.seek(back);
-    LineBuilder line;
-    rowStart(line, label, row).text(zeros(17)).col(side);
-    line.col(reader.readByte()).col(reader.readByte());
-    line.col(readWord(reader)).col(reader.readByte()).text(zeros(6));
-    rowEnd(line, row, "OK", true);
-    line.writeTo(out);
+    writeRow<defenderRow>(reader, out, label, row, "OK", side, true);
 }
 
-void writeKickerAndPunterRows(SaveStateReader& reader, ByteSink& out, const RowContext& row) {
-    LineBuilder kicker;
-    rowStart(kicker, "K", row).text(zeros(22));
-    for (int i = 0; i < 4; ++i) kicker.col(reader.readByte());
-    kicker.text(zeros(2));
-    rowEnd(kicker, row, "OK", true);
-    kicker.writeTo(out);
-
-    LineBuilder punter;
-    rowStart(punter, "P", row).text(zeros(26));
-    punter.col(reader.readByte()).col(readWord(reader));
-    rowEnd(punter, row, "OK", false);
-    punter.writeTo(out);
+void writeKickerAndPunterRows(SaveStateReader& reader, std::string& out, const RowContext& row) {
+    writeRow<kickerRow>(reader, out, "K", row, "OK", 0, true);
+    // The punter's row, the team's last, has no line end.
+    writeRow<punterRow>(reader, out, "P", row, "OK", 0, false);
 }
 
-void writeTeamPlayerRows(SaveStateReader& reader, ByteSink& out, std::int64_t blockOffset,
+void writeTeamPlayerRows(SaveStateReader& reader, std::string& out, std::int64_t blockOffset,
                          std::int64_t sideTableOffset, const RowContext& row,
                          const std::array<PlayerStatus, offensivePlayerCount>& statuses,
                          TeamTotals& totals) {

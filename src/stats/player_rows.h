@@ -3,10 +3,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "input/save_state_reader.h"
-#include "stats/byte_sink.h"
 #include "stats/injury_flags.h"
 
 namespace quillorn {
@@ -26,19 +26,20 @@ struct RowContext {
     int gameNumber = 0;
 };
 
-// Each reads its record from the reader's position onwards and writes one row.
-void writeQbRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+// Each reads its record from the reader's position onwards and appends one row
+// to out; the columns of each kind of row are listed in player_rows.cpp.
+void writeQbRow(SaveStateReader& reader, std::string& out, std::string_view label,
                 const RowContext& row, PlayerStatus status, TeamTotals& totals);
-int writeSkillRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+int writeSkillRow(SaveStateReader& reader, std::string& out, std::string_view label,
                   const RowContext& row, PlayerStatus status, int col18Total);
 // Reads the side byte at sideByteOffset, then the record at the position it left.
-void writeDefenderRow(SaveStateReader& reader, ByteSink& out, std::string_view label,
+void writeDefenderRow(SaveStateReader& reader, std::string& out, std::string_view label,
                       const RowContext& row, std::int64_t sideByteOffset);
 // The punter's row, the team's last, has no line end.
-void writeKickerAndPunterRows(SaveStateReader& reader, ByteSink& out, const RowContext& row);
+void writeKickerAndPunterRows(SaveStateReader& reader, std::string& out, const RowContext& row);
 
 // All 25 rows of one team from its block; adds to totals.
-void writeTeamPlayerRows(SaveStateReader& reader, ByteSink& out, std::int64_t blockOffset,
+void writeTeamPlayerRows(SaveStateReader& reader, std::string& out, std::int64_t blockOffset,
                          std::int64_t sideTableOffset, const RowContext& row,
                          const std::array<PlayerStatus, offensivePlayerCount>& statuses,
                          TeamTotals& totals);

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "input/save_state_reader.h"
-#include "stats/byte_sink.h"
 #include "stats/player_rows.h"
 
 namespace quillorn {
@@ -35,9 +34,9 @@ struct TeamRowInputs {
     std::array<std::string_view, 2> injuryLists;
 };
 
-// Reads the ten score bytes and the two extra bytes and writes both rows; the
-// second has no line end.
-void writeTeamRows(SaveStateReader& reader, ByteSink& out, std::int64_t scoreOffset,
+// Reads the ten score bytes and the two extra bytes and appends both rows to
+// out; the second has no line end. The columns are listed in team_rows.cpp.
+void writeTeamRows(SaveStateReader& reader, std::string& out, std::int64_t scoreOffset,
                    std::int64_t extraOffset, const TeamRowInputs& in);
 
 }  // namespace quillorn

@@ -20,11 +20,10 @@ struct Source {
 
 TEST(PlayerRows, TheWorkedExamples) {
     std::string out;
-    StringSink sink(out);
     TeamTotals totals;
 
     Source qb("0C 07 64 01 2C 01 03 10 00 00");
-    writeQbRow(qb.reader, sink, "QB1", example, PlayerStatus::Ok, totals);
+    writeQbRow(qb.reader, out, "QB1", example, PlayerStatus::Ok, totals);
     EXPECT_EQ(
         out,
         "AAAQB1,7,12,7,100,1,300,0,0,0,0,0,0,0,0,0,3,16,0,0,0,0,0,0,0,0,0,0,0,0,AAA,BBB,OK\r\n");
@@ -32,7 +31,7 @@ TEST(PlayerRows, TheWorkedExamples) {
 
     out.clear();
     Source rb("02 64 00 05 00 00 00 00 01 F6 FF 00 0A 2C 01 01");
-    EXPECT_EQ(writeSkillRow(rb.reader, sink, "RB1", example, PlayerStatus::Injured, 16), 316);
+    EXPECT_EQ(writeSkillRow(rb.reader, out, "RB1", example, PlayerStatus::Injured, 16), 316);
     EXPECT_EQ(out,
               "AAARB1,7,0,0,0,0,0,2,100,5,0,0,0,1,-9,0,10,300,1,0,0,0,0,0,0,0,0,0,0,0,AAA,BBB,"
               "INJURED\r\n");
@@ -40,14 +39,14 @@ TEST(PlayerRows, TheWorkedExamples) {
     out.clear();
     Source dl("03 05 01 0F 00 02");  // the side byte first, then the record
     dl.reader.seek(1);
-    writeDefenderRow(dl.reader, sink, "DL1", example, 0);
+    writeDefenderRow(dl.reader, out, "DL1", example, 0);
     EXPECT_EQ(out,
               "AAADL1,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,3,5,1,15,2,0,0,0,0,0,0,AAA,BBB,OK\r\n");
     EXPECT_EQ(dl.reader.tell(), 6);
 
     out.clear();
     Source kp("01 02 03 03 04 B4 00");
-    writeKickerAndPunterRows(kp.reader, sink, example);
+    writeKickerAndPunterRows(kp.reader, out, example);
     EXPECT_EQ(out,
               "AAAK,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,2,3,3,0,0,AAA,BBB,OK\r\n"
               "AAAP,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,4,180,AAA,BBB,OK");
@@ -55,10 +54,9 @@ TEST(PlayerRows, TheWorkedExamples) {
 
 TEST(PlayerRows, BytesPastTheEndReadAsMissing) {
     std::string out;
-    StringSink sink(out);
     TeamTotals totals{1, 2};
     Source empty("");
-    writeQbRow(empty.reader, sink, "QB2", {"", "", 0}, PlayerStatus::Ok, totals);
+    writeQbRow(empty.reader, out, "QB2", {"", "", 0}, PlayerStatus::Ok, totals);
     EXPECT_EQ(out,
               "QB2,0,-1,-1,-1,-1,-257,0,0,0,0,0,0,0,0,0,-1,-257,-1,0,0,0,0,0,0,0,0,0,0,0,,,OK\r\n");
     EXPECT_EQ(totals, (TeamTotals{-256, -255}));
@@ -66,7 +64,7 @@ TEST(PlayerRows, BytesPastTheEndReadAsMissing) {
     // A side byte past the end leaves the defender's own bytes as they are.
     out.clear();
     Source dl("05 01 0F 00 02");
-    writeDefenderRow(dl.reader, sink, "DB4", {"AB", "C", 99}, 500);
+    writeDefenderRow(dl.reader, out, "DB4", {"AB", "C", 99}, 500);
     EXPECT_EQ(out,
               "ABDB4,99,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,-1,5,1,15,2,0,0,0,0,0,0,AB,C,OK\r\n");
 }
@@ -88,9 +86,8 @@ TEST(WriteTeamPlayerRows, TwentyFiveRowsTheTotalsAndTheSideTable) {
     statuses.fill(PlayerStatus::Ok);
     statuses[11] = PlayerStatus::Injured;
     std::string out;
-    StringSink sink(out);
     TeamTotals totals;
-    writeTeamPlayerRows(reader, sink, 0, 300, example, statuses, totals);
+    writeTeamPlayerRows(reader, out, 0, 300, example, statuses, totals);
 
     EXPECT_EQ(totals, (TeamTotals{2, 2 + 10 * 13}));
     std::vector<std::string> rows;

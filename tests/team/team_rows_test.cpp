@@ -12,8 +12,7 @@ std::string teamFile(const std::string& hex, std::int64_t score, std::int64_t ex
     const std::vector<std::uint8_t> bytes = test::hexBytes(hex);
     SaveStateReader reader{std::span<const std::uint8_t>(bytes)};
     std::string out;
-    StringSink sink(out);
-    writeTeamRows(reader, sink, score, extra, in);
+    writeTeamRows(reader, out, score, extra, in);
     return out;
 }
 

@@ -1,0 +1,377 @@
+// The one way in: the emulators' buttons (and their names on the command
+// line) walk a file that has a known signature and read any other at their
+// fixed offsets; every front-end reads a save state through this.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "input/save_state_source.h"
+#include "run/extraction.h"
+#include "state_builders.h"
+#include "support/extract_files.h"
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+using formats::StateFormat;
+using test::Bytes;
+using test::ExtractedFiles;
+
+const fs::path here = QUILLORN_FORMATS_DIR;
+
+Bytes readBytes(const fs::path& path) {
+    const std::string text = test::readFile(path);
+    return Bytes(text.begin(), text.end());
+}
+
+// The game's memory of the pattern cartridge, as Nestopia 1.52 saved it.
+formats::MemoryImages patternImages() {
+    formats::MemoryImages images;
+    const formats::ImageResult result = formats::readMemoryImagesFromFile(
+        (here / "states/nestopia_game21.nst").string(), std::nullopt, images);
+    EXPECT_TRUE(result.ok()) << result.reason;
+    return images;
+}
+
+// The files of bytes read at a profile's fixed offsets, its size override
+// settled, never walked: what the buttons read before they knew any format.
+ExtractedFiles atFixedOffsets(std::span<const std::uint8_t> bytes, SourceProfile profile) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    return test::extractFiles(bytes, "week08.st0",
+                              offsetsChoice(dataOffsets(applySizeOverride(profile, size))));
+}
+
+struct Button {
+    const char* name;
+    SourceProfile profile;
+};
+
+const Button buttons[] = {
+    {"Nesticle", nesticleProfile},
+    {"Nestopia", nestopiaProfile},
+    {"VirtuaNES", virtuanesProfile},
+    {"Nesticle_partial", partialProfile(nesticleProfile)},
+    {"Nestopia_partial", partialProfile(nestopiaProfile)},
+    {"VirtuaNES_partial", partialProfile(virtuanesProfile)},
+};
+
+void PrintTo(const Button& b, std::ostream* os) {
+    *os << b.name;
+}
+
+bool isPartial(const Button& b) {
+    return b.profile.teamNamesOffset == 0;
+}
+
+// The expected files of a real state as a Partial button writes them: the
+// pattern cartridge's teams QLN and FOX replaced by the placeholders.
+std::string withPlaceholders(std::string text) {
+    for (const auto& [from, to] : {std::pair{"QLN", "AAA"}, std::pair{"FOX", "BBB"}}) {
+        for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at))
+            text.replace(at, 3, to);
+    }
+    return text;
+}
+
+class RealStateButtonTest : public ::testing::TestWithParam<std::tuple<const char*, Button>> {};
+
+TEST_P(RealStateButtonTest, GivesTheExpectedFilesThroughEachButton) {
+    const auto& [file, button] = GetParam();
+    const fs::path path = here / "states" / file;
+    SaveStateSource source = openSaveState(path.string(), profileChoice(button.profile));
+    ASSERT_TRUE(source.ok()) << source.failure();
+    EXPECT_TRUE(source.format().has_value());  // walked, not read at the fixed offsets
+    const Game game = readGame(source, path.string());
+    EXPECT_EQ(dataWarnings(source, game), std::vector<std::string>{});
+    const PlayerFile player = renderPlayerFile(source, game);
+    std::string expectedPlayer =
+        test::readFile(here / "expected" / (std::string(file) + "_player.txt"));
+    std::string expectedTeam =
+        test::readFile(here / "expected" / (std::string(file) + "_team.txt"));
+    if (isPartial(button)) {
+        expectedPlayer = withPlaceholders(expectedPlayer);
+        expectedTeam = withPlaceholders(expectedTeam);
+        EXPECT_TRUE(game.names.playerFile.ends_with("_AAA-BBB_player.txt"))
+            << game.names.playerFile;
+    } else {
+        EXPECT_TRUE(game.names.playerFile.ends_with("_QLN-FOX_player.txt"))
+            << game.names.playerFile;
+    }
+    EXPECT_EQ(player.bytes, expectedPlayer);
+    EXPECT_EQ(renderTeamFile(source, game, &player), expectedTeam);
+
+    // The same bytes from memory give the same files.
+    const ExtractedFiles fromMemory =
+        test::extractFiles(readBytes(path), path.string(), profileChoice(button.profile));
+    EXPECT_EQ(fromMemory.player, expectedPlayer);
+    EXPECT_EQ(fromMemory.team, expectedTeam);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, RealStateButtonTest,
+                         ::testing::Combine(::testing::Values("nestopia_game21.nst",
+                                                              "fceux-zlib_game14.fc1",
+                                                              "fceux-raw_game15.fc2"),
+                                            ::testing::ValuesIn(buttons)),
+                         [](const auto& info) {
+                             std::string name = std::string(std::get<0>(info.param)) + "_" +
+                                                std::get<1>(info.param).name;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+// Files whose fixed offsets were right all along give the same bytes when
+// the button walks them: walking mends what was wrong and changes nothing
+// that was right.
+struct SameBothWays {
+    const char* name;
+    Bytes (*make)();
+    SourceProfile profile;
+    StateFormat format;
+};
+
+const SameBothWays sameBothWays[] = {
+    {"old_layout_nestopia", [] { return test::oldLayoutNestopia(patternImages()); },
+     nestopiaProfile, StateFormat::Nestopia},
+    {"virtuanes_25444",
+     [] {
+         const Bytes otherBank(formats::workRamSize, 0x5A);  // not the battery's copy
+         return test::virtuanesState(patternImages(), true, otherBank);
+     },
+     virtuanesProfile, StateFormat::VirtuaNES},
+    {"virtuanes_17252",
+     [] {
+         const formats::MemoryImages images = patternImages();
+         return test::virtuanesState(images, false, images.workRam);
+     },
+     virtuanesProfile, StateFormat::VirtuaNES},
+};
+
+void PrintTo(const SameBothWays& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SameBothWaysTest : public ::testing::TestWithParam<SameBothWays> {};
+
+TEST_P(SameBothWaysTest, TheButtonWalksToTheBytesItsOffsetsRead) {
+    const SameBothWays& c = GetParam();
+    const Bytes file = c.make();
+    if (c.profile == virtuanesProfile) {
+        ASSERT_EQ(file.size(), std::string_view(c.name).ends_with("17252") ? 17252u : 25444u);
+    }
+    for (const SourceProfile& profile : {c.profile, partialProfile(c.profile)}) {
+        SCOPED_TRACE(profile.teamNamesOffset == 0 ? "partial" : "full");
+        SaveStateSource walked = openSaveState(file, profileChoice(profile));
+        ASSERT_TRUE(walked.ok()) << walked.failure();
+        EXPECT_EQ(walked.format(), c.format);
+        const ExtractedFiles fromButton = test::extractFiles(walked, "week08.st0");
+        const ExtractedFiles fixed = atFixedOffsets(file, profile);
+        EXPECT_EQ(fromButton.player, fixed.player);
+        EXPECT_EQ(fromButton.team, fixed.team);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SameBothWaysTest, ::testing::ValuesIn(sameBothWays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ButtonChoice, AFileWithoutSignatureIsReadAtTheFixedOffsetsWithAWarning) {
+    // Zeros where a Nestopia button looks for names: what a file of another
+    // emulator usually gives.
+    const Bytes file(20000, 0x00);
+    for (const Button& button : buttons) {
+        SCOPED_TRACE(button.name);
+        SaveStateSource source = openSaveState(file, profileChoice(button.profile));
+        ASSERT_TRUE(source.ok()) << source.failure();
+        EXPECT_FALSE(source.format().has_value());
+        EXPECT_EQ(source.offsets(), dataOffsets(button.profile));
+        const ExtractedFiles files = test::extractFiles(source, "week08.st0");
+        const ExtractedFiles fixed = atFixedOffsets(file, button.profile);
+        EXPECT_EQ(files.player, fixed.player);
+        EXPECT_EQ(files.team, fixed.team);
+        const std::vector<std::string> warnings =
+            dataWarnings(source, readGame(source, "week08.st0"));
+        if (isPartial(button)) {
+            EXPECT_EQ(warnings, std::vector<std::string>{});
+        } else if (button.profile.teamNamesOffset + 35 > 20000) {
+            EXPECT_EQ(warnings,
+                      std::vector<std::string>{"the file ends before the end of the team names"});
+        } else {
+            EXPECT_EQ(warnings, (std::vector<std::string>{"team 1's abbreviation is empty",
+                                                          "team 2's abbreviation is empty"}));
+        }
+    }
+}
+
+TEST(ButtonChoice, AKnownSignatureThatDoesNotWalkIsReadAtTheFixedOffsetsAndSaysWhy) {
+    Bytes file = readBytes(here / "states/nestopia_game21.nst");
+    file.resize(file.size() - 1);  // the outer chunk now runs past the end
+    SaveStateSource source = openSaveState(file, profileChoice(partialProfile(nestopiaProfile)));
+    ASSERT_TRUE(source.ok()) << source.failure();
+    EXPECT_FALSE(source.format().has_value());
+    EXPECT_EQ(source.offsets(), dataOffsets(partialProfile(nestopiaProfile)));
+    const ExtractedFiles files = test::extractFiles(source, "week08.st0");
+    EXPECT_EQ(files.player, atFixedOffsets(file, partialProfile(nestopiaProfile)).player);
+    EXPECT_EQ(
+        dataWarnings(source, readGame(source, "week08.st0")),
+        std::vector<std::string>{
+            "Nestopia save state: the NST chunk is 13273 bytes long, past the end of the file "
+            "(13280 bytes); it was read at the fixed offsets instead"});
+
+    // A format asked for by name refuses the same file.
+    const SaveStateSource refused = openSaveState(file, formatChoice(StateFormat::Nestopia));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_NE(refused.failure().find("past the end of the file"), std::string::npos);
+}
+
+TEST(OffsetsChoice, IsNeverWalkedAndHasNoSizeOverride) {
+    const Bytes file = readBytes(here / "states/nestopia_game21.nst");
+    const DataOffsets own = dataOffsets(nestopiaProfile);
+    SaveStateSource source = openSaveState(file, offsetsChoice(own));
+    ASSERT_TRUE(source.ok());
+    EXPECT_FALSE(source.format().has_value());
+    EXPECT_EQ(source.offsets(), own);
+
+    const Bytes noBattery(17252, 0x01);
+    const DataOffsets virtuanes = dataOffsets(virtuanesProfile);
+    EXPECT_EQ(openSaveState(noBattery, offsetsChoice(virtuanes)).offsets(), virtuanes);
+    EXPECT_EQ(openSaveState(noBattery, profileChoice(virtuanesProfile)).offsets(),
+              (DataOffsets{11190, 3610, 1077, 4258}));
+}
+
+TEST(FormatChoice, AFileWithoutSignatureIsRefusedAndSaysSo) {
+    const Bytes file(26900, 0x00);
+    const SaveStateSource source = openSaveState(file, formatChoice(std::nullopt));
+    EXPECT_FALSE(source.ok());
+    EXPECT_TRUE(source.noSignature());
+    EXPECT_EQ(source.failure(), "has no known save-state signature (Nestopia, VirtuaNES or FCEUX)");
+}
+
+TEST(SaveStateSource, AFileThatCannotBeOpenedSaysWhy) {
+    test::TempDir dir;
+    const SaveStateSource missing =
+        openSaveState((dir / "missing.nst").string(), profileChoice(nestopiaProfile));
+    EXPECT_FALSE(missing.ok());
+    EXPECT_FALSE(missing.failure().empty());
+    const SaveStateSource folder = openSaveState(dir.path().string(), formatChoice(std::nullopt));
+    EXPECT_EQ(folder.failure(), "is a folder, not a save state");
+}
+
+TEST(SaveStateSource, ALargeFileIsReadAsASmallOneIs) {
+    // Past the size read whole, the file is read a window at a time: the same
+    // files and warnings, at the fixed offsets and walked.
+    test::TempDir dir;
+    Bytes large(static_cast<std::size_t>(wholeFileLimit) + 4096, 0x07);
+    const Bytes real = readBytes(here / "states/fceux-raw_game15.fc2");
+    test::writeFile(dir / "large.sta", std::string(large.begin(), large.end()));
+    std::copy(real.begin(), real.end(), large.begin());
+    test::writeFile(dir / "large.fc0", std::string(large.begin(), large.end()));
+    for (const char* name : {"large.sta", "large.fc0"}) {
+        SCOPED_TRACE(name);
+        const Bytes bytes = readBytes(dir / name);
+        SaveStateSource fromFile =
+            openSaveState((dir / name).string(), profileChoice(nestopiaProfile));
+        SaveStateSource fromMemory = openSaveState(bytes, profileChoice(nestopiaProfile));
+        ASSERT_TRUE(fromFile.ok()) << fromFile.failure();
+        EXPECT_EQ(fromFile.format(), fromMemory.format());
+        EXPECT_EQ(fromFile.walkFailure(), fromMemory.walkFailure());
+        const ExtractedFiles a = test::extractFiles(fromFile, name);
+        const ExtractedFiles b = test::extractFiles(fromMemory, name);
+        EXPECT_EQ(a.player, b.player);
+        EXPECT_EQ(a.team, b.team);
+    }
+}
+
+TEST(DataWarnings, AbbreviationsThatAreNotPlainText) {
+    struct Case {
+        std::string team1, team2;
+        std::vector<std::string> warnings;
+    };
+    const Case cases[] = {
+        {"NYG", "DAL", {}},
+        {"SF", "LA", {}},
+        {"A 1", "b2", {}},
+        {"A/B", "DAL", {"team 1's abbreviation \"A/B\" is not plain text"}},
+        {"N,Y",
+         "D\r",
+         {"team 1's abbreviation \"N,Y\" is not plain text",
+          "team 2's abbreviation \"D\\x0D\" is not plain text"}},
+        {"NYG", "D\n", {"team 2's abbreviation \"D\\x0A\" is not plain text"}},
+        {"\xE9t\xE9",
+         "",
+         {"team 1's abbreviation \"\\xE9t\\xE9\" is not plain text",
+          "team 2's abbreviation is empty"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.team1 + "-" + c.team2);
+        Bytes file(26900, 0x00);
+        std::copy(c.team1.begin(), c.team1.end(), file.begin() + 20137);
+        std::copy(c.team2.begin(), c.team2.end(), file.begin() + 20137 + 32);
+        SaveStateSource source = openSaveState(file, profileChoice(nesticleProfile));
+        const Game game = readGame(source, "week03.sta");
+        EXPECT_EQ(game.teams.team1, c.team1);
+        EXPECT_EQ(dataWarnings(source, game), c.warnings);
+        // A Partial button reads no names, so none can look wrong.
+        SaveStateSource partial =
+            openSaveState(file, profileChoice(partialProfile(nesticleProfile)));
+        EXPECT_EQ(dataWarnings(partial, readGame(partial, "week03.sta")),
+                  std::vector<std::string>{});
+    }
+}
+
+TEST(DataWarnings, AWalkedFormatThatHoldsTooLittleOfAnImage) {
+    // A FCEUX state whose work RAM stops before the defenders' side tables.
+    const formats::MemoryImages images = patternImages();
+    Bytes body;
+    const auto section = [&body](std::uint8_t type, std::string_view entry,
+                                 std::span<const std::uint8_t> data) {
+        body.push_back(type);
+        test::appendU32(body, static_cast<std::uint32_t>(8 + data.size()));
+        test::appendText(body, entry);
+        test::appendU32(body, static_cast<std::uint32_t>(data.size()));
+        test::append(body, data);
+    };
+    section(1, std::string_view("RAM\0", 4), images.cpuRam);
+    section(3, "NTAR", images.nameTable);
+    section(0x10, "WRAM", std::span(images.workRam).first(0x1000));
+    Bytes file;
+    test::appendText(file, "FCSX");
+    test::appendU32(file, static_cast<std::uint32_t>(body.size()));
+    test::appendU32(file, 20605);
+    test::appendU32(file, 0xFFFFFFFF);
+    test::append(file, body);
+
+    SaveStateSource source = openSaveState(file, formatChoice(std::nullopt));
+    ASSERT_TRUE(source.ok()) << source.failure();
+    EXPECT_EQ(source.format(), StateFormat::Fceux);
+    EXPECT_EQ(dataWarnings(source, readGame(source, "game14.fc0")),
+              std::vector<std::string>{
+                  "the FCEUX save state does not hold all of the defender side tables"});
+}
+
+TEST(NamedChoices, EveryEmulatorAndFormatByOneName) {
+    std::vector<std::string> names;
+    for (const NamedChoice& named : namedChoices()) names.push_back(named.name);
+    // The three emulators' profiles first, then every format no emulator's
+    // name already reads, then auto.
+    ASSERT_GE(names.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 3),
+              (std::vector<std::string>{"nesticle", "nestopia", "virtuanes"}));
+    EXPECT_EQ(names.back(), "auto");
+    for (const StateFormat format : formats::knownFormats) {
+        std::string name(formats::formatName(format));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(choiceNamed(name).has_value()) << name;
+    }
+    EXPECT_EQ(choiceNamed("NESTOPIA"), profileChoice(nestopiaProfile));
+    EXPECT_EQ(choiceNamed("fceux"), formatChoice(StateFormat::Fceux));
+    EXPECT_EQ(choiceNamed("Auto"), formatChoice(std::nullopt));
+    EXPECT_EQ(choiceNamed("fceu"), std::nullopt);
+    EXPECT_EQ(partialChoice(*choiceNamed("virtuanes")),
+              profileChoice(partialProfile(virtuanesProfile)));
+}
+
+}  // namespace
+}  // namespace quillorn
