@@ -95,6 +95,12 @@ std::vector<std::string> optionNames(const CLI::App& app) {
     return names;
 }
 
+std::vector<std::string> choiceNames() {
+    std::vector<std::string> names;
+    for (const NamedChoice& named : namedChoices()) names.emplace_back(named.name);
+    return names;
+}
+
 std::string didYouMean(std::string_view word, const std::vector<std::string>& known) {
     const std::optional<std::string> nearest = nearestName(word, known);
     return nearest ? "; did you mean " + *nearest + "?" : std::string();
@@ -174,9 +180,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     std::string offsets;
     bool partial = false;
     auto* emulatorOpt =
-        extract
-            ->add_option("--emulator", emulator, emulatorHelp())
-            ->type_name("NAME");
+        extract->add_option("--emulator", emulator, emulatorHelp())->type_name("NAME");
     auto* offsetsOpt = extract
                            ->add_option("--offsets", offsets,
                                         "T,P,S,E: team names, player block, score, extra bytes")
@@ -221,7 +225,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (!emulator.empty()) {
             const std::optional<SourceChoice> named = choiceNamed(emulator);
             if (!named)
-                throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "' (" +
+                throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
+                                           didYouMean(emulator, choiceNames()) + " (" +
                                            emulatorNames() + ")");
             o.choice = *named;
         }

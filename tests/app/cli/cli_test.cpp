@@ -243,6 +243,18 @@ TEST_F(CliTest, NothingAtAllShowsWhatThereIsToDo) {
     EXPECT_NE(r.err.find("extract"), std::string::npos) << r.err;
 }
 
+TEST_F(CliTest, AnUnknownEmulatorGetsTheNearestName) {
+    Result r = runCli(dir.path(), {"extract", "--emulator", "nestopai", "a.sta"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'nestopai'; did you mean nestopia? (", 0),
+              0u)
+        << r.err;
+    r = runCli(dir.path(), {"extract", "--emulator", "zsnes", "a.sta"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'zsnes' (", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("nestopia"), std::string::npos) << r.err;
+}
+
 TEST_F(CliTest, UsageErrorsSayWhatWasMeant) {
     struct Case {
         std::vector<std::string> args;
