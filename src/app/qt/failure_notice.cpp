@@ -14,12 +14,15 @@ QString tr(const char* text) {
     return QCoreApplication::translate("quillorn", text);
 }
 
+QString fromCore(const std::string& text) {
+    return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 void addFailure(QStringList& parts, const FileResult& file, const QString& what) {
     if (file.outcome != FileOutcome::Failed) return;
     parts << QStringLiteral("%1\n%2\n%3")
                  .arg(what, QDir::toNativeSeparators(fromRunPath(file.path)),
-                      QString::fromLocal8Bit(file.reason.data(),
-                                             static_cast<qsizetype>(file.reason.size())));
+                      fromCore(file.reason));
 }
 
 }  // namespace
@@ -32,17 +35,35 @@ QString failureText(const RunReport& report) {
     return parts.join(QStringLiteral("\n\n"));
 }
 
-std::unique_ptr<QMessageBox> makeFailureBox(QWidget* owner, const RunReport& report) {
-    if (!report.failed()) return nullptr;
-    auto box = std::make_unique<QMessageBox>(
-        QMessageBox::Warning,
-        QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
-        failureText(report), QMessageBox::Ok, owner);
-    return box;
+QString warningText(const RunReport& report) {
+    if (report.warnings.empty()) return {};
+    QStringList lines;
+    lines << tr("The data read from this save state look wrong:")
+          << QDir::toNativeSeparators(fromRunPath(report.saveState.path));
+    for (const std::string& warning : report.warnings)
+        lines << QStringLiteral("- ") + fromCore(warning);
+    lines << tr("Is it a save state of the emulator you chose?");
+    return lines.join(QLatin1Char('\n'));
 }
 
-void showFailure(QWidget* owner, const RunReport& report) {
-    if (const std::unique_ptr<QMessageBox> box = makeFailureBox(owner, report)) box->exec();
+bool hasNotice(const RunReport& report) {
+    return report.failed() || !report.warnings.empty();
+}
+
+std::unique_ptr<QMessageBox> makeNoticeBox(QWidget* owner, const RunReport& report) {
+    if (!hasNotice(report)) return nullptr;
+    QStringList parts;
+    for (const QString& part : {failureText(report), warningText(report)}) {
+        if (!part.isEmpty()) parts << part;
+    }
+    return std::make_unique<QMessageBox>(
+        QMessageBox::Warning,
+        QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
+        parts.join(QStringLiteral("\n\n")), QMessageBox::Ok, owner);
+}
+
+void showNotice(QWidget* owner, const RunReport& report) {
+    if (const std::unique_ptr<QMessageBox> box = makeNoticeBox(owner, report)) box->exec();
 }
 
 }  // namespace quillorn::qt

@@ -1,4 +1,5 @@
-// What the user is told when a run could not open or write a file.
+// What the user is told after a run: the files that could not be opened or
+// written, and what looks wrong with the data of the save state.
 #pragma once
 
 #include <QMessageBox>
@@ -13,11 +14,19 @@ namespace quillorn::qt {
 // when none failed (a cancelled dialog is no failure).
 QString failureText(const RunReport& report);
 
-// The message box owned by owner that tells of the report's failures,
-// configured but not shown; nothing when none failed.
-std::unique_ptr<QMessageBox> makeFailureBox(QWidget* owner, const RunReport& report);
+// The save state's path, what looks wrong with its data, and the question
+// whether it is the right emulator; empty when nothing does.
+QString warningText(const RunReport& report);
 
-// Shows that box, modal to owner, when the report has a failure.
-void showFailure(QWidget* owner, const RunReport& report);
+// Whether the run has anything to tell: a failure or a warning.
+bool hasNotice(const RunReport& report);
+
+// The one message box owned by owner that tells of the report's failures
+// and then its warnings, configured but not shown; nothing when there is
+// nothing to tell.
+std::unique_ptr<QMessageBox> makeNoticeBox(QWidget* owner, const RunReport& report);
+
+// Shows that box, modal to owner, when there is something to tell.
+void showNotice(QWidget* owner, const RunReport& report);
 
 }  // namespace quillorn::qt

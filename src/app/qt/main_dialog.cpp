@@ -23,7 +23,7 @@ DialogActions defaultActions() {
     return {[](FileChooser& chooser, WindowHandle owner, SourceProfile profile) {
                 return runExtraction(chooser, owner, profile);
             },
-            showFailure};
+            showNotice};
 }
 
 QString commandObjectName(std::uint16_t id) {
@@ -62,7 +62,7 @@ void MainDialog::handleCommand(std::uint16_t id) {
         case CommandAction::Run: {
             // The run returns when it is done; the dialog stays open for the next.
             const RunReport report = actions_.run(chooser_, ownerHandle(), command.profile);
-            if (report.failed() && actions_.reportFailure) actions_.reportFailure(this, report);
+            if (hasNotice(report) && actions_.notify) actions_.notify(this, report);
             break;
         }
         case CommandAction::EndDialog:

@@ -13,14 +13,14 @@ class QPushButton;
 
 namespace quillorn::qt {
 
-// What the dialog calls: the run itself, and the notice of a failed file.
-// Tests put recorders in their place.
+// What the dialog calls: the run itself, and the one notice after a run that
+// failed or read data that look wrong. Tests put recorders in their place.
 struct DialogActions {
     std::function<RunReport(FileChooser&, WindowHandle, SourceProfile)> run;
-    std::function<void(QWidget* owner, const RunReport&)> reportFailure;
+    std::function<void(QWidget* owner, const RunReport&)> notify;
 };
 
-// runExtraction, and a message box for a failed file.
+// runExtraction, and a message box for its failures and warnings.
 DialogActions defaultActions();
 
 // The name of a command's button, "command" followed by its id; its id is

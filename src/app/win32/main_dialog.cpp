@@ -32,7 +32,7 @@ void appendFailure(std::string& text, const FileResult& file, const char* what) 
 void runCommand(const MainDialogContext& context, HWND dialog, const SourceProfile& profile) {
     std::string text;
     try {
-        text = failureMessage(context.run(context.chooser, dialog, profile));
+        text = noticeMessage(context.run(context.chooser, dialog, profile));
     } catch (const std::exception& e) {
         // Nothing may unwind through the dialog manager.
         text = std::string("The extraction stopped:\n") + e.what();
@@ -65,6 +65,20 @@ std::string failureMessage(const RunReport& report) {
     appendFailure(text, report.playerFile, "The player file could not be written");
     appendFailure(text, report.teamFile, "The team file could not be written");
     return text;
+}
+
+std::string warningMessage(const RunReport& report) {
+    if (report.warnings.empty()) return {};
+    std::string text = "The data read from this save state look wrong:\n" + report.saveState.path;
+    for (const std::string& warning : report.warnings) text += "\n- " + warning;
+    return text + "\nIs it a save state of the emulator you chose?";
+}
+
+std::string noticeMessage(const RunReport& report) {
+    std::string text = failureMessage(report);
+    const std::string warnings = warningMessage(report);
+    if (!text.empty() && !warnings.empty()) text += "\n\n";
+    return text + warnings;
 }
 
 INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

@@ -15,7 +15,7 @@ using RunFunction = std::function<RunReport(FileChooser&, WindowHandle owner, So
 using TellFunction = std::function<void(HWND owner, const std::string& text)>;
 
 // What one main dialog works with: the chooser its runs ask, the run itself
-// and the way it tells the user about a file that failed.
+// and the way it tells the user what failed or looks wrong.
 struct MainDialogContext {
     FileChooser& chooser;
     RunFunction run;
@@ -32,6 +32,13 @@ void attachContext(HWND dialog, const MainDialogContext* context);
 
 // The text that tells which files of a run failed and why; empty when none did.
 std::string failureMessage(const RunReport& report);
+
+// The text that names the save state, tells what looks wrong with its data
+// and asks whether it is the right emulator; empty when nothing does.
+std::string warningMessage(const RunReport& report);
+
+// What one message after the run tells: the failures, then the warnings.
+std::string noticeMessage(const RunReport& report);
 
 // WM_COMMAND: the command table's action for LOWORD(wParam), TRUE. WM_CLOSE:
 // EndDialog with 0, TRUE. Every other message, WM_INITDIALOG too: FALSE.

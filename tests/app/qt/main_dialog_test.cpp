@@ -407,7 +407,10 @@ void MainDialogTest::failureNotice() {
     QFETCH(QStringList, answers);
     QFETCH(int, failedFile);
     QTemporaryDir dir;
-    QVERIFY(!writeFile(dir, QStringLiteral("game.st0"), patternedSaveState(24000)).empty());
+    // Plain team names where the Nesticle button reads them: nothing looks wrong.
+    QByteArray state = patternedSaveState(24000);
+    state.replace(20137, 4, QByteArray("NYG\0", 4)).replace(20169, 4, QByteArray("DAL\0", 4));
+    QVERIFY(!writeFile(dir, QStringLiteral("game.st0"), state).empty());
     Harness h;
     for (const QString& answer : answers) {
         if (answer == QLatin1String("-")) {
@@ -454,7 +457,7 @@ void MainDialogTest::failureBox() {
     if (failedFile >= 0)
         *files[failedFile] = {FileOutcome::Failed, "/out/named file.txt", "Permission denied"};
     Harness h;
-    const std::unique_ptr<QMessageBox> box = makeFailureBox(&h.dialog, report);
+    const std::unique_ptr<QMessageBox> box = makeNoticeBox(&h.dialog, report);
     if (failedFile < 0) {
         QVERIFY(!box);
         QVERIFY(failureText(report).isEmpty());

@@ -402,6 +402,105 @@ TEST(MainDialog, OutputFilesThatCannotBeWrittenAreTold) {
     EXPECT_EQ(folder.names(), std::vector<std::string>{"game7.st0"});
 }
 
+TEST(MainDialog, WarningsAreToldAfterTheFailuresInTheOneMessage) {
+    RunReport report{done("C:\\saves\\week3.st0"), done("C:\\p.txt"), {}, {}};
+    EXPECT_EQ(warningMessage(report), "");
+    EXPECT_EQ(noticeMessage(report), "");
+    report.warnings = {"the file ends before the end of the score bytes",
+                       "team 2's abbreviation is empty"};
+    const std::string warnings =
+        "The data read from this save state look wrong:\nC:\\saves\\week3.st0\n"
+        "- the file ends before the end of the score bytes\n"
+        "- team 2's abbreviation is empty\n"
+        "Is it a save state of the emulator you chose?";
+    EXPECT_EQ(warningMessage(report), warnings);
+    EXPECT_EQ(noticeMessage(report), warnings);
+    report.teamFile = failed("C:\\t.txt", "Disk full");
+    EXPECT_EQ(noticeMessage(report),
+              "The team file could not be written:\nC:\\t.txt\nDisk full\n\n" + warnings);
+
+    // Told once, owned by the dialog.
+    Recorder recorder;
+    recorder.report = report;
+    TestDialog dialog(recorder.context);
+    EXPECT_EQ(dialog.send(WM_COMMAND, command(1001)), TRUE);
+    EXPECT_EQ(recorder.told, (std::vector<Told>{{dialog.get(), noticeMessage(report)}}));
+}
+
+// Today's save states through the buttons, the real run and files.
+const std::filesystem::path formatsDir = QUILLORN_FORMATS_DIR;
+
+struct RealStateCase {
+    const char* file;
+    std::uint16_t id;
+};
+
+class RealStateTest : public ::testing::TestWithParam<RealStateCase> {};
+
+TEST_P(RealStateTest, TheButtonWalksTheStateToTheExpectedFiles) {
+    const RealStateCase& c = GetParam();
+    TempFolder folder;
+    RealRun run;
+    run.chooser.input = (formatsDir / "states" / c.file).string();
+    run.chooser.outputs = {folder.file("player.txt"), folder.file("team.txt")};
+    TestDialog dialog(run.context);
+    EXPECT_EQ(dialog.send(WM_COMMAND, command(c.id)), TRUE);
+    EXPECT_TRUE(run.told.empty()) << (run.told.empty() ? "" : run.told[0].text);
+    std::string player =
+        readAll((formatsDir / "expected" / (std::string(c.file) + "_player.txt")).string());
+    std::string team =
+        readAll((formatsDir / "expected" / (std::string(c.file) + "_team.txt")).string());
+    ASSERT_FALSE(player.empty());
+    if (c.id >= 1003) {  // a Partial button: the placeholders for the pattern's teams
+        for (std::string* text : {&player, &team}) {
+            for (const auto& [from, to] : {std::pair{"QLN", "AAA"}, std::pair{"FOX", "BBB"}}) {
+                for (std::size_t at = text->find(from); at != std::string::npos;
+                     at = text->find(from, at))
+                    text->replace(at, 3, to);
+            }
+        }
+    }
+    EXPECT_EQ(readAll(folder.file("player.txt")), player);
+    EXPECT_EQ(readAll(folder.file("team.txt")), team);
+}
+
+const RealStateCase realStateCases[] = {
+    {"nestopia_game21.nst", 1001},   {"nestopia_game21.nst", 1004},
+    {"fceux-zlib_game14.fc1", 1000}, {"fceux-zlib_game14.fc1", 1001},
+    {"fceux-zlib_game14.fc1", 1002}, {"fceux-zlib_game14.fc1", 1005},
+    {"fceux-raw_game15.fc2", 1002},  {"fceux-raw_game15.fc2", 1003},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, RealStateTest, ::testing::ValuesIn(realStateCases),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::string(info.param.file) + "_" + std::to_string(info.param.id);
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+TEST(MainDialog, AFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarnedOnce) {
+    TempFolder folder;
+    const std::string saveState = folder.file("game7.st0");
+    std::ofstream(saveState, std::ios::binary) << std::string(20000, '\x01');
+    RealRun run;
+    run.chooser.input = saveState;
+    run.chooser.outputs = {folder.file("player.txt"), folder.file("team.txt")};
+    TestDialog dialog(run.context);
+    EXPECT_EQ(dialog.send(WM_COMMAND, command(1001)), TRUE);  // Nestopia
+    // Every byte 1: names of \x01 bytes, read at the Nestopia offsets.
+    EXPECT_EQ(readAll(folder.file("player.txt")).substr(0, 17), "\x01\x01\x01QB1,7,1,1,1,1,");
+    ASSERT_EQ(run.told.size(), 1u);
+    EXPECT_EQ(run.told[0].owner, dialog.get());
+    EXPECT_EQ(run.told[0].text,
+              "The data read from this save state look wrong:\n" + saveState +
+                  "\n- team 1's abbreviation \"\\x01\\x01\\x01\" is not plain text"
+                  "\n- team 2's abbreviation \"\\x01\\x01\\x01\" is not plain text"
+                  "\nIs it a save state of the emulator you chose?");
+}
+
 // Runs the main dialog modally, owned by a window that, once the dialog
 // waits, hands it its context and posts the messages; at the next wait, the
 // dialog having stayed open, it ends the dialog with stillOpen.
