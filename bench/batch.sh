@@ -1,12 +1,22 @@
 #!/usr/bin/env bash
-# Times quillorn-cli over a season of synthetic save states, side by side with
-# what the same work costs at the least:
+# Times quillorn-cli over batches of save states, side by side with what the
+# same work costs at the least:
 #
 #   one call   quillorn-cli extract over all the save states in one process
 #   cat        cat of the same files to /dev/null: the cost of reading them at all
 #   floor      quillorn-floor: open and read each save state once, then create,
 #              write and rename two files of the usual sizes with fixed bytes
 #   per file   one quillorn-cli process per save state, as a shell loop calls it
+#              (the synthetic season only: it is slow)
+#
+# The batches (CASES, all three by default):
+#
+#   synthetic  COUNT synthetic save states of EMULATOR's layout (quillorn-gen),
+#              read at that emulator's fixed offsets (--emulator EMULATOR)
+#   nestopia   REAL_COUNT copies of the real Nestopia 1.52 state of the tests,
+#              with --emulator auto: walked by its format
+#   fceux      REAL_COUNT copies of the real zlib FCEUX state of the tests,
+#              with --emulator auto: walked and inflated
 #
 # Each is run RUNS times, in turn (one call, cat, floor, per file, then again),
 # after one warm-up run each; the table gives the minimum and the median of the
@@ -16,24 +26,28 @@
 #
 # Every command writes into its own output folder, filled by its warm-up run,
 # so every timed run replaces existing files, the floor's the very same names
-# as quillorn-cli's (a season has fewer distinct game names than games, so
+# as quillorn-cli's (a batch has fewer distinct game names than games, so
 # some files are replaced within a run too).
 #
 #   bench/batch.sh [BUILD_DIR]        (default build-bench)
 #
-# Environment: COUNT save states (10000), RUNS (5), EACH_RUNS runs of the
-# per-file loop (3: it is slow), EMULATOR (nesticle), WORK the folder to work in
-# (a new folder under ${TMPDIR:-/tmp}, removed at the end; give WORK to choose
-# the file system, e.g. WORK=/dev/shm/quillorn-batch for memory).
+# Environment: CASES (synthetic nestopia fceux), COUNT synthetic save states
+# (10000), REAL_COUNT copies of each real state (2000), RUNS (5), EACH_RUNS
+# runs of the per-file loop (3), EMULATOR (nesticle), WORK the folder to work
+# in (a new folder under ${TMPDIR:-/tmp}, removed at the end; give WORK to
+# choose the file system, e.g. WORK=/dev/shm/quillorn-batch for memory).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build-bench}" && pwd)
 bin=$build/bin
 count=${COUNT:-10000}
+real_count=${REAL_COUNT:-2000}
 runs=${RUNS:-5}
 each_runs=${EACH_RUNS:-3}
 emulator=${EMULATOR:-nesticle}
+cases=${CASES:-synthetic nestopia fceux}
+real_states=$here/tests/input/formats/states
 for tool in quillorn-cli quillorn-gen quillorn-floor; do
     [[ -x $bin/$tool ]] || { echo "batch.sh: $bin/$tool is missing: build the bench preset" >&2; exit 2; }
 done
@@ -50,18 +64,70 @@ fi
 cleanup() { [[ $keep == 1 ]] || rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work"
-rm -rf states out-one out-floor out-each
-"$bin/quillorn-gen" season --emulator "$emulator" --count "$count" --dir states
-states=(states/*)
 
-cli=("$bin/quillorn-cli" extract --emulator "$emulator")
+# One batch: its save states in states/, timed with the command line given.
+run_case() {
+    local label=$1 per_file_runs=$2
+    shift 2
+    cli=("$bin/quillorn-cli" extract "$@")
+    states=(states/*)
 
-# The names and sizes the floor writes: quillorn-cli's own, from a first run.
-"${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt
-sed 's|^out-one/|out-floor/|' paths.txt >floor-names.txt
-mkdir -p out-floor
-player_bytes=$(find out-one -name '*_player.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
-team_bytes=$(find out-one -name '*_team.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
+    rm -rf out-one out-floor out-each
+    # The names and sizes the floor writes: quillorn-cli's own, from a first run.
+    "${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt
+    sed 's|^out-one/|out-floor/|' paths.txt >floor-names.txt
+    mkdir -p out-floor
+    player_bytes=$(find out-one -name '*_player.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
+    team_bytes=$(find out-one -name '*_team.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
+
+    local names=(one_call cat_all floor)
+    local labels=("quillorn-cli, one call" "cat to /dev/null" "floor program")
+    if ((per_file_runs > 0)); then
+        names+=(per_file)
+        labels+=("quillorn-cli, one per file")
+    fi
+    local fn r i log wmin wmed cmin cmed
+    for fn in "${names[@]}"; do
+        : >"$fn.log"
+        "$fn"  # the warm-up: files into the page cache, output folders filled
+    done
+    for ((r = 1; r <= runs; r++)); do
+        for fn in "${names[@]}"; do
+            [[ $fn == per_file && $r -gt $per_file_runs ]] && continue
+            timed "$fn.log" "$fn"
+        done
+    done
+
+    read -r floor_wall_min floor_wall_med < <(stat_of floor.log 1)
+    read -r floor_cpu_min floor_cpu_med < <(stat_of floor.log 2)
+    read -r cat_wall_min cat_wall_med < <(stat_of cat_all.log 1)
+
+    echo
+    echo "$label: ${#states[@]} save states ($(du -sh states | cut -f1)), ${cli[*]:2}, output files of $player_bytes and $team_bytes bytes on average;"
+    local loops=""
+    ((per_file_runs > 0)) && loops=" ($per_file_runs of the per-file loop)"
+    echo "file system of $work: $(df -T . | awk 'NR == 2 {print $2}'); $runs runs each$loops, warm page cache"
+    echo
+    printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' command "wall min" "wall med" "cpu min" "cpu med" "/ floor" "/ cat"
+    printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' --- ---: ---: ---: ---: ---: ---:
+    for i in "${!names[@]}"; do
+        log=${names[$i]}.log
+        read -r wmin wmed < <(stat_of "$log" 1)
+        read -r cmin cmed < <(stat_of "$log" 2)
+        awk -v l="${labels[$i]}" -v a="$wmin" -v b="$wmed" -v c="$cmin" -v d="$cmed" \
+            -v f="$floor_wall_med" -v k="$cat_wall_med" \
+            'BEGIN {printf "| %-26s | %8.3fs | %8.3fs | %7.2fs | %7.2fs | %8.2fx | %8.2fx |\n", l, a, b, c, d, b / f, b / k}'
+    done
+    echo
+    echo "ratios are of the median wall-clock times; the one call's CPU time is" \
+        "$(awk -v a="$(stat_of one_call.log 2 | cut -d' ' -f2)" -v f="$floor_cpu_med" 'BEGIN {printf "%.2f", a / f}')x the floor's (medians)"
+
+    # Peak memory of one call: 10 save states against all of them.
+    /usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null
+    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null
+    echo "peak memory of one call: $(awk '{printf "%.1f MiB", $1 / 1024}' peak10.out) for 10 save states," \
+        "$(awk '{printf "%.1f MiB", $1 / 1024}' peakall.out) for ${#states[@]}"
+}
 
 # Each runs its command, after the words it is given (a timer, or none).
 one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null; }
@@ -85,49 +151,42 @@ timed() {
         'BEGIN {printf "%.4f %.2f %d\n", e - s, u + y, p}' >>"$log"
 }
 
-names=(one_call cat_all floor per_file)
-labels=("quillorn-cli, one call" "cat to /dev/null" "floor program" "quillorn-cli, one per file")
-for fn in "${names[@]}"; do
-    : >"$fn.log"
-    "$fn"  # the warm-up: files into the page cache, output folders filled
-done
-for ((r = 1; r <= runs; r++)); do
-    for fn in "${names[@]}"; do
-        [[ $fn == per_file && $r -gt $each_runs ]] && continue
-        timed "$fn.log" "$fn"
-    done
-done
-
 # column 1 wall, 2 cpu: the minimum and the median of a log's runs
 stat_of() {
     sort -n -k"$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {
         m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         printf "%s %s\n", v[1], m }'
 }
-read -r floor_wall_min floor_wall_med < <(stat_of floor.log 1)
-read -r floor_cpu_min floor_cpu_med < <(stat_of floor.log 2)
-read -r cat_wall_min cat_wall_med < <(stat_of cat_all.log 1)
 
-echo
-echo "$count $emulator save states ($(du -sh states | cut -f1)), output files of $player_bytes and $team_bytes bytes on average;"
-echo "file system of $work: $(df -T . | awk 'NR == 2 {print $2}'); $runs runs each ($each_runs of the per-file loop), warm page cache"
-echo
-printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' command "wall min" "wall med" "cpu min" "cpu med" "/ floor" "/ cat"
-printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' --- ---: ---: ---: ---: ---: ---:
-for i in "${!names[@]}"; do
-    log=${names[$i]}.log
-    read -r wmin wmed < <(stat_of "$log" 1)
-    read -r cmin cmed < <(stat_of "$log" 2)
-    awk -v l="${labels[$i]}" -v a="$wmin" -v b="$wmed" -v c="$cmin" -v d="$cmed" \
-        -v f="$floor_wall_med" -v k="$cat_wall_med" \
-        'BEGIN {printf "| %-26s | %8.3fs | %8.3fs | %7.2fs | %7.2fs | %8.2fx | %8.2fx |\n", l, a, b, c, d, b / f, b / k}'
+# REAL_COUNT copies of one real state, named as a season's games so that the
+# game numbers (and so the output names) vary.
+copies_of() {
+    local file=$1 ext=${1##*.} i
+    for ((i = 0; i < real_count; i++)); do
+        cp "$real_states/$file" "$(printf 'states/game%05d.%s' "$i" "$ext")"
+    done
+}
+
+for case_name in $cases; do
+    rm -rf states
+    mkdir -p states
+    case $case_name in
+        synthetic)
+            rm -rf states
+            "$bin/quillorn-gen" season --emulator "$emulator" --count "$count" --dir states
+            run_case "synthetic $emulator season" "$each_runs" --emulator "$emulator"
+            ;;
+        nestopia)
+            copies_of nestopia_game21.nst
+            run_case "real Nestopia 1.52 state" 0 --emulator auto
+            ;;
+        fceux)
+            copies_of fceux-zlib_game14.fc1
+            run_case "real zlib FCEUX state" 0 --emulator auto
+            ;;
+        *)
+            echo "batch.sh: unknown case $case_name (synthetic, nestopia or fceux)" >&2
+            exit 2
+            ;;
+    esac
 done
-echo
-echo "ratios are of the median wall-clock times; the one call's CPU time is" \
-    "$(awk -v a="$(stat_of one_call.log 2 | cut -d' ' -f2)" -v f="$floor_cpu_med" 'BEGIN {printf "%.2f", a / f}')x the floor's (medians)"
-
-# Peak memory of one call: 10 save states against all of them.
-/usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null
-/usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null
-echo "peak memory of one call: $(awk '{printf "%.1f MiB", $1 / 1024}' peak10.out) for 10 save states," \
-    "$(awk '{printf "%.1f MiB", $1 / 1024}' peakall.out) for $count"
