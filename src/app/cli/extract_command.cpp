@@ -71,8 +71,9 @@ struct GameFiles {
     std::string team;
 };
 
-// Opens one save state by its full path, reads its game and tells what looks
-// wrong with it; nothing when it cannot be read (and then says why).
+// Opens one save state by its full path, reads its game, tells what looks
+// wrong with it and renders its files for use; false, after saying why, when
+// it cannot be read, else what use returns.
 template <typename Use>
 bool withSaveState(std::string_view saveState, Batch& batch, Use use) {
     const ExtractOptions& options = batch.options;
