@@ -1,0 +1,165 @@
+// The whole way from a button of the main dialog to the two files on disk:
+// mainDialogProc, the Windows chooser with the file dialogs answered as the
+// system's ANSI dialogs answer, the run and its files, on real save states.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/win32/main_dialog.h"
+#include "app/win32/win32_file_chooser.h"
+#include "test_dialog.h"
+
+namespace quillorn::win32 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TestDialog;
+
+const fs::path goldenDir = QUILLORN_GOLDEN_DIR;
+const fs::path formatsDir = QUILLORN_FORMATS_DIR;
+
+// A path as the ANSI entry points take it and give it back: in the ANSI code
+// page, which the program's manifest makes UTF-8.
+std::string ansiPath(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh folder of the given name under the temporary folder, removed
+// afterwards. Made and read through the wide entry points, so that what the
+// test sees does not hang on the code page under test.
+class NamedTempFolder {
+  public:
+    explicit NamedTempFolder(const std::u8string& name) {
+        wchar_t base[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, base);
+        path_ = fs::path(base) /
+                (name + u8"-" + fs::path(std::to_wstring(GetCurrentProcessId())).u8string());
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~NamedTempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    NamedTempFolder(const NamedTempFolder&) = delete;
+    NamedTempFolder& operator=(const NamedTempFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+    std::vector<std::u8string> names() const {
+        std::vector<std::u8string> found;
+        for (const auto& entry : fs::directory_iterator(path_))
+            found.push_back(entry.path().filename().u8string());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+  private:
+    fs::path path_;
+};
+
+// The open-file dialog and the two save-file dialogs answered in turn with
+// the given paths; what each dialog showed in its file-name field is kept.
+struct AnsweredDialogs {
+    std::vector<std::string> answers;
+    std::vector<std::string> shown;
+
+    FileDialog dialog() {
+        return [this](OPENFILENAMEA& settings) {
+            shown.emplace_back(settings.lpstrFile);
+            const std::size_t turn = shown.size() - 1;
+            if (turn >= answers.size() || answers[turn].size() >= settings.nMaxFile) return FALSE;
+            answers[turn].copy(settings.lpstrFile, answers[turn].size());
+            settings.lpstrFile[answers[turn].size()] = '\0';
+            return TRUE;
+        };
+    }
+};
+
+struct DialogCase {
+    const char* what;
+    fs::path saveState;
+    std::uint16_t button;
+    fs::path expectedPlayer, expectedTeam;
+    std::string playerName, teamName;  // the names the save dialogs suggest
+    std::u8string folder;              // where the save state and the files are
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+// A folder name that no single-byte code page holds.
+const std::u8string farFolder = u8"Spielst\u00e4nde \u03a9\u03bc\u03ad\u03b3\u03b1 \u6771\u4eac";
+
+const DialogCase cases[] = {
+    {"nesticle", goldenDir / "nesticle/week03.sta", 1000, goldenDir / "nesticle/full/player.txt",
+     goldenDir / "nesticle/full/team.txt", "03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt",
+     u8"quillorn-dialog"},
+    {"virtuanes partial", goldenDir / "virtuanes/game07.st0", 1005,
+     goldenDir / "virtuanes/partial/player.txt", goldenDir / "virtuanes/partial/team.txt",
+     "07_AAA-BBB_player.txt", "07_AAA-BBB_team.txt", u8"quillorn-dialog"},
+    {"nestopia in a folder named outside the code page", goldenDir / "nestopia/week12.nst", 1001,
+     goldenDir / "nestopia/full/player.txt", goldenDir / "nestopia/full/team.txt",
+     "12_SF-LA_player.txt", "12_SF-LA_team.txt", farFolder},
+};
+
+class DialogFiles : public ::testing::TestWithParam<DialogCase> {};
+
+TEST_P(DialogFiles, AButtonWritesTheSaveStatesFiles) {
+    // Without the manifest's code page a name outside it could not reach the run.
+    ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
+    const DialogCase& c = GetParam();
+    NamedTempFolder folder(c.folder);
+    const fs::path saveState = folder.path() / c.saveState.filename();
+    fs::copy_file(c.saveState, saveState);
+
+    AnsweredDialogs dialogs;
+    dialogs.answers = {ansiPath(saveState), ansiPath(folder.path() / "player.txt"),
+                       ansiPath(folder.path() / "team.txt")};
+    Win32FileChooser chooser(dialogs.dialog(), dialogs.dialog());
+    std::vector<std::string> told;
+    const MainDialogContext context{
+        chooser, programContext().run,
+        [&told](HWND, const std::string& text) { told.push_back(text); }};
+    TestDialog dialog(context);
+    ASSERT_NE(dialog.get(), nullptr);
+    EXPECT_EQ(dialog.send(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED)), TRUE);
+
+    EXPECT_EQ(told, std::vector<std::string>{});
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[0], "");
+    EXPECT_EQ(dialogs.shown[1], c.playerName);
+    EXPECT_EQ(dialogs.shown[2], c.teamName);
+    EXPECT_EQ(readAll(folder.path() / "player.txt"), readAll(c.expectedPlayer));
+    EXPECT_EQ(readAll(folder.path() / "team.txt"), readAll(c.expectedTeam));
+    // Nothing else is left behind, no temporary file either.
+    std::vector<std::u8string> expectedNames = {u8"player.txt", saveState.filename().u8string(),
+                                                u8"team.txt"};
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(folder.names(), expectedNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStates, DialogFiles, ::testing::ValuesIn(cases), [](const auto& info) {
+    std::string name = info.param.what;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
+
+}  // namespace
+}  // namespace quillorn::win32
