@@ -161,5 +161,40 @@ INSTANTIATE_TEST_SUITE_P(SaveStates, DialogFiles, ::testing::ValuesIn(cases), []
     return name;
 });
 
+// Windows before 10 1903 ignores the manifest's code page: its ANSI dialogs
+// hand over a name outside the system's code page with "?" for each letter
+// that code page lacks. Such a save state is told as not opened; no output
+// file is asked for and nothing is written.
+TEST(DialogPaths, ANameThatOlderWindowsCannotGiveIsToldAsNotOpened) {
+    NamedTempFolder folder(farFolder);
+    const fs::path saveState = folder.path() / "week12.nst";
+    fs::copy_file(goldenDir / "nestopia/week12.nst", saveState);
+    const std::wstring wide = saveState.wstring();
+    std::string western(wide.size() * 2, '\0');
+    BOOL replaced = FALSE;
+    western.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(1252, 0, wide.data(), static_cast<int>(wide.size()), western.data(),
+                            static_cast<int>(western.size()), "?", &replaced)));
+    ASSERT_TRUE(replaced);  // as a Western European Windows would give it
+
+    AnsweredDialogs dialogs;
+    dialogs.answers = {western, ansiPath(folder.path() / "player.txt"),
+                       ansiPath(folder.path() / "team.txt")};
+    Win32FileChooser chooser(dialogs.dialog(), dialogs.dialog());
+    std::vector<std::string> told;
+    const MainDialogContext context{
+        chooser, programContext().run,
+        [&told](HWND, const std::string& text) { told.push_back(text); }};
+    TestDialog dialog(context);
+    EXPECT_EQ(dialog.send(WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED)), TRUE);
+
+    ASSERT_EQ(told.size(), 1u);
+    const std::string head = "The save state could not be opened:\n" + western + "\n";
+    EXPECT_EQ(told[0].substr(0, head.size()), head);
+    EXPECT_GT(told[0].size(), head.size());  // and why
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(folder.names(), std::vector<std::u8string>{u8"week12.nst"});
+}
+
 }  // namespace
 }  // namespace quillorn::win32
