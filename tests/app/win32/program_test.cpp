@@ -1,16 +1,28 @@
-// quillorn.exe itself: its dialog appears, and ends the process with status 0.
+// quillorn.exe itself: its dialog appears, ends the process with status 0,
+// and its buttons, driven through the system's own file dialogs, write the
+// files of real save states.
 #include <gtest/gtest.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <dlgs.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "test_files.h"
 #include "win32_test_support.h"
 
 namespace quillorn::win32 {
 namespace {
 
+namespace fs = std::filesystem;
+using testing::farFolder;
+using testing::goldenDir;
+using testing::NamedTempFolder;
 using testing::programPath;
+using testing::readAll;
 
 // Generous bounds for a slow machine; reaching one is a failure.
 constexpr DWORD startBound = 60000;
@@ -52,6 +64,21 @@ class RunningProgram {
             if (WaitForSingleObject(process_.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
         }
         return nullptr;
+    }
+
+    // A visible dialog of the program's, owned by owner and other than
+    // previous, once there is one; nullptr if none comes.
+    HWND waitForOwnedDialog(HWND owner, HWND previous = nullptr, DWORD bound = startBound) const {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w != nullptr;
+                 w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
+                if (w != previous && GetWindow(w, GW_OWNER) == owner && IsWindowVisible(w))
+                    return w;
+            }
+            if (GetTickCount() - start >= bound) return nullptr;
+            if (WaitForSingleObject(process_.hProcess, 50) != WAIT_TIMEOUT) return nullptr;
+        }
     }
 
     // The exit status, or STILL_ACTIVE if it does not end.
@@ -108,6 +135,114 @@ TEST(Program, ShowsItsDialogAndEndsWithStatusZero) {
         EXPECT_EQ(program.waitForExit(), 0u);
     }
 }
+
+std::wstring windowText(HWND window) {
+    wchar_t text[MAX_PATH * 2] = {};
+    SendMessageW(window, WM_GETTEXT, MAX_PATH * 2, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Keeps the first edit control found in *found and stops.
+BOOL CALLBACK keepFirstEdit(HWND child, LPARAM found) {
+    char name[16] = {};
+    GetClassNameA(child, name, sizeof name);
+    if (lstrcmpiA(name, "Edit") != 0) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// The file-name field of a system file dialog: the edit inside the combo box
+// cmb13 of the Explorer-style dialogs, or the plain edit edt1.
+HWND fileNameField(HWND fileDialog) {
+    const HWND combo = GetDlgItem(fileDialog, cmb13);
+    if (combo == nullptr) return GetDlgItem(fileDialog, edt1);
+    HWND edit = nullptr;
+    EnumChildWindows(combo, keepFirstEdit, reinterpret_cast<LPARAM>(&edit));
+    return edit != nullptr ? edit : combo;
+}
+
+// Types path into the file dialog's name field and presses its OK button, as
+// a user does.
+void answerFileDialog(HWND fileDialog, const fs::path& path) {
+    SendMessageW(fileNameField(fileDialog), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(path.wstring().c_str()));
+    PostMessageW(GetDlgItem(fileDialog, IDOK), BM_CLICK, 0, 0);
+}
+
+struct DialogRun {
+    const char* what;
+    fs::path saveState;
+    std::uint16_t button;
+    fs::path expectedPlayer, expectedTeam;
+    std::wstring playerName, teamName;  // what the save dialogs suggest
+    std::u8string folder;
+};
+
+void PrintTo(const DialogRun& r, std::ostream* out) {
+    *out << r.what;
+}
+
+const DialogRun dialogRuns[] = {
+    {"nesticle", goldenDir / "nesticle/week03.sta", 1000, goldenDir / "nesticle/full/player.txt",
+     goldenDir / "nesticle/full/team.txt", L"03_NYG-DAL_player.txt", L"03_NYG-DAL_team.txt",
+     u8"quillorn-program"},
+    {"nestopia in a folder named outside the code page", goldenDir / "nestopia/week12.nst", 1001,
+     goldenDir / "nestopia/full/player.txt", goldenDir / "nestopia/full/team.txt",
+     L"12_SF-LA_player.txt", L"12_SF-LA_team.txt", farFolder},
+};
+
+class ProgramFiles : public ::testing::TestWithParam<DialogRun> {};
+
+TEST_P(ProgramFiles, AButtonAndTheSystemsFileDialogsWriteTheFiles) {
+    const DialogRun& r = GetParam();
+    NamedTempFolder folder(r.folder);
+    const fs::path saveState = folder.path() / r.saveState.filename();
+    fs::copy_file(r.saveState, saveState);
+
+    RunningProgram program;
+    ASSERT_TRUE(program.started()) << programPath();
+    const HWND dialog = program.waitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(r.button, BN_CLICKED), 0);
+
+    const HWND open = program.waitForOwnedDialog(dialog);
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(windowText(open), L"Open File");
+    answerFileDialog(open, saveState);
+
+    const HWND savePlayer = program.waitForOwnedDialog(dialog, open);
+    ASSERT_NE(savePlayer, nullptr);
+    EXPECT_EQ(windowText(fileNameField(savePlayer)), r.playerName);
+    answerFileDialog(savePlayer, folder.path() / "player.txt");
+
+    const HWND saveTeam = program.waitForOwnedDialog(dialog, savePlayer);
+    ASSERT_NE(saveTeam, nullptr);
+    EXPECT_EQ(windowText(fileNameField(saveTeam)), r.teamName);
+    answerFileDialog(saveTeam, folder.path() / "team.txt");
+
+    // The run writes the team file last, whole and under its name at once; a
+    // message box instead would tell of a failure.
+    const DWORD start = GetTickCount();
+    HWND message = nullptr;
+    while (!fs::exists(folder.path() / "team.txt") && GetTickCount() - start < endBound) {
+        message = program.waitForOwnedDialog(dialog, saveTeam, 50);
+        if (message != nullptr) break;
+    }
+    EXPECT_EQ(message, nullptr) << windowText(GetDlgItem(message, 0xFFFF));  // the text
+    EXPECT_EQ(readAll(folder.path() / "player.txt"), readAll(r.expectedPlayer));
+    EXPECT_EQ(readAll(folder.path() / "team.txt"), readAll(r.expectedTeam));
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.waitForExit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(SaveStates, ProgramFiles, ::testing::ValuesIn(dialogRuns),
+                         [](const auto& info) {
+                             std::string name = info.param.what;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace quillorn::win32
