@@ -32,7 +32,12 @@ void appendFailure(std::string& text, const FileResult& file, const char* what) 
 void runCommand(const MainDialogContext& context, HWND dialog, const SourceProfile& profile) {
     std::string text;
     try {
-        text = failureMessage(context.run(context.chooser, dialog, profile));
+        const RunReport report = context.run(context.chooser, dialog, profile);
+        // One message after the run: what failed, then what looks wrong.
+        text = failureMessage(report);
+        const std::string warning = warningMessage(report);
+        if (!text.empty() && !warning.empty()) text += "\n\n";
+        text += warning;
     } catch (const std::exception& e) {
         // Nothing may unwind through the dialog manager.
         text = std::string("The extraction stopped:\n") + e.what();
@@ -64,6 +69,16 @@ std::string failureMessage(const RunReport& report) {
     appendFailure(text, report.saveState, "The save state could not be opened");
     appendFailure(text, report.playerFile, "The player file could not be written");
     appendFailure(text, report.teamFile, "The team file could not be written");
+    return text;
+}
+
+std::string warningMessage(const RunReport& report) {
+    if (report.warnings.empty()) return {};
+    std::string text = "The save state's data look wrong:\n" + report.saveState.path;
+    for (const std::string& warning : report.warnings) text += "\n" + warning;
+    text +=
+        "\n\nIs it a save state of the emulator whose button you pressed? "
+        "The files were written all the same.";
     return text;
 }
 

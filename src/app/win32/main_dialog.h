@@ -33,6 +33,10 @@ void attachContext(HWND dialog, const MainDialogContext* context);
 // The text that tells which files of a run failed and why; empty when none did.
 std::string failureMessage(const RunReport& report);
 
+// The text that names the save state, says what looks wrong with its data and
+// asks whether it is the right emulator's; empty when nothing looks wrong.
+std::string warningMessage(const RunReport& report);
+
 // WM_COMMAND: the command table's action for LOWORD(wParam), TRUE. WM_CLOSE:
 // EndDialog with 0, TRUE. Every other message, WM_INITDIALOG too: FALSE.
 INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

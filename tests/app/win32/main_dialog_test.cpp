@@ -189,23 +189,52 @@ TEST(MainDialog, FailureMessageNamesEachFailedFileAndWhy) {
     for (const auto& c : cases) EXPECT_EQ(failureMessage(c.report), c.text);
 }
 
-TEST(MainDialog, AFailedRunIsToldInAMessageOwnedByTheDialog) {
+TEST(MainDialog, WarningMessageNamesTheSaveStateAndWhatLooksWrong) {
     const struct {
         RunReport report;
-        bool told;
+        std::string text;
     } cases[] = {
-        {{}, false},  // the save state was cancelled
-        {{done("C:\\a.st0"), done("C:\\p.txt"), {}, {}}, false},
-        {{failed("C:\\a.st0", "No such file"), {}, {}, {}}, true},
-        {{done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}}, true},
+        {{done("C:\\a.st0"), done("C:\\p.txt"), done("C:\\t.txt"), {}}, ""},
+        {{done("C:\\a.sta"), done("C:\\p.txt"), {}, {"team 1's abbreviation is empty"}},
+         "The save state's data look wrong:\nC:\\a.sta\nteam 1's abbreviation is empty\n\n"
+         "Is it a save state of the emulator whose button you pressed? "
+         "The files were written all the same."},
+        {{done("C:\\b.nst"), {}, {}, {"the file ends before the end of the scores", "two"}},
+         "The save state's data look wrong:\nC:\\b.nst\nthe file ends before the end of the "
+         "scores\ntwo\n\nIs it a save state of the emulator whose button you pressed? "
+         "The files were written all the same."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(warningMessage(c.report), c.text);
+}
+
+TEST(MainDialog, AFailedOrDoubtfulRunIsToldInOneMessageOwnedByTheDialog) {
+    const RunReport warned{
+        done("C:\\a.st0"), done("C:\\p.txt"), {}, {"team 2's abbreviation is empty"}};
+    const RunReport failedAndWarned{done("C:\\a.st0"),
+                                    failed("C:\\p.txt", "Disk full"),
+                                    {},
+                                    {"team 2's abbreviation is empty"}};
+    const struct {
+        RunReport report;
+        std::string told;  // empty: nothing
+    } cases[] = {
+        {{}, ""},  // the save state was cancelled
+        {{done("C:\\a.st0"), done("C:\\p.txt"), {}, {}}, ""},
+        {{failed("C:\\a.st0", "No such file"), {}, {}, {}},
+         failureMessage({failed("C:\\a.st0", "No such file"), {}, {}, {}})},
+        {{done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}},
+         failureMessage({done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}})},
+        {warned, warningMessage(warned)},
+        {failedAndWarned,
+         failureMessage(failedAndWarned) + "\n\n" + warningMessage(failedAndWarned)},
     };
     for (const auto& c : cases) {
         Recorder recorder;
         recorder.report = c.report;
         TestDialog dialog(recorder.context);
         EXPECT_EQ(dialog.send(WM_COMMAND, command(1004)), TRUE);
-        if (c.told) {
-            EXPECT_EQ(recorder.told, (std::vector<Told>{{dialog.get(), failureMessage(c.report)}}));
+        if (!c.told.empty()) {
+            EXPECT_EQ(recorder.told, (std::vector<Told>{{dialog.get(), c.told}}));
         } else {
             EXPECT_TRUE(recorder.told.empty());
         }
@@ -355,12 +384,18 @@ TEST(MainDialog, OutputFilesThatCannotBeWrittenAreTold) {
     ASSERT_EQ(run.told.size(), 1u);
     EXPECT_EQ(run.told[0].owner, dialog.get());
     const std::string& text = run.told[0].text;
-    EXPECT_EQ(text.find("The save state"), std::string::npos);
-    EXPECT_NE(
-        text.find("The player file could not be written:\n" + folder.file("missing\\player.txt")),
-        std::string::npos);
-    EXPECT_NE(text.find("The team file could not be written:\n" + folder.file("missing\\team.txt")),
-              std::string::npos);
+    EXPECT_EQ(text.find("The save state could not be opened"), std::string::npos);
+    const std::size_t player =
+        text.find("The player file could not be written:\n" + folder.file("missing\\player.txt"));
+    const std::size_t team =
+        text.find("The team file could not be written:\n" + folder.file("missing\\team.txt"));
+    // And after them, in the same message, the names of 0x01 bytes.
+    const std::size_t warning = text.find("The save state's data look wrong:\n" + saveState);
+    EXPECT_NE(player, std::string::npos);
+    EXPECT_NE(team, std::string::npos);
+    EXPECT_NE(warning, std::string::npos);
+    EXPECT_LT(player, team);
+    EXPECT_LT(team, warning);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"game7.st0"});
 }
 
