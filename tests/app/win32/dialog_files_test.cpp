@@ -53,6 +53,7 @@ struct DialogCase {
     fs::path expectedPlayer, expectedTeam;
     std::string playerName, teamName;  // the names the save dialogs suggest
     std::u8string folder;              // where the save state and the files are
+    bool warned = false;               // the data look wrong, and the dialog says so
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out) {
@@ -69,6 +70,28 @@ const DialogCase cases[] = {
     {"nestopia in a folder named outside the code page", goldenDir / "nestopia/week12.nst", 1001,
      goldenDir / "nestopia/full/player.txt", goldenDir / "nestopia/full/team.txt",
      "12_SF-LA_player.txt", "12_SF-LA_team.txt", farFolder},
+    // Today's emulators, walked by their formats whichever button is pressed.
+    {"nestopia 1.52", formatsDir / "states/nestopia_game21.nst", 1001,
+     formatsDir / "expected/nestopia_game21.nst_player.txt",
+     formatsDir / "expected/nestopia_game21.nst_team.txt", "21_QLN-FOX_player.txt",
+     "21_QLN-FOX_team.txt", u8"quillorn-dialog"},
+    {"compressed fceux through the nesticle button", formatsDir / "states/fceux-zlib_game14.fc1",
+     1000, formatsDir / "expected/fceux-zlib_game14.fc1_player.txt",
+     formatsDir / "expected/fceux-zlib_game14.fc1_team.txt", "14_QLN-FOX_player.txt",
+     "14_QLN-FOX_team.txt", u8"quillorn-dialog"},
+    {"raw fceux through the virtuanes button", formatsDir / "states/fceux-raw_game15.fc2", 1002,
+     formatsDir / "expected/fceux-raw_game15.fc2_player.txt",
+     formatsDir / "expected/fceux-raw_game15.fc2_team.txt", "15_QLN-FOX_player.txt",
+     "15_QLN-FOX_team.txt", u8"quillorn-dialog"},
+    {"compressed fceux in a folder named outside the code page",
+     formatsDir / "states/fceux-zlib_game14.fc1", 1001,
+     formatsDir / "expected/fceux-zlib_game14.fc1_player.txt",
+     formatsDir / "expected/fceux-zlib_game14.fc1_team.txt", "14_QLN-FOX_player.txt",
+     "14_QLN-FOX_team.txt", farFolder},
+    // No signature: the button's fixed offsets, and a word about the short file.
+    {"a file without a signature that ends early", goldenDir / "truncated/week05.nst", 1001,
+     goldenDir / "truncated/full/player.txt", goldenDir / "truncated/full/team.txt",
+     "05_CHI-GB_player.txt", "05_CHI-GB_team.txt", u8"quillorn-dialog", true},
 };
 
 class DialogFiles : public ::testing::TestWithParam<DialogCase> {};
@@ -93,7 +116,16 @@ TEST_P(DialogFiles, AButtonWritesTheSaveStatesFiles) {
     ASSERT_NE(dialog.get(), nullptr);
     EXPECT_EQ(dialog.send(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED)), TRUE);
 
-    EXPECT_EQ(told, std::vector<std::string>{});
+    if (c.warned) {
+        ASSERT_EQ(told.size(), 1u);
+        const std::string head = "The save state's data look wrong:\n" + ansiPath(saveState) + "\n";
+        EXPECT_EQ(told[0].substr(0, head.size()), head);
+        EXPECT_TRUE(
+            told[0].ends_with("Is it a save state of the emulator whose button you "
+                              "pressed? The files were written all the same."));
+    } else {
+        EXPECT_EQ(told, std::vector<std::string>{});
+    }
     ASSERT_EQ(dialogs.shown.size(), 3u);
     EXPECT_EQ(dialogs.shown[0], "");
     EXPECT_EQ(dialogs.shown[1], c.playerName);

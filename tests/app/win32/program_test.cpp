@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::farFolder;
+using testing::formatsDir;
 using testing::goldenDir;
 using testing::NamedTempFolder;
 using testing::programPath;
@@ -49,6 +50,7 @@ class RunningProgram {
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool started() const { return started_; }
+    HANDLE process() const { return process_.hProcess; }
 
     // The program's top-level dialog titled "Quillorn", once it is visible.
     HWND waitForDialog() const {
@@ -137,8 +139,25 @@ TEST(Program, ShowsItsDialogAndEndsWithStatusZero) {
 }
 
 std::wstring windowText(HWND window) {
-    wchar_t text[MAX_PATH * 2] = {};
-    SendMessageW(window, WM_GETTEXT, MAX_PATH * 2, reinterpret_cast<LPARAM>(text));
+    wchar_t text[2048] = {};
+    SendMessageW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Keeps the longest text of a static control in *found.
+BOOL CALLBACK keepLongestText(HWND child, LPARAM found) {
+    char name[16] = {};
+    GetClassNameA(child, name, sizeof name);
+    auto& text = *reinterpret_cast<std::wstring*>(found);
+    if (lstrcmpiA(name, "Static") == 0 && windowText(child).size() > text.size())
+        text = windowText(child);
+    return TRUE;
+}
+
+// The text of a message box.
+std::wstring messageText(HWND box) {
+    std::wstring text;
+    if (box != nullptr) EnumChildWindows(box, keepLongestText, reinterpret_cast<LPARAM>(&text));
     return text;
 }
 
@@ -176,6 +195,7 @@ struct DialogRun {
     fs::path expectedPlayer, expectedTeam;
     std::wstring playerName, teamName;  // what the save dialogs suggest
     std::u8string folder;
+    bool warned = false;  // the data look wrong, and the program says so
 };
 
 void PrintTo(const DialogRun& r, std::ostream* out) {
@@ -189,6 +209,18 @@ const DialogRun dialogRuns[] = {
     {"nestopia in a folder named outside the code page", goldenDir / "nestopia/week12.nst", 1001,
      goldenDir / "nestopia/full/player.txt", goldenDir / "nestopia/full/team.txt",
      L"12_SF-LA_player.txt", L"12_SF-LA_team.txt", farFolder},
+    {"nestopia 1.52", formatsDir / "states/nestopia_game21.nst", 1001,
+     formatsDir / "expected/nestopia_game21.nst_player.txt",
+     formatsDir / "expected/nestopia_game21.nst_team.txt", L"21_QLN-FOX_player.txt",
+     L"21_QLN-FOX_team.txt", u8"quillorn-program"},
+    {"compressed fceux in a folder named outside the code page",
+     formatsDir / "states/fceux-zlib_game14.fc1", 1002,
+     formatsDir / "expected/fceux-zlib_game14.fc1_player.txt",
+     formatsDir / "expected/fceux-zlib_game14.fc1_team.txt", L"14_QLN-FOX_player.txt",
+     L"14_QLN-FOX_team.txt", farFolder},
+    {"a file without a signature that ends early", goldenDir / "truncated/week05.nst", 1001,
+     goldenDir / "truncated/full/player.txt", goldenDir / "truncated/full/team.txt",
+     L"05_CHI-GB_player.txt", L"05_CHI-GB_team.txt", u8"quillorn-program", true},
 };
 
 class ProgramFiles : public ::testing::TestWithParam<DialogRun> {};
@@ -220,15 +252,24 @@ TEST_P(ProgramFiles, AButtonAndTheSystemsFileDialogsWriteTheFiles) {
     EXPECT_EQ(windowText(fileNameField(saveTeam)), r.teamName);
     answerFileDialog(saveTeam, folder.path() / "team.txt");
 
-    // The run writes the team file last, whole and under its name at once; a
-    // message box instead would tell of a failure.
+    // The run writes the team file last, whole and under its name at once;
+    // then the main dialog's loop answers, or the message box that follows.
     const DWORD start = GetTickCount();
-    HWND message = nullptr;
-    while (!fs::exists(folder.path() / "team.txt") && GetTickCount() - start < endBound) {
-        message = program.waitForOwnedDialog(dialog, saveTeam, 50);
-        if (message != nullptr) break;
+    while (!fs::exists(folder.path() / "team.txt") && GetTickCount() - start < endBound &&
+           WaitForSingleObject(program.process(), 50) == WAIT_TIMEOUT) {
     }
-    EXPECT_EQ(message, nullptr) << windowText(GetDlgItem(message, 0xFFFF));  // the text
+    DWORD_PTR ignored = 0;
+    ASSERT_NE(SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, endBound, &ignored), 0);
+    const HWND message = program.waitForOwnedDialog(dialog, saveTeam, 0);
+    if (r.warned) {
+        ASSERT_NE(message, nullptr);
+        const std::wstring head =
+            L"The save state's data look wrong:\n" + saveState.wstring() + L"\n";
+        EXPECT_EQ(messageText(message).substr(0, head.size()), head);
+        PostMessageW(GetDlgItem(message, IDOK), BM_CLICK, 0, 0);
+    } else {
+        EXPECT_EQ(message, nullptr) << messageText(message);
+    }
     EXPECT_EQ(readAll(folder.path() / "player.txt"), readAll(r.expectedPlayer));
     EXPECT_EQ(readAll(folder.path() / "team.txt"), readAll(r.expectedTeam));
     PostMessageA(dialog, WM_CLOSE, 0, 0);
