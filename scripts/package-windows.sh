@@ -2,8 +2,7 @@
 # Builds the Windows download: dist/quillorn-VERSION-win32.zip with a stripped,
 # statically linked quillorn.exe, README.txt and LICENSE.txt in one folder.
 #   scripts/package-windows.sh
-# The release build lies in build-win32-release/. Needs the packages of
-# scripts/install-deps.sh all (mingw-w64, zlib for mingw-w64, zip).
+# The release build lies in build-win32-release/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,6 +16,8 @@ if [ -z "$license" ]; then
     echo "package-windows: the Windows zip must carry one, so none is built" >&2
     exit 1
 fi
+
+scripts/install-deps.sh windows
 
 version=$(sed -n 's/^project(Quillorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "package-windows: no version in CMakeLists.txt" >&2; exit 1; }
