@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs; does nothing when they are there.
-#   scripts/install-deps.sh core|package|all
+#   scripts/install-deps.sh core|package|windows|all
 set -euo pipefail
 
 # core: quillorn-cli and its tests (zlib for the save-state formats it reads).
 core=(cmake g++ make libcli11-dev zlib1g-dev googletest libgtest-dev libgmock-dev)
 # package: both Linux programs and their Debian package (dpkg-shlibdeps, file).
 package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file)
+# windows: the Windows program's download (scripts/package-windows.sh).
+windows=(cmake make g++-mingw-w64-i686 libz-mingw-w64-dev zip)
 all=("${package[@]}"
      libbenchmark-dev            # micro-benchmarks
      xvfb xauth xdotool          # a virtual display and its keyboard for the GUI tests
@@ -19,8 +21,9 @@ all=("${package[@]}"
 case "${1:-all}" in
     core) wanted=("${core[@]}") ;;
     package) wanted=("${package[@]}") ;;
+    windows) wanted=("${windows[@]}") ;;
     all) wanted=("${all[@]}") ;;
-    *) echo "usage: $0 core|package|all" >&2; exit 2 ;;
+    *) echo "usage: $0 core|package|windows|all" >&2; exit 2 ;;
 esac
 
 missing=()

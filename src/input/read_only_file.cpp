@@ -6,6 +6,8 @@
 #ifdef _WIN32
 #include <filesystem>
 #include <system_error>
+
+#include "input/file_system_path.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +27,7 @@ bool isRegularFile(const std::string& path, std::string& reason) {
 #ifdef _WIN32
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
+    const fs::file_status status = fs::status(fileSystemPath(path), ec);
     if (ec) {
         reason = ec.message();
         return false;
@@ -61,15 +63,16 @@ bool isRegularFile(const std::string& path, std::string& reason) {
 bool ReadOnlyFile::open(const std::string& path, std::string& reason) {
     close();
     if (!isRegularFile(path, reason)) return false;
+    const std::filesystem::path native = fileSystemPath(path);
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const std::uintmax_t size = std::filesystem::file_size(native, ec);
     if (ec) {
         reason = ec.message();
         return false;
     }
     file_.pubsetbuf(nullptr, 0);  // reads go straight into the caller's buffer
     errno = 0;
-    if (!file_.open(path, std::ios::in | std::ios::binary)) {
+    if (!file_.open(native, std::ios::in | std::ios::binary)) {
         reason = errnoText("cannot be opened");
         return false;
     }

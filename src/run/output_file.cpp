@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "input/file_system_path.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
@@ -93,7 +95,7 @@ long processId() {
 // after a failure, so that a write that works costs no look at the target.
 std::string failure(const std::string& path, std::string reason) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return "is a folder";
+    if (std::filesystem::is_directory(fileSystemPath(path), ec)) return "is a folder";
     return reason;
 }
 
@@ -133,7 +135,7 @@ std::string writeFileReplacing(const std::string& path, std::string_view bytes,
 #ifdef _WIN32
         // The C library's rename will not replace a file there.
         std::error_code ec;
-        std::filesystem::rename(tempPath, path, ec);
+        std::filesystem::rename(fileSystemPath(tempPath), fileSystemPath(path), ec);
         if (!ec) return {};
         reason = ec.message();
 #else

@@ -17,6 +17,7 @@
 #include "app/win32/main_dialog.h"
 #include "app/win32/resource.h"
 #include "input/source_profile.h"
+#include "test_dialog.h"
 #include "win32_test_support.h"
 
 namespace quillorn {
@@ -31,47 +32,8 @@ void PrintTo(const SourceProfile& p, std::ostream* out) {
 namespace win32 {
 namespace {
 
-using testing::DataModule;
-using testing::programPath;
-
-// The main dialog's template, as quillorn.exe has it.
-class MainTemplate {
-  public:
-    MainTemplate() : program_(programPath()) {}
-    const DLGTEMPLATE* get() const {
-        return reinterpret_cast<const DLGTEMPLATE*>(
-            program_.resource(RT_DIALOG, IDD_MAIN_DIALOG).data());
-    }
-
-  private:
-    DataModule program_;
-};
-
-// A modeless main dialog, shown, for calling mainDialogProc on directly.
-class TestDialog {
-  public:
-    explicit TestDialog(const MainDialogContext& context)
-        : window_(CreateDialogIndirectParamA(GetModuleHandleA(nullptr), template_.get(), nullptr,
-                                             mainDialogProc, 0)) {
-        if (window_ == nullptr) return;
-        attachContext(window_, &context);
-        ShowWindow(window_, SW_SHOWNORMAL);
-    }
-    ~TestDialog() {
-        if (window_ != nullptr) DestroyWindow(window_);
-    }
-    TestDialog(const TestDialog&) = delete;
-    TestDialog& operator=(const TestDialog&) = delete;
-
-    HWND get() const { return window_; }
-    INT_PTR send(UINT message, WPARAM wParam, LPARAM lParam = 0) const {
-        return mainDialogProc(window_, message, wParam, lParam);
-    }
-
-  private:
-    MainTemplate template_;
-    HWND window_;
-};
+using testing::MainTemplate;
+using testing::TestDialog;
 
 struct RunCall {
     FileChooser* chooser;
@@ -227,23 +189,51 @@ TEST(MainDialog, FailureMessageNamesEachFailedFileAndWhy) {
     for (const auto& c : cases) EXPECT_EQ(failureMessage(c.report), c.text);
 }
 
-TEST(MainDialog, AFailedRunIsToldInAMessageOwnedByTheDialog) {
+TEST(MainDialog, WarningMessageNamesTheSaveStateAndWhatLooksWrong) {
     const struct {
         RunReport report;
-        bool told;
+        std::string text;
     } cases[] = {
-        {{}, false},  // the save state was cancelled
-        {{done("C:\\a.st0"), done("C:\\p.txt"), {}, {}}, false},
-        {{failed("C:\\a.st0", "No such file"), {}, {}, {}}, true},
-        {{done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}}, true},
+        {{done("C:\\a.st0"), done("C:\\p.txt"), done("C:\\t.txt"), {}}, ""},
+        {{done("C:\\a.sta"), done("C:\\p.txt"), {}, {"team 1's abbreviation is empty"}},
+         "The data read from this save state look wrong:\nC:\\a.sta\n"
+         "- team 1's abbreviation is empty\nIs it a save state of the emulator you chose?"},
+        {{done("C:\\b.nst"), {}, {}, {"the file ends before the end of the scores", "two"}},
+         "The data read from this save state look wrong:\nC:\\b.nst\n"
+         "- the file ends before the end of the scores\n- two\n"
+         "Is it a save state of the emulator you chose?"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(warningMessage(c.report), c.text);
+}
+
+TEST(MainDialog, AFailedOrDoubtfulRunIsToldInOneMessageOwnedByTheDialog) {
+    const RunReport warned{
+        done("C:\\a.st0"), done("C:\\p.txt"), {}, {"team 2's abbreviation is empty"}};
+    const RunReport failedAndWarned{done("C:\\a.st0"),
+                                    failed("C:\\p.txt", "Disk full"),
+                                    {},
+                                    {"team 2's abbreviation is empty"}};
+    const struct {
+        RunReport report;
+        std::string told;  // empty: nothing
+    } cases[] = {
+        {{}, ""},  // the save state was cancelled
+        {{done("C:\\a.st0"), done("C:\\p.txt"), {}, {}}, ""},
+        {{failed("C:\\a.st0", "No such file"), {}, {}, {}},
+         failureMessage({failed("C:\\a.st0", "No such file"), {}, {}, {}})},
+        {{done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}},
+         failureMessage({done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}})},
+        {warned, warningMessage(warned)},
+        {failedAndWarned,
+         failureMessage(failedAndWarned) + "\n\n" + warningMessage(failedAndWarned)},
     };
     for (const auto& c : cases) {
         Recorder recorder;
         recorder.report = c.report;
         TestDialog dialog(recorder.context);
         EXPECT_EQ(dialog.send(WM_COMMAND, command(1004)), TRUE);
-        if (c.told) {
-            EXPECT_EQ(recorder.told, (std::vector<Told>{{dialog.get(), failureMessage(c.report)}}));
+        if (!c.told.empty()) {
+            EXPECT_EQ(recorder.told, (std::vector<Told>{{dialog.get(), c.told}}));
         } else {
             EXPECT_TRUE(recorder.told.empty());
         }
@@ -393,12 +383,19 @@ TEST(MainDialog, OutputFilesThatCannotBeWrittenAreTold) {
     ASSERT_EQ(run.told.size(), 1u);
     EXPECT_EQ(run.told[0].owner, dialog.get());
     const std::string& text = run.told[0].text;
-    EXPECT_EQ(text.find("The save state"), std::string::npos);
-    EXPECT_NE(
-        text.find("The player file could not be written:\n" + folder.file("missing\\player.txt")),
-        std::string::npos);
-    EXPECT_NE(text.find("The team file could not be written:\n" + folder.file("missing\\team.txt")),
-              std::string::npos);
+    EXPECT_EQ(text.find("The save state could not be opened"), std::string::npos);
+    const std::size_t player =
+        text.find("The player file could not be written:\n" + folder.file("missing\\player.txt"));
+    const std::size_t team =
+        text.find("The team file could not be written:\n" + folder.file("missing\\team.txt"));
+    // And after them, in the same message, the names of 0x01 bytes.
+    const std::size_t warning =
+        text.find("The data read from this save state look wrong:\n" + saveState);
+    EXPECT_NE(player, std::string::npos);
+    EXPECT_NE(team, std::string::npos);
+    EXPECT_NE(warning, std::string::npos);
+    EXPECT_LT(player, team);
+    EXPECT_LT(team, warning);
     EXPECT_EQ(folder.names(), std::vector<std::string>{"game7.st0"});
 }
 

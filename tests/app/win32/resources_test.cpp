@@ -275,6 +275,42 @@ TEST(ProgramResources, ManifestAsksForCommonControlsSix) {
     EXPECT_GT(xml.find("Microsoft.Windows.Common-Controls"), dependency);
 }
 
+TEST(ProgramResources, ManifestAsksForUtf8AsTheAnsiCodePage) {
+    DataModule program(programPath());
+    const auto bytes = program.resource(MAKEINTRESOURCEA(24), 1);
+    const std::string_view xml(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // A setting of the application, in the namespace of the 2019 settings.
+    const std::size_t application =
+        xml.find("<application xmlns=\"urn:schemas-microsoft-com:asm.v3\">");
+    const std::size_t settings = xml.find("<windowsSettings>");
+    const std::size_t codePage = xml.find(
+        "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8"
+        "</activeCodePage>");
+    ASSERT_NE(codePage, std::string_view::npos);
+    EXPECT_LT(application, settings);
+    EXPECT_LT(settings, codePage);
+    EXPECT_LT(codePage, xml.find("</windowsSettings>"));
+    EXPECT_LT(xml.find("</windowsSettings>"), xml.find("</application>"));
+
+    // And the system reads it so from the program's activation context.
+    ACTCTXA request{};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    const std::string path = programPath();
+    request.lpSource = path.c_str();
+    request.lpResourceName = MAKEINTRESOURCEA(1);
+    const HANDLE context = CreateActCtxA(&request);
+    ASSERT_NE(context, INVALID_HANDLE_VALUE) << GetLastError();
+    WCHAR value[16] = {};
+    SIZE_T written = 0;
+    const BOOL found =
+        QueryActCtxSettingsW(0, context, L"http://schemas.microsoft.com/SMI/2019/WindowsSettings",
+                             L"activeCodePage", value, 16, &written);
+    ReleaseActCtx(context);
+    ASSERT_TRUE(found) << GetLastError();
+    EXPECT_EQ(std::wstring(value), L"UTF-8");
+}
+
 TEST(ProgramResources, VersionBlock) {
     DataModule program(programPath());
     ASSERT_FALSE(program.resource(RT_VERSION, 1).empty());  // id 1, US English
