@@ -62,6 +62,13 @@ void fixedOffsets(benchmark::State& state, quillorn::SourceProfile profile, std:
     extract(state, syntheticState(profile, size), quillorn::profileChoice(profile));
 }
 
+// The same file at offsets of the user's own: never walked, for what the
+// test for a signature costs a button.
+void ownOffsets(benchmark::State& state, quillorn::SourceProfile profile, std::size_t size) {
+    extract(state, syntheticState(profile, size),
+            quillorn::offsetsChoice(quillorn::dataOffsets(profile)));
+}
+
 void walked(benchmark::State& state, const char* file, SourceChoice choice) {
     extract(state, realState(file), choice);
 }
@@ -71,6 +78,7 @@ BENCHMARK_CAPTURE(fixedOffsets, nestopia, quillorn::nestopiaProfile, 13600);
 BENCHMARK_CAPTURE(fixedOffsets, virtuanes, quillorn::virtuanesProfile, 25444);
 BENCHMARK_CAPTURE(fixedOffsets, virtuanes_no_battery, quillorn::virtuanesProfile,
                   quillorn::virtuanesNoBatterySize);
+BENCHMARK_CAPTURE(ownOffsets, nesticle, quillorn::nesticleProfile, 26900);
 BENCHMARK_CAPTURE(walked, nestopia_1_52_auto, "nestopia_game21.nst",
                   quillorn::formatChoice(std::nullopt));
 BENCHMARK_CAPTURE(walked, nestopia_1_52_button, "nestopia_game21.nst",

@@ -85,8 +85,12 @@ class CsvLine {
         size_ = static_cast<std::size_t>(end - buf_);
         return *this;
     }
-    // The column separator.
-    CsvLine& separator() { return text(","); }
+    // One character, such as the column separator.
+    CsvLine& character(char c) {
+        if (size_ < capacity) buf_[size_++] = c;
+        return *this;
+    }
+    CsvLine& separator() { return character(','); }
     // CR LF: every line but a file's last ends with it.
     CsvLine& lineEnd() { return text("\r\n"); }
 

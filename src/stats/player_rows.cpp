@@ -76,7 +76,7 @@ inline void writeColumn(CsvLine& line, SaveStateReader& reader, std::string_view
     } else if constexpr (code == 's') {
         line.number(side);
     } else if constexpr (code == '0') {
-        line.text("0");
+        line.character('0');
     } else if constexpr (code == 'O') {
         line.text(row.own);
     } else if constexpr (code == 'P') {
