@@ -35,7 +35,9 @@ class RunningProgram {
     RunningProgram() {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
-        std::string commandLine = "\"" + programPath() + "\"";
+        // Appended, not "\"" + ...: GCC 12 at -O3 takes a literal plus a
+        // temporary for an overlapping copy (-Wrestrict).
+        std::string commandLine = std::string("\"").append(programPath()).append("\"");
         started_ = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                                   nullptr, &startup, &process_) != 0;
     }

@@ -46,7 +46,9 @@ class Reader {
     std::string textOrOrdinal() {
         const std::uint16_t first = word();
         if (first == 0) return {};
-        if (first == 0xFFFF) return "#" + std::to_string(word());
+        // Appended, not "#" + ...: GCC 12 at -O3 takes a literal plus a
+        // temporary for an overlapping copy (-Wrestrict).
+        if (first == 0xFFFF) return std::string("#").append(std::to_string(word()));
         std::string s(1, static_cast<char>(first));
         return s + text();
     }
