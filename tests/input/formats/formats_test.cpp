@@ -2,17 +2,10 @@
 // cartridge and on synthetic states laid out as the emulators lay out theirs.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
-#else
-#include <sys/resource.h>
-#endif
-
 #include <filesystem>
 
 #include "input/formats/save_state_formats.h"
+#include "peak_memory.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
@@ -381,19 +374,6 @@ TEST(BadFormat, AFileOnDiskIsRefusedLikeTheSameBytesInMemory) {
     EXPECT_EQ(onDisk.format, StateFormat::Fceux);
 }
 
-long peakKilobytes() {
-#ifdef _WIN32
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
-#else
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-#endif
-}
-
 // An FCEUX file of a body of about bodyLength bytes: the three images, then sparse
 // zeros, which read as empty sections of type 0 (five bytes each).
 fs::path sparseFceux(const test::TempDir& dir, std::uint64_t bodyLength,
@@ -439,12 +419,12 @@ TEST(FceuxState, ALargeFileOfManySmallSectionsIsWalkedWithoutBeingLoaded) {
     const MemoryImages images = patternImages();
     test::TempDir dir;
     const fs::path path = sparseFceux(dir, std::uint64_t{60} << 20, images);
-    const long before = peakKilobytes();
+    const long before = test::peakKilobytes();
     MemoryImages found;
     const formats::ImageResult result =
         formats::readMemoryImagesFromFile(path.string(), std::nullopt, found);
     ASSERT_TRUE(result.ok()) << result.reason;
-    EXPECT_LT(peakKilobytes() - before, 16 * 1024);
+    EXPECT_LT(test::peakKilobytes() - before, 16 * 1024);
     EXPECT_EQ(found.workRam, images.workRam);
     EXPECT_EQ(found.nameTable, images.nameTable);
 }

@@ -4,12 +4,11 @@
 // and damaged copies, each refused with what is wrong.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <filesystem>
 #include <functional>
 
 #include "input/formats/save_state_formats.h"
+#include "peak_memory.h"
 #include "run/run_extraction.h"
 #include "support/test_support.h"
 #include "today_builders.h"
@@ -579,12 +578,6 @@ TEST(TodayFormats, ContainersWithinContainersAreUnwrappedAFewDeep) {
               "is wrapped in more than 4 RetroArch containers");
 }
 
-long peakKilobytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 TEST(TodayFormats, StatedSizesOf4GiBAreRefusedWithoutBeingInflated) {
     // Valid zlib streams that would inflate to far more than their stated
     // sizes: nothing past the bound is inflated or allocated.
@@ -603,7 +596,7 @@ TEST(TodayFormats, StatedSizesOf4GiBAreRefusedWithoutBeingInflated) {
     test::appendU32(mesen2, static_cast<std::uint32_t>(stream.size()));
     test::append(mesen2, stream);
 
-    const long before = peakKilobytes();
+    const long before = test::peakKilobytes();
     MemoryImages images;
     EXPECT_EQ(formats::readMemoryImages(rzip, std::nullopt, images).reason,
               "RetroArch compressed save state (RZIP): its chunk size of 4294967295 bytes is out "
@@ -615,7 +608,7 @@ TEST(TodayFormats, StatedSizesOf4GiBAreRefusedWithoutBeingInflated) {
     EXPECT_EQ(formats::readMemoryImages(rzip, std::nullopt, images).reason,
               "RetroArch compressed save state (RZIP): the zlib stream of chunk 1 of 1 at byte 20 "
               "inflates to more than its stated size (1048576 bytes)");
-    EXPECT_LT(peakKilobytes() - before, 8 * 1024);
+    EXPECT_LT(test::peakKilobytes() - before, 8 * 1024);
 }
 
 }  // namespace
