@@ -148,6 +148,8 @@ const TodayCase todayCases[] = {
     {"ra-quicknes-rzip.state.auto", "auto", "0_KMM-QKI"},
     {"ra-mesen-raw.state.auto", "auto", "0_KMM-QKI"},
     {"ra-mesen-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"ejs-fceumm.state", "auto", "0_KMM-QKI"},
+    {"ejs-nestopia.state", "auto", "0_KMM-QKI"},
     {"ra-fceumm-rzip.state.auto", "fceumm", "0_KMM-QKI"},
     {"quicknes.state", "QuickNES", "0_KMM-QKI"},
     {"ra-mesen-rzip.state.auto", "mesen", "0_KMM-QKI"},

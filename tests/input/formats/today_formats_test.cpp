@@ -1,7 +1,8 @@
 // Today's emulators: real save states of the planting cartridge from
-// RetroArch with four cores, the cores alone, and Mesen 2, each giving the
-// expected files that the planted bytes give; variants RetroArch could write;
-// and damaged copies, each refused with what is wrong.
+// RetroArch with four cores (and its web build with two), the cores alone,
+// and Mesen 2, each giving the expected files that the planted bytes give;
+// variants RetroArch could write; and damaged copies, each refused with what
+// is wrong.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -94,6 +95,9 @@ const TodayState todayStates[] = {
     {"ra-quicknes-rzip.state.auto", StateFormat::QuickNes},
     {"ra-mesen-raw.state.auto", StateFormat::Mesen},
     {"ra-mesen-rzip.state.auto", StateFormat::Mesen},
+    // RetroArch for the web (EmulatorJS); its Nestopia core appends 8 bytes.
+    {"ejs-fceumm.state", StateFormat::Fceumm},
+    {"ejs-nestopia.state", StateFormat::Nestopia},
 };
 
 class TodayStateTest : public ::testing::TestWithParam<TodayState> {};
