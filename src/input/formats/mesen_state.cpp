@@ -208,15 +208,16 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
         offset += 4 + length;
     }
     // The rest is the libretro core's zero padding.
-    std::array<std::uint8_t, 4096> rest;
+    static constexpr std::array<std::uint8_t, 4096> zeros{};
+    std::array<std::uint8_t, zeros.size()> rest;
     for (std::int64_t from = offset; from < source.size();) {
         const auto piece = static_cast<std::size_t>(
             std::min<std::int64_t>(source.size() - from, static_cast<std::int64_t>(rest.size())));
         if (!source.read(from, std::span(rest).first(piece)))
             return prefix + "the file cannot be read";
-        const auto nonZero =
-            std::find_if(rest.begin(), rest.begin() + piece, [](std::uint8_t b) { return b != 0; });
-        if (nonZero != rest.begin() + piece) {
+        if (std::memcmp(rest.data(), zeros.data(), piece) != 0) {
+            const auto nonZero = std::find_if(rest.begin(), rest.begin() + piece,
+                                              [](std::uint8_t b) { return b != 0; });
             return prefix + "the " + std::to_string(source.size() - offset) +
                    " bytes after its last component" + at(offset) +
                    " are not zero padding (a byte that is not zero" +
