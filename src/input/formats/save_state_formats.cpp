@@ -18,9 +18,9 @@ constexpr int deepestContainers = 4;
 
 std::string knownSignatures() {
     std::string text;
-    for (std::size_t i = 0; i < knownFormats.size(); ++i) {
-        if (i > 0) text += i + 1 == knownFormats.size() ? " or " : ", ";
-        text += knownFormats[i].displayName;
+    for (std::size_t i = 0; i < formatTable.size(); ++i) {
+        if (i > 0) text += i + 1 == formatTable.size() ? " or " : ", ";
+        text += formatTable[i].displayName;
     }
     return text + ", bare or in RetroArch's containers";
 }
@@ -69,15 +69,22 @@ std::string shortImage(std::string_view format, const MemoryImages& images) {
 }  // namespace
 
 std::string_view formatName(StateFormat format) {
-    for (const KnownFormat& known : knownFormats) {
+    for (const FormatInfo& known : formatTable) {
         if (known.format == format) return known.displayName;
     }
     return "unknown";
 }
 
+std::string_view emulatorName(StateFormat format) {
+    for (const FormatInfo& known : formatTable) {
+        if (known.format == format) return known.emulatorName;
+    }
+    return "unknown";
+}
+
 std::optional<StateFormat> formatNamed(std::string_view name) {
-    for (const KnownFormat& known : knownFormats) {
-        if (!known.emulatorName.empty() && name.size() == known.emulatorName.size() &&
+    for (const FormatInfo& known : formatTable) {
+        if (name.size() == known.emulatorName.size() &&
             std::equal(name.begin(), name.end(), known.emulatorName.begin(), [](char a, char b) {
                 return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
             })) {
@@ -107,12 +114,6 @@ ImageResult readMemoryImages(ByteSource& source, std::optional<StateFormat> form
     ImageResult result;
     result.format = format;
     images = MemoryImages{};
-    if (source.size() > largestSaveState) {
-        result.reason = "is " + std::to_string(source.size()) +
-                        " bytes long, more than any save state holds (" +
-                        std::to_string(largestSaveState) + " bytes)";
-        return result;
-    }
 
     // Each container unwrapped is a source over the one around it.
     std::vector<std::unique_ptr<ByteSource>> layers;
@@ -125,6 +126,14 @@ ImageResult readMemoryImages(ByteSource& source, std::optional<StateFormat> form
         seen = core->read(0, std::span(head).first(count)) ? std::span(head).first(count)
                                                            : std::span<const std::uint8_t>{};
         const std::optional<Container> container = detectContainer(seen);
+        // A file of a known signature but of no save state's size is refused
+        // before anything in it is walked or inflated.
+        if (depth == 0 && (container || detectFormat(seen)) && source.size() > largestSaveState) {
+            result.reason = "is " + std::to_string(source.size()) +
+                            " bytes long, more than any save state holds (" +
+                            std::to_string(largestSaveState) + " bytes)";
+            return result;
+        }
         if (!container) break;
         if (depth == deepestContainers) {
             result.reason = "is wrapped in more than " + std::to_string(deepestContainers) +

@@ -20,33 +20,40 @@ namespace quillorn::formats {
 
 enum class StateFormat { Nestopia, VirtuaNES, Fceux, Fceumm, QuickNes, Mesen, Mesen2 };
 
-struct KnownFormat {
+// The one table of the formats: the name that chooses each on the command
+// line, its name in messages, and which emulators write it.
+struct FormatInfo {
     StateFormat format;
-    // The name that chooses the format on the command line (--emulator), or
-    // empty: "nestopia" and "virtuanes" name the fixed offsets of those
-    // emulators' older files, and these formats are found by their signature.
+    // Lower case. "nestopia" and "virtuanes" are also the names of those
+    // emulators' fixed offsets, which take a file of the format to its walk.
     std::string_view emulatorName;
-    std::string_view displayName;  // in messages
-    std::string_view writtenBy;    // which emulators write it
+    std::string_view displayName;
+    std::string_view writtenBy;
 };
 
-// Every format that can be walked, in the order of StateFormat.
-inline constexpr std::array<KnownFormat, 7> knownFormats{{
-    {StateFormat::Nestopia, "", "Nestopia", "Nestopia and its libretro core (NST chunks)"},
-    {StateFormat::VirtuaNES, "", "VirtuaNES", "VirtuaNES 0.97 (.st0-.st9)"},
-    {StateFormat::Fceux, "fceux", "FCEUX", "FCEUX (.fc0-.fc9, raw or zlib)"},
+inline constexpr std::array<FormatInfo, 7> formatTable{{
+    {StateFormat::Nestopia, "nestopia", "Nestopia", "Nestopia and its libretro core"},
+    {StateFormat::VirtuaNES, "virtuanes", "VirtuaNES", "VirtuaNES 0.97"},
+    {StateFormat::Fceux, "fceux", "FCEUX", "FCEUX 2.x"},
     {StateFormat::Fceumm, "fceumm", "FCEUmm", "the FCEUmm libretro core"},
     {StateFormat::QuickNes, "quicknes", "QuickNES", "the QuickNES libretro core"},
-    {StateFormat::Mesen, "mesen", "Mesen", "Mesen 0.9.x and its libretro core (.mst)"},
-    {StateFormat::Mesen2, "mesen2", "Mesen 2", "Mesen 2 (.mss)"},
+    {StateFormat::Mesen, "mesen", "Mesen", "Mesen 0.9.x and its libretro core"},
+    {StateFormat::Mesen2, "mesen2", "Mesen 2", "Mesen 2"},
 }};
 
-// Every format there is, in the order the user is shown them. A new format
-// named here can be chosen on the command line and is listed in its help.
-inline constexpr std::array knownFormats = {StateFormat::Nestopia, StateFormat::VirtuaNES,
-                                            StateFormat::Fceux};
+// Every format there is, in the order the user is shown them (the table's).
+// A new format named here can be chosen on the command line and is listed in
+// its help.
+inline constexpr std::array<StateFormat, formatTable.size()> knownFormats = [] {
+    std::array<StateFormat, formatTable.size()> formats{};
+    for (std::size_t i = 0; i < formats.size(); ++i) formats[i] = formatTable[i].format;
+    return formats;
+}();
 
+// "Mesen 2": the name in messages.
 std::string_view formatName(StateFormat format);
+// "mesen2": the name that chooses it on the command line.
+std::string_view emulatorName(StateFormat format);
 
 // The format whose emulatorName is name, in any case; nothing for another name.
 std::optional<StateFormat> formatNamed(std::string_view name);

@@ -9,8 +9,9 @@
 #include <functional>
 
 #include "input/formats/save_state_formats.h"
+#include "input/save_state_source.h"
 #include "peak_memory.h"
-#include "run/run_extraction.h"
+#include "support/extract_files.h"
 #include "support/test_support.h"
 #include "today_builders.h"
 
@@ -43,13 +44,15 @@ std::string testName(std::string name) {
     return name;
 }
 
-// The files of bytes read as a state of the given name (its game number).
+using test::ExtractedFiles;
+
+// The files of bytes read as a state of the given name (its game number),
+// through the one way in; result is what the readers made of the bytes.
 ExtractedFiles extract(std::span<const std::uint8_t> bytes, std::string_view name,
                        std::optional<StateFormat> format, formats::ImageResult& result) {
     MemoryImages images;
     result = formats::readMemoryImages(bytes, format, images);
-    SaveStateReader reader = formats::layoutReader(images);
-    return extractToMemory(reader, name, formats::imageLayoutProfile);
+    return test::extractFiles(bytes, name, formatChoice(format));
 }
 
 TEST(TodayExpected, ThePlantedBytesAtNesticlesOffsetsGiveTheExpectedFiles) {
@@ -68,8 +71,8 @@ TEST(TodayExpected, ThePlantedBytesAtNesticlesOffsetsGiveTheExpectedFiles) {
     put("names.bin", 19719 + 0x1A2, 0, 3);
     put("names.bin", 19719 + 0x1C2, 3, 3);
     for (const char* name : {"fceumm.state", "mesen2.mss"}) {
-        SaveStateReader reader(image);
-        const ExtractedFiles files = extractToMemory(reader, name, nesticleProfile);
+        const ExtractedFiles files =
+            test::extractFiles(image, name, offsetsChoice(dataOffsets(nesticleProfile)));
         EXPECT_EQ(files.player, expected(name, "player")) << name;
         EXPECT_EQ(files.team, expected(name, "team")) << name;
     }
@@ -110,8 +113,10 @@ TEST_P(TodayStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
         formats::readMemoryImagesFromFile(path.string(), std::nullopt, images);
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_EQ(result.format, s.format);
-    SaveStateReader reader = formats::layoutReader(images);
-    const ExtractedFiles files = extractToMemory(reader, s.file, formats::imageLayoutProfile);
+    SaveStateSource source = openSaveState(path.string(), formatChoice(std::nullopt));
+    ASSERT_TRUE(source.ok()) << source.failure();
+    EXPECT_EQ(source.format(), s.format);
+    const ExtractedFiles files = test::extractFiles(source, s.file);
     EXPECT_EQ(files.player, expected(s.file, "player"));
     EXPECT_EQ(files.team, expected(s.file, "team"));
 
@@ -536,17 +541,26 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedTest, ::testing::ValuesIn(damaged),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TodayFormats, EachKnownFormatHasOneNameAndItsSignature) {
-    for (const formats::KnownFormat& known : formats::knownFormats) {
+    ASSERT_EQ(formats::knownFormats.size(), formats::formatTable.size());
+    for (std::size_t i = 0; i < formats::knownFormats.size(); ++i) {
+        const formats::FormatInfo& known = formats::formatTable[i];
         SCOPED_TRACE(known.displayName);
+        EXPECT_EQ(formats::knownFormats[i], known.format);
         EXPECT_EQ(formats::formatName(known.format), known.displayName);
-        if (!known.emulatorName.empty()) {
-            EXPECT_EQ(formats::formatNamed(known.emulatorName), known.format);
-        }
+        EXPECT_EQ(formats::emulatorName(known.format), known.emulatorName);
+        EXPECT_EQ(formats::formatNamed(known.emulatorName), known.format);
     }
     EXPECT_EQ(formats::formatNamed("MESEN2"), StateFormat::Mesen2);
     EXPECT_EQ(formats::formatNamed("retroarch"), std::nullopt);  // a container, not a format
-    EXPECT_EQ(formats::formatNamed("nestopia"), std::nullopt);   // the fixed offsets' name
+    EXPECT_EQ(formats::formatNamed("mesen 2"), std::nullopt);
     EXPECT_EQ(formats::formatNamed(""), std::nullopt);
+    // Every format can be named on the command line; the emulators' own names
+    // keep their fixed offsets, which walk a file of their format all the same.
+    for (const StateFormat format :
+         {StateFormat::Fceumm, StateFormat::QuickNes, StateFormat::Mesen, StateFormat::Mesen2}) {
+        EXPECT_EQ(choiceNamed(formats::emulatorName(format)), formatChoice(format));
+    }
+    EXPECT_EQ(choiceNamed("nestopia"), profileChoice(nestopiaProfile));
     const auto detect = [](std::string_view text) {
         return formats::detectFormat(
             std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
