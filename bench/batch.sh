@@ -191,7 +191,8 @@ for case_name in $cases; do
         retroarch)
             rzip=("$real_states"/today/ra-*-rzip.state.auto)
             for ((i = 0; i < real_count; i++)); do
-                cp "${rzip[i % ${#rzip[@]}]}" "$(printf 'states/game%05d.state' "$i")"
+                # RetroArch's .state names carry no game number: the slot's does
+                cp "${rzip[i % ${#rzip[@]}]}" "$(printf 'states/game%05d.st%d' "$i" $((i % 10)))"
             done
             run_case "real RetroArch RZIP states" 0 --emulator auto
             ;;
