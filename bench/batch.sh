@@ -9,7 +9,7 @@
 #   per file   one quillorn-cli process per save state, as a shell loop calls it
 #              (the synthetic season only: it is slow)
 #
-# The batches (CASES, all three by default):
+# The batches (CASES, all four by default):
 #
 #   synthetic  COUNT synthetic save states of EMULATOR's layout (quillorn-gen),
 #              read at that emulator's fixed offsets (--emulator EMULATOR)
@@ -17,6 +17,10 @@
 #              with --emulator auto: walked by its format
 #   fceux      REAL_COUNT copies of the real zlib FCEUX state of the tests,
 #              with --emulator auto: walked and inflated
+#   retroarch  REAL_COUNT copies of the real compressed RetroArch states of
+#              the tests (RZIP around RASTATE; the FCEUmm, Mesen, Nestopia and
+#              QuickNES cores in turn), with --emulator auto: unwrapped,
+#              inflated and walked
 #
 # Each is run RUNS times, in turn (one call, cat, floor, per file, then again),
 # after one warm-up run each; the table gives the minimum and the median of the
@@ -31,7 +35,7 @@
 #
 #   bench/batch.sh [BUILD_DIR]        (default build-bench)
 #
-# Environment: CASES (synthetic nestopia fceux), COUNT synthetic save states
+# Environment: CASES (synthetic nestopia fceux retroarch), COUNT synthetic save states
 # (10000), REAL_COUNT copies of each real state (2000), RUNS (5), EACH_RUNS
 # runs of the per-file loop (3), EMULATOR (nesticle), WORK the folder to work
 # in (a new folder under ${TMPDIR:-/tmp}, removed at the end; give WORK to
@@ -46,7 +50,7 @@ real_count=${REAL_COUNT:-2000}
 runs=${RUNS:-5}
 each_runs=${EACH_RUNS:-3}
 emulator=${EMULATOR:-nesticle}
-cases=${CASES:-synthetic nestopia fceux}
+cases=${CASES:-synthetic nestopia fceux retroarch}
 real_states=$here/tests/input/formats/states
 for tool in quillorn-cli quillorn-gen quillorn-floor; do
     [[ -x $bin/$tool ]] || { echo "batch.sh: $bin/$tool is missing: build the bench preset" >&2; exit 2; }
@@ -184,8 +188,16 @@ for case_name in $cases; do
             copies_of fceux-zlib_game14.fc1
             run_case "real zlib FCEUX state" 0 --emulator auto
             ;;
+        retroarch)
+            rzip=("$real_states"/today/ra-*-rzip.state.auto)
+            for ((i = 0; i < real_count; i++)); do
+                # RetroArch's .state names carry no game number: the slot's does
+                cp "${rzip[i % ${#rzip[@]}]}" "$(printf 'states/game%05d.st%d' "$i" $((i % 10)))"
+            done
+            run_case "real RetroArch RZIP states" 0 --emulator auto
+            ;;
         *)
-            echo "batch.sh: unknown case $case_name (synthetic, nestopia or fceux)" >&2
+            echo "batch.sh: unknown case $case_name (synthetic, nestopia, fceux or retroarch)" >&2
             exit 2
             ;;
     esac

@@ -11,6 +11,11 @@
 //   quillorn-gen state --emulator NAME [--partial] [--size N] [--seed S]
 //                      [--team1 ABC] [--team2 XYZ] [--expect-dir DIR] OUT
 //   quillorn-gen season --emulator NAME --count N --dir DIR [--seed S]
+//   quillorn-gen render --emulator NAME [--partial] --path PATH --expect-dir DIR IMAGE
+//
+// render prints the expected files of an existing flat image (laid out as the
+// emulator's fixed offsets say) as if it were read from PATH, which gives the
+// game number.
 //
 // Team names take the escapes \n and \xHH.
 #include <cstdarg>
@@ -21,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,7 +102,8 @@ Image makeState(const Profile& full, long size, unsigned seed, const std::string
         image.put(p.teamNames + 32 + static_cast<long>(i), team2[i]);
     // A word: mostly a count of yards, now and then a loss (high byte FF).
     auto putWord = [&](long at) {
-        const int yards = static_cast<int>(rng() % 8 == 0 ? 255 - rng() % 20 + 0xFF00 : rng() % 400);
+        const int yards =
+            static_cast<int>(rng() % 8 == 0 ? 255 - rng() % 20 + 0xFF00 : rng() % 400);
         image.put(at, yards & 0xFF);
         image.put(at + 1, (yards >> 8) & 0xFF);
     };
@@ -306,7 +313,9 @@ bool writeFile(const std::filesystem::path& path, const void* data, std::size_t 
 int usage() {
     std::cerr << "usage: quillorn-gen state --emulator NAME [--partial] [--size N] [--seed S]\n"
                  "                          [--team1 ABC] [--team2 XYZ] [--expect-dir DIR] OUT\n"
-                 "       quillorn-gen season --emulator NAME --count N --dir DIR [--seed S]\n";
+                 "       quillorn-gen season --emulator NAME --count N --dir DIR [--seed S]\n"
+                 "       quillorn-gen render --emulator NAME [--partial] --path PATH "
+                 "--expect-dir DIR IMAGE\n";
     return 2;
 }
 
@@ -319,7 +328,7 @@ int main(int argc, char** argv) {
     bool partial = false;
     long size = -1, count = 0;
     unsigned seed = 1;
-    std::string team1 = "NYG", team2 = "DAL", expectDir, dir, out;
+    std::string team1 = "NYG", team2 = "DAL", expectDir, dir, out, path;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -347,6 +356,8 @@ int main(int argc, char** argv) {
             count = std::stol(value());
         } else if (arg == "--dir") {
             dir = value();
+        } else if (arg == "--path") {
+            path = value();
         } else if (!arg.empty() && arg[0] != '-' && out.empty()) {
             out = arg;
         } else {
@@ -368,6 +379,18 @@ int main(int argc, char** argv) {
                 !writeFile(d / "team.txt", e.team.data(), e.team.size()))
                 return 1;
         }
+        return 0;
+    }
+    if (mode == "render" && !out.empty() && !path.empty() && !expectDir.empty()) {
+        std::ifstream in(out, std::ios::binary);
+        Image image{std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})};
+        if (!in.good() && !in.eof()) return 1;
+        const Expected e = expectedFiles(image, *profile, partial, path);
+        const std::filesystem::path d(expectDir);
+        std::filesystem::create_directories(d);
+        if (!writeFile(d / "player.txt", e.player.data(), e.player.size()) ||
+            !writeFile(d / "team.txt", e.team.data(), e.team.size()))
+            return 1;
         return 0;
     }
     if (mode == "season" && count > 0 && !dir.empty()) {

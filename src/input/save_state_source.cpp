@@ -28,7 +28,7 @@ std::vector<NamedChoice> namedChoices() {
     // An emulator's name stays its profile, which walks the emulator's format
     // all the same; a format of another emulator is named after it.
     for (const formats::StateFormat format : formats::knownFormats) {
-        std::string name = lowered(formats::formatName(format));
+        std::string name(formats::emulatorName(format));
         const bool taken = std::any_of(names.begin(), names.end(),
                                        [&name](const NamedChoice& n) { return n.name == name; });
         if (!taken) names.push_back({std::move(name), formatChoice(format)});
@@ -94,7 +94,7 @@ void SaveStateSource::settleLarge(const std::string& path, const SourceChoice& c
     fileSize_ = file_.size();
     if (choice.way != SourceWay::Offsets) {
 #ifdef QUILLORN_FORMATS
-        formats::ByteSource source;
+        formats::FileSource source;
         std::string reason;
         if (!source.open(path, reason)) {
             failure_ = reason;

@@ -1,6 +1,8 @@
-// Any bytes through the save-state format readers, and what they find through
-// a whole extraction. Byte 0 chooses the format: 0 by the file's signature,
-// 1 Nestopia, 2 VirtuaNES, 3 FCEUX; the rest is the save state.
+// Any bytes through the save-state format readers and RetroArch's containers,
+// and what they find through a whole extraction. Byte 0 chooses the format
+// (modulo 8): 0 by the file's signature, 1 Nestopia, 2 VirtuaNES, 3 FCEUX,
+// 4 FCEUmm, 5 QuickNES, 6 Mesen, 7 Mesen 2; the rest is the save state, bare
+// or in any containers.
 #include <cstdint>
 #include <optional>
 
@@ -13,16 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quillorn;
     using namespace quillorn::formats;
     fuzz::FuzzInput in({data, size});
-    const std::uint8_t choice = in.byte() % 4;
+    static_assert(knownFormats.size() == 7);
+    const std::uint8_t choice = in.byte() % 8;
     const std::optional<StateFormat> format =
         choice == 0 ? std::nullopt : std::optional(static_cast<StateFormat>(choice - 1));
     MemoryImages images;
     const ImageResult result = readMemoryImages(in.rest(), format, images);
     if (format) fuzz::require(result.format == format);
     if (!result.ok()) return 0;
-    fuzz::require(images.cpuRamHeld > 0 && images.cpuRamHeld <= cpuRamSize);
-    fuzz::require(images.workRamHeld > 0 && images.workRamHeld <= workRamSize);
-    fuzz::require(images.nameTableHeld > 0 && images.nameTableHeld <= nameTableSize);
+    // A file is read whole or refused: no image is shorter than the NES's.
+    fuzz::require(images.cpuRamHeld == cpuRamSize);
+    fuzz::require(images.workRamHeld == workRamSize);
+    fuzz::require(images.nameTableHeld == nameTableSize);
     SaveStateReader reader = layoutReader(images);
     const fuzz::ExtractedFiles files =
         fuzz::extractAndCheck(reader, imageLayoutOffsets, "game00.st0");

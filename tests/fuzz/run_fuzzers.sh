@@ -48,12 +48,22 @@ line no-player extract --emulator nesticle --no-player --team-file t.txt a.sta
 line help extract --help
 line version --version
 
-# fuzz_formats: format choice 0 (by signature), then the state.
+# fuzz_formats: format choice 0 (by signature), then the state; today's real
+# states also with their own format named (RetroArch's containers around them
+# are unwrapped either way).
 seeds=$work/seeds/fuzz_formats
 mkdir -p "$seeds"
-for state in tests/input/formats/states/* examples/*; do
+for state in tests/input/formats/states/* tests/input/formats/states/today/* examples/*; do
     [ -f "$state" ] || continue
     { byte 0; cat "$state"; } > "$seeds/$(basename "$state")"
+    case "$(basename "$state")" in
+        *fceumm*) choice=4 ;;
+        *quicknes*) choice=5 ;;
+        *mesen2*) choice=7 ;;
+        *mesen*) choice=6 ;;
+        *) continue ;;
+    esac
+    { byte $choice; cat "$state"; } > "$seeds/named-$(basename "$state")"
 done
 
 pids=()

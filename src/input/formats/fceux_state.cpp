@@ -2,10 +2,14 @@
 // the compressed length or 0xFFFFFFFF for a raw body), then the body, walked
 // as a stream: sections of a type byte and a 32-bit size, holding entries of
 // a 4-byte name, a 32-bit length and the data.
+//
+// The FCEUmm libretro core writes the same sections after a header of its
+// own ("FCS" 0xFF, the body's length, the version, 0), never compressed.
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "input/formats/format_readers.h"
 #include "input/formats/inflate_stream.h"
@@ -19,11 +23,14 @@ constexpr std::uint32_t rawBody = 0xFFFFFFFF;
 // The body, read once from start to end, raw or through zlib.
 class Body {
   public:
-    Body(ByteSource& source, std::int64_t begin) : source_(source), next_(begin) {}
-    Body(ByteSource& source, std::int64_t begin, std::int64_t end, std::uint64_t length)
-        : source_(source) {
+    Body(ByteSource& source, std::int64_t begin, std::string label)
+        : source_(source), next_(begin), label_(std::move(label)) {}
+    Body(ByteSource& source, std::int64_t begin, std::int64_t end, std::uint64_t length,
+         std::string label)
+        : source_(source), label_(std::move(label)) {
         inflated_.emplace(source, begin, end, length);
     }
+    const std::string& label() const { return label_; }
 
     bool read(std::span<std::uint8_t> out) {
         if (inflated_) return inflated_->read(out);
@@ -38,13 +45,14 @@ class Body {
     }
     bool endsHere() { return !inflated_ || inflated_->endsAtLimit(); }
     std::string failure() const {
-        if (!inflated_) return "FCEUX save state: the file cannot be read";
-        return "FCEUX save state: the zlib body " + inflated_->error();
+        if (!inflated_) return label_ + " save state: the file cannot be read";
+        return label_ + " save state: the zlib body " + inflated_->error();
     }
 
   private:
     ByteSource& source_;
     std::int64_t next_ = 0;
+    std::string label_;
     std::optional<InflateStream> inflated_;
 };
 
@@ -65,6 +73,82 @@ std::string entryName(std::span<const std::uint8_t> name) {
     return text;
 }
 
+// Walks the sections of a body of length bytes to the three images.
+std::string readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) {
+    const std::string& label = body.label();
+    std::array<Wanted, 3> wanted{{
+        {1, "RAM\0", "CPU RAM", images.cpuRam, &images.cpuRamHeld},
+        {3, "NTAR", "name-table RAM", images.nameTable, &images.nameTableHeld},
+        {0x10, "WRAM", "work RAM", images.workRam, &images.workRamHeld},
+    }};
+
+    std::uint64_t at = 0;
+    while (at < length) {
+        std::array<std::uint8_t, 5> section;
+        if (length - at < section.size()) {
+            return label + " save state: a section header at body byte " + std::to_string(at) +
+                   " is cut short by the end of the body";
+        }
+        if (!body.read(section)) return body.failure();
+        const std::uint64_t size = readU32(section, 1);
+        at += section.size();
+        if (size > length - at) {
+            return label + " save state: section " + std::to_string(section[0]) + " at body byte " +
+                   std::to_string(at - section.size()) + " is " + std::to_string(size) +
+                   " bytes long, past the end of the body (" + std::to_string(length) + " bytes)";
+        }
+        const bool walked = std::any_of(wanted.begin(), wanted.end(),
+                                        [&](const Wanted& w) { return w.section == section[0]; });
+        if (!walked) {
+            if (!body.skip(size)) return body.failure();
+            at += size;
+            continue;
+        }
+        std::uint64_t in = 0;  // within the section
+        while (in < size) {
+            std::array<std::uint8_t, 8> entry;
+            if (size - in < entry.size()) {
+                return label + " save state: an entry header in section " +
+                       std::to_string(section[0]) + " is cut short by the end of the section";
+            }
+            if (!body.read(entry)) return body.failure();
+            in += entry.size();
+            const std::uint64_t entryLength = readU32(entry, 4);
+            if (entryLength > size - in) {
+                return label + " save state: entry " + entryName(std::span(entry).first(4)) +
+                       " in section " + std::to_string(section[0]) + " is " +
+                       std::to_string(entryLength) + " bytes long, past the end of its section";
+            }
+            std::uint64_t left = entryLength;
+            for (Wanted& w : wanted) {
+                if (w.found || w.section != section[0] ||
+                    std::memcmp(entry.data(), w.entry, 4) != 0)
+                    continue;
+                const std::size_t held =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(left, w.image.size()));
+                if (!body.read(w.image.first(held))) return body.failure();
+                *w.held = held;
+                w.found = true;
+                left -= held;
+            }
+            if (!body.skip(left)) return body.failure();
+            in += entryLength;
+        }
+        at += size;
+    }
+    if (!body.endsHere()) {
+        return body.failure() + " (" + std::to_string(length) + " bytes)";
+    }
+    for (const Wanted& w : wanted) {
+        if (!w.found) {
+            return std::string(label + " save state: holds no ") + w.imageName + " (no entry " +
+                   entryName(std::span(reinterpret_cast<const std::uint8_t*>(w.entry), 4)) +
+                   " in section " + std::to_string(w.section) + ")";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string readFceuxImages(ByteSource& source, MemoryImages& images) {
@@ -76,94 +160,41 @@ std::string readFceuxImages(ByteSource& source, MemoryImages& images) {
     const std::uint64_t length = readU32(header, 4);
     const std::uint32_t compressed = readU32(header, 12);
     const std::int64_t available = source.size() - headerSize;
-    std::optional<Body> body;
     if (compressed == rawBody) {
         if (static_cast<std::int64_t>(length) > available) {
             return "FCEUX save state: the body of " + std::to_string(length) +
                    " bytes runs past the end of the file (" + std::to_string(source.size()) +
                    " bytes)";
         }
-        body.emplace(source, headerSize);
-    } else {
-        if (compressed > available) {
-            return "FCEUX save state: the compressed body of " + std::to_string(compressed) +
-                   " bytes runs past the end of the file (" + std::to_string(source.size()) +
-                   " bytes)";
-        }
-        body.emplace(source, headerSize, headerSize + compressed, length);
+        Body body(source, headerSize, "FCEUX");
+        return readFceuxSections(body, length, images);
     }
+    if (compressed > available) {
+        return "FCEUX save state: the compressed body of " + std::to_string(compressed) +
+               " bytes runs past the end of the file (" + std::to_string(source.size()) + " bytes)";
+    }
+    if (length > static_cast<std::uint64_t>(largestSaveState)) {
+        return "FCEUX save state: it states a body of " + std::to_string(length) +
+               " bytes, more than any save state holds (" + std::to_string(largestSaveState) +
+               " bytes)";
+    }
+    Body body(source, headerSize, headerSize + compressed, length, "FCEUX");
+    return readFceuxSections(body, length, images);
+}
 
-    std::array<Wanted, 3> wanted{{
-        {1, "RAM\0", "CPU RAM", images.cpuRam, &images.cpuRamHeld},
-        {3, "NTAR", "name-table RAM", images.nameTable, &images.nameTableHeld},
-        {0x10, "WRAM", "work RAM", images.workRam, &images.workRamHeld},
-    }};
-
-    std::uint64_t at = 0;
-    while (at < length) {
-        std::array<std::uint8_t, 5> section;
-        if (length - at < section.size()) {
-            return "FCEUX save state: a section header at body byte " + std::to_string(at) +
-                   " is cut short by the end of the body";
-        }
-        if (!body->read(section)) return body->failure();
-        const std::uint64_t size = readU32(section, 1);
-        at += section.size();
-        if (size > length - at) {
-            return "FCEUX save state: section " + std::to_string(section[0]) + " at body byte " +
-                   std::to_string(at - section.size()) + " is " + std::to_string(size) +
-                   " bytes long, past the end of the body (" + std::to_string(length) + " bytes)";
-        }
-        const bool walked = std::any_of(wanted.begin(), wanted.end(),
-                                        [&](const Wanted& w) { return w.section == section[0]; });
-        if (!walked) {
-            if (!body->skip(size)) return body->failure();
-            at += size;
-            continue;
-        }
-        std::uint64_t in = 0;  // within the section
-        while (in < size) {
-            std::array<std::uint8_t, 8> entry;
-            if (size - in < entry.size()) {
-                return "FCEUX save state: an entry header in section " +
-                       std::to_string(section[0]) + " is cut short by the end of the section";
-            }
-            if (!body->read(entry)) return body->failure();
-            in += entry.size();
-            const std::uint64_t entryLength = readU32(entry, 4);
-            if (entryLength > size - in) {
-                return "FCEUX save state: entry " + entryName(std::span(entry).first(4)) +
-                       " in section " + std::to_string(section[0]) + " is " +
-                       std::to_string(entryLength) + " bytes long, past the end of its section";
-            }
-            std::uint64_t left = entryLength;
-            for (Wanted& w : wanted) {
-                if (w.found || w.section != section[0] ||
-                    std::memcmp(entry.data(), w.entry, 4) != 0)
-                    continue;
-                const std::size_t held =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(left, w.image.size()));
-                if (!body->read(w.image.first(held))) return body->failure();
-                *w.held = held;
-                w.found = true;
-                left -= held;
-            }
-            if (!body->skip(left)) return body->failure();
-            in += entryLength;
-        }
-        at += size;
+std::string readFceummImages(ByteSource& source, MemoryImages& images) {
+    std::array<std::uint8_t, headerSize> header;
+    if (source.size() < headerSize || !source.read(0, header) ||
+        std::memcmp(header.data(), "FCS\xFF", 4) != 0) {
+        return "not an FCEUmm save state: it does not begin with \"FCS\" and 0xFF";
     }
-    if (!body->endsHere()) {
-        return body->failure() + " (" + std::to_string(length) + " bytes)";
+    const std::int64_t length = readU32(header, 4);
+    if (length > source.size() - headerSize) {
+        return "FCEUmm save state: the body of " + std::to_string(length) +
+               " bytes runs past the end of the file (" + std::to_string(source.size()) + " bytes)";
     }
-    for (const Wanted& w : wanted) {
-        if (!w.found) {
-            return std::string("FCEUX save state: holds no ") + w.imageName + " (no entry " +
-                   entryName(std::span(reinterpret_cast<const std::uint8_t*>(w.entry), 4)) +
-                   " in section " + std::to_string(w.section) + ")";
-        }
-    }
-    return {};
+    Body body(source, headerSize, "FCEUmm");
+    return readFceuxSections(body, static_cast<std::uint64_t>(length), images);
 }
 
 }  // namespace quillorn::formats

@@ -12,5 +12,9 @@ namespace quillorn::formats {
 std::string readNestopiaImages(ByteSource& source, MemoryImages& images);
 std::string readVirtuaNesImages(ByteSource& source, MemoryImages& images);
 std::string readFceuxImages(ByteSource& source, MemoryImages& images);
+std::string readFceummImages(ByteSource& source, MemoryImages& images);
+std::string readQuickNesImages(ByteSource& source, MemoryImages& images);
+std::string readMesenImages(ByteSource& source, MemoryImages& images);
+std::string readMesen2Images(ByteSource& source, MemoryImages& images);
 
 }  // namespace quillorn::formats

@@ -83,4 +83,57 @@ bool InflateStream::fill(std::uint8_t* out, std::size_t count, bool mayEnd) {
     return true;
 }
 
+namespace {
+
+constexpr std::int64_t windowSize = 64 * 1024;
+
+}  // namespace
+
+InflatedSource::InflatedSource(ByteSource& compressed, std::int64_t begin, std::int64_t end,
+                               std::int64_t size)
+    : compressed_(compressed),
+      begin_(begin),
+      end_(end),
+      size_(size),
+      window_(static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, windowSize))) {}
+
+bool InflatedSource::read(std::int64_t offset, std::span<std::uint8_t> out) {
+    if (!within(size_, offset, out.size())) return false;
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::int64_t at = offset + static_cast<std::int64_t>(done);
+        const std::int64_t windowEnd = windowAt_ + static_cast<std::int64_t>(windowHeld_);
+        if (at >= windowAt_ && at < windowEnd) {
+            const std::size_t piece =
+                std::min(out.size() - done, static_cast<std::size_t>(windowEnd - at));
+            std::copy_n(window_.begin() + (at - windowAt_), piece, out.begin() + done);
+            done += piece;
+            continue;
+        }
+        if (!stream_ || at < windowAt_) {  // from the start again
+            stream_.emplace(compressed_, begin_, end_, static_cast<std::uint64_t>(size_));
+            windowAt_ = 0;
+            windowHeld_ = 0;
+        }
+        windowAt_ += static_cast<std::int64_t>(windowHeld_);
+        windowHeld_ = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(window_.size()), size_ - windowAt_));
+        if (!stream_->read(std::span(window_).first(windowHeld_))) {
+            error_ = stream_->error();
+            windowHeld_ = 0;
+            stream_.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool InflatedSource::endsAtSize() {
+    if (!stream_) stream_.emplace(compressed_, begin_, end_, static_cast<std::uint64_t>(size_));
+    const bool ends = stream_->endsAtLimit();
+    if (!ends) error_ = stream_->error();
+    stream_.reset();  // a later read past the window starts again
+    return ends;
+}
+
 }  // namespace quillorn::formats

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "input/formats/byte_source.h"
 
@@ -48,6 +50,38 @@ class InflateStream {
     std::string error_;
     z_stream z_{};
     std::array<std::uint8_t, 4096> input_{};
+};
+
+// The bytes a zlib stream of a stated size inflates to, read at any offset:
+// inflated in order into a window of at most 64 KiB, and from the start again
+// for a read before the window. The caller bounds the stated size.
+class InflatedSource final : public ByteSource {
+  public:
+    // The compressed bytes are [begin, end) of compressed, which must outlive
+    // this source.
+    InflatedSource(ByteSource& compressed, std::int64_t begin, std::int64_t end, std::int64_t size);
+
+    std::int64_t size() const override { return size_; }
+    bool read(std::int64_t offset, std::span<std::uint8_t> out) override;
+
+    // Inflates what is left and tells whether the stream ends exactly at its
+    // stated size; error() then says what is wrong.
+    bool endsAtSize();
+
+    // Why the last read or endsAtSize failed: "ends before its stated size",
+    // "is not a valid zlib stream"...
+    const std::string& error() const { return error_; }
+
+  private:
+    ByteSource& compressed_;
+    std::int64_t begin_;
+    std::int64_t end_;
+    std::int64_t size_;
+    std::optional<InflateStream> stream_;
+    std::vector<std::uint8_t> window_;
+    std::int64_t windowAt_ = 0;
+    std::size_t windowHeld_ = 0;
+    std::string error_;
 };
 
 }  // namespace quillorn::formats

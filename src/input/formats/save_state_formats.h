@@ -1,6 +1,9 @@
 // Save-state formats whose memory images Quillorn finds by walking the file:
 // Nestopia .nst (chunks, raw or zlib blocks), VirtuaNES .st0-.st9 (blocks, with
-// or without battery RAM) and FCEUX .fc0-.fc9 (sections, raw or zlib body).
+// or without battery RAM), FCEUX .fc0-.fc9 (sections, raw or zlib body), and
+// the formats of today's emulators: the FCEUmm, QuickNES and Mesen libretro
+// cores and Mesen 2. RetroArch's containers around a core's data (RASTATE,
+// and RZIP compression around that) are unwrapped first, whatever the core.
 #pragma once
 
 #include <array>
@@ -15,21 +18,53 @@
 
 namespace quillorn::formats {
 
-enum class StateFormat { Nestopia, VirtuaNES, Fceux };
+enum class StateFormat { Nestopia, VirtuaNES, Fceux, Fceumm, QuickNes, Mesen, Mesen2 };
 
-// Every format there is, in the order the user is shown them. A new format
-// named here can be chosen on the command line and is listed in its help.
-inline constexpr std::array knownFormats = {StateFormat::Nestopia, StateFormat::VirtuaNES,
-                                            StateFormat::Fceux};
+// The one table of the formats: the name that chooses each on the command
+// line, its name in messages, and which emulators write it.
+struct FormatInfo {
+    StateFormat format;
+    // Lower case. "nestopia" and "virtuanes" are also the names of those
+    // emulators' fixed offsets, which take a file of the format to its walk.
+    std::string_view emulatorName;
+    std::string_view displayName;
+    std::string_view writtenBy;
+};
 
+inline constexpr std::array<FormatInfo, 7> formatTable{{
+    {StateFormat::Nestopia, "nestopia", "Nestopia", "Nestopia and its libretro core"},
+    {StateFormat::VirtuaNES, "virtuanes", "VirtuaNES", "VirtuaNES 0.97"},
+    {StateFormat::Fceux, "fceux", "FCEUX", "FCEUX 2.x"},
+    {StateFormat::Fceumm, "fceumm", "FCEUmm", "the FCEUmm libretro core"},
+    {StateFormat::QuickNes, "quicknes", "QuickNES", "the QuickNES libretro core"},
+    {StateFormat::Mesen, "mesen", "Mesen", "Mesen 0.9.x and its libretro core"},
+    {StateFormat::Mesen2, "mesen2", "Mesen 2", "Mesen 2"},
+}};
+
+// Every format there is, in the order the user is shown them (the table's).
+// A new format named here can be chosen on the command line and is listed in
+// its help.
+inline constexpr std::array<StateFormat, formatTable.size()> knownFormats = [] {
+    std::array<StateFormat, formatTable.size()> formats{};
+    for (std::size_t i = 0; i < formats.size(); ++i) formats[i] = formatTable[i].format;
+    return formats;
+}();
+
+// "Mesen 2": the name in messages.
 std::string_view formatName(StateFormat format);
+// "mesen2": the name that chooses it on the command line.
+std::string_view emulatorName(StateFormat format);
+
+// The format whose emulatorName is name, in any case; nothing for another name.
+std::optional<StateFormat> formatNamed(std::string_view name);
 
 // How many leading bytes detectFormat needs at most.
 inline constexpr std::size_t signatureLength = 12;
 
-// The format whose signature the file begins with: "NST" followed by 0x1A,
-// "VirtuaNES ST" or "FCSX". Nothing for any other start (Nesticle files have
-// no signature).
+// The format whose signature the core's data begins with: "NST" 0x1A,
+// "VirtuaNES ST", "FCSX", "FCS" 0xFF, "NESS", "MST" or "MSS". Nothing for any
+// other start (Nesticle files have no signature) nor for RetroArch's
+// containers, which readMemoryImages unwraps to find the core's format.
 std::optional<StateFormat> detectFormat(std::span<const std::uint8_t> head);
 
 struct ImageResult {
@@ -39,10 +74,12 @@ struct ImageResult {
     bool ok() const { return reason.empty(); }
 };
 
-// Finds the three memory images in a save state. With no format given, the
-// file's signature chooses. On failure images are unspecified and reason
-// names what is wrong with the file. Memory stays bounded by the images and a
-// few KiB of buffers, whatever the file's size or contents.
+// Finds the three memory images in a save state, after unwrapping any
+// RetroArch containers. With no format given, the core data's signature
+// chooses. On failure images are unspecified and reason names what is wrong
+// with the file. A file or a stated size past largestSaveState is refused at
+// once; memory stays bounded by the images and a few buffers of at most the
+// state's own size, whatever the file's size or contents.
 ImageResult readMemoryImages(ByteSource& source, std::optional<StateFormat> format,
                              MemoryImages& images);
 

@@ -210,9 +210,9 @@ TEST_F(CliTest, WithoutEmulatorOrOffsetsASaveStateOfNoKnownFormatIsRefused) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "quillorn-cli: week03.sta: has no known save-state signature (Nestopia, VirtuaNES or "
-              "FCEUX); choose the emulator with --emulator (Nesticle save states have no "
-              "signature)\n");
+              "quillorn-cli: week03.sta: has no known save-state signature (Nestopia, VirtuaNES, "
+              "FCEUX, FCEUmm, QuickNES, Mesen or Mesen 2, bare or in RetroArch's containers); "
+              "choose the emulator with --emulator (Nesticle save states have no signature)\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"week03.sta"});
 }
 

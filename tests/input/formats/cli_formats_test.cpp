@@ -102,8 +102,9 @@ TEST_P(CliRefusedTest, SaysWhyAndWritesNothing) {
 
 const RefusedCase refused[] = {
     {"no_signature", std::string(20137 + 64, 'A'), "auto",
-     "has no known save-state signature (Nestopia, VirtuaNES or FCEUX); choose the emulator with "
-     "--emulator (Nesticle save states have no signature)"},
+     "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
+     "Mesen 2, bare or in RetroArch's containers); choose the emulator with --emulator (Nesticle "
+     "save states have no signature)"},
     {"cut_fceux", cutShort("fceux-raw_game15.fc2", 10), "auto",
      "FCEUX save state: the body of 79368 bytes runs past the end of the file (79374 bytes)"},
     {"cut_nestopia", cutShort("nestopia_game21.nst", 1), "auto",
@@ -111,10 +112,85 @@ const RefusedCase refused[] = {
      "bytes)"},
     {"not_fceux", readFile(here / "states/nestopia_game21.nst"), "fceux",
      "not an FCEUX save state: it does not begin with \"FCSX\""},
+    {"cut_rzip", readFile(here / "states/today/ra-mesen-rzip.state.auto").substr(0, 1000), "auto",
+     "RetroArch compressed save state (RZIP): chunk 1 of 1 at byte 20 is 2069 bytes long, past the "
+     "end of the file (1000 bytes)"},
+    {"cut_rastate", readFile(here / "states/today/ra-quicknes-raw.state.auto").substr(0, 5000),
+     "quicknes",
+     "RetroArch save state (RASTATE): block \"MEM \" at byte 8 is 12807 bytes long, past the end "
+     "of the file (5000 bytes)"},
+    {"not_mesen2", readFile(here / "states/today/ra-fceumm-rzip.state.auto"), "mesen2",
+     "not a Mesen 2 save state: it does not begin with \"MSS\""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CliRefusedTest, ::testing::ValuesIn(refused),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Today's emulators, found by their signature or named, write the files of
+// the planted bytes.
+struct TodayCase {
+    const char* file;
+    const char* emulator;
+    const char* stem;
+};
+
+const TodayCase todayCases[] = {
+    {"nestopia.state", "auto", "0_KMM-QKI"},
+    {"fceumm.state", "auto", "0_KMM-QKI"},
+    {"quicknes.state", "auto", "0_KMM-QKI"},
+    {"mesen.state", "auto", "0_KMM-QKI"},
+    {"mesen2.mss", "auto", "2_KMM-QKI"},
+    {"ra-nestopia-raw.state.auto", "auto", "0_KMM-QKI"},
+    {"ra-nestopia-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"ra-fceumm-raw.state.auto", "auto", "0_KMM-QKI"},
+    {"ra-fceumm-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"ra-quicknes-raw.state.auto", "auto", "0_KMM-QKI"},
+    {"ra-quicknes-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"ra-mesen-raw.state.auto", "auto", "0_KMM-QKI"},
+    {"ra-mesen-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"ejs-fceumm.state", "auto", "0_KMM-QKI"},
+    {"ejs-nestopia.state", "auto", "0_KMM-QKI"},
+    {"ra-fceumm-rzip.state.auto", "fceumm", "0_KMM-QKI"},
+    {"quicknes.state", "QuickNES", "0_KMM-QKI"},
+    {"ra-mesen-rzip.state.auto", "mesen", "0_KMM-QKI"},
+    {"mesen2.mss", "mesen2", "2_KMM-QKI"},
+};
+
+class CliTodayTest : public ::testing::TestWithParam<TodayCase> {};
+
+TEST_P(CliTodayTest, WritesTheFilesOfThePlantedBytes) {
+    const TodayCase& c = GetParam();
+    test::TempDir dir;
+    const test::CliResult r = runCli(dir.path(), {"extract", "--emulator", c.emulator,
+                                                  (here / "states/today" / c.file).string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string stem = c.stem;
+    EXPECT_EQ(r.out, stem + "_player.txt\n" + stem + "_team.txt\n");
+    const fs::path expected = here / "expected/today";
+    EXPECT_EQ(readFile(dir / (stem + "_player.txt")),
+              readFile(expected / (std::string(c.file) + "_player.txt")));
+    EXPECT_EQ(readFile(dir / (stem + "_team.txt")),
+              readFile(expected / (std::string(c.file) + "_team.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, CliTodayTest, ::testing::ValuesIn(todayCases),
+                         [](const auto& info) {
+                             std::string name =
+                                 std::string(info.param.file) + "_" + info.param.emulator;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(CliFormats, HelpListsTheFormats) {
+    test::TempDir dir;
+    const test::CliResult r = runCli(dir.path(), {"extract", "--help"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"fceux", "fceumm", "quicknes", "mesen", "mesen2", "auto"})
+        EXPECT_NE(r.out.find(name), std::string::npos) << name;
+}
 
 TEST(CliFormats, OffsetsOfTheUsersOwnAreNeverWalked) {
     // Nestopia 1.52 moved the images: the fixed offsets read other bytes,

@@ -2,17 +2,10 @@
 // cartridge and on synthetic states laid out as the emulators lay out theirs.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-// After windows.h, which it needs.
-#include <psapi.h>
-#else
-#include <sys/resource.h>
-#endif
-
 #include <filesystem>
 
 #include "input/formats/save_state_formats.h"
+#include "peak_memory.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
@@ -166,7 +159,7 @@ TEST(DetectFormat, KnowsEachSignatureAndNothingElse) {
     EXPECT_EQ(detect("FCSX\x08\x36"), StateFormat::Fceux);
     EXPECT_EQ(detect("NST"), std::nullopt);
     EXPECT_EQ(detect("VirtuaNES DI"), std::nullopt);
-    EXPECT_EQ(detect("FCS\xFF"), std::nullopt);
+    EXPECT_EQ(detect("FCS\xFE"), std::nullopt);
     EXPECT_EQ(detect(""), std::nullopt);
 }
 
@@ -341,7 +334,8 @@ const BadCase badCases[] = {
      },
      std::nullopt, "the compressed body of 1474 bytes runs past the end of the file (1489 bytes)"},
     {"no_signature", [] { return Bytes(20000, 0x00); }, std::nullopt,
-     "has no known save-state signature (Nestopia, VirtuaNES or FCEUX)"},
+     "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
+     "Mesen 2, bare or in RetroArch's containers)"},
     {"empty_file", [] { return Bytes{}; }, std::nullopt, "has no known save-state signature"},
     {"not_the_named_format", [] { return realNestopia(); }, StateFormat::Fceux,
      "not an FCEUX save state: it does not begin with \"FCSX\""},
@@ -380,22 +374,10 @@ TEST(BadFormat, AFileOnDiskIsRefusedLikeTheSameBytesInMemory) {
     EXPECT_EQ(onDisk.format, StateFormat::Fceux);
 }
 
-long peakKilobytes() {
-#ifdef _WIN32
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof counters;
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
-#else
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-#endif
-}
-
-TEST(FceuxState, AHugeFileIsWalkedWithoutBeingLoaded) {
-    const MemoryImages images = patternImages();
-    const std::uint64_t bodyLength = std::uint64_t{1} << 30;  // 1 GiB, mostly one big section
+// An FCEUX file of a body of about bodyLength bytes: the three images, then sparse
+// zeros, which read as empty sections of type 0 (five bytes each).
+fs::path sparseFceux(const test::TempDir& dir, std::uint64_t bodyLength,
+                     const MemoryImages& images) {
     Bytes body;
     const auto section = [&body](std::uint8_t type, std::string_view entry,
                                  std::span<const std::uint8_t> data) {
@@ -408,26 +390,41 @@ TEST(FceuxState, AHugeFileIsWalkedWithoutBeingLoaded) {
     section(1, std::string_view("RAM\0", 4), images.cpuRam);
     section(3, "NTAR", images.nameTable);
     section(0x10, "WRAM", images.workRam);
-    body.push_back(8);
-    test::appendU32(body, static_cast<std::uint32_t>(bodyLength - body.size() - 4));
+    bodyLength -= (bodyLength - body.size()) % 5;  // whole empty sections after the images
     Bytes header;
     test::appendText(header, "FCSX");
     test::appendU32(header, static_cast<std::uint32_t>(bodyLength));
     test::appendU32(header, 20605);
     test::appendU32(header, 0xFFFFFFFF);
     test::append(header, body);
-
-    test::TempDir dir;
     const fs::path path = dir / "huge_game30.fc0";
     test::writeFile(path, std::string(header.begin(), header.end()));
     fs::resize_file(path, 16 + bodyLength);  // the rest is a hole: no disk, no time
+    return path;
+}
 
-    const long before = peakKilobytes();
+TEST(FceuxState, AFileLargerThanAnySaveStateIsRefusedAtOnce) {
+    test::TempDir dir;
+    const fs::path path = sparseFceux(dir, std::uint64_t{1} << 30, patternImages());  // 1 GiB
+    MemoryImages found;
+    const formats::ImageResult result =
+        formats::readMemoryImagesFromFile(path.string(), std::nullopt, found);
+    EXPECT_EQ(result.reason,
+              "is 1073741838 bytes long, more than any save state holds (67108864 "
+              "bytes)");
+}
+
+TEST(FceuxState, ALargeFileOfManySmallSectionsIsWalkedWithoutBeingLoaded) {
+    // 60 MiB, 12 million section headers, read in batches.
+    const MemoryImages images = patternImages();
+    test::TempDir dir;
+    const fs::path path = sparseFceux(dir, std::uint64_t{60} << 20, images);
+    const long before = test::peakKilobytes();
     MemoryImages found;
     const formats::ImageResult result =
         formats::readMemoryImagesFromFile(path.string(), std::nullopt, found);
     ASSERT_TRUE(result.ok()) << result.reason;
-    EXPECT_LT(peakKilobytes() - before, 16 * 1024);
+    EXPECT_LT(test::peakKilobytes() - before, 16 * 1024);
     EXPECT_EQ(found.workRam, images.workRam);
     EXPECT_EQ(found.nameTable, images.nameTable);
 }

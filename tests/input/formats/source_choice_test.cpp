@@ -246,7 +246,9 @@ TEST(FormatChoice, AFileWithoutSignatureIsRefusedAndSaysSo) {
     const SaveStateSource source = openSaveState(file, formatChoice(std::nullopt));
     EXPECT_FALSE(source.ok());
     EXPECT_TRUE(source.noSignature());
-    EXPECT_EQ(source.failure(), "has no known save-state signature (Nestopia, VirtuaNES or FCEUX)");
+    EXPECT_EQ(source.failure(),
+              "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, "
+              "Mesen or Mesen 2, bare or in RetroArch's containers)");
 }
 
 TEST(SaveStateSource, AFileThatCannotBeOpenedSaysWhy) {
@@ -321,8 +323,9 @@ TEST(DataWarnings, AbbreviationsThatAreNotPlainText) {
     }
 }
 
-TEST(DataWarnings, AWalkedFormatThatHoldsTooLittleOfAnImage) {
-    // A FCEUX state whose work RAM stops before the defenders' side tables.
+TEST(DataWarnings, AWalkedFormatThatHoldsTooLittleOfAnImageIsRefused) {
+    // A FCEUX state whose work RAM stops before the defenders' side tables:
+    // a walked image shorter than the NES's is refused with its name and size.
     const formats::MemoryImages images = patternImages();
     Bytes body;
     const auto section = [&body](std::uint8_t type, std::string_view entry,
@@ -343,12 +346,11 @@ TEST(DataWarnings, AWalkedFormatThatHoldsTooLittleOfAnImage) {
     test::appendU32(file, 0xFFFFFFFF);
     test::append(file, body);
 
-    SaveStateSource source = openSaveState(file, formatChoice(std::nullopt));
-    ASSERT_TRUE(source.ok()) << source.failure();
-    EXPECT_EQ(source.format(), StateFormat::Fceux);
-    EXPECT_EQ(dataWarnings(source, readGame(source, "game14.fc0")),
-              std::vector<std::string>{
-                  "the FCEUX save state does not hold all of the defender side tables"});
+    const SaveStateSource source = openSaveState(file, formatChoice(std::nullopt));
+    EXPECT_FALSE(source.ok());
+    EXPECT_EQ(source.failure(),
+              "FCEUX save state: its work RAM is 4096 bytes long, shorter than the 8192 bytes of "
+              "the NES's work RAM");
 }
 
 TEST(NamedChoices, EveryEmulatorAndFormatByOneName) {
@@ -361,8 +363,7 @@ TEST(NamedChoices, EveryEmulatorAndFormatByOneName) {
               (std::vector<std::string>{"nesticle", "nestopia", "virtuanes"}));
     EXPECT_EQ(names.back(), "auto");
     for (const StateFormat format : formats::knownFormats) {
-        std::string name(formats::formatName(format));
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string name(formats::emulatorName(format));
         EXPECT_TRUE(choiceNamed(name).has_value()) << name;
     }
     EXPECT_EQ(choiceNamed("NESTOPIA"), profileChoice(nestopiaProfile));

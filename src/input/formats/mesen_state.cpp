@@ -1,0 +1,231 @@
+// Mesen 0.9.x (its libretro core, and its own .mst files): "MST", the
+// emulator's and the format's versions (u32 each), the mapper (u16) and
+// submapper (u8), the cartridge's SHA-1 as 40 hexadecimal digits; the
+// emulator's own files then hold a zlib screenshot (u32 length, data); then
+// the ROM name (u32 length, text). Seven components follow in a fixed order,
+// each a u32 size and its payload; a payload is a run of blocks of a u32
+// length, the same length again and the data, and an array in a block is a
+// u32 count and its bytes. The libretro core pads its state with zeros.
+//
+// Nothing is named, so every count and length is checked against the next
+// and a file that does not add up is refused.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+
+#include "input/formats/format_readers.h"
+
+namespace quillorn::formats {
+namespace {
+
+constexpr std::int64_t versionsEnd = 11;
+constexpr std::int64_t sha1At = 14;
+constexpr std::int64_t sha1Digits = 40;
+constexpr std::int64_t headerSize = sha1At + sha1Digits;
+
+constexpr std::array<const char*, 7> componentNames{
+    "CPU", "PPU", "MemoryManager", "APU", "ControlManager", "Mapper", "HD audio"};
+constexpr std::size_t memoryManager = 2;
+constexpr std::size_t mapper = 5;
+
+const std::string prefix = "Mesen save state: ";
+
+struct Block {
+    std::int64_t begin = 0;  // the data
+    std::int64_t size = 0;
+};
+
+std::string at(std::int64_t offset) {
+    return " at byte " + std::to_string(offset);
+}
+
+// Checks that [begin, end) is a run of blocks; gives the first two.
+std::string walkBlocks(ByteSource& source, std::int64_t begin, std::int64_t end,
+                       const char* component, std::array<Block, 2>& first, std::size_t& count) {
+    count = 0;
+    for (std::int64_t offset = begin; offset < end;) {
+        std::array<std::uint8_t, 8> header;
+        if (end - offset < 8 || !source.read(offset, header)) {
+            return prefix + "in the " + component + " component, a block header" + at(offset) +
+                   " is cut short by the end of the component";
+        }
+        const std::int64_t length = readU32(header, 0);
+        if (readU32(header, 4) != length) {
+            return prefix + "in the " + component + " component, the block" + at(offset) +
+                   " states two lengths that differ (" + std::to_string(length) + " and " +
+                   std::to_string(readU32(header, 4)) + ")";
+        }
+        if (length > end - offset - 8) {
+            return prefix + "in the " + component + " component, the block" + at(offset) + " is " +
+                   std::to_string(length) + " bytes long, past the end of the component";
+        }
+        if (count < first.size()) first[count] = {offset + 8, length};
+        ++count;
+        offset += 8 + length;
+    }
+    return {};
+}
+
+// An array of a block: a u32 count and its bytes.
+struct Array {
+    std::int64_t begin = 0;
+    std::int64_t count = 0;
+};
+
+// Reads the arrays that follow one another from offset up to end.
+template <std::size_t N>
+std::string readArrays(ByteSource& source, std::int64_t offset, std::int64_t end,
+                       const std::array<const char*, N>& names, std::array<Array, N>& arrays,
+                       const char* where) {
+    for (std::size_t i = 0; i < N; ++i) {
+        std::array<std::uint8_t, 4> count;
+        if (end - offset < 4 || !source.read(offset, count)) {
+            return prefix + "the " + where + "'s " + names[i] + " array" + at(offset) +
+                   " is cut short by the end of its block";
+        }
+        const std::int64_t bytes = readU32(count, 0);
+        if (bytes > end - offset - 4) {
+            return prefix + "the " + where + "'s " + names[i] + " array" + at(offset) + " counts " +
+                   std::to_string(bytes) + " bytes, past the end of its block (" +
+                   std::to_string(end - offset - 4) + " bytes left)";
+        }
+        arrays[i] = {offset + 4, bytes};
+        offset += 4 + bytes;
+    }
+    return {};
+}
+
+std::string readImage(ByteSource& source, const Array& array, std::span<std::uint8_t> image,
+                      std::size_t& held) {
+    held = static_cast<std::size_t>(
+        std::min<std::int64_t>(array.count, static_cast<std::int64_t>(image.size())));
+    if (!source.read(array.begin, image.first(held))) return prefix + "the file cannot be read";
+    return {};
+}
+
+bool isZlibHeader(std::uint8_t cmf, std::uint8_t flg) {
+    return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && (cmf * 256 + flg) % 31 == 0;
+}
+
+}  // namespace
+
+std::string readMesenImages(ByteSource& source, MemoryImages& images) {
+    std::array<std::uint8_t, headerSize> header;
+    if (source.size() < 3 || !source.read(0, std::span(header).first(3)) ||
+        std::memcmp(header.data(), "MST", 3) != 0) {
+        return "not a Mesen save state: it does not begin with \"MST\"";
+    }
+    if (source.size() < headerSize + 4 || !source.read(0, header)) {
+        return prefix + "the header is cut short by the end of the file";
+    }
+    if (!std::all_of(header.begin() + sha1At, header.end(),
+                     [](std::uint8_t c) { return std::isxdigit(c) != 0; })) {
+        return prefix + "the cartridge's SHA-1" + at(sha1At) +
+               " is not 40 hexadecimal digits (format version " +
+               std::to_string(readU32(header, versionsEnd - 4)) + ")";
+    }
+    std::int64_t offset = headerSize;
+    std::array<std::uint8_t, 6> next;
+    std::int64_t length = 0;
+    const auto readLength = [&](const char* what) -> std::string {
+        std::array<std::uint8_t, 4> bytes;
+        if (source.size() - offset < 4 || !source.read(offset, bytes)) {
+            return prefix + "the length of the " + what + at(offset) +
+                   " is cut short by the end of the file";
+        }
+        length = readU32(bytes, 0);
+        if (length > source.size() - offset - 4) {
+            return prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
+                   " bytes long, past the end of the file (" + std::to_string(source.size()) +
+                   " bytes)";
+        }
+        return {};
+    };
+    // Only the emulator's own files hold a screenshot, a zlib stream.
+    if (source.size() - offset >= 6 && source.read(offset, next) &&
+        isZlibHeader(next[4], next[5]) && readU32(next, 0) <= source.size() - offset - 4) {
+        offset += 4 + readU32(next, 0);
+    }
+    std::string reason = readLength("ROM name");
+    if (!reason.empty()) return reason;
+    offset += 4 + length;
+
+    for (std::size_t i = 0; i < componentNames.size(); ++i) {
+        reason = readLength((std::string(componentNames[i]) + " component").c_str());
+        if (!reason.empty()) return reason;
+        std::array<Block, 2> first;
+        std::size_t count = 0;
+        reason =
+            walkBlocks(source, offset + 4, offset + 4 + length, componentNames[i], first, count);
+        if (!reason.empty()) return reason;
+        if (i == memoryManager) {
+            if (count == 0) return prefix + "the MemoryManager component holds no block";
+            std::array<Array, 1> ram;
+            reason = readArrays<1>(source, first[0].begin, first[0].begin + first[0].size,
+                                   {"CPU RAM"}, ram, "MemoryManager");
+            if (!reason.empty()) return reason;
+            if (ram[0].count != cpuRamSize) {
+                return prefix + "the MemoryManager's CPU RAM array" + at(ram[0].begin - 4) +
+                       " counts " + std::to_string(ram[0].count) + " bytes, not " +
+                       std::to_string(cpuRamSize);
+            }
+            reason = readImage(source, ram[0], images.cpuRam, images.cpuRamHeld);
+            if (!reason.empty()) return reason;
+        }
+        if (i == mapper) {
+            if (count < 2 || first[0].size != 1) {
+                return prefix + "the Mapper component" + at(offset) +
+                       " does not begin with a 1-byte name-table count and a block of memory";
+            }
+            std::array<std::uint8_t, 1> nameTables;
+            if (!source.read(first[0].begin, nameTables)) return prefix + "the file cannot be read";
+            std::array<Array, 4> arrays;
+            const std::array<const char*, 4> names{"chrRam", "workRam", "saveRam", "nametableRam"};
+            const Block memory = first[1];
+            if (memory.size < 4) {
+                return prefix + "the Mapper's memory block" + at(memory.begin - 8) + " is " +
+                       std::to_string(memory.size) + " bytes long, too short for its mirroring";
+            }
+            reason = readArrays<4>(source, memory.begin + 4, memory.begin + memory.size, names,
+                                   arrays, "Mapper");
+            if (!reason.empty()) return reason;
+            const std::int64_t nameTableBytes = std::int64_t{nameTables[0]} * 0x400;
+            if (arrays[3].count != nameTableBytes) {
+                return prefix + "the Mapper's nametableRam array counts " +
+                       std::to_string(arrays[3].count) + " bytes, but its name-table count of " +
+                       std::to_string(nameTables[0]) + " needs " + std::to_string(nameTableBytes);
+            }
+            // A battery board keeps the RAM at $6000 in saveRam, any other in workRam.
+            const Array& workRam = arrays[2].count > 0 ? arrays[2] : arrays[1];
+            if (workRam.count == 0)
+                return prefix + "holds no work RAM (workRam and saveRam are empty)";
+            reason = readImage(source, workRam, images.workRam, images.workRamHeld);
+            if (reason.empty())
+                reason = readImage(source, arrays[3], images.nameTable, images.nameTableHeld);
+            if (!reason.empty()) return reason;
+        }
+        offset += 4 + length;
+    }
+    // The rest is the libretro core's zero padding.
+    static constexpr std::array<std::uint8_t, 4096> zeros{};
+    std::array<std::uint8_t, zeros.size()> rest;
+    for (std::int64_t from = offset; from < source.size();) {
+        const auto piece = static_cast<std::size_t>(
+            std::min<std::int64_t>(source.size() - from, static_cast<std::int64_t>(rest.size())));
+        if (!source.read(from, std::span(rest).first(piece)))
+            return prefix + "the file cannot be read";
+        if (std::memcmp(rest.data(), zeros.data(), piece) != 0) {
+            const auto nonZero = std::find_if(rest.begin(), rest.begin() + piece,
+                                              [](std::uint8_t b) { return b != 0; });
+            return prefix + "the " + std::to_string(source.size() - offset) +
+                   " bytes after its last component" + at(offset) +
+                   " are not zero padding (a byte that is not zero" +
+                   at(from + (nonZero - rest.begin())) + ")";
+        }
+        from += static_cast<std::int64_t>(piece);
+    }
+    return {};
+}
+
+}  // namespace quillorn::formats

@@ -1,0 +1,78 @@
+// The QuickNES libretro core: a group "NESS" (its size 0xFFFFFFFF, unknown),
+// then blocks of a 4-byte tag and a 32-bit size up to "gend". CPU RAM is
+// "LRAM", the name tables "NTAB" (2 KiB, 4 KiB on four-screen boards), the
+// work RAM "SRAM"; the other blocks are skipped.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "input/formats/format_readers.h"
+
+namespace quillorn::formats {
+namespace {
+
+constexpr std::int64_t blockHeaderSize = 8;
+
+std::string tagText(std::span<const std::uint8_t> tag) {
+    std::string text;
+    for (std::uint8_t c : tag) text.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    return text;
+}
+
+struct Wanted {
+    const char* tag;
+    const char* imageName;
+    std::span<std::uint8_t> image;
+    std::size_t* held;
+    bool found = false;
+};
+
+}  // namespace
+
+std::string readQuickNesImages(ByteSource& source, MemoryImages& images) {
+    std::array<std::uint8_t, blockHeaderSize> header;
+    if (source.size() < blockHeaderSize || !source.read(0, header) ||
+        std::memcmp(header.data(), "NESS", 4) != 0) {
+        return "not a QuickNES save state: it does not begin with \"NESS\"";
+    }
+    std::array<Wanted, 3> wanted{{
+        {"LRAM", "CPU RAM", images.cpuRam, &images.cpuRamHeld},
+        {"NTAB", "name-table RAM", images.nameTable, &images.nameTableHeld},
+        {"SRAM", "work RAM", images.workRam, &images.workRamHeld},
+    }};
+    std::int64_t at = blockHeaderSize;
+    for (;;) {
+        if (source.size() - at < blockHeaderSize || !source.read(at, header)) {
+            return "QuickNES save state: the block header at byte " + std::to_string(at) +
+                   " is cut short by the end of the file (no gend block)";
+        }
+        const auto tag = std::span(header).first(4);
+        if (std::memcmp(tag.data(), "gend", 4) == 0) break;
+        const std::int64_t size = readU32(header, 4);
+        if (size > source.size() - at - blockHeaderSize) {
+            return "QuickNES save state: block \"" + tagText(tag) + "\" at byte " +
+                   std::to_string(at) + " is " + std::to_string(size) +
+                   " bytes long, past the end of the file (" + std::to_string(source.size()) +
+                   " bytes)";
+        }
+        for (Wanted& w : wanted) {
+            if (w.found || std::memcmp(tag.data(), w.tag, 4) != 0) continue;
+            const auto held = static_cast<std::size_t>(
+                std::min<std::int64_t>(size, static_cast<std::int64_t>(w.image.size())));
+            if (!source.read(at + blockHeaderSize, w.image.first(held)))
+                return "QuickNES save state: the file cannot be read";
+            *w.held = held;
+            w.found = true;
+        }
+        at += blockHeaderSize + size;
+    }
+    for (const Wanted& w : wanted) {
+        if (!w.found) {
+            return std::string("QuickNES save state: holds no ") + w.imageName + " (no " + w.tag +
+                   " block)";
+        }
+    }
+    return {};
+}
+
+}  // namespace quillorn::formats
