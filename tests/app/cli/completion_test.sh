@@ -34,7 +34,7 @@ expect "extract|--no-" "--no-player --no-team"
 expect "extract|--o" "--offsets --output-dir"
 expect "extract --emulator|nest" "nesticle nestopia"
 expect "extract --emulator|NESTO" ""
-expect "extract --emulator|" "auto fceux nesticle nestopia virtuanes"
+expect "extract --emulator|" "auto fceumm fceux mesen mesen2 nesticle nestopia quicknes virtuanes"
 expect "extract --emulator =|a" "auto"
 expect "extract --output-dir|" "saves stats"
 expect "extract --offsets|" ""
@@ -44,11 +44,18 @@ expect "extract --emulator auto|saves/" "saves/week01.sta"
 # Every option of the program's help is offered.
 help_options=$("$cli" extract --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | xargs)
 expect "extract|--" "$help_options"
-# Every emulator offered is one the program takes (2 is a usage error).
-for name in auto fceux nesticle nestopia virtuanes; do
+# The emulators offered are exactly those the program takes (2 is a usage
+# error): every word of the help's --emulator paragraph is tried.
+offered=" auto fceumm fceux mesen mesen2 nesticle nestopia quicknes virtuanes "
+help_words=$("$cli" extract --help | sed -n '/--emulator NAME/,/--offsets/p' | grep -oE '\b[a-z][a-z0-9]*\b' | sort -u)
+for name in $offered $help_words; do
     "$cli" extract --emulator "$name" --output-dir out saves/week01.sta >/dev/null 2>&1
-    if [[ $? -eq 2 ]]; then
+    taken=$(($? != 2))
+    if [[ $taken -eq 0 && $offered == *" $name "* ]]; then
         echo "FAIL emulator $name is offered but not taken"
+        failures=$((failures + 1))
+    elif [[ $taken -eq 1 && $offered != *" $name "* ]]; then
+        echo "FAIL emulator $name is taken but not offered"
         failures=$((failures + 1))
     fi
 done
