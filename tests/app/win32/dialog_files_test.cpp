@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ const DialogCase cases[] = {
 
 class DialogFiles : public ::testing::TestWithParam<DialogCase> {};
 
-TEST_P(DialogFiles, AButtonWritesTheSaveStatesFiles) {
+TEST_P(DialogFiles, AButtonWritesTheSaveStatesFilesAndReplacesOldOnes) {
     // Without the manifest's code page a name outside it could not reach the run.
     ASSERT_EQ(GetACP(), static_cast<UINT>(CP_UTF8));
     const DialogCase& c = GetParam();
@@ -104,38 +105,45 @@ TEST_P(DialogFiles, AButtonWritesTheSaveStatesFiles) {
     const fs::path saveState = folder.path() / c.saveState.filename();
     fs::copy_file(c.saveState, saveState);
 
-    AnsweredDialogs dialogs;
-    dialogs.answers = {ansiPath(saveState), ansiPath(folder.path() / "player.txt"),
-                       ansiPath(folder.path() / "team.txt")};
-    Win32FileChooser chooser(dialogs.dialog(), dialogs.dialog());
-    std::vector<std::string> told;
-    const MainDialogContext context{
-        chooser, programContext().run,
-        [&told](HWND, const std::string& text) { told.push_back(text); }};
-    TestDialog dialog(context);
-    ASSERT_NE(dialog.get(), nullptr);
-    EXPECT_EQ(dialog.send(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED)), TRUE);
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "over older files" : "new files");
+        if (replacing) {
+            std::ofstream(folder.path() / "player.txt", std::ios::binary) << "an older player file";
+            std::ofstream(folder.path() / "team.txt", std::ios::binary) << "an older team file";
+        }
+        AnsweredDialogs dialogs;
+        dialogs.answers = {ansiPath(saveState), ansiPath(folder.path() / "player.txt"),
+                           ansiPath(folder.path() / "team.txt")};
+        Win32FileChooser chooser(dialogs.dialog(), dialogs.dialog());
+        std::vector<std::string> told;
+        const MainDialogContext context{
+            chooser, programContext().run,
+            [&told](HWND, const std::string& text) { told.push_back(text); }};
+        TestDialog dialog(context);
+        ASSERT_NE(dialog.get(), nullptr);
+        EXPECT_EQ(dialog.send(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED)), TRUE);
 
-    if (c.warned) {
-        ASSERT_EQ(told.size(), 1u);
-        const std::string head =
-            "The data read from this save state look wrong:\n" + ansiPath(saveState) + "\n";
-        EXPECT_EQ(told[0].substr(0, head.size()), head);
-        EXPECT_TRUE(told[0].ends_with("\nIs it a save state of the emulator you chose?"));
-    } else {
-        EXPECT_EQ(told, std::vector<std::string>{});
+        if (c.warned) {
+            ASSERT_EQ(told.size(), 1u);
+            const std::string head =
+                "The data read from this save state look wrong:\n" + ansiPath(saveState) + "\n- ";
+            EXPECT_EQ(told[0].substr(0, head.size()), head);
+            EXPECT_TRUE(told[0].ends_with("\nIs it a save state of the emulator you chose?"));
+        } else {
+            EXPECT_EQ(told, std::vector<std::string>{});
+        }
+        ASSERT_EQ(dialogs.shown.size(), 3u);
+        EXPECT_EQ(dialogs.shown[0], "");
+        EXPECT_EQ(dialogs.shown[1], c.playerName);
+        EXPECT_EQ(dialogs.shown[2], c.teamName);
+        EXPECT_EQ(readAll(folder.path() / "player.txt"), readAll(c.expectedPlayer));
+        EXPECT_EQ(readAll(folder.path() / "team.txt"), readAll(c.expectedTeam));
+        // Nothing else is left behind, no temporary file either.
+        std::vector<std::u8string> expectedNames = {u8"player.txt", saveState.filename().u8string(),
+                                                    u8"team.txt"};
+        std::sort(expectedNames.begin(), expectedNames.end());
+        EXPECT_EQ(folder.names(), expectedNames);
     }
-    ASSERT_EQ(dialogs.shown.size(), 3u);
-    EXPECT_EQ(dialogs.shown[0], "");
-    EXPECT_EQ(dialogs.shown[1], c.playerName);
-    EXPECT_EQ(dialogs.shown[2], c.teamName);
-    EXPECT_EQ(readAll(folder.path() / "player.txt"), readAll(c.expectedPlayer));
-    EXPECT_EQ(readAll(folder.path() / "team.txt"), readAll(c.expectedTeam));
-    // Nothing else is left behind, no temporary file either.
-    std::vector<std::u8string> expectedNames = {u8"player.txt", saveState.filename().u8string(),
-                                                u8"team.txt"};
-    std::sort(expectedNames.begin(), expectedNames.end());
-    EXPECT_EQ(folder.names(), expectedNames);
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveStates, DialogFiles, ::testing::ValuesIn(cases), [](const auto& info) {
