@@ -1,21 +1,28 @@
 #include "run/output_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <system_error>
 
 #include "input/file_system_path.h"
+#include "run/temp_files.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <process.h>
 #include <sys/stat.h>
 #else
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
 #endif
 
 namespace quillorn {
@@ -25,30 +32,40 @@ std::string errnoText(const char* fallback) {
     return errno != 0 ? std::strerror(errno) : fallback;
 }
 
-// A new file open for writing in byte mode, closed at the end of its scope.
-// Plain descriptors: one write and no stream buffer for each output file.
-class NewFile {
-  public:
-    // Creates path exclusively; fails with EEXIST when it exists already.
-    explicit NewFile(const std::string& path) {
+const char* const folderRefusal = "is a folder";
+const char* const hardLinkRefusal =
+    "has other hard links, which would keep the old data if it were replaced; remove them or "
+    "choose another name";
+const char* const folderNotWritable =
+    "Permission denied (its folder takes no new file, and the file is only ever replaced whole)";
+
+// The folder part of path, with its separator ("a/b" gives "a/", "b" gives ""),
+// so that folder + name is a path again.
+std::string folderOf(const std::string& path) {
 #ifdef _WIN32
-        // The C library that comes with Windows knows no "x" mode for fopen.
-        fd_ = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    const std::size_t slash = path.find_last_of("/\\:");
 #else
-        fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::size_t slash = path.rfind('/');
 #endif
-    }
-    ~NewFile() {
-        close();
-    }
-    NewFile(const NewFile&) = delete;
-    NewFile& operator=(const NewFile&) = delete;
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
 
-    bool isOpen() const {
-        return fd_ >= 0;
-    }
+// A file open for writing in byte mode, closed at the end of its scope.
+// Plain descriptors: one write and no stream buffer for each output file.
+class OpenFile {
+  public:
+    OpenFile() = default;
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() { close(); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
 
-    // All of bytes, or false with errno set.
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+
+    // All of bytes, or false with errno set. An interrupted write is a failed
+    // one: the only signals that interrupt are those a front-end catches to
+    // stop, and it then wants the write to end, not to go on.
     bool write(std::string_view bytes) {
         while (!bytes.empty()) {
 #ifdef _WIN32
@@ -56,7 +73,6 @@ class NewFile {
             const int done = _write(fd_, bytes.data(), static_cast<unsigned>(chunk));
 #else
             const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
-            if (done < 0 && errno == EINTR) continue;
 #endif
             if (done <= 0) {
                 if (done == 0) errno = EIO;
@@ -83,21 +99,294 @@ class NewFile {
     int fd_ = -1;
 };
 
-long processId() {
-#ifdef _WIN32
-    return static_cast<long>(_getpid());
+#ifndef _WIN32
+// Holds back the signals that ask a program to end, for as long as it lives,
+// and lets them through afterwards (a pending one then takes effect at once).
+class EndSignalsHeld {
+  public:
+    EndSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&held, s);
+        pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    EndSignalsHeld(const EndSignalsHeld&) = delete;
+    EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+  private:
+    sigset_t previous_;
+};
 #else
-    return static_cast<long>(::getpid());
+struct EndSignalsHeld {};  // Windows has no such signals to hold
 #endif
+
+// A temporary file beside a target: created exclusively (so that no other
+// file is ever overwritten by it) and removed again unless it was renamed.
+class TempFile {
+  public:
+    // Makes the file in folder; mode is that of a new file before the umask.
+    TempFile(const std::string& folder, int mode, TempNameCounter& names) {
+        if (names.processId == 0) names.processId = currentProcessId();
+        if (std::find(names.sweptFolders.begin(), names.sweptFolders.end(), folder) ==
+            names.sweptFolders.end()) {
+            removeStaleTempFiles(folder, names.processId);
+            names.sweptFolders.push_back(folder);
+        }
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            path_ = folder + tempFileName(names.processId, names.next++);
+            errno = 0;
+#ifdef _WIN32
+            (void)mode;
+            const int fd = _open(path_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                                 _S_IREAD | _S_IWRITE);
+#else
+            const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+#endif
+            if (fd >= 0) {
+                file_ = std::make_unique<OpenFile>(fd);
+                return;
+            }
+            if (errno != EEXIST) break;
+        }
+        error_ = errno;
+        reason_ = errnoText("cannot be created");
+        path_.clear();
+    }
+    ~TempFile() {
+        if (!path_.empty()) {
+            file_.reset();
+            std::remove(path_.c_str());
+        }
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    bool isOpen() const {
+        return file_ != nullptr;
+    }
+    const std::string& creationFailure() const {
+        return reason_;
+    }
+    int creationError() const {
+        return error_;
+    }
+    OpenFile& file() {
+        return *file_;
+    }
+    const std::string& path() const {
+        return path_;
+    }
+    // Renamed over its target: nothing left to remove.
+    void renamed() {
+        path_.clear();
+    }
+
+  private:
+    std::string path_;
+    std::unique_ptr<OpenFile> file_;
+    std::string reason_;
+    int error_ = 0;
+};
+
+enum class Placed { Done, Failed, TargetAppeared };
+
+struct Outcome {
+    Placed placed = Placed::Done;
+    std::string reason;
+};
+
+Outcome failed(std::string reason) {
+    return {Placed::Failed, std::move(reason)};
 }
 
-// Whatever failed, a target that is a folder is told as such. Asked only
-// after a failure, so that a write that works costs no look at the target.
-std::string failure(const std::string& path, std::string reason) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileSystemPath(path), ec)) return "is a folder";
-    return reason;
+#ifndef _WIN32
+
+// Gives the temporary file the target's name only if no file has taken it.
+// TargetAppeared when one has; file systems without that kind of rename get
+// a plain one (the target was looked at just before).
+Outcome renameIntoFreeName(TempFile& temp, const std::string& target) {
+#ifdef RENAME_NOREPLACE
+    errno = 0;
+    if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
+        0) {
+        temp.renamed();
+        return {};
+    }
+    if (errno == EEXIST) return {Placed::TargetAppeared, {}};
+    if (errno != EINVAL && errno != ENOSYS) return failed(errnoText("cannot be renamed"));
+#endif
+    errno = 0;
+    if (std::rename(temp.path().c_str(), target.c_str()) != 0)
+        return failed(errnoText("cannot be renamed"));
+    temp.renamed();
+    return {};
 }
+
+// Temporary file creation failed: told as the target's own failure.
+std::string creationFailure(const TempFile& temp, bool replacing) {
+    const int error = temp.creationError();
+    if (replacing && (error == EACCES || error == EPERM)) return folderNotWritable;
+    return temp.creationFailure();
+}
+
+// A file that does not exist yet: written whole under a temporary name, then
+// given its own. No fsync: until the rename there is no file to lose.
+Outcome writeNewFile(const std::string& target, std::string_view bytes, TempNameCounter& names) {
+    const EndSignalsHeld held;
+    TempFile temp(folderOf(target), 0666, names);
+    if (!temp.isOpen()) return failed(creationFailure(temp, false));
+    errno = 0;
+    if (!temp.file().write(bytes) || !temp.file().close()) return failed(errnoText("write failed"));
+    return renameIntoFreeName(temp, target);
+}
+
+// A regular file that exists: its place is taken by a complete new file with
+// its mode and, where the process may, its owner and group.
+Outcome replaceFile(const std::string& target, const struct stat& old, std::string_view bytes,
+                    TempNameCounter& names) {
+    if (old.st_nlink > 1) return failed(hardLinkRefusal);
+    // What open for writing would say: a mode that denies this user (root
+    // passes), or a file system mounted read-only.
+    errno = 0;
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return failed(errnoText("Permission denied"));
+
+    const EndSignalsHeld held;
+    // Private until it has the old mode: the new content of a file that only
+    // its owner may read is never readable by others on the way.
+    TempFile temp(folderOf(target), 0600, names);
+    if (!temp.isOpen()) return failed(creationFailure(temp, true));
+    OpenFile& file = temp.file();
+    errno = 0;
+    if (!file.write(bytes)) return failed(errnoText("write failed"));
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+        // The owner first: changing it clears the set-user-id bits that the
+        // mode below gives back.
+        if (::fchown(file.fd(), old.st_uid, old.st_gid) != 0)
+            (void)::fchown(file.fd(), static_cast<uid_t>(-1), old.st_gid);
+    }
+    errno = 0;
+    if (::fchmod(file.fd(), old.st_mode & 07777) != 0) return failed(errnoText("cannot be kept"));
+    if (::fsync(file.fd()) != 0 || !file.close()) return failed(errnoText("write failed"));
+    errno = 0;
+    if (std::rename(temp.path().c_str(), target.c_str()) != 0)
+        return failed(errnoText("cannot be renamed"));
+    temp.renamed();
+    return {};
+}
+
+// A FIFO, character device or the like: opened as it is and written into.
+// Signals are not held: opening a FIFO waits for a reader, and an end asked
+// for meanwhile must end the wait.
+Outcome writeDirectly(const std::string& target, std::string_view bytes) {
+    errno = 0;
+    OpenFile file(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen()) return failed(errnoText("cannot be opened"));
+    errno = 0;
+    if (!file.write(bytes) || !file.close()) return failed(errnoText("write failed"));
+    return {};
+}
+
+// Where the chain of symbolic links that starts at path ends: the path of the
+// first name that is not a link, whether or not it exists.
+bool followLinks(std::string& path, std::string& reason) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return true;  // a link to a file still to be made
+            reason = errnoText("cannot be read");
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode)) return true;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
+        if (size < 0 || static_cast<std::size_t>(size) >= target.size()) {
+            reason = errnoText("File name too long");
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(size));
+        path = target.starts_with('/') ? target : folderOf(path) + target;
+    }
+    reason = std::strerror(ELOOP);
+    return false;
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// One decision on what path is, and the write that suits it.
+Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCounter& names) {
+    struct stat st;
+    errno = 0;
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno != ENOENT) return failed(errnoText("cannot be read"));
+        return writeNewFile(path, bytes, names);
+    }
+    if (!S_ISLNK(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) return failed(folderRefusal);
+        if (!S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
+        return replaceFile(path, st, bytes, names);
+    }
+
+    // A symbolic link: what it names decides, and that file is the one
+    // replaced, beside itself. Links the kernel alone can follow, such as
+    // /dev/stdout to a pipe, name no file: they are written through.
+    errno = 0;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return failed(errnoText("cannot be read"));
+    if (exists && S_ISDIR(st.st_mode)) return failed(folderRefusal);
+    if (exists && !S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
+    std::string target = path;
+    std::string reason;
+    if (!followLinks(target, reason)) return failed(std::move(reason));
+    if (!exists) return writeNewFile(target, bytes, names);
+    struct stat named;
+    if (::lstat(target.c_str(), &named) != 0 || !sameFile(st, named))
+        return failed("is a link to a file that cannot be reached by name");
+    return replaceFile(target, named, bytes, names);
+}
+
+#else  // _WIN32
+
+// Windows: no links or special files to speak of, a read-only attribute for a
+// mode, and a rename that refuses an existing name unless asked to replace it.
+Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCounter& names) {
+    struct _stat64 st;
+    const bool exists = _stat64(path.c_str(), &st) == 0;
+    if (exists && (st.st_mode & _S_IFDIR)) return failed(folderRefusal);
+    if (exists && !(st.st_mode & _S_IFREG)) {
+        OpenFile file(_open(path.c_str(), _O_WRONLY | _O_BINARY));
+        errno = 0;
+        if (!file.isOpen()) return failed(errnoText("cannot be opened"));
+        if (!file.write(bytes) || !file.close()) return failed(errnoText("write failed"));
+        return {};
+    }
+    if (exists && !(st.st_mode & _S_IWRITE)) return failed(std::strerror(EACCES));
+    TempFile temp(folderOf(path), 0, names);
+    if (!temp.isOpen()) return failed(temp.creationFailure());
+    errno = 0;
+    if (!temp.file().write(bytes)) return failed(errnoText("write failed"));
+    if (exists && _commit(temp.file().fd()) != 0) return failed(errnoText("write failed"));
+    if (!temp.file().close()) return failed(errnoText("write failed"));
+    if (!exists) {
+        if (std::rename(temp.path().c_str(), path.c_str()) == 0) {
+            temp.renamed();
+            return {};
+        }
+        if (errno == EEXIST || errno == EACCES) return {Placed::TargetAppeared, {}};
+        return failed(errnoText("cannot be renamed"));
+    }
+    // The C library's rename will not replace a file there.
+    std::error_code ec;
+    std::filesystem::rename(fileSystemPath(temp.path()), fileSystemPath(path), ec);
+    if (ec) return failed(ec.message());
+    temp.renamed();
+    return {};
+}
+
+#endif
 
 }  // namespace
 
@@ -108,44 +397,13 @@ std::string writeFileReplacing(const std::string& path, std::string_view bytes) 
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names) {
-    // A temporary file beside the target, created exclusively so that no
-    // other file is ever overwritten by it.
-    if (names.processId == 0) names.processId = processId();
-    std::string tempPath = path + ".tmp" + std::to_string(names.processId) + "-";
-    const std::size_t stemSize = tempPath.size();
-    std::string reason;
-    for (int attempt = 0;; ++attempt) {
-        tempPath.resize(stemSize);
-        tempPath += std::to_string(names.next++);
-        errno = 0;
-        NewFile file(tempPath);
-        if (!file.isOpen()) {
-            if (errno == EEXIST && attempt < 16) continue;
-            return failure(path, errnoText("cannot be created"));
-        }
-        errno = 0;
-        if (!file.write(bytes)) {
-            reason = errnoText("write failed");
-        } else if (errno = 0; !file.close()) {
-            reason = errnoText("write failed");
-        }
-        break;
+    // A file that appears between the look at the target and the rename is
+    // looked at again, so that it is never replaced unseen.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        Outcome outcome = writeOnce(path, bytes, names);
+        if (outcome.placed != Placed::TargetAppeared) return std::move(outcome.reason);
     }
-    if (reason.empty()) {
-#ifdef _WIN32
-        // The C library's rename will not replace a file there.
-        std::error_code ec;
-        std::filesystem::rename(fileSystemPath(tempPath), fileSystemPath(path), ec);
-        if (!ec) return {};
-        reason = ec.message();
-#else
-        errno = 0;
-        if (std::rename(tempPath.c_str(), path.c_str()) == 0) return {};
-        reason = errnoText("cannot be renamed");
-#endif
-    }
-    std::remove(tempPath.c_str());
-    return failure(path, std::move(reason));
+    return "keeps being created by another program";
 }
 
 }  // namespace quillorn

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillorn {
 
@@ -13,18 +14,37 @@ class OutputWriter {
     virtual std::string write(const std::string& path, std::string_view bytes) = 0;
 };
 
-// Where the names of one writer's temporary files have got to: each is the
-// target's name, ".tmp", the process id, "-" and a count, so that a batch
-// finds a free name without asking the system for randomness. The files are
-// created exclusively, so a name that is taken is skipped, never overwritten.
+// What one writer keeps from file to file: the names of its temporary files
+// are tempFilePrefix, the process id, "-" and a count (so that a batch finds
+// a free name without asking the system for randomness; the files are created
+// exclusively, so a name that is taken is skipped, never overwritten), and the
+// folders it has already cleared of temporary files that killed runs left.
 struct TempNameCounter {
     long processId = 0;  // looked up at the first name
     unsigned long next = 0;
+    std::vector<std::string> sweptFolders;
 };
 
-// Writes bytes to a new temporary file in path's folder and renames it over
-// path once complete, so that a failed write leaves an existing file as it
-// was and no temporary file behind. Returns an empty text or the reason.
+// Writes bytes to path so that path is either the whole new file or, on any
+// failure, exactly as it was. Returns an empty text or the reason.
+//
+// - A new file, or a regular file that is replaced, is made as a temporary
+//   file beside it and renamed over it once complete. A replaced file keeps
+//   its mode and, when the process may, its owner and group; its new content
+//   reaches the disk (fsync) before the rename, so that a power cut leaves
+//   the old file or the new one. A file that this user could not write in
+//   place is refused ("Permission denied"), as writing it would be; so is a
+//   file with other hard links, which would keep the old data.
+// - A symbolic link is followed: the file it names is written, beside itself,
+//   and the link stays a link.
+// - A FIFO, device or other file that is not a regular file is written into
+//   directly, with neither a temporary file nor a rename (so /dev/null and
+//   /dev/stdout stay what they are). A folder is refused.
+// - While a temporary file exists, SIGINT, SIGTERM, SIGHUP and SIGQUIT are
+//   held back (in the calling thread), so that a signal that ends the program
+//   takes effect only once the file has been renamed or removed.
+// - Before its first temporary file in a folder, the writer removes the
+//   temporary files that killed runs left there (removeStaleTempFiles).
 std::string writeFileReplacing(const std::string& path, std::string_view bytes);
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names);

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "app/cli/interruption.h"
 #include "input/save_state_source.h"
 #include "run/extraction.h"
 #include "run/output_file.h"
@@ -152,8 +153,10 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
 
     bool ok = true;
     if (!options.combined) {
-        for (const std::string_view saveState : options.saveStates)
+        for (const std::string_view saveState : options.saveStates) {
+            if (interruptingSignal()) break;
             ok = extractOne(saveState, batch) && ok;
+        }
         return ok ? 0 : 1;
     }
 
@@ -161,6 +164,7 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
     std::string team;
     bool any = false;
     for (const std::string_view saveState : options.saveStates) {
+        if (interruptingSignal()) return 1;  // a season cut short is written nowhere
         const bool read = withSaveState(saveState, batch, [&](const Game&, const GameFiles& files) {
             if (any) {
                 player += "\r\n";

@@ -3,12 +3,14 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/extract_command.h"
+#include "app/cli/interruption.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
     // Past a file-size limit a write should fail and be reported, not kill us.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    quillorn::cli::noteInterruptions();
     std::ios::sync_with_stdio(false);
     const quillorn::cli::ParsedCommandLine parsed = quillorn::cli::parseCommandLine(argc, argv);
     if (parsed.exitCode) {
@@ -17,5 +19,7 @@ int main(int argc, char** argv) {
     }
     const int status = quillorn::cli::runExtract(parsed.options, std::cout, std::cerr);
     std::cout.flush();
+    if (const int signal = quillorn::cli::interruptingSignal())
+        return quillorn::cli::interruptedStatus(signal);
     return status;
 }
