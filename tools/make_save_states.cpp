@@ -400,8 +400,14 @@ int main(int argc, char** argv) {
         for (long g = 0; g < count; ++g) {
             char name[32];
             std::snprintf(name, sizeof name, "game%06ld.st%ld", g, g % 10);
+            // Game g is game g % 100 of the pairing g / 100, each of the 240
+            // pairings of two of the 16 teams in turn: up to 24,000 games have
+            // files of their own names, as the games of a real season do.
+            const long pairing = (g / 100) % 240;
+            const long home = pairing / 15, awayIndex = pairing % 15;
+            const long away = awayIndex >= home ? awayIndex + 1 : awayIndex;
             const Image image = makeState(*profile, size, seed + static_cast<unsigned>(g),
-                                          teams[g % 16], teams[(g / 16 + g + 1) % 16]);
+                                          teams[home], teams[away]);
             if (!writeFile(std::filesystem::path(dir) / name, image.bytes.data(),
                            image.bytes.size()))
                 return 1;

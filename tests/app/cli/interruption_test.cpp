@@ -1,0 +1,149 @@
+// quillorn-cli stopped by SIGINT, SIGTERM or SIGHUP at a random moment of a
+// batch: no temporary file stays, every output file is either as it was or
+// whole, and what the run printed is exactly the files it wrote, line by line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "run/temp_files.h"
+#include "support/cli_runner.h"
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::readFile;
+
+constexpr int saveStateCount = 3000;
+constexpr int runs = 9;
+constexpr int longestWaitMs = 600;  // before the signal; a run may end sooner
+const std::string oldFile = "last week's file";
+
+// Every file below dir by its name relative to dir, with its bytes.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        files[entry.path().lexically_relative(dir).string()] = readFile(entry.path());
+    }
+    return files;
+}
+
+struct Stopped {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program in dir and sends it signal after waitMs.
+Stopped runAndSignal(const fs::path& dir, const std::vector<std::string>& args, int signal,
+                     int waitMs) {
+    const fs::path outPath = dir / ".stdout", errPath = dir / ".stderr";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+        dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+        std::vector<char*> argv{const_cast<char*>(QUILLORN_CLI)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(QUILLORN_CLI, argv.data());
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Stopped s{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(outPath),
+              readFile(errPath)};
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return s;
+}
+
+TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
+    test::TempDir dir;
+    const test::CliResult made = test::runCli(QUILLORN_GEN, dir.path(),
+                                              {"season", "--emulator", "nesticle", "--count",
+                                               std::to_string(saveStateCount), "--dir", "states"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> states;
+    for (const auto& entry : fs::directory_iterator(dir / "states"))
+        states.push_back(entry.path().lexically_relative(dir.path()).string());
+    std::sort(states.begin(), states.end());
+    const auto argsInto = [&](const std::string& out) {
+        std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", out};
+        args.insert(args.end(), states.begin(), states.end());
+        return args;
+    };
+
+    // The files as a run that is left alone writes them.
+    const test::CliResult whole = test::runCli(QUILLORN_CLI, dir.path(), argsInto("whole"));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::map<std::string, std::string> expected = filesIn(dir / "whole");
+    ASSERT_EQ(expected.size(), 2u * saveStateCount);
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    int stoppedEarly = 0;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(seed));
+        // Every other run replaces files of last week instead of making new ones.
+        const std::string out = "out" + std::to_string(run);
+        const bool replacing = run % 2 == 1;
+        fs::create_directory(dir / out);
+        if (replacing) {
+            for (const auto& [name, bytes] : expected) test::writeFile(dir / out / name, oldFile);
+        }
+        const int signal = signals[run % 3];
+        const int waitMs = std::uniform_int_distribution<int>(0, longestWaitMs)(random);
+        const Stopped s = runAndSignal(dir.path(), argsInto(out), signal, waitMs);
+
+        if (s.status != 0) {
+            EXPECT_EQ(s.status, 128 + signal) << s.err;
+            ++stoppedEarly;
+        }
+        EXPECT_EQ(s.err, "");
+        EXPECT_TRUE(s.out.empty() || s.out.back() == '\n') << "a line printed in part";
+        std::set<std::string> listed;
+        std::istringstream lines(s.out);
+        for (std::string line; std::getline(lines, line);) {
+            ASSERT_TRUE(line.starts_with(out + "/")) << line;
+            listed.insert(line.substr(out.size() + 1));
+        }
+        std::set<std::string> written;
+        for (const auto& [name, bytes] : filesIn(dir / out)) {
+            EXPECT_FALSE(name.starts_with(tempFilePrefix)) << "temporary file left: " << name;
+            const auto it = expected.find(name);
+            ASSERT_NE(it, expected.end()) << name;
+            if (bytes == it->second) {
+                written.insert(name);
+            } else {
+                EXPECT_TRUE(replacing && bytes == oldFile) << "torn file: " << name;
+            }
+        }
+        EXPECT_EQ(listed, written);
+        if (!replacing && s.status == 0) {
+            EXPECT_EQ(written.size(), expected.size());
+        }
+        fs::remove_all(dir / out);
+    }
+    // Seen only when the machine is far faster than this test expects.
+    if (stoppedEarly == 0) GTEST_SKIP() << "every run ended before its signal";
+}
+
+}  // namespace
+}  // namespace quillorn
