@@ -28,14 +28,21 @@
 # floor's and to cat's. Then the peak memory (maximum resident set) of one call
 # over 10 save states and over all of them.
 #
-# Every command writes into its own output folder, filled by its warm-up run,
-# so every timed run replaces existing files, the floor's the very same names
-# as quillorn-cli's (a batch has fewer distinct game names than games, so
-# some files are replaced within a run too).
+# Every command writes into its own output folder, the floor to the very same
+# names as quillorn-cli. With OUTPUTS=new (the default) the folders are emptied
+# before each timed run (untimed), so every run creates new files; with
+# OUTPUTS=replace they keep the files of the warm-up run, so every timed run
+# replaces existing files, and the floor waits for each file to reach the disk
+# (fsync) before its rename, as quillorn-cli does before a replace.
+#
+# The copies of a real state share their teams, so only the first 100 (of
+# game numbers 0 to 99) have files of their own names: quillorn-cli refuses
+# the later ones (which would write over those files) and the floor writes
+# what quillorn-cli wrote, so both read every copy and write 200 files.
 #
 #   bench/batch.sh [BUILD_DIR]        (default build-bench)
 #
-# Environment: CASES (synthetic nestopia fceux retroarch), COUNT synthetic save states
+# Environment: OUTPUTS (new or replace), CASES (synthetic nestopia fceux retroarch), COUNT synthetic save states
 # (10000), REAL_COUNT copies of each real state (2000), RUNS (5), EACH_RUNS
 # runs of the per-file loop (3), EMULATOR (nesticle), WORK the folder to work
 # in (a new folder under ${TMPDIR:-/tmp}, removed at the end; give WORK to
@@ -51,6 +58,10 @@ runs=${RUNS:-5}
 each_runs=${EACH_RUNS:-3}
 emulator=${EMULATOR:-nesticle}
 cases=${CASES:-synthetic nestopia fceux retroarch}
+outputs=${OUTPUTS:-new}
+[[ $outputs == new || $outputs == replace ]] || { echo "batch.sh: OUTPUTS is new or replace" >&2; exit 2; }
+floor_sync=()
+[[ $outputs == replace ]] && floor_sync=(--fsync)
 real_states=$here/tests/input/formats/states
 for tool in quillorn-cli quillorn-gen quillorn-floor; do
     [[ -x $bin/$tool ]] || { echo "batch.sh: $bin/$tool is missing: build the bench preset" >&2; exit 2; }
@@ -72,13 +83,16 @@ cd "$work"
 # One batch: its save states in states/, timed with the command line given.
 run_case() {
     local label=$1 per_file_runs=$2
-    shift 2
+    refusals=$3  # 1: quillorn-cli refuses some save states, as said above
+    cli_errors=/dev/stderr
+    [[ $refusals == 1 ]] && cli_errors=/dev/null
+    shift 3
     cli=("$bin/quillorn-cli" extract "$@")
     states=(states/*)
 
     rm -rf out-one out-floor out-each
     # The names and sizes the floor writes: quillorn-cli's own, from a first run.
-    "${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt
+    run_cli --output-dir out-one "${states[@]}" >paths.txt
     sed 's|^out-one/|out-floor/|' paths.txt >floor-names.txt
     mkdir -p out-floor
     player_bytes=$(find out-one -name '*_player.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
@@ -98,6 +112,7 @@ run_case() {
     for ((r = 1; r <= runs; r++)); do
         for fn in "${names[@]}"; do
             [[ $fn == per_file && $r -gt $per_file_runs ]] && continue
+            empty_outputs
             timed "$fn.log" "$fn"
         done
     done
@@ -110,7 +125,8 @@ run_case() {
     echo "$label: ${#states[@]} save states ($(du -sh states | cut -f1)), ${cli[*]:2}, output files of $player_bytes and $team_bytes bytes on average;"
     local loops=""
     ((per_file_runs > 0)) && loops=" ($per_file_runs of the per-file loop)"
-    echo "file system of $work: $(df -T . | awk 'NR == 2 {print $2}'); $runs runs each$loops, warm page cache"
+    echo "file system of $work: $(df -T . | awk 'NR == 2 {print $2}'); $runs runs each$loops, warm page cache;"
+    echo "every timed run $([[ $outputs == new ]] && echo "creates new files" || echo "replaces existing files, with fsync")"
     echo
     printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' command "wall min" "wall med" "cpu min" "cpu med" "/ floor" "/ cat"
     printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' --- ---: ---: ---: ---: ---: ---:
@@ -128,17 +144,34 @@ run_case() {
 
     # Peak memory of one call: 10 save states against all of them.
     /usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null
-    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null
-    echo "peak memory of one call: $(awk '{printf "%.1f MiB", $1 / 1024}' peak10.out) for 10 save states," \
-        "$(awk '{printf "%.1f MiB", $1 / 1024}' peakall.out) for ${#states[@]}"
+    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>&1 ||
+        [[ $refusals == 1 ]]
+    echo "peak memory of one call: $(tail -n 1 peak10.out | awk '{printf "%.1f MiB", $1 / 1024}') for 10 save states," \
+        "$(tail -n 1 peakall.out | awk '{printf "%.1f MiB", $1 / 1024}') for ${#states[@]}"
+}
+
+# quillorn-cli with the case's options and the words given; the refusals the
+# case expects (exit status 1) are no failure of the bench.
+run_cli() {
+    if [[ $refusals == 1 ]]; then
+        "${cli[@]}" "$@" 2>/dev/null || [[ $? == 1 ]]
+    else
+        "${cli[@]}" "$@"
+    fi
+}
+# Before a timed run of new files: no output file left from the last one.
+empty_outputs() {
+    [[ $outputs == new ]] || return 0
+    rm -rf out-one out-floor out-each
+    mkdir -p out-floor
 }
 
 # Each runs its command, after the words it is given (a timer, or none).
-one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null; }
+one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>"$cli_errors" || [[ $refusals == 1 ]]; }
 cat_all() { "$@" cat -- "${states[@]}" >/dev/null; }
 floor() {
     "$@" "$bin/quillorn-floor" --names floor-names.txt --player-bytes "$player_bytes" \
-        --team-bytes "$team_bytes" "${states[@]}"
+        --team-bytes "$team_bytes" "${floor_sync[@]}" "${states[@]}"
 }
 per_file() {
     printf '%s\0' "${states[@]}" | "$@" xargs -0 -n1 "${cli[@]}" --output-dir out-each >/dev/null
@@ -150,7 +183,8 @@ timed() {
     start=$EPOCHREALTIME
     "$fn" /usr/bin/time -f '%U %S %M' -o time.out
     end=$EPOCHREALTIME
-    read -r user sys peak <time.out
+    # (GNU time puts a line of its own first for a command that exits non-zero.)
+    read -r user sys peak < <(tail -n 1 time.out)
     awk -v s="$start" -v e="$end" -v u="$user" -v y="$sys" -v p="$peak" \
         'BEGIN {printf "%.4f %.2f %d\n", e - s, u + y, p}' >>"$log"
 }
@@ -178,15 +212,15 @@ for case_name in $cases; do
         synthetic)
             rm -rf states
             "$bin/quillorn-gen" season --emulator "$emulator" --count "$count" --dir states
-            run_case "synthetic $emulator season" "$each_runs" --emulator "$emulator"
+            run_case "synthetic $emulator season" "$each_runs" 0 --emulator "$emulator"
             ;;
         nestopia)
             copies_of nestopia_game21.nst
-            run_case "real Nestopia 1.52 state" 0 --emulator auto
+            run_case "real Nestopia 1.52 state" 0 1 --emulator auto
             ;;
         fceux)
             copies_of fceux-zlib_game14.fc1
-            run_case "real zlib FCEUX state" 0 --emulator auto
+            run_case "real zlib FCEUX state" 0 1 --emulator auto
             ;;
         retroarch)
             rzip=("$real_states"/today/ra-*-rzip.state.auto)
@@ -194,7 +228,7 @@ for case_name in $cases; do
                 # RetroArch's .state names carry no game number: the slot's does
                 cp "${rzip[i % ${#rzip[@]}]}" "$(printf 'states/game%05d.st%d' "$i" $((i % 10)))"
             done
-            run_case "real RetroArch RZIP states" 0 --emulator auto
+            run_case "real RetroArch RZIP states" 0 1 --emulator auto
             ;;
         *)
             echo "batch.sh: unknown case $case_name (synthetic, nestopia, fceux or retroarch)" >&2

@@ -6,11 +6,16 @@
 // target, as quillorn-cli does. Nothing is parsed and nothing is formatted.
 //
 //   quillorn-floor [--names FILE] [--output-dir DIR] [--player-bytes N]
-//                  [--team-bytes N] SAVESTATE...
+//                  [--team-bytes N] [--fsync] SAVESTATE...
+//
+// --fsync waits for each file to reach the disk before the rename, as
+// quillorn-cli does before it replaces an existing file.
 //
 // --names gives the target paths, two lines per save state (player file,
 // then team file), as quillorn-cli prints them, so that the floor renames
-// over exactly the files a real run would; without it the targets are
+// over exactly the files a real run would; save states past the last names
+// are read and nothing is written for them, as for those quillorn-cli
+// refuses to write over an earlier one's files. Without it the targets are
 // DIR/<save state's name>_player.txt and _team.txt.
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,6 +57,7 @@ struct Options {
     std::string outputDir = ".";
     std::size_t playerBytes = 5000;
     std::size_t teamBytes = 200;
+    bool fsync = false;
     std::vector<std::string> saveStates;
 };
 
@@ -74,12 +80,13 @@ bool readWhole(const std::string& path, std::vector<char>& buffer) {
 // The temp file beside target: created exclusively, written in one go,
 // closed and renamed over target.
 bool writeReplacing(const std::string& target, std::string_view bytes, long pid,
-                    unsigned long& counter) {
+                    unsigned long& counter, bool fsync) {
     const std::string temp =
         target + ".tmp" + std::to_string(pid) + "-" + std::to_string(counter++);
     Descriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!out.valid()) return false;
     bool ok = ::write(out.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ok = ok && (!fsync || ::fsync(out.get()) == 0);
     ok = out.close() && ok;
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
@@ -102,7 +109,7 @@ std::string baseName(const std::string& path) {
 int usage() {
     std::fputs(
         "usage: quillorn-floor [--names FILE] [--output-dir DIR] [--player-bytes N]\n"
-        "                      [--team-bytes N] SAVESTATE...\n",
+        "                      [--team-bytes N] [--fsync] SAVESTATE...\n",
         stderr);
     return 2;
 }
@@ -122,6 +129,8 @@ int main(int argc, char** argv) {
             options.playerBytes = std::strtoul(argv[++i], nullptr, 10);
         } else if (arg == "--team-bytes" && hasValue) {
             options.teamBytes = std::strtoul(argv[++i], nullptr, 10);
+        } else if (arg == "--fsync") {
+            options.fsync = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage();
         } else {
@@ -132,11 +141,6 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> names =
         options.namesFile.empty() ? std::vector<std::string>() : readNames(options.namesFile);
-    if (!options.namesFile.empty() && names.size() < 2 * options.saveStates.size()) {
-        std::fprintf(stderr, "quillorn-floor: %s: fewer than two names per save state\n",
-                     options.namesFile.c_str());
-        return 2;
-    }
     const std::string player(options.playerBytes, 'p');
     const std::string team(options.teamBytes, 't');
     std::vector<char> buffer(64 * 1024);
@@ -151,11 +155,12 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
+        if (!names.empty() && 2 * i + 1 >= names.size()) continue;
         const std::string stem = options.outputDir + "/" + baseName(saveState);
         const std::string playerPath = names.empty() ? stem + "_player.txt" : names[2 * i];
         const std::string teamPath = names.empty() ? stem + "_team.txt" : names[2 * i + 1];
-        if (!writeReplacing(playerPath, player, pid, counter) ||
-            !writeReplacing(teamPath, team, pid, counter)) {
+        if (!writeReplacing(playerPath, player, pid, counter, options.fsync) ||
+            !writeReplacing(teamPath, team, pid, counter, options.fsync)) {
             std::fprintf(stderr, "quillorn-floor: %s: %s\n", saveState.c_str(),
                          std::strerror(errno));
             status = 1;
