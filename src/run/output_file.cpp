@@ -244,7 +244,12 @@ Outcome writeNewFile(const std::string& target, std::string_view bytes, TempName
 // A regular file that exists: its place is taken by a complete new file with
 // its mode and, where the process may, its owner and group.
 Outcome replaceFile(const std::string& target, const struct stat& old, std::string_view bytes,
-                    TempNameCounter& names) {
+                    TempNameCounter& names, const ReplaceCheck& mayReplace) {
+    if (mayReplace) {
+        std::string refusal = mayReplace(
+            {static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino)});
+        if (!refusal.empty()) return failed(std::move(refusal));
+    }
     if (old.st_nlink > 1) return failed(hardLinkRefusal);
     // What open for writing would say: a mode that denies this user (root
     // passes), or a file system mounted read-only.
@@ -317,7 +322,8 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 // One decision on what path is, and the write that suits it.
-Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCounter& names) {
+Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCounter& names,
+                  const ReplaceCheck& mayReplace) {
     struct stat st;
     errno = 0;
     if (::lstat(path.c_str(), &st) != 0) {
@@ -327,7 +333,7 @@ Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCount
     if (!S_ISLNK(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return failed(folderRefusal);
         if (!S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
-        return replaceFile(path, st, bytes, names);
+        return replaceFile(path, st, bytes, names, mayReplace);
     }
 
     // A symbolic link: what it names decides, and that file is the one
@@ -345,14 +351,15 @@ Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCount
     struct stat named;
     if (::lstat(target.c_str(), &named) != 0 || !sameFile(st, named))
         return failed("is a link to a file that cannot be reached by name");
-    return replaceFile(target, named, bytes, names);
+    return replaceFile(target, named, bytes, names, mayReplace);
 }
 
 #else  // _WIN32
 
 // Windows: no links or special files to speak of, a read-only attribute for a
 // mode, and a rename that refuses an existing name unless asked to replace it.
-Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCounter& names) {
+Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCounter& names,
+                  const ReplaceCheck&) {
     struct _stat64 st;
     const bool exists = _stat64(path.c_str(), &st) == 0;
     if (exists && (st.st_mode & _S_IFDIR)) return failed(folderRefusal);
@@ -397,10 +404,15 @@ std::string writeFileReplacing(const std::string& path, std::string_view bytes) 
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names) {
+    return writeFileReplacing(path, bytes, names, ReplaceCheck());
+}
+
+std::string writeFileReplacing(const std::string& path, std::string_view bytes,
+                               TempNameCounter& names, const ReplaceCheck& mayReplace) {
     // A file that appears between the look at the target and the rename is
     // looked at again, so that it is never replaced unseen.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        Outcome outcome = writeOnce(path, bytes, names);
+        Outcome outcome = writeOnce(path, bytes, names, mayReplace);
         if (outcome.placed != Placed::TargetAppeared) return std::move(outcome.reason);
     }
     return "keeps being created by another program";

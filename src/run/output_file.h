@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,21 @@ struct TempNameCounter {
 std::string writeFileReplacing(const std::string& path, std::string_view bytes);
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names);
+
+// A file's device and inode: the same file under any of its names.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Asked about the regular file that a write is about to replace (links
+// followed): the reason not to replace it, or an empty text. Files that are
+// new or written into directly are not asked about. (Not asked on Windows.)
+using ReplaceCheck = std::function<std::string(const FileIdentity& existing)>;
+
+std::string writeFileReplacing(const std::string& path, std::string_view bytes,
+                               TempNameCounter& names, const ReplaceCheck& mayReplace);
 
 class ReplacingFileWriter final : public OutputWriter {
   public:
