@@ -47,10 +47,12 @@ void SaveStateReader::close() {
     windowSize_ = 0;
     pos_ = 0;
     size_ = 0;
+    readEnd_ = INT64_MAX;
 }
 
 bool SaveStateReader::holds(std::int64_t offset, std::int64_t count) const {
-    if (offset < 0 || count < 0 || offset > size_ || count > size_ - offset) return false;
+    const std::int64_t size = std::min(size_, readEnd_);
+    if (offset < 0 || count < 0 || offset > size || count > size - offset) return false;
     if (source_ != Source::Segments) return true;
     // The segments are sorted by offset: walk those that cover the stretch in turn.
     const std::int64_t end = offset + count;
@@ -115,6 +117,7 @@ void SaveStateReader::loadSlot(Slot& slot, std::int64_t start) {
     if (wanted > 0) {
         slot.size = static_cast<std::int64_t>(file_.readAt(
             start, std::span<std::uint8_t>(slot.bytes.data(), static_cast<std::size_t>(wanted))));
+        if (slot.size < wanted) readEnd_ = std::min(readEnd_, start + slot.size);
     }
 }
 

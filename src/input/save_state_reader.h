@@ -53,7 +53,9 @@ class SaveStateReader {
     std::int64_t size() const { return size_; }
 
     // Whether every byte of [offset, offset + count) is there to be read: for
-    // segmented memory, whether the segments cover all of it.
+    // segmented memory, whether the segments cover all of it. A file that gave
+    // fewer bytes than its size promised (it shrank while it was read, or a
+    // read failed) holds only those before the first that were missing.
     bool holds(std::int64_t offset, std::int64_t count) const;
 
     // The byte at the position (0 to 255), advancing by one; -1 without
@@ -103,6 +105,7 @@ class SaveStateReader {
     std::array<Slot, slotCount> slots_;  // not zeroed: a reader per save state costs no 8 KiB fill
     std::uint64_t useClock_ = 0;
     int fileReads_ = 0;
+    std::int64_t readEnd_ = INT64_MAX;  // where a read of the file first came up short
 };
 
 }  // namespace quillorn

@@ -131,6 +131,31 @@ TEST_F(FileReaderTest, ReadsAFileThroughFewWindows) {
     EXPECT_EQ(reader.readByte(), -1);
 }
 
+// Measured at 30000 bytes, cut to 5000 before a byte is read: what lies past
+// the new end reads as -1 and is not held, as past the end of a short file,
+// and the reader is whole again for the next file.
+TEST_F(FileReaderTest, AFileThatShrinksAfterItWasMeasuredHoldsOnlyWhatItGave) {
+    test::writeFile(dir / "state.sta", std::string(30000, 'x'));
+    SaveStateReader reader;
+    std::string reason;
+    ASSERT_TRUE(reader.open((dir / "state.sta").string(), reason)) << reason;
+    std::filesystem::resize_file(dir / "state.sta", 5000);
+    EXPECT_TRUE(reader.holds(4000, 2000));  // nothing read yet: as measured
+    reader.seek(4999);
+    EXPECT_EQ(reader.readByte(), 'x');
+    EXPECT_EQ(reader.readByte(), -1);
+    EXPECT_EQ(reader.size(), 30000);
+    EXPECT_TRUE(reader.holds(0, 5000));
+    EXPECT_FALSE(reader.holds(4000, 2000));
+    EXPECT_FALSE(reader.holds(20137, 3));
+
+    test::writeFile(dir / "other.sta", std::string(30000, 'y'));
+    ASSERT_TRUE(reader.open((dir / "other.sta").string(), reason)) << reason;
+    reader.seek(29999);
+    EXPECT_EQ(reader.readByte(), 'y');
+    EXPECT_TRUE(reader.holds(0, 30000));
+}
+
 TEST_F(FileReaderTest, ReportsWhyAFileCannotBeOpened) {
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder");

@@ -195,6 +195,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             ->type_name("FILE");
     auto* noPlayerOpt = extract->add_flag("--no-player", o.noPlayer, "Write no player file");
     auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
+    extract->add_flag("-0,--null", o.nullSeparated,
+                      "End each written path with a NUL byte instead of a line end");
     extract
         ->add_option("--output-dir", o.outputDir,
                      "Folder for the files under their suggested names (default: here)")

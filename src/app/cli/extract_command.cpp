@@ -1,10 +1,12 @@
 #include "app/cli/extract_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
 #include <system_error>
 
+#include "app/cli/call_outputs.h"
 #include "app/cli/interruption.h"
 #include "input/save_state_source.h"
 #include "run/extraction.h"
@@ -45,25 +47,18 @@ struct Batch {
     const ExtractOptions& options;
     std::string workingPrefix;  // for full paths; empty when the folder is unknown
     std::string dirPrefix;      // the output folder, for the suggested names
-    TempNameCounter tempNames;
-    std::ostream& out;
+    CallOutputs& outputs;
     std::ostream& err;
 };
 
-// One output file, unless skipped: writes it in place and tells its path, or
-// tells why it could not be written. False when it failed.
-bool writeOutput(Batch& batch, bool skip, const std::optional<std::string>& explicitPath,
-                 const std::string& suggested, std::string_view bytes) {
+// One output file of saveState, unless skipped: under the path the command
+// line names, or under its suggested name. False when it failed.
+bool writeOutput(Batch& batch, std::string_view saveState, bool skip,
+                 const std::optional<std::string>& namedPath, const std::string& suggested,
+                 std::string_view bytes) {
     if (skip) return true;
-    const std::string path =
-        explicitPath ? *explicitPath : batch.dirPrefix + safeFileName(suggested);
-    const std::string reason = writeFileReplacing(path, bytes, batch.tempNames);
-    if (!reason.empty()) {
-        batch.err << program << ": " << path << ": " << reason << '\n';
-        return false;
-    }
-    batch.out << path << '\n';
-    return true;
+    if (namedPath) return batch.outputs.write(*namedPath, bytes, saveState, true);
+    return batch.outputs.write(batch.dirPrefix + safeFileName(suggested), bytes, saveState, false);
 }
 
 // One save state's files, rendered in memory, as its options ask.
@@ -89,13 +84,15 @@ bool withSaveState(std::string_view saveState, Batch& batch, Use use) {
         return false;
     }
     const Game game = readGame(source, path);
-    for (const std::string& warning : dataWarnings(source, game))
-        err << program << ": warning: " << saveState << ": " << warning
-            << " (is it the right emulator?)\n";
     GameFiles files;
     if (!options.noPlayer) files.player = renderPlayerFile(source, game);
     if (!options.noTeam)
         files.team = renderTeamFile(source, game, files.player ? &*files.player : nullptr);
+    // After the files are made: a file that shrinks while it is read is told
+    // as one that was short from the start.
+    for (const std::string& warning : dataWarnings(source, game))
+        err << program << ": warning: " << saveState << ": " << warning
+            << " (is it the right emulator?)\n";
     return use(game, files);
 }
 
@@ -103,22 +100,33 @@ bool withSaveState(std::string_view saveState, Batch& batch, Use use) {
 bool extractOne(std::string_view saveState, Batch& batch) {
     const ExtractOptions& o = batch.options;
     return withSaveState(saveState, batch, [&](const Game& game, const GameFiles& files) {
-        bool ok = writeOutput(batch, o.noPlayer, o.playerFile, game.names.playerFile,
+        bool ok = writeOutput(batch, saveState, o.noPlayer, o.playerFile, game.names.playerFile,
                               files.player ? std::string_view(files.player->bytes) : "");
-        ok = writeOutput(batch, o.noTeam, o.teamFile, game.names.teamFile, files.team) && ok;
+        ok = writeOutput(batch, saveState, o.noTeam, o.teamFile, game.names.teamFile, files.team) &&
+             ok;
         return ok;
     });
 }
 
-bool writeCombined(const std::string& path, const std::string& bytes, std::ostream& out,
-                   std::ostream& err) {
-    const std::string reason = writeFileReplacing(path, bytes);
-    if (reason.empty()) {
-        out << path << '\n';
-        return true;
+// The two combined files, "-" for standard output.
+std::string combinedPath(const ExtractOptions& options, const fs::path& dir, const char* suffix) {
+    if (*options.combined == "-") return "-";
+    return (dir / *options.combined).string() + suffix;
+}
+
+// The outputs that the command line names itself, for the check that no two
+// are one file and none is a save state.
+std::vector<NamedOutput> namedOutputs(const ExtractOptions& options, const fs::path& dir) {
+    std::vector<NamedOutput> named;
+    if (options.playerFile) named.push_back({"--player-file", *options.playerFile});
+    if (options.teamFile) named.push_back({"--team-file", *options.teamFile});
+    if (options.combined) {
+        if (!options.noPlayer)
+            named.push_back({"--combined", combinedPath(options, dir, "_player.txt")});
+        if (!options.noTeam)
+            named.push_back({"--combined", combinedPath(options, dir, "_team.txt")});
     }
-    err << program << ": " << path << ": " << reason << '\n';
-    return false;
+    return named;
 }
 
 }  // namespace
@@ -134,8 +142,19 @@ std::string safeFileName(std::string_view name) {
     return safe;
 }
 
-int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& err) {
+int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream& err) {
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
+    const std::vector<NamedOutput> named = namedOutputs(options, dir);
+    if (const std::string problem = namedOutputsProblem(named, options.saveStates);
+        !problem.empty()) {
+        err << problem << "\nRun with --help for more information.\n";
+        return 2;
+    }
+    // A file sent to standard output is all that standard output carries.
+    const bool listPaths = std::none_of(
+        named.begin(), named.end(), [](const NamedOutput& n) { return isStandardOutput(n.path); });
+    CallOutputs outputs(options.saveStates, out, err, listPaths,
+                        options.nullSeparated ? '\0' : '\n');
     if (!dir.empty()) {
         std::error_code ec;
         fs::create_directories(dir, ec);
@@ -148,23 +167,24 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
 
     std::error_code ec;
     const fs::path working = fs::current_path(ec);
-    Batch batch{options, ec ? std::string() : folderPrefix(working), folderPrefix(dir), {}, out,
+    Batch batch{options, ec ? std::string() : folderPrefix(working), folderPrefix(dir), outputs,
                 err};
 
     bool ok = true;
     if (!options.combined) {
         for (const std::string_view saveState : options.saveStates) {
-            if (interruptingSignal()) break;
+            if (outputs.mustStop()) break;
             ok = extractOne(saveState, batch) && ok;
         }
-        return ok ? 0 : 1;
+        return outputs.finish(ok);
     }
 
     std::string player;
     std::string team;
     bool any = false;
     for (const std::string_view saveState : options.saveStates) {
-        if (interruptingSignal()) return 1;  // a season cut short is written nowhere
+        if (outputs.mustStop())
+            return outputs.finish(false);  // a season cut short is written nowhere
         const bool read = withSaveState(saveState, batch, [&](const Game&, const GameFiles& files) {
             if (any) {
                 player += "\r\n";
@@ -178,10 +198,12 @@ int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& e
         ok = read && ok;
     }
     if (!any) return 1;  // nothing to combine: leave any earlier files as they are
-    const std::string stem = (dir / *options.combined).string();
-    if (!options.noPlayer) ok = writeCombined(stem + "_player.txt", player, out, err) && ok;
-    if (!options.noTeam) ok = writeCombined(stem + "_team.txt", team, out, err) && ok;
-    return ok ? 0 : 1;
+    if (!options.noPlayer) {
+        ok = outputs.write(combinedPath(options, dir, "_player.txt"), player, {}, true) && ok;
+    }
+    if (!options.noTeam)
+        ok = outputs.write(combinedPath(options, dir, "_team.txt"), team, {}, true) && ok;
+    return outputs.finish(ok);
 }
 
 }  // namespace quillorn::cli

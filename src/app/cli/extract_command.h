@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/cli/cli_options.h"
+#include "app/cli/standard_output.h"
 
 namespace quillorn::cli {
 
@@ -12,8 +13,10 @@ namespace quillorn::cli {
 // name cannot hold safely becomes "_".
 std::string safeFileName(std::string_view name);
 
-// Extracts every save state; reports written paths to out and failures to err.
-// Returns the exit status: 0 when all went well, 1 when anything failed.
-int runExtract(const ExtractOptions& options, std::ostream& out, std::ostream& err);
+// Extracts every save state; lists written paths on out (unless a file goes
+// there itself) and tells failures on err. Returns the exit status: 0 when all
+// went well, 1 when anything failed, 2 when the outputs named on the command
+// line name one file twice or a save state (then nothing is written).
+int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream& err);
 
 }  // namespace quillorn::cli

@@ -17,8 +17,8 @@ int main(int argc, char** argv) {
         (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
         return *parsed.exitCode;
     }
-    const int status = quillorn::cli::runExtract(parsed.options, std::cout, std::cerr);
-    std::cout.flush();
+    quillorn::cli::StandardOutput out;
+    const int status = quillorn::cli::runExtract(parsed.options, out, std::cerr);
     if (const int signal = quillorn::cli::interruptingSignal())
         return quillorn::cli::interruptedStatus(signal);
     return status;
