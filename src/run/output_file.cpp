@@ -127,63 +127,52 @@ class TempFile {
   public:
     // Makes the file in folder; mode is that of a new file before the umask.
     TempFile(const std::string& folder, int mode, TempNameCounter& names) {
-        if (names.processId == 0) names.processId = currentProcessId();
         if (std::find(names.sweptFolders.begin(), names.sweptFolders.end(), folder) ==
             names.sweptFolders.end()) {
-            removeStaleTempFiles(folder, names.processId);
+            removeStaleTempFiles(folder);
             names.sweptFolders.push_back(folder);
         }
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            path_ = folder + tempFileName(names.processId, names.next++);
-            errno = 0;
-#ifdef _WIN32
-            (void)mode;
-            const int fd = _open(path_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                                 _S_IREAD | _S_IWRITE);
-#else
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-#endif
-            if (fd >= 0) {
-                file_ = std::make_unique<OpenFile>(fd);
-                return;
-            }
-            if (errno != EEXIST) break;
+        errno = 0;
+        NewTempFile made = createTempFile(folder, mode);
+        if (made.fd < 0) {
+            error_ = errno;
+            reason_ = errnoText("cannot be created");
+            return;
         }
-        error_ = errno;
-        reason_ = errnoText("cannot be created");
-        path_.clear();
+        file_ = std::make_unique<OpenFile>(made.fd);
+        hold_ = made.holdFd;
+        path_ = std::move(made.path);
     }
     ~TempFile() {
-        if (!path_.empty()) {
-            file_.reset();
-            std::remove(path_.c_str());
-        }
+        file_.reset();
+        if (!path_.empty()) std::remove(path_.c_str());
+        release();
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
-    bool isOpen() const {
-        return file_ != nullptr;
-    }
-    const std::string& creationFailure() const {
-        return reason_;
-    }
-    int creationError() const {
-        return error_;
-    }
-    OpenFile& file() {
-        return *file_;
-    }
-    const std::string& path() const {
-        return path_;
-    }
+    bool isOpen() const { return file_ != nullptr; }
+    const std::string& creationFailure() const { return reason_; }
+    int creationError() const { return error_; }
+    OpenFile& file() { return *file_; }
+    const std::string& path() const { return path_; }
     // Renamed over its target: nothing left to remove.
     void renamed() {
         path_.clear();
+        release();
     }
 
   private:
+    // Lets go of the file: a sweep may remove it from now on.
+    void release() {
+#ifndef _WIN32
+        if (hold_ >= 0) ::close(hold_);
+#endif
+        hold_ = -1;
+    }
+
     std::string path_;
+    int hold_ = -1;
     std::unique_ptr<OpenFile> file_;
     std::string reason_;
     int error_ = 0;

@@ -16,14 +16,9 @@ class OutputWriter {
     virtual std::string write(const std::string& path, std::string_view bytes) = 0;
 };
 
-// What one writer keeps from file to file: the names of its temporary files
-// are tempFilePrefix, the process id, "-" and a count (so that a batch finds
-// a free name without asking the system for randomness; the files are created
-// exclusively, so a name that is taken is skipped, never overwritten), and the
-// folders it has already cleared of temporary files that killed runs left.
+// What one writer keeps from file to file: the folders it has already
+// cleared of temporary files that killed runs left there.
 struct TempNameCounter {
-    long processId = 0;  // looked up at the first name
-    unsigned long next = 0;
     std::vector<std::string> sweptFolders;
 };
 

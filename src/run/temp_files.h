@@ -2,33 +2,46 @@
 // names, and the clean-up of those that a killed process left behind.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quillorn {
 
-// Every temporary file's name is this prefix, the id of the process that made
-// it, "-" and a count: ".quillorn-tmp-4711-0". Short whatever the target's
-// name (so that a target of 255 bytes can have one beside it), hidden from a
-// plain ls or *, and recognisable by anyone who finds one.
+// A folder's temporary files are named this prefix and a number, ".quillorn-
+// tmp-0", ".quillorn-tmp-1" and so on: a writer takes the first number that
+// is free. Short whatever the target's name (so that a target of 255 bytes
+// can have one beside it), hidden from a plain ls or *, recognisable by
+// anyone who finds one, and few, so that those left behind are found by
+// looking at a handful of names rather than by reading the whole folder.
 inline constexpr std::string_view tempFilePrefix = ".quillorn-tmp-";
+std::string tempFileName(unsigned number);
 
-std::string tempFileName(long processId, unsigned long count);
-
-// The process id in a temporary file's name, or nothing for any other name.
-std::optional<long> tempFileOwner(std::string_view name);
+// Numbers a writer tries before it gives up: as many writers at once in one
+// folder.
+inline constexpr unsigned tempFileNumbers = 1024;
 
 // A temporary file counts as left behind when it is this old (a write takes
-// milliseconds) and the process in its name no longer runs.
+// milliseconds) and no process holds it. Its writer holds it from the moment
+// it is made until it is renamed or removed (POSIX: an flock lock on it;
+// Windows: the file is open, and so cannot be removed).
 inline constexpr int staleTempFileSeconds = 60;
 
-// Removes the temporary files in folder ("" for the current one) that were
-// left behind, except those of ownProcessId. Whatever fails is left as it is:
-// the sweep tidies up and is never a reason for a write to fail.
-void removeStaleTempFiles(const std::string& folder, long ownProcessId);
+// Makes a new temporary file in folder ("" for the current one), exclusively,
+// under the first free number, open for writing and held. mode is that of a
+// new file before the umask. Gives the descriptor, and path, or -1 with errno
+// set. The hold lasts until holdFd (POSIX; -1 on Windows) is closed, which
+// may be after fd is.
+struct NewTempFile {
+    int fd = -1;
+    int holdFd = -1;
+    std::string path;
+};
+NewTempFile createTempFile(const std::string& folder, int mode);
 
-long currentProcessId();
-bool processIsRunning(long processId);
+// Removes the temporary files in folder that were left behind. The first
+// numbers are always looked at, and later ones for as long as they are
+// there. Whatever fails is left as it is: the sweep tidies up and is never a
+// reason for a write to fail.
+void removeStaleTempFiles(const std::string& folder);
 
 }  // namespace quillorn

@@ -117,7 +117,7 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
     if (mustStop()) return false;
     if (named && isStandardOutput(path)) return out_.write(bytes);
     if (!named) {
-        const auto earlier = writtenBy_.find(path);
+        const auto earlier = writtenBy_.find(std::hash<std::string>{}(path));
         if (earlier != writtenBy_.end()) {
             err_ << program << ": " << path << ": not written: " << saveState << " and "
                  << earlier->second
@@ -146,7 +146,7 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
         err_ << program << ": " << path << ": " << reason << '\n';
         return false;
     }
-    if (!named) writtenBy_.emplace(path, saveState);
+    if (!named) writtenBy_.emplace(std::hash<std::string>{}(path), saveState);
     if (listPaths_) {
         std::string line = path;
         line += separator_;

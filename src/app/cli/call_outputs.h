@@ -64,8 +64,10 @@ class CallOutputs {
     bool listPaths_;
     char separator_;
     TempNameCounter tempNames_;
-    // The suggested paths written in this call, with the save state of each.
-    std::unordered_map<std::string, std::string_view> writtenBy_;
+    // The suggested paths written in this call, by a hash of each (a path is
+    // not kept: a batch holds no more than a few words per file), with the
+    // save state that gave it.
+    std::unordered_map<std::size_t, std::string_view> writtenBy_;
     // The save states' identities, looked up when a file about to be
     // replaced is first met (a batch of new files never needs them).
     std::optional<std::vector<std::pair<FileIdentity, std::string_view>>> saveStateIds_;

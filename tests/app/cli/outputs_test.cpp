@@ -5,6 +5,7 @@
 // where it matters, its owner and bytes. No row may leave a temporary file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
@@ -59,6 +60,8 @@ struct Row {
     std::vector<Entry> entries{};  // every entry of the folder afterwards, in order
     bool unprivileged = false;     // run as nobody, in a folder that nobody owns
     std::string fifo{};            // a FIFO that the test reads while the program runs
+    std::string stdoutTo{};        // a file of the folder that standard output goes to
+    std::string held{};            // a file that the test holds (flock) while the program runs
 };
 
 char typeOf(const fs::path& path) {
@@ -90,14 +93,6 @@ void makeFile(const fs::path& path, const std::string& bytes, int mode, uid_t ow
 void copyState(const fs::path& dir) {
     fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
     chmod((dir / "week03.sta").c_str(), 0644);
-}
-
-// A process id that no process has: that of a child that has ended.
-long endedProcessId() {
-    const pid_t child = fork();
-    if (child == 0) _exit(0);
-    waitpid(child, nullptr, 0);
-    return child;
 }
 
 void setAge(const fs::path& path, int seconds) {
@@ -317,37 +312,187 @@ std::vector<Row> rows() {
     readOnlyFolder.unprivileged = true;
     table.push_back(readOnlyFolder);
 
-    // Temporary files of killed runs: those older than a minute whose process
-    // has ended go; the rest, and names that only look alike, stay.
-    const long ended = endedProcessId();
-    const long running = getpid();
-    const std::string look = std::string(tempFilePrefix) + "1x-0";
+    // Temporary files of killed runs: those older than a minute that no
+    // process holds go; the rest, and names that only look alike, stay.
+    const std::string look = std::string(tempFilePrefix) + "x";
+    Row leftBehind{"TemporaryFilesLeftByKilledRunsAreRemoved",
+                   [=](const fs::path& dir) {
+                       copyState(dir);
+                       fs::create_directory(dir / "sub");
+                       const std::pair<fs::path, int> ages[] = {
+                           {dir / tempFileName(0), 120},
+                           {dir / tempFileName(1), 5},
+                           {dir / tempFileName(2), 120},
+                           {dir / tempFileName(5), 120},
+                           {dir / look, 120},
+                           {dir / "sub" / tempFileName(0), 120},
+                       };
+                       for (const auto& [path, age] : ages) {
+                           writeFile(path, "half a file");
+                           setAge(path, age);
+                       }
+                   },
+                   with({"--player-file", "p.txt", "--no-team"}),
+                   0,
+                   "",
+                   "p.txt\n",
+                   {{tempFileName(1), 'f', -1, "half a file"},
+                    {tempFileName(2), 'f', -1, "half a file"},
+                    {look, 'f', -1, "half a file"},
+                    {"p.txt", 'f', 0644, player},
+                    {"sub", 'd'},
+                    {"sub/" + tempFileName(0), 'f', -1, "half a file"},
+                    state}};
+    leftBehind.held = tempFileName(2);
+    table.push_back(leftBehind);
+
+    // One call, one write per file: outputs named twice, or naming a save
+    // state, are a usage error and nothing is written.
+    const std::string again = "\nRun with --help for more information.\n";
+    table.push_back({"OneFileNamedTwice",
+                     copyState,
+                     with({"--player-file", "x.txt", "--team-file", "./x.txt"}),
+                     2,
+                     "--player-file and --team-file name one file, ./x.txt: a call writes each "
+                     "file once" +
+                         again,
+                     "",
+                     {state}});
+    table.push_back({"OneFileNamedTwiceThroughALink",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "p.txt", oldFile, 0644);
+                         fs::create_symlink("p.txt", dir / "same.txt");
+                     },
+                     with({"--player-file", "p.txt", "--team-file", "same.txt"}),
+                     2,
+                     "--player-file and --team-file name one file, same.txt: a call writes each "
+                     "file once" +
+                         again,
+                     "",
+                     {{"p.txt", 'f', 0644, oldFile}, {"same.txt", 'l', -1, "p.txt"}, state}});
+    table.push_back({"OutputThatIsTheSaveState",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         fs::create_symlink("week03.sta", dir / "link.sta");
+                     },
+                     with({"--player-file", "p.txt", "--team-file", "link.sta"}),
+                     2,
+                     "--team-file names the save state week03.sta: a save state is never "
+                     "written" +
+                         again,
+                     "",
+                     {{"link.sta", 'l', -1, "week03.sta"},
+                      {"week03.sta", 'f', 0644, readFile(golden / "nesticle/week03.sta")}}});
     table.push_back(
-        {"TemporaryFilesLeftByKilledRunsAreRemoved",
-         [=](const fs::path& dir) {
+        {"CombinedFileThatIsASaveState",
+         [](const fs::path& dir) {
              copyState(dir);
-             fs::create_directory(dir / "sub");
-             const std::pair<fs::path, int> ages[] = {
-                 {dir / tempFileName(ended, 0), 120},         {dir / tempFileName(ended, 1), 5},
-                 {dir / tempFileName(running, 0), 120},       {dir / look, 120},
-                 {dir / "sub" / tempFileName(ended, 2), 120},
-             };
-             for (const auto& [path, age] : ages) {
-                 writeFile(path, "half a file");
-                 setAge(path, age);
-             }
+             fs::copy_file(dir / "week03.sta", dir / "season_team.txt");
          },
-         with({"--player-file", "p.txt", "--no-team"}),
-         0,
+         {"--emulator", "nesticle", "--combined", "season", "week03.sta", "season_team.txt"},
+         2,
+         "--combined names the save state season_team.txt: a save state is never "
+         "written" +
+             again,
          "",
-         "p.txt\n",
-         {{tempFileName(ended, 1), 'f', -1, "half a file"},
-          {look, 'f', -1, "half a file"},
-          {tempFileName(running, 0), 'f', -1, "half a file"},
-          {"p.txt", 'f', 0644, player},
-          {"sub", 'd'},
-          {"sub/" + tempFileName(ended, 2), 'f', -1, "half a file"},
+         {{"season_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")}, state}});
+    // Standard output and FIFOs may be named twice: they carry what is written.
+    table.push_back({"BothFilesToStandardOutput",
+                     copyState,
+                     with({"--player-file", "-", "--team-file", "/dev/stdout"}),
+                     0,
+                     "",
+                     player + team,
+                     {state}});
+    table.push_back({"ListOfPathsEndedByNulBytes",
+                     copyState,
+                     with({"-0", "--player-file", "p\nq.txt", "--team-file", "t.txt"}),
+                     0,
+                     "",
+                     std::string("p\nq.txt\0t.txt\0", 14),
+                     {{"p\nq.txt", 'f', 0644, player}, {"t.txt", 'f', 0644, team}, state}});
+    // Two save states of one name in one batch: the later one is not written.
+    table.push_back(
+        {"TwoSaveStatesThatGiveOneName",
+         [](const fs::path& dir) {
+             copyState(dir);
+             fs::create_directory(dir / "b");
+             fs::copy_file(dir / "week03.sta", dir / "b/week03.sta");
+             chmod((dir / "b/week03.sta").c_str(), 0644);
+         },
+         {"--emulator", "nesticle", "--no-team", "week03.sta", "b/week03.sta"},
+         1,
+         "quillorn-cli: 03_NYG-DAL_player.txt: not written: b/week03.sta and week03.sta, earlier "
+         "in this call, both give this name; to keep both, give them other names (one call "
+         "each, with --player-file and --team-file) or write them into one pair of files with "
+         "--combined\n",
+         "03_NYG-DAL_player.txt\n",
+         {{"03_NYG-DAL_player.txt", 'f', 0644, player},
+          {"b", 'd'},
+          {"b/week03.sta", 'f', 0644},
           state}});
+    table.push_back({"SuggestedNameThatIsASaveState",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         fs::copy_file(dir / "week03.sta", dir / "03_NYG-DAL_team.txt");
+                     },
+                     {"--emulator", "nesticle", "--no-player", "week03.sta", "03_NYG-DAL_team.txt"},
+                     1,
+                     "quillorn-cli: 03_NYG-DAL_team.txt: not written over: it is the save state "
+                     "03_NYG-DAL_team.txt of this call\n",
+                     "0_NYG-DAL_team.txt\n",
+                     {{"03_NYG-DAL_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")},
+                      {"0_NYG-DAL_team.txt", 'f', 0644},
+                      state}});
+    // Missing folders are made, as --output-dir is.
+    table.push_back({"MissingFoldersOfNamedFilesAreMade",
+                     copyState,
+                     with({"--player-file", "new/a/p.txt", "--team-file", "new/b/t.txt"}),
+                     0,
+                     "",
+                     "new/a/p.txt\nnew/b/t.txt\n",
+                     {{"new", 'd'},
+                      {"new/a", 'd'},
+                      {"new/a/p.txt", 'f', 0644, player},
+                      {"new/b", 'd'},
+                      {"new/b/t.txt", 'f', 0644, team},
+                      state}});
+    table.push_back({"MissingFolderOfCombinedFilesIsMade",
+                     copyState,
+                     {"--emulator", "nesticle", "--combined", "stats/season", "week03.sta"},
+                     0,
+                     "",
+                     "stats/season_player.txt\nstats/season_team.txt\n",
+                     {{"stats", 'd'},
+                      {"stats/season_player.txt", 'f', 0644, player},
+                      {"stats/season_team.txt", 'f', 0644, team},
+                      state}});
+    table.push_back({"FolderThatCannotBeMade",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "blocker", oldFile, 0644);
+                     },
+                     with({"--player-file", "blocker/p.txt", "--team-file", "t.txt"}),
+                     1,
+                     "quillorn-cli: blocker/p.txt: its folder cannot be made: Not a directory\n",
+                     "t.txt\n",
+                     {{"blocker", 'f', 0644, oldFile}, {"t.txt", 'f', 0644, team}, state}});
+    // Standard output that cannot be written: the files are, and the run says so.
+    Row fullOutput{"StandardOutputOnAFullDisk",
+                   [](const fs::path& dir) {
+                       copyState(dir);
+                       if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+                           GTEST_SKIP()
+                               << "cannot make a device node here: " << std::strerror(errno);
+                   },
+                   with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                   1,
+                   "quillorn-cli: standard output: No space left on device\n",
+                   "",
+                   {{"full", 'c'}, {"p.txt", 'f', 0644, player}, state}};
+    fullOutput.stdoutTo = "full";
+    table.push_back(fullOutput);
     return table;
 }
 
@@ -363,6 +508,10 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
     std::vector<std::string> args{"extract"};
     args.insert(args.end(), row.args.begin(), row.args.end());
     std::string cli = QUILLORN_CLI;
+    if (!row.stdoutTo.empty()) {
+        args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" >" + row.stdoutTo, cli});
+        cli = "/bin/sh";
+    }
     if (row.unprivileged) {
         if (getuid() != 0) GTEST_SKIP() << "needs root, to become another user";
         ASSERT_EQ(chown(dir.path().c_str(), nobody, nobody), 0);
@@ -377,10 +526,16 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
         fifo = open((dir / row.fifo).c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(fifo, 0);
     }
+    int held = -1;
+    if (!row.held.empty()) {
+        held = open((dir / row.held).c_str(), O_RDONLY);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+    }
     const std::vector<std::string> before = listing(dir.path());
 
     const test::CliResult r = test::runCli(cli.c_str(), dir.path(), args);
 
+    if (held >= 0) close(held);
     std::string fromFifo;
     if (fifo >= 0) {
         char buffer[4096];
