@@ -129,7 +129,7 @@ class TempFile {
     TempFile(const std::string& folder, int mode, TempNameCounter& names) {
         if (std::find(names.sweptFolders.begin(), names.sweptFolders.end(), folder) ==
             names.sweptFolders.end()) {
-            removeStaleTempFiles(folder);
+            names.claims.push_back(claimFolder(folder));
             names.sweptFolders.push_back(folder);
         }
         errno = 0;
@@ -140,13 +140,11 @@ class TempFile {
             return;
         }
         file_ = std::make_unique<OpenFile>(made.fd);
-        hold_ = made.holdFd;
         path_ = std::move(made.path);
     }
     ~TempFile() {
         file_.reset();
         if (!path_.empty()) std::remove(path_.c_str());
-        release();
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -157,22 +155,10 @@ class TempFile {
     OpenFile& file() { return *file_; }
     const std::string& path() const { return path_; }
     // Renamed over its target: nothing left to remove.
-    void renamed() {
-        path_.clear();
-        release();
-    }
+    void renamed() { path_.clear(); }
 
   private:
-    // Lets go of the file: a sweep may remove it from now on.
-    void release() {
-#ifndef _WIN32
-        if (hold_ >= 0) ::close(hold_);
-#endif
-        hold_ = -1;
-    }
-
     std::string path_;
-    int hold_ = -1;
     std::unique_ptr<OpenFile> file_;
     std::string reason_;
     int error_ = 0;
@@ -385,6 +371,10 @@ Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCount
 #endif
 
 }  // namespace
+
+TempNameCounter::~TempNameCounter() {
+    for (const int claim : claims) closeClaim(claim);
+}
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes) {
     TempNameCounter names;

@@ -16,10 +16,17 @@ class OutputWriter {
     virtual std::string write(const std::string& path, std::string_view bytes) = 0;
 };
 
-// What one writer keeps from file to file: the folders it has already
-// cleared of temporary files that killed runs left there.
+// What one writer keeps from file to file: the folders it writes into, each
+// claimed (and cleared of the temporary files that killed runs left there)
+// before its first temporary file there, and let go of when it ends.
 struct TempNameCounter {
+    TempNameCounter() = default;
+    ~TempNameCounter();
+    TempNameCounter(const TempNameCounter&) = delete;
+    TempNameCounter& operator=(const TempNameCounter&) = delete;
+
     std::vector<std::string> sweptFolders;
+    std::vector<int> claims;  // one for each folder, in the same order
 };
 
 // Writes bytes to path so that path is either the whole new file or, on any
@@ -40,8 +47,9 @@ struct TempNameCounter {
 // - While a temporary file exists, SIGINT, SIGTERM, SIGHUP and SIGQUIT are
 //   held back (in the calling thread), so that a signal that ends the program
 //   takes effect only once the file has been renamed or removed.
-// - Before its first temporary file in a folder, the writer removes the
-//   temporary files that killed runs left there (removeStaleTempFiles).
+// - Before its first temporary file in a folder, the writer claims the folder
+//   and, when no other writer is at work there, removes the temporary files
+//   that killed runs left (claimFolder).
 std::string writeFileReplacing(const std::string& path, std::string_view bytes);
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names);

@@ -19,28 +19,13 @@
 namespace quillorn {
 namespace {
 
-// Numbers looked at by every sweep, whether or not a file is there.
-constexpr unsigned alwaysSwept = 64;
+// Numbers looked at by every sweep, whether or not a file is there: more
+// writers than this at once in one folder are rare.
+constexpr unsigned alwaysSwept = 8;
 
 bool oldEnough(std::time_t modified) {
     return std::time(nullptr) - modified >= staleTempFileSeconds;
 }
-
-#ifndef _WIN32
-// Removes path if it is a temporary file left behind: old, and held by no one.
-void removeIfLeftBehind(const std::string& path, const struct stat& seen) {
-    if (!S_ISREG(seen.st_mode) || !oldEnough(seen.st_mtime)) return;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat opened;
-    // The same file as was looked at, still old, and no writer's lock on it.
-    if (::fstat(fd, &opened) == 0 && opened.st_ino == seen.st_ino && opened.st_dev == seen.st_dev &&
-        oldEnough(opened.st_mtime) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        ::unlink(path.c_str());
-    }
-    ::close(fd);
-}
-#endif
 
 }  // namespace
 
@@ -58,28 +43,10 @@ NewTempFile createTempFile(const std::string& folder, int mode) {
         (void)mode;
         temp.fd = _open(temp.path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                         _S_IREAD | _S_IWRITE);
-        if (temp.fd >= 0) return temp;
 #else
         temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (temp.fd >= 0) {
-            // Held by a second descriptor of the same open file, so that the
-            // first can be closed (and its late write errors seen) before the
-            // rename while the file stays held.
-            temp.holdFd = ::fcntl(temp.fd, F_DUPFD_CLOEXEC, 0);
-            if (temp.holdFd >= 0) {
-                // A file system without locks still has the age to go by.
-                (void)::flock(temp.holdFd, LOCK_EX | LOCK_NB);
-                return temp;
-            }
-            const int error = errno;
-            ::close(temp.fd);
-            ::unlink(temp.path.c_str());
-            errno = error;
-            temp.fd = -1;
-            temp.path.clear();
-            return temp;
-        }
 #endif
+        if (temp.fd >= 0) return temp;
         if (errno != EEXIST) break;
     }
     if (errno == EEXIST) errno = EBUSY;  // every number taken
@@ -92,22 +59,48 @@ void removeStaleTempFiles(const std::string& folder) {
         const std::string path = folder + tempFileName(number);
 #ifdef _WIN32
         struct _stat64 st;
-        if (_stat64(path.c_str(), &st) != 0) {
-            if (number >= alwaysSwept) break;
-            continue;
-        }
-        // A file that its writer still has open cannot be removed.
-        if ((st.st_mode & _S_IFREG) && oldEnough(static_cast<std::time_t>(st.st_mtime)))
-            std::remove(path.c_str());
+        const bool there = _stat64(path.c_str(), &st) == 0;
+        const bool regular = there && (st.st_mode & _S_IFREG);
 #else
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) {
+        const bool there = ::lstat(path.c_str(), &st) == 0;
+        const bool regular = there && S_ISREG(st.st_mode);
+#endif
+        if (!there) {
             if (number >= alwaysSwept) break;
             continue;
         }
-        removeIfLeftBehind(path, st);
-#endif
+        if (regular && oldEnough(static_cast<std::time_t>(st.st_mtime))) std::remove(path.c_str());
     }
+}
+
+int claimFolder(const std::string& folder) {
+#ifdef _WIN32
+    removeStaleTempFiles(folder);  // open files cannot be removed: those of running writers stay
+    return -1;
+#else
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;  // the temporary file's own creation will tell why
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        removeStaleTempFiles(folder);
+        (void)::flock(fd, LOCK_SH | LOCK_NB);
+    } else {
+        // Another writer is at work here: its files may be young or old,
+        // so none is removed this time. A file system without locks gets no
+        // sweep either.
+        (void)::flock(fd, LOCK_SH | LOCK_NB);
+    }
+    return fd;
+#endif
+}
+
+void closeClaim(int claim) {
+#ifndef _WIN32
+    if (claim >= 0) ::close(claim);
+#else
+    (void)claim;
+#endif
 }
 
 }  // namespace quillorn

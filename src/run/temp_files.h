@@ -21,27 +21,32 @@ std::string tempFileName(unsigned number);
 inline constexpr unsigned tempFileNumbers = 1024;
 
 // A temporary file counts as left behind when it is this old (a write takes
-// milliseconds) and no process holds it. Its writer holds it from the moment
-// it is made until it is renamed or removed (POSIX: an flock lock on it;
-// Windows: the file is open, and so cannot be removed).
+// milliseconds) and no running writer may own it.
 inline constexpr int staleTempFileSeconds = 60;
 
 // Makes a new temporary file in folder ("" for the current one), exclusively,
-// under the first free number, open for writing and held. mode is that of a
-// new file before the umask. Gives the descriptor, and path, or -1 with errno
-// set. The hold lasts until holdFd (POSIX; -1 on Windows) is closed, which
-// may be after fd is.
+// under the first free number, open for writing; mode is that of a new file
+// before the umask. Gives the descriptor, or -1 with errno set, and path.
 struct NewTempFile {
     int fd = -1;
-    int holdFd = -1;
     std::string path;
 };
 NewTempFile createTempFile(const std::string& folder, int mode);
 
-// Removes the temporary files in folder that were left behind. The first
-// numbers are always looked at, and later ones for as long as they are
+// Removes the temporary files in folder that are old enough, whoever made
+// them: call it only when no other writer is at work there (FolderClaim).
+// The first numbers are always looked at, later ones for as long as they are
 // there. Whatever fails is left as it is: the sweep tidies up and is never a
 // reason for a write to fail.
 void removeStaleTempFiles(const std::string& folder);
+
+// A writer's claim on a folder, from before its first temporary file there to
+// its end: a shared flock lock on the folder. A writer that finds no other
+// claim (its exclusive lock is granted) first sweeps the folder, so that the
+// temporary files of running writers are never taken for left behind. On
+// Windows, where a file that is open cannot be removed, the sweep goes by age.
+// Returns the descriptor that holds the claim (-1 for none) for closeClaim.
+int claimFolder(const std::string& folder);
+void closeClaim(int claim);
 
 }  // namespace quillorn

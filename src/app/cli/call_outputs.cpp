@@ -143,7 +143,8 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
         path, bytes, tempNames_,
         [this](const FileIdentity& existing) { return refuseSaveState(existing); });
     if (!reason.empty()) {
-        err_ << program << ": " << path << ": " << reason << '\n';
+        // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
+        if (interruptingSignal() == 0) err_ << program << ": " << path << ": " << reason << '\n';
         return false;
     }
     if (!named) writtenBy_.emplace(std::hash<std::string>{}(path), saveState);

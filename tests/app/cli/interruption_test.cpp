@@ -145,5 +145,23 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
     if (stoppedEarly == 0) GTEST_SKIP() << "every run ended before its signal";
 }
 
+// Waiting for a FIFO's reader, the run ends at once for the signal, silently,
+// and the FIFO stays a FIFO.
+TEST(Interruption, EndsAWaitForAFifosReader) {
+    test::TempDir dir;
+    fs::copy_file(fs::path(QUILLORN_GOLDEN_DIR) / "nesticle/week03.sta", dir / "week03.sta");
+    ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+    const Stopped s = runAndSignal(
+        dir.path(),
+        {"extract", "--emulator", "nesticle", "--player-file", "pipe", "--team-file", "t.txt",
+         "week03.sta"},
+        SIGINT, 200);
+    EXPECT_EQ(s.status, 128 + SIGINT);
+    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(s.out, "");
+    EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
+    EXPECT_FALSE(fs::exists(dir / "t.txt"));
+}
+
 }  // namespace
 }  // namespace quillorn

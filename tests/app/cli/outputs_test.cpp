@@ -61,7 +61,7 @@ struct Row {
     bool unprivileged = false;     // run as nobody, in a folder that nobody owns
     std::string fifo{};            // a FIFO that the test reads while the program runs
     std::string stdoutTo{};        // a file of the folder that standard output goes to
-    std::string held{};            // a file that the test holds (flock) while the program runs
+    std::string held{};  // a folder that the test claims (shared flock) while the program runs
 };
 
 char typeOf(const fs::path& path) {
@@ -312,39 +312,53 @@ std::vector<Row> rows() {
     readOnlyFolder.unprivileged = true;
     table.push_back(readOnlyFolder);
 
-    // Temporary files of killed runs: those older than a minute that no
-    // process holds go; the rest, and names that only look alike, stay.
+    // Temporary files of killed runs: those older than a minute go when no
+    // other writer is at work in the folder; the rest, and names that only
+    // look alike, stay.
     const std::string look = std::string(tempFilePrefix) + "x";
-    Row leftBehind{"TemporaryFilesLeftByKilledRunsAreRemoved",
-                   [=](const fs::path& dir) {
-                       copyState(dir);
-                       fs::create_directory(dir / "sub");
-                       const std::pair<fs::path, int> ages[] = {
-                           {dir / tempFileName(0), 120},
-                           {dir / tempFileName(1), 5},
-                           {dir / tempFileName(2), 120},
-                           {dir / tempFileName(5), 120},
-                           {dir / look, 120},
-                           {dir / "sub" / tempFileName(0), 120},
-                       };
-                       for (const auto& [path, age] : ages) {
-                           writeFile(path, "half a file");
-                           setAge(path, age);
-                       }
-                   },
-                   with({"--player-file", "p.txt", "--no-team"}),
-                   0,
-                   "",
-                   "p.txt\n",
-                   {{tempFileName(1), 'f', -1, "half a file"},
-                    {tempFileName(2), 'f', -1, "half a file"},
-                    {look, 'f', -1, "half a file"},
-                    {"p.txt", 'f', 0644, player},
-                    {"sub", 'd'},
-                    {"sub/" + tempFileName(0), 'f', -1, "half a file"},
-                    state}};
-    leftBehind.held = tempFileName(2);
-    table.push_back(leftBehind);
+    const auto leftBehind = [=](const fs::path& dir) {
+        copyState(dir);
+        fs::create_directory(dir / "sub");
+        const std::pair<fs::path, int> ages[] = {
+            {dir / tempFileName(0), 120},         {dir / tempFileName(1), 5},
+            {dir / tempFileName(5), 120},         {dir / look, 120},
+            {dir / "sub" / tempFileName(0), 120},
+        };
+        for (const auto& [path, age] : ages) {
+            writeFile(path, "half a file");
+            setAge(path, age);
+        }
+    };
+    table.push_back({"TemporaryFilesLeftByKilledRunsAreRemoved",
+                     leftBehind,
+                     with({"--player-file", "p.txt", "--no-team"}),
+                     0,
+                     "",
+                     "p.txt\n",
+                     {{tempFileName(1), 'f', -1, "half a file"},
+                      {look, 'f', -1, "half a file"},
+                      {"p.txt", 'f', 0644, player},
+                      {"sub", 'd'},
+                      {"sub/" + tempFileName(0), 'f', -1, "half a file"},
+                      state}});
+    // Another writer at work in the folder (its claim held by the test): no
+    // temporary file can be told from one of its own, and all stay.
+    Row inUse{"TemporaryFilesOfAFolderInUseStay",
+              leftBehind,
+              with({"--player-file", "p.txt", "--no-team"}),
+              0,
+              "",
+              "p.txt\n",
+              {{tempFileName(0), 'f', -1, "half a file"},
+               {tempFileName(1), 'f', -1, "half a file"},
+               {tempFileName(5), 'f', -1, "half a file"},
+               {look, 'f', -1, "half a file"},
+               {"p.txt", 'f', 0644, player},
+               {"sub", 'd'},
+               {"sub/" + tempFileName(0), 'f', -1, "half a file"},
+               state}};
+    inUse.held = ".";
+    table.push_back(inUse);
 
     // One call, one write per file: outputs named twice, or naming a save
     // state, are a usage error and nothing is written.
@@ -405,6 +419,19 @@ std::vector<Row> rows() {
                      "",
                      player + team,
                      {state}});
+    table.push_back(
+        {"CombinedFileToStandardOutput",
+         [](const fs::path& dir) {
+             copyState(dir);
+             fs::create_directory(dir / "b");
+             fs::copy_file(dir / "week03.sta", dir / "b/week03.sta");
+             chmod((dir / "b/week03.sta").c_str(), 0644);
+         },
+         {"--emulator", "nesticle", "--combined", "-", "--no-team", "week03.sta", "b/week03.sta"},
+         0,
+         "",
+         player + "\r\n" + player,
+         {{"b", 'd'}, {"b/week03.sta", 'f', 0644}, state}});
     table.push_back({"ListOfPathsEndedByNulBytes",
                      copyState,
                      with({"-0", "--player-file", "p\nq.txt", "--team-file", "t.txt"}),
@@ -528,8 +555,8 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
     }
     int held = -1;
     if (!row.held.empty()) {
-        held = open((dir / row.held).c_str(), O_RDONLY);
-        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        held = open((dir / row.held).c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_EQ(flock(held, LOCK_SH), 0);
     }
     const std::vector<std::string> before = listing(dir.path());
 
