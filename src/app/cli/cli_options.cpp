@@ -188,11 +188,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     emulatorOpt->excludes(offsetsOpt);
     extract->add_flag("--partial", partial, "Use AAA and BBB instead of reading the team names");
     auto* playerOpt =
-        extract->add_option("--player-file", o.playerFile, "The player file of a single save state")
+        extract
+            ->add_option("--player-file", o.playerFile,
+                         "The player file of a single save state (-: standard output)")
             ->type_name("FILE");
-    auto* teamOpt =
-        extract->add_option("--team-file", o.teamFile, "The team file of a single save state")
-            ->type_name("FILE");
+    auto* teamOpt = extract
+                        ->add_option("--team-file", o.teamFile,
+                                     "The team file of a single save state (-: standard output)")
+                        ->type_name("FILE");
     auto* noPlayerOpt = extract->add_flag("--no-player", o.noPlayer, "Write no player file");
     auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
     extract->add_flag("-0,--null", o.nullSeparated,
@@ -201,11 +204,11 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         ->add_option("--output-dir", o.outputDir,
                      "Folder for the files under their suggested names (default: here)")
         ->type_name("DIR");
-    auto* combinedOpt =
-        extract
-            ->add_option("--combined", o.combined,
-                         "Write every game into STEM_player.txt and STEM_team.txt instead")
-            ->type_name("STEM");
+    auto* combinedOpt = extract
+                            ->add_option("--combined", o.combined,
+                                         "Write every game into STEM_player.txt and STEM_team.txt "
+                                         "instead (-: standard output)")
+                            ->type_name("STEM");
     // Listed for the help text; the paths themselves never reach the parser.
     std::vector<std::string> unused;
     extract->add_option("SAVESTATE", unused, "Save-state files (after \"--\" any name)")
