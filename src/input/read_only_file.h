@@ -1,5 +1,5 @@
-// A regular file opened read-only for reads at any offset: the one place where
-// the save-state reader talks to the operating system.
+// A regular file opened read-only for reads at any offset: how every reader of
+// save states opens its file, without blocking on a FIFO or a device.
 #pragma once
 
 #include <cstdint>

@@ -13,10 +13,6 @@ std::string lowered(std::string_view text) {
     return s;
 }
 
-#ifndef QUILLORN_FORMATS
-// This build has no format readers: every file is one without a known signature.
-constexpr std::string_view noReaders = "cannot be read: this build reads no save-state format";
-#endif
 
 }  // namespace
 
@@ -24,7 +20,6 @@ std::vector<NamedChoice> namedChoices() {
     std::vector<NamedChoice> names = {{"nesticle", profileChoice(nesticleProfile)},
                                       {"nestopia", profileChoice(nestopiaProfile)},
                                       {"virtuanes", profileChoice(virtuanesProfile)}};
-#ifdef QUILLORN_FORMATS
     // An emulator's name stays its profile, which walks the emulator's format
     // all the same; a format of another emulator is named after it.
     for (const formats::StateFormat format : formats::knownFormats) {
@@ -34,7 +29,6 @@ std::vector<NamedChoice> namedChoices() {
         if (!taken) names.push_back({std::move(name), formatChoice(format)});
     }
     names.push_back({"auto", formatChoice(std::nullopt)});
-#endif
     return names;
 }
 
@@ -76,24 +70,16 @@ void SaveStateSource::settle(std::span<const std::uint8_t> bytes, const SourceCh
         readAtFixedOffsets(choice);
         return;
     }
-#ifdef QUILLORN_FORMATS
     images_ = std::make_unique<formats::MemoryImages>();
     const formats::ImageResult found = formats::readMemoryImages(
         bytes, choice.way == SourceWay::Format ? choice.format : std::nullopt, *images_);
     if (walk(found, choice)) return;
-#else
-    if (choice.way == SourceWay::Format) {
-        failure_ = noReaders;
-        return;
-    }
-#endif
     readAtFixedOffsets(choice);
 }
 
 void SaveStateSource::settleLarge(const std::string& path, const SourceChoice& choice) {
     fileSize_ = file_.size();
     if (choice.way != SourceWay::Offsets) {
-#ifdef QUILLORN_FORMATS
         formats::FileSource source;
         std::string reason;
         if (!source.open(path, reason)) {
@@ -104,12 +90,6 @@ void SaveStateSource::settleLarge(const std::string& path, const SourceChoice& c
         const formats::ImageResult found = formats::readMemoryImages(
             source, choice.way == SourceWay::Format ? choice.format : std::nullopt, *images_);
         if (walk(found, choice)) return;
-#else
-        if (choice.way == SourceWay::Format) {
-            failure_ = noReaders;
-            return;
-        }
-#endif
     }
     // A few small windows of the file, as the rows need them.
     std::string reason;
@@ -123,7 +103,6 @@ void SaveStateSource::settleLarge(const std::string& path, const SourceChoice& c
 // True when the rows read the images found; false when the file is to be
 // read at fixed offsets (or, for a format that was asked for, is refused).
 bool SaveStateSource::walk(const formats::ImageResult& found, const SourceChoice& choice) {
-#ifdef QUILLORN_FORMATS
     if (found.ok()) {
         format_ = found.format;
         offsets_ = formats::imageLayoutOffsets;
@@ -142,17 +121,10 @@ bool SaveStateSource::walk(const formats::ImageResult& found, const SourceChoice
     if (!found.noSignature) walkFailure_ = found.reason;
     images_.reset();
     return false;
-#else
-    (void)found;
-    (void)choice;
-    return false;
-#endif
 }
 
 std::string SaveStateSource::formatLabel() const {
-#ifdef QUILLORN_FORMATS
     if (format_) return std::string(formats::formatName(*format_));
-#endif
     return {};
 }
 

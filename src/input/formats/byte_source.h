@@ -93,9 +93,6 @@ inline std::uint32_t readU32(std::span<const std::uint8_t> b, std::size_t at) {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
            std::uint32_t{b[at + 3]} << 24;
 }
-inline std::uint16_t readU16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
-}
 inline std::uint64_t readU64(std::span<const std::uint8_t> b, std::size_t at) {
     return std::uint64_t{readU32(b, at)} | std::uint64_t{readU32(b, at + 4)} << 32;
 }

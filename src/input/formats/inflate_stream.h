@@ -34,7 +34,6 @@ class InflateStream {
     // stated size.
     bool endsAtLimit();
 
-    std::uint64_t produced() const { return produced_; }
     const std::string& error() const { return error_; }
 
   private:
