@@ -5,15 +5,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <initializer_list>
 
 namespace quillorn::qt {
 namespace {
 
 // Settings common to both dialogs. Qt's dialogs have no read-only box to hide.
-void setFilters(QFileDialog& dialog, const NameFilter& first, const NameFilter& second) {
+// The filters in order; the first is selected.
+void setFilters(QFileDialog& dialog, std::initializer_list<NameFilter> filters) {
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setNameFilters({nameFilterText(first), nameFilterText(second)});
-    dialog.selectNameFilter(nameFilterText(first));
+    QStringList texts;
+    for (const NameFilter& filter : filters) texts << nameFilterText(filter);
+    dialog.setNameFilters(texts);
+    dialog.selectNameFilter(texts.front());
 }
 
 QWidget* ownerWidget(WindowHandle owner) {
@@ -49,7 +53,7 @@ std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* owner, const QString& folde
     openIn(*dialog, folder);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    setFilters(*dialog, saveStateFilter, allFilesFilter);
+    setFilters(*dialog, {saveStateFilter, allSaveStatesFilter, allFilesFilter});
     return dialog;
 }
 
@@ -60,7 +64,7 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& folde
     openIn(*dialog, folder);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    setFilters(*dialog, textFilesFilter, allFilesFilter);
+    setFilters(*dialog, {textFilesFilter, allFilesFilter});
     dialog->setDefaultSuffix(QStringLiteral("txt"));
     // DontConfirmOverwrite stays off: replacing a file is asked first.
     dialog->selectFile(suggestedName);

@@ -23,6 +23,10 @@ struct NameFilter {
 };
 
 inline constexpr NameFilter saveStateFilter{"Save State (*.st*;*.ns*)", "*.st* *.ns*"};
+// With the names of today's FCEUX (.fc0-.fc9), Mesen (.mst) and Mesen 2
+// (.mss), which the first filter hides.
+inline constexpr NameFilter allSaveStatesFilter{"All Save States (*.st*;*.ns*;*.fc?;*.ms?)",
+                                                "*.st* *.ns* *.fc? *.ms?"};
 inline constexpr NameFilter textFilesFilter{"Text Files (*.txt)", "*.txt"};
 inline constexpr NameFilter allFilesFilter{"All Files (*.*)", "*"};
 

@@ -15,9 +15,12 @@
 namespace quillorn::win32 {
 
 // Filter pairs (description, pattern), each text ended by a zero byte, the
-// list ended by one more.
+// list ended by one more. The second adds the names of today's FCEUX
+// (.fc0-.fc9), Mesen (.mst) and Mesen 2 (.mss), which the first hides.
 inline constexpr char inputFilter[] =
-    "Save State (*.st*;*.ns*)\0*.st*;*.ns*\0All Files (*.*)\0*.*\0";
+    "Save State (*.st*;*.ns*)\0*.st*;*.ns*\0"
+    "All Save States (*.st*;*.ns*;*.fc?;*.ms?)\0*.st*;*.ns*;*.fc?;*.ms?\0"
+    "All Files (*.*)\0*.*\0";
 inline constexpr char outputFilter[] = "Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0";
 inline constexpr DWORD inputFlags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
 inline constexpr DWORD outputFlags =

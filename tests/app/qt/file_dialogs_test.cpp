@@ -66,9 +66,13 @@ void FileDialogsTest::settings_data() {
     QTest::newRow("open") << openDialog << "Open File" << int(QFileDialog::AcceptOpen)
                           << int(QFileDialog::ExistingFile)
                           << QStringList{"Save State (*.st*;*.ns*) (*.st* *.ns*)",
+                                         "All Save States (*.st*;*.ns*;*.fc?;*.ms?) (*.st* *.ns* "
+                                         "*.fc? *.ms?)",
                                          "All Files (*.*) (*)"}
-                          << QStringList{"Save State (*.st*;*.ns*)", "All Files (*.*)"} << QString()
-                          << QString();
+                          << QStringList{"Save State (*.st*;*.ns*)",
+                                         "All Save States (*.st*;*.ns*;*.fc?;*.ms?)",
+                                         "All Files (*.*)"}
+                          << QString() << QString();
     // The save dialog keeps Qt's own title.
     QTest::newRow("save") << saveDialog << "Save As" << int(QFileDialog::AcceptSave)
                           << int(QFileDialog::AnyFile)
@@ -118,7 +122,15 @@ void FileDialogsTest::filterPatterns_data() {
     QTest::newRow("save state .state") << openDialog << 0 << "game12.state" << true;
     QTest::newRow("save state, not .txt") << openDialog << 0 << "notes.txt" << false;
     QTest::newRow("save state, not .nes") << openDialog << 0 << "football.nes" << false;
-    QTest::newRow("open, all files without dot") << openDialog << 1 << "README" << true;
+    QTest::newRow("save state, not .fc1") << openDialog << 0 << "game14.fc1" << false;
+    QTest::newRow("all save states .fc1") << openDialog << 1 << "game14.fc1" << true;
+    QTest::newRow("all save states .mss") << openDialog << 1 << "game_1.mss" << true;
+    QTest::newRow("all save states .mst") << openDialog << 1 << "game_1.mst" << true;
+    QTest::newRow("all save states .state.auto") << openDialog << 1 << "game.state.auto" << true;
+    QTest::newRow("all save states .nst") << openDialog << 1 << "week2.nst" << true;
+    QTest::newRow("all save states, not .nes") << openDialog << 1 << "football.nes" << false;
+    QTest::newRow("all save states, not .txt") << openDialog << 1 << "notes.txt" << false;
+    QTest::newRow("open, all files without dot") << openDialog << 2 << "README" << true;
     QTest::newRow("text files .txt") << saveDialog << 0 << "12_ABC-XYZ_team.txt" << true;
     QTest::newRow("text files, not .csv") << saveDialog << 0 << "team.csv" << false;
     QTest::newRow("save, all files .csv") << saveDialog << 1 << "team.csv" << true;

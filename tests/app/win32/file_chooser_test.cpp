@@ -77,11 +77,13 @@ template <std::size_t N>
 constexpr std::string_view bytesOf(const char (&literal)[N]) {
     return {literal, N - 1};
 }
-constexpr std::string_view inputFilterBytes =
-    bytesOf("Save State (*.st*;*.ns*)\0*.st*;*.ns*\0All Files (*.*)\0*.*\0\0");
+constexpr std::string_view inputFilterBytes = bytesOf(
+    "Save State (*.st*;*.ns*)\0*.st*;*.ns*\0"
+    "All Save States (*.st*;*.ns*;*.fc?;*.ms?)\0*.st*;*.ns*;*.fc?;*.ms?\0"
+    "All Files (*.*)\0*.*\0\0");
 constexpr std::string_view outputFilterBytes =
     bytesOf("Text Files (*.txt)\0*.txt\0All Files (*.*)\0*.*\0\0");
-static_assert(inputFilterBytes.size() == 58 && outputFilterBytes.size() == 46);
+static_assert(inputFilterBytes.size() == 124 && outputFilterBytes.size() == 46);
 
 TEST(FileChooser, InputDialogSettings) {
     InputPathBuffer buffer;
