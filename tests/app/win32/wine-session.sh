@@ -17,6 +17,10 @@ export WINEPREFIX="$dir/wineprefix"
 export WINEDEBUG=-all
 # No prompts to install Mono or Gecko: nothing here needs them.
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine spells Windows names in Unix file names in the locale's character set:
+# a UTF-8 one, so the tests' folders named in Greek and Japanese can be made
+# whatever locale (or none) the caller has.
+export LC_ALL=C.UTF-8
 
 stop_xvfb() {
     if [ -f "$state/xvfb.pid" ]; then
