@@ -20,11 +20,6 @@ using test::Bytes;
 
 const fs::path here = QUILLORN_FORMATS_DIR;
 
-Bytes readBytes(const fs::path& path) {
-    const std::string text = test::readFile(path);
-    return Bytes(text.begin(), text.end());
-}
-
 using test::ExtractedFiles;
 
 // Both files through the flat layout of the images found in bytes.
@@ -76,7 +71,7 @@ TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
               test::readFile(here / "expected" / (std::string(s.file) + "_player.txt")));
     EXPECT_EQ(files.team, test::readFile(here / "expected" / (std::string(s.file) + "_team.txt")));
 
-    const Bytes bytes = readBytes(path);
+    const Bytes bytes = test::readFileBytes(path);
     const ExtractedFiles fromMemory = extractImages(bytes, path.string());
     EXPECT_EQ(fromMemory.player, files.player);
     EXPECT_EQ(fromMemory.team, files.team);
@@ -92,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Emulators, RealStateTest, ::testing::ValuesIn(realState
                          });
 
 TEST(NestopiaState, CompressedBlocksGiveTheSameFilesAsRawOnes) {
-    const Bytes raw = readBytes(here / "states/nestopia_game21.nst");
+    const Bytes raw = test::readFileBytes(here / "states/nestopia_game21.nst");
     const Bytes compressed = test::compressNestopiaBlocks(raw);
     ASSERT_LT(compressed.size(), raw.size() / 2);  // the blocks really are zlib now
     const ExtractedFiles fromRaw = extractImages(raw, "game21.nst");
@@ -114,7 +109,8 @@ TEST(NestopiaState, OldLayoutGivesWhatTheFixedOffsetsGive) {
     EXPECT_EQ(walked.player, fixed.player);
     EXPECT_EQ(walked.team, fixed.team);
     EXPECT_EQ(walked.player,
-              extractImages(readBytes(here / "states/nestopia_game21.nst"), "week08.nst").player);
+              extractImages(test::readFileBytes(here / "states/nestopia_game21.nst"), "week08.nst")
+                  .player);
 }
 
 TEST(VirtuaNesState, WithAndWithoutBatteryGiveWhatTheFixedOffsetsGive) {
@@ -197,13 +193,13 @@ struct BadCase {
 };
 
 Bytes realNestopia() {
-    return readBytes(here / "states/nestopia_game21.nst");
+    return test::readFileBytes(here / "states/nestopia_game21.nst");
 }
 Bytes rawFceux() {
-    return readBytes(here / "states/fceux-raw_game15.fc2");
+    return test::readFileBytes(here / "states/fceux-raw_game15.fc2");
 }
 Bytes zlibFceux() {
-    return readBytes(here / "states/fceux-zlib_game14.fc1");
+    return test::readFileBytes(here / "states/fceux-zlib_game14.fc1");
 }
 
 const BadCase badCases[] = {

@@ -21,11 +21,6 @@ using test::ExtractedFiles;
 
 const fs::path here = QUILLORN_FORMATS_DIR;
 
-Bytes readBytes(const fs::path& path) {
-    const std::string text = test::readFile(path);
-    return Bytes(text.begin(), text.end());
-}
-
 // The game's memory of the pattern cartridge, as Nestopia 1.52 saved it.
 formats::MemoryImages patternImages() {
     formats::MemoryImages images;
@@ -104,7 +99,7 @@ TEST_P(RealStateButtonTest, GivesTheExpectedFilesThroughEachButton) {
 
     // The same bytes from memory give the same files.
     const ExtractedFiles fromMemory =
-        test::extractFiles(readBytes(path), path.string(), profileChoice(button.profile));
+        test::extractFiles(test::readFileBytes(path), path.string(), profileChoice(button.profile));
     EXPECT_EQ(fromMemory.player, expectedPlayer);
     EXPECT_EQ(fromMemory.team, expectedTeam);
 }
@@ -206,7 +201,7 @@ TEST(ButtonChoice, AFileWithoutSignatureIsReadAtTheFixedOffsetsWithAWarning) {
 }
 
 TEST(ButtonChoice, AKnownSignatureThatDoesNotWalkIsReadAtTheFixedOffsetsAndSaysWhy) {
-    Bytes file = readBytes(here / "states/nestopia_game21.nst");
+    Bytes file = test::readFileBytes(here / "states/nestopia_game21.nst");
     file.resize(file.size() - 1);  // the outer chunk now runs past the end
     SaveStateSource source = openSaveState(file, profileChoice(partialProfile(nestopiaProfile)));
     ASSERT_TRUE(source.ok()) << source.failure();
@@ -227,7 +222,7 @@ TEST(ButtonChoice, AKnownSignatureThatDoesNotWalkIsReadAtTheFixedOffsetsAndSaysW
 }
 
 TEST(OffsetsChoice, IsNeverWalkedAndHasNoSizeOverride) {
-    const Bytes file = readBytes(here / "states/nestopia_game21.nst");
+    const Bytes file = test::readFileBytes(here / "states/nestopia_game21.nst");
     const DataOffsets own = dataOffsets(nestopiaProfile);
     SaveStateSource source = openSaveState(file, offsetsChoice(own));
     ASSERT_TRUE(source.ok());
@@ -266,13 +261,13 @@ TEST(SaveStateSource, ALargeFileIsReadAsASmallOneIs) {
     // files and warnings, at the fixed offsets and walked.
     test::TempDir dir;
     Bytes large(static_cast<std::size_t>(wholeFileLimit) + 4096, 0x07);
-    const Bytes real = readBytes(here / "states/fceux-raw_game15.fc2");
+    const Bytes real = test::readFileBytes(here / "states/fceux-raw_game15.fc2");
     test::writeFile(dir / "large.sta", std::string(large.begin(), large.end()));
     std::copy(real.begin(), real.end(), large.begin());
     test::writeFile(dir / "large.fc0", std::string(large.begin(), large.end()));
     for (const char* name : {"large.sta", "large.fc0"}) {
         SCOPED_TRACE(name);
-        const Bytes bytes = readBytes(dir / name);
+        const Bytes bytes = test::readFileBytes(dir / name);
         SaveStateSource fromFile =
             openSaveState((dir / name).string(), profileChoice(nestopiaProfile));
         SaveStateSource fromMemory = openSaveState(bytes, profileChoice(nestopiaProfile));

@@ -26,12 +26,8 @@ using test::Bytes;
 const fs::path here = QUILLORN_FORMATS_DIR;
 const fs::path today = here / "states/today";
 
-Bytes readBytes(const fs::path& path) {
-    const std::string text = test::readFile(path);
-    return Bytes(text.begin(), text.end());
-}
 Bytes state(const char* name) {
-    return readBytes(today / name);
+    return test::readFileBytes(today / name);
 }
 std::string expected(std::string_view name, const char* file) {
     return test::readFile(here / "expected/today" / (std::string(name) + "_" + file + ".txt"));
@@ -61,7 +57,7 @@ TEST(TodayExpected, ThePlantedBytesAtNesticlesOffsetsGiveTheExpectedFiles) {
     Bytes image(26900, 0);
     const auto put = [&image](const char* file, std::size_t at, std::size_t from = 0,
                               std::size_t count = 0) {
-        const Bytes bytes = readBytes(today / "planted" / file);
+        const Bytes bytes = test::readFileBytes(today / "planted" / file);
         const std::size_t n = count == 0 ? bytes.size() : count;
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), n, image.begin() + at);
     };
@@ -121,14 +117,15 @@ TEST_P(TodayStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
     EXPECT_EQ(files.team, expected(s.file, "team"));
 
     formats::ImageResult fromMemory;
-    const ExtractedFiles inMemory = extract(readBytes(path), s.file, std::nullopt, fromMemory);
+    const ExtractedFiles inMemory =
+        extract(test::readFileBytes(path), s.file, std::nullopt, fromMemory);
     ASSERT_TRUE(fromMemory.ok()) << fromMemory.reason;
     EXPECT_EQ(inMemory.player, files.player);
     EXPECT_EQ(inMemory.team, files.team);
 
     // Named, the format is read the same, inside RetroArch's containers too.
     formats::ImageResult named;
-    const ExtractedFiles byName = extract(readBytes(path), s.file, s.format, named);
+    const ExtractedFiles byName = extract(test::readFileBytes(path), s.file, s.format, named);
     ASSERT_TRUE(named.ok()) << named.reason;
     EXPECT_EQ(byName.team, files.team);
 }
