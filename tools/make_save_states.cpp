@@ -310,6 +310,13 @@ bool writeFile(const std::filesystem::path& path, const void* data, std::size_t 
     return static_cast<bool>(out);
 }
 
+// The expected files of a state, player.txt and team.txt, in folder dir.
+bool writeExpected(const Expected& e, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    return writeFile(dir / "player.txt", e.player.data(), e.player.size()) &&
+           writeFile(dir / "team.txt", e.team.data(), e.team.size());
+}
+
 int usage() {
     std::cerr << "usage: quillorn-gen state --emulator NAME [--partial] [--size N] [--seed S]\n"
                  "                          [--team1 ABC] [--team2 XYZ] [--expect-dir DIR] OUT\n"
@@ -373,11 +380,7 @@ int main(int argc, char** argv) {
         if (!expectDir.empty()) {
             const Expected e =
                 expectedFiles(image, *profile, partial, std::filesystem::absolute(out).string());
-            const std::filesystem::path d(expectDir);
-            std::filesystem::create_directories(d);
-            if (!writeFile(d / "player.txt", e.player.data(), e.player.size()) ||
-                !writeFile(d / "team.txt", e.team.data(), e.team.size()))
-                return 1;
+            if (!writeExpected(e, expectDir)) return 1;
         }
         return 0;
     }
@@ -386,12 +389,7 @@ int main(int argc, char** argv) {
         Image image{std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})};
         if (!in.good() && !in.eof()) return 1;
         const Expected e = expectedFiles(image, *profile, partial, path);
-        const std::filesystem::path d(expectDir);
-        std::filesystem::create_directories(d);
-        if (!writeFile(d / "player.txt", e.player.data(), e.player.size()) ||
-            !writeFile(d / "team.txt", e.team.data(), e.team.size()))
-            return 1;
-        return 0;
+        return writeExpected(e, expectDir) ? 0 : 1;
     }
     if (mode == "season" && count > 0 && !dir.empty()) {
         std::filesystem::create_directories(dir);
