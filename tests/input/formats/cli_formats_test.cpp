@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/cli_runner.h"
+#include "support/test_support.h"
 
 namespace quillorn {
 namespace {
@@ -57,11 +58,7 @@ TEST_P(CliStateTest, WritesTheExpectedFiles) {
 
 INSTANTIATE_TEST_SUITE_P(States, CliStateTest, ::testing::ValuesIn(states), [](const auto& info) {
     const std::string emulator = *info.param.emulator != '\0' ? info.param.emulator : "default";
-    std::string name = std::string(info.param.file) + "_" + emulator;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
+    return test::testName(std::string(info.param.file) + "_" + emulator);
 });
 
 TEST(CliFormats, PartialKeepsThePlaceholders) {
@@ -176,12 +173,8 @@ TEST_P(CliTodayTest, WritesTheFilesOfThePlantedBytes) {
 
 INSTANTIATE_TEST_SUITE_P(States, CliTodayTest, ::testing::ValuesIn(todayCases),
                          [](const auto& info) {
-                             std::string name =
-                                 std::string(info.param.file) + "_" + info.param.emulator;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
+                             return test::testName(std::string(info.param.file) + "_" +
+                                                   info.param.emulator);
                          });
 
 TEST(CliFormats, HelpListsTheFormats) {

@@ -78,13 +78,7 @@ TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Emulators, RealStateTest, ::testing::ValuesIn(realStates),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return test::testName(info.param.file); });
 
 TEST(NestopiaState, CompressedBlocksGiveTheSameFilesAsRawOnes) {
     const Bytes raw = test::readFileBytes(here / "states/nestopia_game21.nst");

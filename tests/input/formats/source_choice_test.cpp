@@ -110,12 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, RealStateButtonTest,
                                                               "fceux-raw_game15.fc2"),
                                             ::testing::ValuesIn(buttons)),
                          [](const auto& info) {
-                             std::string name = std::string(std::get<0>(info.param)) + "_" +
-                                                std::get<1>(info.param).name;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
+                             return test::testName(std::string(std::get<0>(info.param)) + "_" +
+                                                   std::get<1>(info.param).name);
                          });
 
 // Files whose fixed offsets were right all along give the same bytes when

@@ -33,12 +33,7 @@ std::string expected(std::string_view name, const char* file) {
     return test::readFile(here / "expected/today" / (std::string(name) + "_" + file + ".txt"));
 }
 
-std::string testName(std::string name) {
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
-}
+using test::testName;
 
 using test::ExtractedFiles;
 
