@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 
 #include "app/win32/main_dialog.h"
 #include "app/win32/win32_file_chooser.h"
+#include "support/test_support.h"
 #include "test_dialog.h"
 #include "test_files.h"
 
@@ -154,13 +154,8 @@ TEST_P(DialogFiles, AButtonWritesTheSaveStatesFilesAndReplacesOldOnes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(SaveStates, DialogFiles, ::testing::ValuesIn(cases), [](const auto& info) {
-    std::string name = info.param.what;
-    for (char& ch : name) {
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(SaveStates, DialogFiles, ::testing::ValuesIn(cases),
+                         [](const auto& info) { return test::testName(info.param.what); });
 
 // Windows before 10 1903 ignores the manifest's code page: its ANSI dialogs
 // hand over a name outside the system's code page with "?" for each letter

@@ -17,6 +17,7 @@
 #include "app/win32/main_dialog.h"
 #include "app/win32/resource.h"
 #include "input/source_profile.h"
+#include "support/test_support.h"
 #include "test_dialog.h"
 #include "win32_test_support.h"
 
@@ -470,12 +471,8 @@ const RealStateCase realStateCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(States, RealStateTest, ::testing::ValuesIn(realStateCases),
                          [](const auto& info) {
-                             std::string name =
-                                 std::string(info.param.file) + "_" + std::to_string(info.param.id);
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
+                             return test::testName(std::string(info.param.file) + "_" +
+                                                   std::to_string(info.param.id));
                          });
 
 TEST(MainDialog, AFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarnedOnce) {

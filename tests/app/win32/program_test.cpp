@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
 #include "test_files.h"
 #include "win32_test_support.h"
 
@@ -283,13 +284,7 @@ TEST_P(ProgramFiles, AButtonAndTheSystemsFileDialogsWriteTheFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveStates, ProgramFiles, ::testing::ValuesIn(dialogRuns),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return test::testName(info.param.what); });
 
 }  // namespace
 }  // namespace quillorn::win32
