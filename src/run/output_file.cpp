@@ -376,11 +376,6 @@ TempNameCounter::~TempNameCounter() {
     for (const int claim : claims) closeClaim(claim);
 }
 
-std::string writeFileReplacing(const std::string& path, std::string_view bytes) {
-    TempNameCounter names;
-    return writeFileReplacing(path, bytes, names);
-}
-
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names) {
     return writeFileReplacing(path, bytes, names, ReplaceCheck());

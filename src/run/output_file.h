@@ -8,14 +8,6 @@
 
 namespace quillorn {
 
-// Where a run's finished output files go.
-class OutputWriter {
-  public:
-    virtual ~OutputWriter() = default;
-    // Writes the whole file; returns an empty text on success, else the reason.
-    virtual std::string write(const std::string& path, std::string_view bytes) = 0;
-};
-
 // What one writer keeps from file to file: the folders it writes into, each
 // claimed (and cleared of the temporary files that killed runs left there)
 // before its first temporary file there, and let go of when it ends.
@@ -50,7 +42,6 @@ struct TempNameCounter {
 // - Before its first temporary file in a folder, the writer claims the folder
 //   and, when no other writer is at work there, removes the temporary files
 //   that killed runs left (claimFolder).
-std::string writeFileReplacing(const std::string& path, std::string_view bytes);
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names);
 
@@ -68,15 +59,5 @@ using ReplaceCheck = std::function<std::string(const FileIdentity& existing)>;
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
                                TempNameCounter& names, const ReplaceCheck& mayReplace);
-
-class ReplacingFileWriter final : public OutputWriter {
-  public:
-    std::string write(const std::string& path, std::string_view bytes) override {
-        return writeFileReplacing(path, bytes, names_);
-    }
-
-  private:
-    TempNameCounter names_;
-};
 
 }  // namespace quillorn
