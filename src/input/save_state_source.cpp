@@ -123,11 +123,6 @@ bool SaveStateSource::walk(const formats::ImageResult& found, const SourceChoice
     return false;
 }
 
-std::string SaveStateSource::formatLabel() const {
-    if (format_) return std::string(formats::formatName(*format_));
-    return {};
-}
-
 void SaveStateSource::readAtFixedOffsets(const SourceChoice& choice) {
     offsets_ = choice.way == SourceWay::Offsets
                    ? choice.offsets

@@ -97,8 +97,6 @@ class SaveStateSource {
     bool partial() const { return partial_; }
     // The format walked, when the game's memory was found by one.
     const std::optional<formats::StateFormat>& format() const { return format_; }
-    // That format's name ("Nestopia", "FCEUX", ...), or an empty text.
-    std::string formatLabel() const;
     // Why a file that begins with a known signature was read at fixed
     // offsets after all; empty otherwise.
     const std::string& walkFailure() const { return walkFailure_; }

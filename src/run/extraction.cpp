@@ -88,14 +88,10 @@ std::vector<std::string> dataWarnings(const SaveStateSource& source, const Game&
     const std::string_view missing = firstRegionMissing(
         source.offsets(),
         [&reader](std::int64_t offset, std::int64_t size) { return reader.holds(offset, size); });
-    if (!missing.empty()) {
-        if (source.format()) {
-            warnings.push_back("the " + source.formatLabel() +
-                               " save state does not hold all of the " + std::string(missing));
-        } else {
-            warnings.push_back("the file ends before the end of the " + std::string(missing));
-        }
-    }
+    // Only a file read at fixed offsets can miss a region: a walked one holds
+    // every image whole (shorter ones are refused), and so every region.
+    if (!missing.empty())
+        warnings.push_back("the file ends before the end of the " + std::string(missing));
     // Names cut short by the end of the file are told of above.
     if (!source.partial() && missing != "team names") {
         const std::array<const std::string*, 2> names = {&game.teams.team1, &game.teams.team2};

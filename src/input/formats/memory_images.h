@@ -49,6 +49,12 @@ static_assert(imageLayoutOffsets.playerBlockOffset == 0x406);
 static_assert(imageLayoutOffsets.scoreOffset == 0x2395);
 static_assert(imageLayoutOffsets.extraOffset == 0x68E);
 static_assert(imageLayoutOffsets.playerBlockOffset + sideTableDistance == 0x1F80);
+// The images fill the layout end to end, and every region the rows read lies
+// in it: images held whole hold them all.
+static_assert(cpuRamAt == workRamAt + std::int32_t{workRamSize} &&
+              nameTableAt == cpuRamAt + std::int32_t{cpuRamSize} &&
+              layoutSize == nameTableAt + std::int32_t{nameTableSize});
+static_assert(firstRegionCutShort(imageLayoutOffsets, layoutSize).empty());
 
 // The held bytes of each image, placed at the layout's offsets.
 std::vector<MemorySegment> layoutSegments(const MemoryImages& images);
