@@ -13,7 +13,6 @@ std::string lowered(std::string_view text) {
     return s;
 }
 
-
 }  // namespace
 
 std::vector<NamedChoice> namedChoices() {
@@ -70,10 +69,8 @@ void SaveStateSource::settle(std::span<const std::uint8_t> bytes, const SourceCh
         readAtFixedOffsets(choice);
         return;
     }
-    images_ = std::make_unique<formats::MemoryImages>();
-    const formats::ImageResult found = formats::readMemoryImages(
-        bytes, choice.way == SourceWay::Format ? choice.format : std::nullopt, *images_);
-    if (walk(found, choice)) return;
+    formats::SpanSource source(bytes);
+    if (walk(source, choice)) return;
     readAtFixedOffsets(choice);
 }
 
@@ -86,10 +83,7 @@ void SaveStateSource::settleLarge(const std::string& path, const SourceChoice& c
             failure_ = reason;
             return;
         }
-        images_ = std::make_unique<formats::MemoryImages>();
-        const formats::ImageResult found = formats::readMemoryImages(
-            source, choice.way == SourceWay::Format ? choice.format : std::nullopt, *images_);
-        if (walk(found, choice)) return;
+        if (walk(source, choice)) return;
     }
     // A few small windows of the file, as the rows need them.
     std::string reason;
@@ -100,9 +94,14 @@ void SaveStateSource::settleLarge(const std::string& path, const SourceChoice& c
     readAtFixedOffsets(choice);
 }
 
-// True when the rows read the images found; false when the file is to be
-// read at fixed offsets (or, for a format that was asked for, is refused).
-bool SaveStateSource::walk(const formats::ImageResult& found, const SourceChoice& choice) {
+// Looks for the images by the file's format (by its signature, unless a
+// format was asked for). True when that settles the file: the rows read the
+// images found, or the format asked for refuses it; false when it is to be
+// read at fixed offsets.
+bool SaveStateSource::walk(formats::ByteSource& source, const SourceChoice& choice) {
+    images_ = std::make_unique<formats::MemoryImages>();
+    const formats::ImageResult found = formats::readMemoryImages(
+        source, choice.way == SourceWay::Format ? choice.format : std::nullopt, *images_);
     if (found.ok()) {
         format_ = found.format;
         offsets_ = formats::imageLayoutOffsets;

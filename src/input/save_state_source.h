@@ -106,7 +106,7 @@ class SaveStateSource {
   private:
     void settle(std::span<const std::uint8_t> bytes, const SourceChoice& choice);
     void settleLarge(const std::string& path, const SourceChoice& choice);
-    bool walk(const formats::ImageResult& found, const SourceChoice& choice);
+    bool walk(formats::ByteSource& source, const SourceChoice& choice);
     void readAtFixedOffsets(const SourceChoice& choice);
 
     std::string failure_;
