@@ -50,26 +50,6 @@ echo "EmulatorJS $version (RetroArch for the web) with FCEUmm and Nestopia, cart
 ls -l "$out"/ejs-*.state
 
 [ -n "$cli" ] || exit 0
-status=0
-for state in "$out"/ejs-fceumm.state "$out"/ejs-nestopia.state; do
-    name=$(basename "$state")
-    if [ "$cartridge" = pattern ]; then
-        as=game21.nst  # the game number of the expected files
-        expected=$here/expected/nestopia_game21.nst
-    else
-        as=$name
-        expected=$here/expected/today/$name
-    fi
-    mkdir -p "$work/check"
-    cp "$state" "$work/check/$as"
-    if "$cli" extract --emulator auto --player-file "$work/check/player.txt" \
-        --team-file "$work/check/team.txt" "$work/check/$as" >/dev/null &&
-        cmp -s "$work/check/player.txt" "${expected}_player.txt" &&
-        cmp -s "$work/check/team.txt" "${expected}_team.txt"; then
-        echo "$name: gives the expected files"
-    else
-        echo "$name: does NOT give the expected files" >&2
-        status=1
-    fi
-done
-exit $status
+# shellcheck source=tests/input/formats/check_remade_states.sh
+. "$here/check_remade_states.sh"
+check_states "$out"/ejs-fceumm.state "$out"/ejs-nestopia.state
