@@ -309,6 +309,13 @@ std::string readAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// game7.st0 in folder, with no signature: 20000 bytes, each of them 1.
+std::string writeOnesState(const TempFolder& folder) {
+    const std::string saveState = folder.file("game7.st0");
+    std::ofstream(saveState, std::ios::binary) << std::string(20000, '\x01');
+    return saveState;
+}
+
 struct RealRun {
     ScriptedChooser chooser;
     std::vector<Told> told;
@@ -343,8 +350,7 @@ TEST(MainDialog, ASaveStateThatCannotBeOpenedIsTold) {
 
 TEST(MainDialog, RunsWriteBothFilesAndReplaceThemOnTheNextRun) {
     TempFolder folder;
-    const std::string saveState = folder.file("game7.st0");
-    std::ofstream(saveState, std::ios::binary) << std::string(20000, '\x01');
+    const std::string saveState = writeOnesState(folder);
     RealRun run;
     run.chooser.input = saveState;
     run.chooser.outputs = {folder.file("player.txt"), folder.file("team.txt")};
@@ -374,8 +380,7 @@ TEST(MainDialog, RunsWriteBothFilesAndReplaceThemOnTheNextRun) {
 
 TEST(MainDialog, OutputFilesThatCannotBeWrittenAreTold) {
     TempFolder folder;
-    const std::string saveState = folder.file("game7.st0");
-    std::ofstream(saveState, std::ios::binary) << std::string(20000, '\x01');
+    const std::string saveState = writeOnesState(folder);
     RealRun run;
     run.chooser.input = saveState;
     run.chooser.outputs = {folder.file("missing\\player.txt"), folder.file("missing\\team.txt")};
@@ -477,8 +482,7 @@ INSTANTIATE_TEST_SUITE_P(States, RealStateTest, ::testing::ValuesIn(realStateCas
 
 TEST(MainDialog, AFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarnedOnce) {
     TempFolder folder;
-    const std::string saveState = folder.file("game7.st0");
-    std::ofstream(saveState, std::ios::binary) << std::string(20000, '\x01');
+    const std::string saveState = writeOnesState(folder);
     RealRun run;
     run.chooser.input = saveState;
     run.chooser.outputs = {folder.file("player.txt"), folder.file("team.txt")};
