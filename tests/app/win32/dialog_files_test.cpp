@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/win32/main_dialog.h"
@@ -45,6 +46,21 @@ struct AnsweredDialogs {
             return TRUE;
         };
     }
+};
+
+// A run through the Windows chooser whose file dialogs give answers in turn;
+// what the main dialog tells is kept in told.
+struct AnsweredRun {
+    explicit AnsweredRun(std::vector<std::string> answers) { dialogs.answers = std::move(answers); }
+    AnsweredRun(const AnsweredRun&) = delete;
+    AnsweredRun& operator=(const AnsweredRun&) = delete;
+
+    AnsweredDialogs dialogs;
+    Win32FileChooser chooser{dialogs.dialog(), dialogs.dialog()};
+    std::vector<std::string> told;
+    const MainDialogContext context{
+        chooser, programContext().run,
+        [this](HWND, const std::string& text) { told.push_back(text); }};
 };
 
 struct DialogCase {
@@ -119,31 +135,25 @@ TEST_P(DialogFiles, AButtonWritesTheSaveStatesFilesAndReplacesOldOnes) {
             std::ofstream(folder.path() / "player.txt", std::ios::binary) << "an older player file";
             std::ofstream(folder.path() / "team.txt", std::ios::binary) << "an older team file";
         }
-        AnsweredDialogs dialogs;
-        dialogs.answers = {ansiPath(saveState), ansiPath(folder.path() / "player.txt"),
-                           ansiPath(folder.path() / "team.txt")};
-        Win32FileChooser chooser(dialogs.dialog(), dialogs.dialog());
-        std::vector<std::string> told;
-        const MainDialogContext context{
-            chooser, programContext().run,
-            [&told](HWND, const std::string& text) { told.push_back(text); }};
-        TestDialog dialog(context);
+        AnsweredRun run({ansiPath(saveState), ansiPath(folder.path() / "player.txt"),
+                         ansiPath(folder.path() / "team.txt")});
+        TestDialog dialog(run.context);
         ASSERT_NE(dialog.get(), nullptr);
         EXPECT_EQ(dialog.send(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED)), TRUE);
 
         if (c.warned) {
-            ASSERT_EQ(told.size(), 1u);
+            ASSERT_EQ(run.told.size(), 1u);
             const std::string head =
                 "The data read from this save state look wrong:\n" + ansiPath(saveState) + "\n- ";
-            EXPECT_EQ(told[0].substr(0, head.size()), head);
-            EXPECT_TRUE(told[0].ends_with("\nIs it a save state of the emulator you chose?"));
+            EXPECT_EQ(run.told[0].substr(0, head.size()), head);
+            EXPECT_TRUE(run.told[0].ends_with("\nIs it a save state of the emulator you chose?"));
         } else {
-            EXPECT_EQ(told, std::vector<std::string>{});
+            EXPECT_EQ(run.told, std::vector<std::string>{});
         }
-        ASSERT_EQ(dialogs.shown.size(), 3u);
-        EXPECT_EQ(dialogs.shown[0], "");
-        EXPECT_EQ(dialogs.shown[1], c.playerName);
-        EXPECT_EQ(dialogs.shown[2], c.teamName);
+        ASSERT_EQ(run.dialogs.shown.size(), 3u);
+        EXPECT_EQ(run.dialogs.shown[0], "");
+        EXPECT_EQ(run.dialogs.shown[1], c.playerName);
+        EXPECT_EQ(run.dialogs.shown[2], c.teamName);
         EXPECT_EQ(readAll(folder.path() / "player.txt"), readAll(c.expectedPlayer));
         EXPECT_EQ(readAll(folder.path() / "team.txt"), readAll(c.expectedTeam));
         // Nothing else is left behind, no temporary file either.
@@ -173,22 +183,16 @@ TEST(DialogPaths, ANameThatOlderWindowsCannotGiveIsToldAsNotOpened) {
                             static_cast<int>(western.size()), "?", &replaced)));
     ASSERT_TRUE(replaced);  // as a Western European Windows would give it
 
-    AnsweredDialogs dialogs;
-    dialogs.answers = {western, ansiPath(folder.path() / "player.txt"),
-                       ansiPath(folder.path() / "team.txt")};
-    Win32FileChooser chooser(dialogs.dialog(), dialogs.dialog());
-    std::vector<std::string> told;
-    const MainDialogContext context{
-        chooser, programContext().run,
-        [&told](HWND, const std::string& text) { told.push_back(text); }};
-    TestDialog dialog(context);
+    AnsweredRun run(
+        {western, ansiPath(folder.path() / "player.txt"), ansiPath(folder.path() / "team.txt")});
+    TestDialog dialog(run.context);
     EXPECT_EQ(dialog.send(WM_COMMAND, MAKEWPARAM(1001, BN_CLICKED)), TRUE);
 
-    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(run.told.size(), 1u);
     const std::string head = "The save state could not be opened:\n" + western + "\n";
-    EXPECT_EQ(told[0].substr(0, head.size()), head);
-    EXPECT_GT(told[0].size(), head.size());  // and why
-    EXPECT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(run.told[0].substr(0, head.size()), head);
+    EXPECT_GT(run.told[0].size(), head.size());  // and why
+    EXPECT_EQ(run.dialogs.shown.size(), 1u);
     EXPECT_EQ(folder.names(), std::vector<std::u8string>{u8"week12.nst"});
 }
 
