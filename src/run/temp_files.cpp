@@ -82,15 +82,11 @@ int claimFolder(const std::string& folder) {
     const int fd = ::open(folder.empty() ? "." : folder.c_str(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;  // the temporary file's own creation will tell why
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        removeStaleTempFiles(folder);
-        (void)::flock(fd, LOCK_SH | LOCK_NB);
-    } else {
-        // Another writer is at work here: its files may be young or old,
-        // so none is removed this time. A file system without locks gets no
-        // sweep either.
-        (void)::flock(fd, LOCK_SH | LOCK_NB);
-    }
+    // Swept only when the exclusive lock is granted: while another writer is
+    // at work here its files may be young or old, so none is removed. A file
+    // system without locks gets no sweep either. The claim is then shared.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) removeStaleTempFiles(folder);
+    (void)::flock(fd, LOCK_SH | LOCK_NB);
     return fd;
 #endif
 }
