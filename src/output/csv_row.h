@@ -94,7 +94,6 @@ class CsvLine {
     // CR LF: every line but a file's last ends with it.
     CsvLine& lineEnd() { return text("\r\n"); }
 
-    std::string_view view() const { return {buf_, size_}; }
     void appendTo(std::string& out) const { out.append(buf_, size_); }
 
   private:
