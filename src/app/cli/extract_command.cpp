@@ -7,10 +7,8 @@
 #include <system_error>
 
 #include "app/cli/call_outputs.h"
-#include "app/cli/interruption.h"
 #include "input/save_state_source.h"
 #include "run/extraction.h"
-#include "run/output_file.h"
 
 namespace quillorn::cli {
 namespace {
