@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "input/formats/save_state_formats.h"
+#include "pattern_images.h"
 #include "peak_memory.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
@@ -30,22 +31,7 @@ ExtractedFiles extractImages(std::span<const std::uint8_t> bytes, std::string_vi
     return test::extractFiles(source, name);
 }
 
-// Both files read at a profile's fixed offsets (its size override settled),
-// the way the old profiles read any file.
-ExtractedFiles extractFixed(std::span<const std::uint8_t> bytes, std::string_view name,
-                            SourceProfile profile) {
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    return test::extractFiles(bytes, name,
-                              offsetsChoice(dataOffsets(applySizeOverride(profile, size))));
-}
-
-MemoryImages patternImages() {
-    MemoryImages images;
-    const formats::ImageResult result = formats::readMemoryImagesFromFile(
-        (here / "states/nestopia_game21.nst").string(), std::nullopt, images);
-    EXPECT_TRUE(result.ok()) << result.reason;
-    return images;
-}
+using test::patternImages;
 
 struct RealState {
     const char* file;
@@ -99,7 +85,7 @@ TEST(NestopiaState, OldLayoutGivesWhatTheFixedOffsetsGive) {
     ASSERT_TRUE(std::equal(images.nameTable.begin(), images.nameTable.end(), file.begin() + 2669));
 
     const ExtractedFiles walked = extractImages(file, "week08.nst");
-    const ExtractedFiles fixed = extractFixed(file, "week08.nst", nestopiaProfile);
+    const ExtractedFiles fixed = test::extractAtFixedOffsets(file, "week08.nst", nestopiaProfile);
     EXPECT_EQ(walked.player, fixed.player);
     EXPECT_EQ(walked.team, fixed.team);
     EXPECT_EQ(walked.player,
@@ -120,7 +106,8 @@ TEST(VirtuaNesState, WithAndWithoutBatteryGiveWhatTheFixedOffsetsGive) {
         const Bytes file = test::virtuanesState(images, c.battery, c.bank3);
         ASSERT_EQ(file.size(), c.size);
         const ExtractedFiles walked = extractImages(file, "game11.st0", StateFormat::VirtuaNES);
-        const ExtractedFiles fixed = extractFixed(file, "game11.st0", virtuanesProfile);
+        const ExtractedFiles fixed =
+            test::extractAtFixedOffsets(file, "game11.st0", virtuanesProfile);
         EXPECT_EQ(walked.player, fixed.player);
         EXPECT_EQ(walked.team, fixed.team);
         EXPECT_EQ(extractImages(file, "game11.st0").team, walked.team);  // found by its signature

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "input/save_state_source.h"
+#include "pattern_images.h"
 #include "run/extraction.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
@@ -21,21 +22,10 @@ using test::ExtractedFiles;
 
 const fs::path here = QUILLORN_FORMATS_DIR;
 
-// The game's memory of the pattern cartridge, as Nestopia 1.52 saved it.
-formats::MemoryImages patternImages() {
-    formats::MemoryImages images;
-    const formats::ImageResult result = formats::readMemoryImagesFromFile(
-        (here / "states/nestopia_game21.nst").string(), std::nullopt, images);
-    EXPECT_TRUE(result.ok()) << result.reason;
-    return images;
-}
+using test::patternImages;
 
-// The files of bytes read at a profile's fixed offsets, its size override
-// settled, never walked: what the buttons read before they knew any format.
 ExtractedFiles atFixedOffsets(std::span<const std::uint8_t> bytes, SourceProfile profile) {
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    return test::extractFiles(bytes, "week08.st0",
-                              offsetsChoice(dataOffsets(applySizeOverride(profile, size))));
+    return test::extractAtFixedOffsets(bytes, "week08.st0", profile);
 }
 
 struct Button {
