@@ -355,24 +355,9 @@ TEST(BadFormat, AFileOnDiskIsRefusedLikeTheSameBytesInMemory) {
 // zeros, which read as empty sections of type 0 (five bytes each).
 fs::path sparseFceux(const test::TempDir& dir, std::uint64_t bodyLength,
                      const MemoryImages& images) {
-    Bytes body;
-    const auto section = [&body](std::uint8_t type, std::string_view entry,
-                                 std::span<const std::uint8_t> data) {
-        body.push_back(type);
-        test::appendU32(body, static_cast<std::uint32_t>(8 + data.size()));
-        test::appendText(body, entry);
-        test::appendU32(body, static_cast<std::uint32_t>(data.size()));
-        test::append(body, data);
-    };
-    section(1, std::string_view("RAM\0", 4), images.cpuRam);
-    section(3, "NTAR", images.nameTable);
-    section(0x10, "WRAM", images.workRam);
+    const Bytes body = test::fceuxSections(images);
     bodyLength -= (bodyLength - body.size()) % 5;  // whole empty sections after the images
-    Bytes header;
-    test::appendText(header, "FCSX");
-    test::appendU32(header, static_cast<std::uint32_t>(bodyLength));
-    test::appendU32(header, 20605);
-    test::appendU32(header, 0xFFFFFFFF);
+    Bytes header = test::fceuxRawHeader(static_cast<std::uint32_t>(bodyLength));
     test::append(header, body);
     const fs::path path = dir / "huge_game30.fc0";
     test::writeFile(path, std::string(header.begin(), header.end()));

@@ -307,24 +307,8 @@ TEST(DataWarnings, AbbreviationsThatAreNotPlainText) {
 TEST(DataWarnings, AWalkedFormatThatHoldsTooLittleOfAnImageIsRefused) {
     // A FCEUX state whose work RAM stops before the defenders' side tables:
     // a walked image shorter than the NES's is refused with its name and size.
-    const formats::MemoryImages images = patternImages();
-    Bytes body;
-    const auto section = [&body](std::uint8_t type, std::string_view entry,
-                                 std::span<const std::uint8_t> data) {
-        body.push_back(type);
-        test::appendU32(body, static_cast<std::uint32_t>(8 + data.size()));
-        test::appendText(body, entry);
-        test::appendU32(body, static_cast<std::uint32_t>(data.size()));
-        test::append(body, data);
-    };
-    section(1, std::string_view("RAM\0", 4), images.cpuRam);
-    section(3, "NTAR", images.nameTable);
-    section(0x10, "WRAM", std::span(images.workRam).first(0x1000));
-    Bytes file;
-    test::appendText(file, "FCSX");
-    test::appendU32(file, static_cast<std::uint32_t>(body.size()));
-    test::appendU32(file, 20605);
-    test::appendU32(file, 0xFFFFFFFF);
+    const Bytes body = test::fceuxSections(patternImages(), 0x1000);
+    Bytes file = test::fceuxRawHeader(static_cast<std::uint32_t>(body.size()));
     test::append(file, body);
 
     const SaveStateSource source = openSaveState(file, formatChoice(std::nullopt));

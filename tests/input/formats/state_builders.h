@@ -150,4 +150,33 @@ inline Bytes virtuanesState(const formats::MemoryImages& m, bool battery,
     return out;
 }
 
+// The body of a raw FCEUX state: one section each for the CPU RAM, the name
+// tables and the first workRamHeld bytes of the work RAM.
+inline Bytes fceuxSections(const formats::MemoryImages& m,
+                           std::size_t workRamHeld = formats::workRamSize) {
+    Bytes body;
+    const auto section = [&body](std::uint8_t type, std::string_view entry,
+                                 std::span<const std::uint8_t> data) {
+        body.push_back(type);
+        appendU32(body, static_cast<std::uint32_t>(8 + data.size()));
+        appendText(body, entry);
+        appendU32(body, static_cast<std::uint32_t>(data.size()));
+        append(body, data);
+    };
+    section(1, std::string_view("RAM\0", 4), m.cpuRam);
+    section(3, "NTAR", m.nameTable);
+    section(0x10, "WRAM", std::span(m.workRam).first(workRamHeld));
+    return body;
+}
+
+// The header of a raw FCEUX 2.x state that states a body of bodyLength bytes.
+inline Bytes fceuxRawHeader(std::uint32_t bodyLength) {
+    Bytes header;
+    appendText(header, "FCSX");
+    appendU32(header, bodyLength);
+    appendU32(header, 20605);
+    appendU32(header, 0xFFFFFFFF);
+    return header;
+}
+
 }  // namespace quillorn::test
