@@ -21,10 +21,12 @@ struct CliResult {
     long maxRssKiB = 0;  // the most memory the run held
 };
 
-// Runs cli in dir with args; fileSizeLimit > 0 caps the files it may write. A
-// run that would wait forever is ended by an alarm after a minute (status 142).
-inline CliResult runCli(const char* cli, const std::filesystem::path& dir,
-                        const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+// Starts cli in dir with args, its standard output and error going to the
+// files .stdout and .stderr there; fileSizeLimit > 0 caps the files it may
+// write. A run that would wait forever is ended by an alarm after a minute
+// (status 142).
+inline pid_t startCli(const char* cli, const std::filesystem::path& dir,
+                      const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
     const std::filesystem::path outPath = dir / ".stdout", errPath = dir / ".stderr";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -44,6 +46,12 @@ inline CliResult runCli(const char* cli, const std::filesystem::path& dir,
         execv(cli, argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Waits for the run that startCli started in dir, and gives what it did.
+inline CliResult finishCli(pid_t pid, const std::filesystem::path& dir) {
+    const std::filesystem::path outPath = dir / ".stdout", errPath = dir / ".stderr";
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -52,6 +60,12 @@ inline CliResult runCli(const char* cli, const std::filesystem::path& dir,
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return r;
+}
+
+// Runs cli in dir with args to its end (see startCli).
+inline CliResult runCli(const char* cli, const std::filesystem::path& dir,
+                        const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+    return finishCli(startCli(cli, dir, args, fileSizeLimit), dir);
 }
 
 }  // namespace quillorn::test

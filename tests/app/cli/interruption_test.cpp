@@ -1,10 +1,8 @@
 // quillorn-cli stopped by SIGINT, SIGTERM or SIGHUP at a random moment of a
 // batch: no temporary file stays, every output file is either as it was or
 // whole, and what the run printed is exactly the files it wrote, line by line.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,36 +39,13 @@ std::map<std::string, std::string> filesIn(const fs::path& dir) {
     return files;
 }
 
-struct Stopped {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs the program in dir and sends it signal after waitMs.
-Stopped runAndSignal(const fs::path& dir, const std::vector<std::string>& args, int signal,
-                     int waitMs) {
-    const fs::path outPath = dir / ".stdout", errPath = dir / ".stderr";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(127);
-        dup2(open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-        dup2(open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-        std::vector<char*> argv{const_cast<char*>(QUILLORN_CLI)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(QUILLORN_CLI, argv.data());
-        _exit(127);
-    }
+test::CliResult runAndSignal(const fs::path& dir, const std::vector<std::string>& args, int signal,
+                             int waitMs) {
+    const pid_t pid = test::startCli(QUILLORN_CLI, dir, args);
     std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
     kill(pid, signal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    Stopped s{WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), readFile(outPath),
-              readFile(errPath)};
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return s;
+    return test::finishCli(pid, dir);
 }
 
 TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
@@ -110,7 +85,7 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
         }
         const int signal = signals[run % 3];
         const int waitMs = std::uniform_int_distribution<int>(0, longestWaitMs)(random);
-        const Stopped s = runAndSignal(dir.path(), argsInto(out), signal, waitMs);
+        const test::CliResult s = runAndSignal(dir.path(), argsInto(out), signal, waitMs);
 
         if (s.status != 0) {
             EXPECT_EQ(s.status, 128 + signal) << s.err;
@@ -151,11 +126,10 @@ TEST(Interruption, EndsAWaitForAFifosReader) {
     test::TempDir dir;
     fs::copy_file(fs::path(QUILLORN_GOLDEN_DIR) / "nesticle/week03.sta", dir / "week03.sta");
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    const Stopped s = runAndSignal(
-        dir.path(),
-        {"extract", "--emulator", "nesticle", "--player-file", "pipe", "--team-file", "t.txt",
-         "week03.sta"},
-        SIGINT, 200);
+    const test::CliResult s = runAndSignal(dir.path(),
+                                           {"extract", "--emulator", "nesticle", "--player-file",
+                                            "pipe", "--team-file", "t.txt", "week03.sta"},
+                                           SIGINT, 200);
     EXPECT_EQ(s.status, 128 + SIGINT);
     EXPECT_EQ(s.err, "");
     EXPECT_EQ(s.out, "");
