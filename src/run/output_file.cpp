@@ -340,8 +340,8 @@ Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCount
     if (exists && (st.st_mode & _S_IFDIR)) return failed(folderRefusal);
     if (exists && !(st.st_mode & _S_IFREG)) {
         OpenFile file(_open(path.c_str(), _O_WRONLY | _O_BINARY));
-        errno = 0;
         if (!file.isOpen()) return failed(errnoText("cannot be opened"));
+        errno = 0;
         if (!file.write(bytes) || !file.close()) return failed(errnoText("write failed"));
         return {};
     }
