@@ -91,6 +91,10 @@ CallOutputs::CallOutputs(const std::vector<std::string_view>& saveStates, Standa
                          std::ostream& err, bool listPaths, char separator)
     : saveStates_(saveStates), out_(out), err_(err), listPaths_(listPaths), separator_(separator) {}
 
+bool CallOutputs::taken(const std::string& path) const {
+    return writtenBy_.contains(std::hash<std::string>{}(path));
+}
+
 bool CallOutputs::mustStop() const {
     return out_.failed() || interruptingSignal() != 0;
 }
@@ -123,7 +127,8 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
                  << earlier->second
                  << ", earlier in this call, both give this name; to keep both, give them other "
                     "names (one call each, with --player-file and --team-file) or write them "
-                    "into one pair of files with --combined\n";
+                    "into one pair of files with --combined"
+                 << std::endl;
             return false;
         }
     }
@@ -134,7 +139,7 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
             fs::create_directories(folder, ec);
             if (ec) {
                 err_ << program << ": " << path << ": its folder cannot be made: " << ec.message()
-                     << '\n';
+                     << std::endl;
                 return false;
             }
         }
@@ -144,7 +149,8 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
         [this](const FileIdentity& existing) { return refuseSaveState(existing); });
     if (!reason.empty()) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
-        if (interruptingSignal() == 0) err_ << program << ": " << path << ": " << reason << '\n';
+        if (interruptingSignal() == 0)
+            err_ << program << ": " << path << ": " << reason << std::endl;
         return false;
     }
     if (!named) writtenBy_.emplace(std::hash<std::string>{}(path), saveState);
@@ -158,7 +164,7 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
 
 int CallOutputs::finish(bool ok) {
     if (out_.failed()) {
-        err_ << program << ": standard output: " << out_.failure() << '\n';
+        err_ << program << ": standard output: " << out_.failure() << std::endl;
         return 1;
     }
     return ok ? 0 : 1;

@@ -48,6 +48,10 @@ class CallOutputs {
     bool write(const std::string& path, std::string_view bytes, std::string_view saveState,
                bool named);
 
+    // Whether an earlier save state's file of this call has taken the
+    // suggested path, so that write would refuse it.
+    bool taken(const std::string& path) const;
+
     // Standard output failed or a signal came: the run goes no further.
     bool mustStop() const;
 

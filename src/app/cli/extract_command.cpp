@@ -49,14 +49,23 @@ struct Batch {
     std::ostream& err;
 };
 
-// One output file of saveState, unless skipped: under the path the command
-// line names, or under its suggested name. False when it failed.
-bool writeOutput(Batch& batch, std::string_view saveState, bool skip,
-                 const std::optional<std::string>& namedPath, const std::string& suggested,
-                 std::string_view bytes) {
-    if (skip) return true;
-    if (namedPath) return batch.outputs.write(*namedPath, bytes, saveState, true);
-    return batch.outputs.write(batch.dirPrefix + safeFileName(suggested), bytes, saveState, false);
+// Where one output file of a save state goes: the path the command line
+// names, or else its suggested name in the output folder.
+struct Target {
+    std::string path;
+    bool named = false;
+};
+
+Target targetOf(const Batch& batch, const std::optional<std::string>& namedPath,
+                const std::string& suggested) {
+    if (namedPath) return {*namedPath, true};
+    return {batch.dirPrefix + safeFileName(suggested), false};
+}
+
+// Whether a file for target is worth making: not when an earlier save state
+// of the call has taken its suggested path, so that it would be refused.
+bool writable(const Batch& batch, const Target& target) {
+    return target.named || !batch.outputs.taken(target.path);
 }
 
 // One save state's files, rendered in memory, as its options ask.
@@ -65,11 +74,18 @@ struct GameFiles {
     std::string team;
 };
 
-// Opens one save state by its full path, reads its game, tells what looks
-// wrong with it and renders its files for use; false, after saying why, when
-// it cannot be read, else what use returns.
-template <typename Use>
-bool withSaveState(std::string_view saveState, Batch& batch, Use use) {
+// Which of a save state's two files are wanted.
+struct Wanted {
+    bool player = false;
+    bool team = false;
+};
+
+// Opens one save state by its full path, reads its game, renders the files
+// that want(game) asks for, tells what looks wrong with it and hands the
+// files to use; false, after saying why, when it cannot be read, else what
+// use returns.
+template <typename Want, typename Use>
+bool withSaveState(std::string_view saveState, Batch& batch, Want want, Use use) {
     const ExtractOptions& options = batch.options;
     std::ostream& err = batch.err;
     const std::string path = fullPath(saveState, batch.workingPrefix);
@@ -78,30 +94,46 @@ bool withSaveState(std::string_view saveState, Batch& batch, Use use) {
         err << program << ": " << saveState << ": " << source.failure();
         if (source.noSignature())
             err << "; choose the emulator with --emulator (Nesticle save states have no signature)";
-        err << '\n';
+        err << std::endl;
         return false;
     }
     const Game game = readGame(source, path);
+    const Wanted wanted = want(game);
     GameFiles files;
-    if (!options.noPlayer) files.player = renderPlayerFile(source, game);
-    if (!options.noTeam)
+    // The team file takes its totals from the player file's rows, unless the
+    // player file is skipped.
+    if (!options.noPlayer && (wanted.player || wanted.team))
+        files.player = renderPlayerFile(source, game);
+    if (wanted.team)
         files.team = renderTeamFile(source, game, files.player ? &*files.player : nullptr);
     // After the files are made: a file that shrinks while it is read is told
     // as one that was short from the start.
     for (const std::string& warning : dataWarnings(source, game))
         err << program << ": warning: " << saveState << ": " << warning
-            << " (is it the right emulator?)\n";
+            << " (is it the right emulator?)" << std::endl;
     return use(game, files);
 }
 
 // Extracts one save state into its own two files; false when anything failed.
+// A file whose suggested path is taken is not rendered at all: writing it
+// only tells that it is refused.
 bool extractOne(std::string_view saveState, Batch& batch) {
     const ExtractOptions& o = batch.options;
-    return withSaveState(saveState, batch, [&](const Game& game, const GameFiles& files) {
-        bool ok = writeOutput(batch, saveState, o.noPlayer, o.playerFile, game.names.playerFile,
-                              files.player ? std::string_view(files.player->bytes) : "");
-        ok = writeOutput(batch, saveState, o.noTeam, o.teamFile, game.names.teamFile, files.team) &&
-             ok;
+    std::optional<Target> player;
+    std::optional<Target> team;
+    const auto want = [&](const Game& game) {
+        if (!o.noPlayer) player = targetOf(batch, o.playerFile, game.names.playerFile);
+        if (!o.noTeam) team = targetOf(batch, o.teamFile, game.names.teamFile);
+        return Wanted{player && writable(batch, *player), team && writable(batch, *team)};
+    };
+    return withSaveState(saveState, batch, want, [&](const Game&, const GameFiles& files) {
+        bool ok = true;
+        if (player) {
+            ok = batch.outputs.write(player->path,
+                                     files.player ? std::string_view(files.player->bytes) : "",
+                                     saveState, player->named);
+        }
+        if (team) ok = batch.outputs.write(team->path, files.team, saveState, team->named) && ok;
         return ok;
     });
 }
@@ -145,7 +177,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
     const std::vector<NamedOutput> named = namedOutputs(options, dir);
     if (const std::string problem = namedOutputsProblem(named, options.saveStates);
         !problem.empty()) {
-        err << problem << "\nRun with --help for more information.\n";
+        err << problem << "\nRun with --help for more information." << std::endl;
         return 2;
     }
     // A file sent to standard output is all that standard output carries.
@@ -158,7 +190,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
         fs::create_directories(dir, ec);
         if (ec || !fs::is_directory(dir)) {
             err << program << ": " << options.outputDir << ": "
-                << (ec ? ec.message() : std::string("is not a folder")) << '\n';
+                << (ec ? ec.message() : std::string("is not a folder")) << std::endl;
             return 1;
         }
     }
@@ -183,16 +215,18 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
     for (const std::string_view saveState : options.saveStates) {
         if (outputs.mustStop())
             return outputs.finish(false);  // a season cut short is written nowhere
-        const bool read = withSaveState(saveState, batch, [&](const Game&, const GameFiles& files) {
-            if (any) {
-                player += "\r\n";
-                team += "\r\n";
-            }
-            if (files.player) player += files.player->bytes;
-            team += files.team;
-            any = true;
-            return true;
-        });
+        const auto all = [&](const Game&) { return Wanted{!options.noPlayer, !options.noTeam}; };
+        const bool read =
+            withSaveState(saveState, batch, all, [&](const Game&, const GameFiles& files) {
+                if (any) {
+                    player += "\r\n";
+                    team += "\r\n";
+                }
+                if (files.player) player += files.player->bytes;
+                team += files.team;
+                any = true;
+                return true;
+            });
         ok = read && ok;
     }
     if (!any) return 1;  // nothing to combine: leave any earlier files as they are

@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
 #endif
     quillorn::cli::noteInterruptions();
     std::ios::sync_with_stdio(false);
+    // Each message goes out whole in one write, flushed by the std::endl that
+    // ends it, rather than one write for each piece: a batch that refuses
+    // many save states spends its time on little else.
+    std::cerr.unsetf(std::ios_base::unitbuf);
     const quillorn::cli::ParsedCommandLine parsed = quillorn::cli::parseCommandLine(argc, argv);
     if (parsed.exitCode) {
         (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;

@@ -113,7 +113,8 @@ ImageResult readMemoryImages(ByteSource& source, std::optional<StateFormat> form
                              MemoryImages& images) {
     ImageResult result;
     result.format = format;
-    images = MemoryImages{};
+    // Only what an image holds is ever read: its bytes need no clearing.
+    images.cpuRamHeld = images.workRamHeld = images.nameTableHeld = 0;
 
     // Each container unwrapped is a source over the one around it.
     std::vector<std::unique_ptr<ByteSource>> layers;
