@@ -46,7 +46,6 @@ class RzipSource final : public ByteSource {
     std::int64_t total_ = 0;
     std::vector<std::pair<std::int64_t, std::int64_t>> chunks_;  // compressed [begin, end)
     std::vector<std::uint8_t> buffer_;
-    std::vector<std::uint8_t> input_;  // a compressed chunk, where it is inflated whole
     std::size_t loaded_ = 0;
     bool anyLoaded_ = false;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -20,7 +21,12 @@ namespace {
 constexpr std::int64_t headerSize = 16;
 constexpr std::uint32_t rawBody = 0xFFFFFFFF;
 
-// The body, read once from start to end, raw or through zlib.
+// A zlib body of up to this size is inflated whole into memory, which is
+// faster than piece by piece; real bodies are under 128 KiB.
+constexpr std::uint64_t wholeBodyLimit = std::uint64_t{1} << 20;
+
+// The body, read once from start to end: raw from the file, or through zlib,
+// inflated whole or a piece at a time.
 class Body {
   public:
     Body(ByteSource& source, std::int64_t begin, std::string label)
@@ -28,32 +34,60 @@ class Body {
     Body(ByteSource& source, std::int64_t begin, std::int64_t end, std::uint64_t length,
          std::string label)
         : source_(source), label_(std::move(label)) {
-        inflated_.emplace(source, begin, end, length);
+        if (length > wholeBodyLimit) {
+            inflated_.emplace(source, begin, end, length);
+            return;
+        }
+        const auto size = static_cast<std::size_t>(length);
+        whole_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
+        const WholeInflate got = inflateWhole(source, begin, end, std::span(whole_.get(), size));
+        held_ = got.produced;
+        wholeError_ = got.error;
     }
     const std::string& label() const { return label_; }
 
     bool read(std::span<std::uint8_t> out) {
         if (inflated_) return inflated_->read(out);
+        if (whole_) {
+            if (!wholeHolds(out.size())) return false;
+            std::copy_n(whole_.get() + next_, out.size(), out.data());
+            next_ += static_cast<std::int64_t>(out.size());
+            return true;
+        }
         if (!source_.read(next_, out)) return false;
         next_ += static_cast<std::int64_t>(out.size());
         return true;
     }
     bool skip(std::uint64_t count) {
         if (inflated_) return inflated_->skip(count);
+        if (whole_ && !wholeHolds(count)) return false;
         next_ += static_cast<std::int64_t>(count);
         return true;
     }
-    bool endsHere() { return !inflated_ || inflated_->endsAtLimit(); }
+    bool endsHere() {
+        if (inflated_) return inflated_->endsAtLimit();
+        return wholeError_.empty();
+    }
     std::string failure() const {
-        if (!inflated_) return label_ + " save state: the file cannot be read";
-        return label_ + " save state: the zlib body " + inflated_->error();
+        if (inflated_) return label_ + " save state: the zlib body " + inflated_->error();
+        if (whole_) return label_ + " save state: the zlib body " + wholeError_;
+        return label_ + " save state: the file cannot be read";
     }
 
   private:
+    // Whether the inflated bytes hold count more: short only where the
+    // stream broke or ended early, which wholeError_ tells.
+    bool wholeHolds(std::uint64_t count) const {
+        return count <= held_ - static_cast<std::size_t>(next_);
+    }
+
     ByteSource& source_;
     std::int64_t next_ = 0;
     std::string label_;
     std::optional<InflateStream> inflated_;
+    std::unique_ptr<std::uint8_t[]> whole_;
+    std::size_t held_ = 0;
+    std::string wholeError_;
 };
 
 struct Wanted {

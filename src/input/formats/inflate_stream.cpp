@@ -1,8 +1,40 @@
 #include "input/formats/inflate_stream.h"
 
 #include <algorithm>
+#include <vector>
+
+#ifdef QUILLORN_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 namespace quillorn::formats {
+
+WholeInflate inflateWhole(ByteSource& source, std::int64_t begin, std::int64_t end,
+                          std::span<std::uint8_t> out) {
+#ifdef QUILLORN_HAVE_LIBDEFLATE
+    // No valid stream of out.size() bytes is longer than its stored blocks.
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (length <= out.size() + out.size() / 8 + 1024) {
+        std::vector<std::uint8_t> input(length);
+        if (!source.read(begin, input)) return {0, "cannot be read"};
+        libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+        if (inflater == nullptr) return {0, "cannot be inflated (out of memory)"};
+        std::size_t produced = 0;
+        const libdeflate_result result = libdeflate_zlib_decompress(
+            inflater, input.data(), input.size(), out.data(), out.size(), &produced);
+        libdeflate_free_decompressor(inflater);
+        if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
+            return {out.size(), "inflates to more than its stated size"};
+        if (result != LIBDEFLATE_SUCCESS) return {0, "is not a valid zlib stream"};
+        if (produced < out.size()) return {produced, "ends before its stated size"};
+        return {out.size(), {}};
+    }
+#endif
+    InflateStream stream(source, begin, end, out.size());
+    if (!stream.read(out)) return {static_cast<std::size_t>(stream.produced()), stream.error()};
+    if (!stream.endsAtLimit()) return {out.size(), stream.error()};
+    return {out.size(), {}};
+}
 
 InflateStream::InflateStream(ByteSource& source, std::int64_t begin, std::int64_t end,
                              std::uint64_t outputLimit)

@@ -1,5 +1,5 @@
-// A zlib stream inside a save state, inflated a piece at a time into the
-// caller's buffers: a few KiB of memory whatever the stream holds.
+// A zlib stream inside a save state: inflated whole into the caller's buffer,
+// or a piece at a time, in a few KiB of memory whatever the stream holds.
 #pragma once
 
 #include <zlib.h>
@@ -14,6 +14,20 @@
 #include "input/formats/byte_source.h"
 
 namespace quillorn::formats {
+
+// What inflating a zlib stream whole gave.
+struct WholeInflate {
+    std::size_t produced = 0;  // the bytes of out that hold the stream's start
+    std::string error;         // what is wrong with the stream, or empty
+};
+
+// Inflates the zlib stream [begin, end) of source into out, which it should
+// fill exactly: a stream that gives more fills out and is told as one that
+// inflates to more than its stated size. By libdeflate where the build has
+// it, several times faster than zlib's streaming inflate; else, and for an
+// input too long to hold a valid stream of out's size, by zlib.
+WholeInflate inflateWhole(ByteSource& source, std::int64_t begin, std::int64_t end,
+                          std::span<std::uint8_t> out);
 
 class InflateStream {
   public:
@@ -35,6 +49,7 @@ class InflateStream {
     bool endsAtLimit();
 
     const std::string& error() const { return error_; }
+    std::uint64_t produced() const { return produced_; }
 
   private:
     bool fill(std::uint8_t* out, std::size_t count, bool mayEnd);

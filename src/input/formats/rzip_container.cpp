@@ -1,16 +1,10 @@
-// RetroArch's compressed save states (RZIP). Where libdeflate is found, a
-// chunk is inflated whole by it, several times faster than zlib's streaming
-// inflate; else, and for a chunk too long to hold a valid stream, by zlib.
+// RetroArch's compressed save states (RZIP): each chunk is inflated whole.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "input/formats/containers.h"
 #include "input/formats/inflate_stream.h"
-
-#ifdef QUILLORN_HAVE_LIBDEFLATE
-#include <libdeflate.h>
-#endif
 
 namespace quillorn::formats {
 namespace {
@@ -26,35 +20,6 @@ const std::string prefix = "RetroArch compressed save state (RZIP): ";
 std::string chunkPlace(std::size_t chunk, std::size_t count, std::int64_t at) {
     return "chunk " + std::to_string(chunk + 1) + " of " + std::to_string(count) + " at byte " +
            std::to_string(at);
-}
-
-// Inflates the zlib stream [begin, end) of file into out, which it must fill
-// exactly; returns what is wrong with it, or an empty text.
-std::string inflateChunk(ByteSource& file, std::int64_t begin, std::int64_t end,
-                         std::span<std::uint8_t> out, std::vector<std::uint8_t>& input) {
-#ifdef QUILLORN_HAVE_LIBDEFLATE
-    // No valid stream of out.size() bytes is longer than its stored blocks.
-    const auto length = static_cast<std::size_t>(end - begin);
-    if (length <= out.size() + out.size() / 8 + 1024) {
-        input.resize(length);
-        if (!file.read(begin, input)) return "cannot be read";
-        libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-        if (inflater == nullptr) return "cannot be inflated (out of memory)";
-        std::size_t produced = 0;
-        const libdeflate_result result = libdeflate_zlib_decompress(
-            inflater, input.data(), input.size(), out.data(), out.size(), &produced);
-        libdeflate_free_decompressor(inflater);
-        if (result == LIBDEFLATE_INSUFFICIENT_SPACE) return "inflates to more than its stated size";
-        if (result != LIBDEFLATE_SUCCESS) return "is not a valid zlib stream";
-        if (produced < out.size()) return "ends before its stated size";
-        return {};
-    }
-#else
-    (void)input;
-#endif
-    InflateStream stream(file, begin, end, out.size());
-    if (!stream.read(out) || !stream.endsAtLimit()) return stream.error();
-    return {};
 }
 
 }  // namespace
@@ -125,7 +90,7 @@ std::string RzipSource::load(std::size_t chunk) {
     const auto expected = static_cast<std::size_t>(std::min(chunkSize_, total_ - first));
     const auto [begin, end] = chunks_[chunk];
     const std::string error =
-        inflateChunk(file_, begin, end, std::span(buffer_).first(expected), input_);
+        inflateWhole(file_, begin, end, std::span(buffer_).first(expected)).error;
     if (!error.empty()) {
         return prefix + "the zlib stream of " + chunkPlace(chunk, chunks_.size(), begin - 4) + " " +
                error + " (" + std::to_string(expected) + " bytes)";
