@@ -4,7 +4,7 @@
 set -euo pipefail
 
 # core: quillorn-cli and its tests (zlib for the save-state formats it reads;
-# libdeflate, optional, inflates RetroArch's compressed states faster).
+# libdeflate, optional, inflates compressed save states faster).
 core=(cmake g++ make libcli11-dev zlib1g-dev libdeflate-dev googletest libgtest-dev libgmock-dev)
 # package: both Linux programs and their Debian package (dpkg-shlibdeps, file).
 package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file)
