@@ -22,6 +22,10 @@
 #              QuickNES cores in turn), with --emulator auto: unwrapped,
 #              inflated and walked
 #
+# The copies of a real state are a season's games: vary_teams.py names them
+# with game numbers 00 to 99 and gives every hundred another first team,
+# repacked as the emulator packs it, so that every copy has files of its own.
+#
 # Each is run RUNS times, in turn (one call, cat, floor, per file, then again),
 # after one warm-up run each; the table gives the minimum and the median of the
 # wall-clock and CPU (user + system) seconds, and each median as a ratio to the
@@ -34,11 +38,6 @@
 # OUTPUTS=replace they keep the files of the warm-up run, so every timed run
 # replaces existing files, and the floor waits for each file to reach the disk
 # (fsync) before its rename, as quillorn-cli does before a replace.
-#
-# The copies of a real state share their teams, so only the first 100 (of
-# game numbers 0 to 99) have files of their own names: quillorn-cli refuses
-# the later ones (which would write over those files) and the floor writes
-# what quillorn-cli wrote, so both read every copy and write 200 files.
 #
 #   bench/batch.sh [BUILD_DIR]        (default build-bench)
 #
@@ -67,6 +66,7 @@ for tool in quillorn-cli quillorn-gen quillorn-floor; do
     [[ -x $bin/$tool ]] || { echo "batch.sh: $bin/$tool is missing: build the bench preset" >&2; exit 2; }
 done
 [[ -x /usr/bin/time ]] || { echo "batch.sh: GNU time (/usr/bin/time) is needed" >&2; exit 2; }
+command -v python3 >/dev/null || { echo "batch.sh: python3 is needed for the copies of real states" >&2; exit 2; }
 
 if [[ -n ${WORK:-} ]]; then
     work=$WORK
@@ -83,16 +83,13 @@ cd "$work"
 # One batch: its save states in states/, timed with the command line given.
 run_case() {
     local label=$1 per_file_runs=$2
-    refusals=$3  # 1: quillorn-cli refuses some save states, as said above
-    cli_errors=/dev/stderr
-    [[ $refusals == 1 ]] && cli_errors=/dev/null
-    shift 3
+    shift 2
     cli=("$bin/quillorn-cli" extract "$@")
     states=(states/*)
 
     rm -rf out-one out-floor out-each
     # The names and sizes the floor writes: quillorn-cli's own, from a first run.
-    run_cli --output-dir out-one "${states[@]}" >paths.txt
+    "${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt
     sed 's|^out-one/|out-floor/|' paths.txt >floor-names.txt
     mkdir -p out-floor
     player_bytes=$(find out-one -name '*_player.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
@@ -144,21 +141,11 @@ run_case() {
 
     # Peak memory of one call: 10 save states against all of them.
     /usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null
-    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>&1 ||
-        [[ $refusals == 1 ]]
+    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null
     echo "peak memory of one call: $(tail -n 1 peak10.out | awk '{printf "%.1f MiB", $1 / 1024}') for 10 save states," \
         "$(tail -n 1 peakall.out | awk '{printf "%.1f MiB", $1 / 1024}') for ${#states[@]}"
 }
 
-# quillorn-cli with the case's options and the words given; the refusals the
-# case expects (exit status 1) are no failure of the bench.
-run_cli() {
-    if [[ $refusals == 1 ]]; then
-        "${cli[@]}" "$@" 2>/dev/null || [[ $? == 1 ]]
-    else
-        "${cli[@]}" "$@"
-    fi
-}
 # Before a timed run of new files: no output file left from the last one.
 empty_outputs() {
     [[ $outputs == new ]] || return 0
@@ -167,7 +154,7 @@ empty_outputs() {
 }
 
 # Each runs its command, after the words it is given (a timer, or none).
-one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>"$cli_errors" || [[ $refusals == 1 ]]; }
+one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null; }
 cat_all() { "$@" cat -- "${states[@]}" >/dev/null; }
 floor() {
     "$@" "$bin/quillorn-floor" --names floor-names.txt --player-bytes "$player_bytes" \
@@ -196,13 +183,14 @@ stat_of() {
         printf "%s %s\n", v[1], m }'
 }
 
-# REAL_COUNT copies of one real state, named as a season's games so that the
-# game numbers (and so the output names) vary.
+# REAL_COUNT copies of real states (taken in turn) as a season's games, with
+# file names that end in EXT.
 copies_of() {
-    local file=$1 ext=${1##*.} i
-    for ((i = 0; i < real_count; i++)); do
-        cp "$real_states/$file" "$(printf 'states/game%05d.%s' "$i" "$ext")"
-    done
+    local ext=$1 team
+    shift
+    # The first team's abbreviation, column 31 of the first player line.
+    team=$("$bin/quillorn-cli" extract --no-team --player-file - "$1" | head -n 1 | cut -d, -f31)
+    python3 "$here/bench/vary_teams.py" "$team" "$real_count" states "$ext" "$@"
 }
 
 for case_name in $cases; do
@@ -212,23 +200,20 @@ for case_name in $cases; do
         synthetic)
             rm -rf states
             "$bin/quillorn-gen" season --emulator "$emulator" --count "$count" --dir states
-            run_case "synthetic $emulator season" "$each_runs" 0 --emulator "$emulator"
+            run_case "synthetic $emulator season" "$each_runs" --emulator "$emulator"
             ;;
         nestopia)
-            copies_of nestopia_game21.nst
-            run_case "real Nestopia 1.52 state" 0 1 --emulator auto
+            copies_of nst "$real_states/nestopia_game21.nst"
+            run_case "real Nestopia 1.52 state" 0 --emulator auto
             ;;
         fceux)
-            copies_of fceux-zlib_game14.fc1
-            run_case "real zlib FCEUX state" 0 1 --emulator auto
+            copies_of fc1 "$real_states/fceux-zlib_game14.fc1"
+            run_case "real zlib FCEUX state" 0 --emulator auto
             ;;
         retroarch)
-            rzip=("$real_states"/today/ra-*-rzip.state.auto)
-            for ((i = 0; i < real_count; i++)); do
-                # RetroArch's .state names carry no game number: the slot's does
-                cp "${rzip[i % ${#rzip[@]}]}" "$(printf 'states/game%05d.st%d' "$i" $((i % 10)))"
-            done
-            run_case "real RetroArch RZIP states" 0 1 --emulator auto
+            # RetroArch's .state names carry no game number: the copies take a slot's
+            copies_of st0 "$real_states"/today/ra-*-rzip.state.auto
+            run_case "real RetroArch RZIP states" 0 --emulator auto
             ;;
         *)
             echo "batch.sh: unknown case $case_name (synthetic, nestopia, fceux or retroarch)" >&2
