@@ -114,9 +114,9 @@ run_case() {
         done
     done
 
-    read -r floor_wall_min floor_wall_med < <(stat_of floor.log 1)
-    read -r floor_cpu_min floor_cpu_med < <(stat_of floor.log 2)
-    read -r cat_wall_min cat_wall_med < <(stat_of cat_all.log 1)
+    read -r _ floor_wall_med < <(stat_of floor.log 1)
+    read -r _ floor_cpu_med < <(stat_of floor.log 2)
+    read -r _ cat_wall_med < <(stat_of cat_all.log 1)
 
     echo
     echo "$label: ${#states[@]} save states ($(du -sh states | cut -f1)), ${cli[*]:2}, output files of $player_bytes and $team_bytes bytes on average;"
