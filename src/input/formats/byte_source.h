@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/read_only_file.h"
@@ -86,6 +88,19 @@ class WindowSource final : public ByteSource {
 // Whether out.size() bytes from offset lie within a source of size bytes.
 inline bool within(std::int64_t size, std::int64_t offset, std::size_t count) {
     return offset >= 0 && offset <= size && static_cast<std::int64_t>(count) <= size - offset;
+}
+
+// Whether bytes begin with signature.
+inline bool startsWith(std::span<const std::uint8_t> bytes, std::string_view signature) {
+    return bytes.size() >= signature.size() &&
+           std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
+}
+
+// Reads the first header.size() bytes of source into header: whether the source
+// holds them and they begin with signature.
+inline bool readSignedHeader(ByteSource& source, std::span<std::uint8_t> header,
+                             std::string_view signature) {
+    return source.read(0, header) && startsWith(header, signature);
 }
 
 // Little-endian numbers as the formats store them.

@@ -187,8 +187,7 @@ std::string readFceuxSections(Body& body, std::uint64_t length, MemoryImages& im
 
 std::string readFceuxImages(ByteSource& source, MemoryImages& images) {
     std::array<std::uint8_t, headerSize> header;
-    if (source.size() < headerSize || !source.read(0, header) ||
-        std::memcmp(header.data(), "FCSX", 4) != 0) {
+    if (!readSignedHeader(source, header, "FCSX")) {
         return "not an FCEUX save state: it does not begin with \"FCSX\"";
     }
     const std::uint64_t length = readU32(header, 4);
@@ -218,8 +217,7 @@ std::string readFceuxImages(ByteSource& source, MemoryImages& images) {
 
 std::string readFceummImages(ByteSource& source, MemoryImages& images) {
     std::array<std::uint8_t, headerSize> header;
-    if (source.size() < headerSize || !source.read(0, header) ||
-        std::memcmp(header.data(), "FCS\xFF", 4) != 0) {
+    if (!readSignedHeader(source, header, "FCS\xFF")) {
         return "not an FCEUmm save state: it does not begin with \"FCS\" and 0xFF";
     }
     const std::int64_t length = readU32(header, 4);

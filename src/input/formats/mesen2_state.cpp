@@ -37,8 +37,7 @@ struct Record {
 
 std::string readMesen2Images(ByteSource& source, MemoryImages& images) {
     std::array<std::uint8_t, 3> signature;
-    if (source.size() < 3 || !source.read(0, signature) ||
-        std::memcmp(signature.data(), "MSS", 3) != 0) {
+    if (!readSignedHeader(source, signature, "MSS")) {
         return "not a Mesen 2 save state: it does not begin with \"MSS\"";
     }
     std::int64_t offset = 3;

@@ -112,8 +112,7 @@ bool isZlibHeader(std::uint8_t cmf, std::uint8_t flg) {
 
 std::string readMesenImages(ByteSource& source, MemoryImages& images) {
     std::array<std::uint8_t, headerSize> header;
-    if (source.size() < 3 || !source.read(0, std::span(header).first(3)) ||
-        std::memcmp(header.data(), "MST", 3) != 0) {
+    if (!readSignedHeader(source, std::span(header).first(3), "MST")) {
         return "not a Mesen save state: it does not begin with \"MST\"";
     }
     if (source.size() < headerSize + 4 || !source.read(0, header)) {

@@ -31,8 +31,7 @@ struct Wanted {
 
 std::string readQuickNesImages(ByteSource& source, MemoryImages& images) {
     std::array<std::uint8_t, blockHeaderSize> header;
-    if (source.size() < blockHeaderSize || !source.read(0, header) ||
-        std::memcmp(header.data(), "NESS", 4) != 0) {
+    if (!readSignedHeader(source, header, "NESS")) {
         return "not a QuickNES save state: it does not begin with \"NESS\"";
     }
     std::array<Wanted, 3> wanted{{
@@ -47,7 +46,7 @@ std::string readQuickNesImages(ByteSource& source, MemoryImages& images) {
                    " is cut short by the end of the file (no gend block)";
         }
         const auto tag = std::span(header).first(4);
-        if (std::memcmp(tag.data(), "gend", 4) == 0) break;
+        if (startsWith(tag, "gend")) break;
         const std::int64_t size = readU32(header, 4);
         if (size > source.size() - at - blockHeaderSize) {
             return "QuickNES save state: block \"" + tagText(tag) + "\" at byte " +

@@ -1,6 +1,5 @@
 // RetroArch's save-state file (RASTATE), compressed or not.
 #include <array>
-#include <cstring>
 
 #include "input/formats/containers.h"
 
@@ -31,12 +30,8 @@ std::string_view containerName(Container container) {
 }
 
 std::optional<Container> detectContainer(std::span<const std::uint8_t> head) {
-    const auto startsWith = [head](std::string_view signature) {
-        return head.size() >= signature.size() &&
-               std::memcmp(head.data(), signature.data(), signature.size()) == 0;
-    };
-    if (startsWith(std::string_view("#RZIPv\x01#", 8))) return Container::Rzip;
-    if (startsWith(std::string_view("RASTATE\x01", 8))) return Container::Rastate;
+    if (startsWith(head, std::string_view("#RZIPv\x01#", 8))) return Container::Rzip;
+    if (startsWith(head, std::string_view("RASTATE\x01", 8))) return Container::Rastate;
     return std::nullopt;
 }
 
@@ -51,13 +46,13 @@ std::string findRastateCore(ByteSource& source, std::int64_t& begin, std::int64_
         }
         const auto tag = std::span(header).first(4);
         const std::int64_t length = readU32(header, 4);
-        if (std::memcmp(tag.data(), "END ", 4) == 0) break;
+        if (startsWith(tag, "END ")) break;
         if (length > source.size() - at - blockHeaderSize) {
             return prefix + "block \"" + tagText(tag) + "\" at byte " + std::to_string(at) +
                    " is " + std::to_string(length) + " bytes long, past the end of the file (" +
                    std::to_string(source.size()) + " bytes)";
         }
-        if (!found && std::memcmp(tag.data(), "MEM ", 4) == 0) {
+        if (!found && startsWith(tag, "MEM ")) {
             begin = at + blockHeaderSize;
             size = length;
             found = true;

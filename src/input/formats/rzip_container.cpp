@@ -1,7 +1,6 @@
 // RetroArch's compressed save states (RZIP): each chunk is inflated whole.
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "input/formats/containers.h"
 #include "input/formats/inflate_stream.h"
@@ -26,8 +25,7 @@ std::string chunkPlace(std::size_t chunk, std::size_t count, std::int64_t at) {
 
 std::string RzipSource::open() {
     std::array<std::uint8_t, headerSize> header;
-    if (file_.size() < headerSize || !file_.read(0, header) ||
-        std::memcmp(header.data(), "#RZIPv\x01#", 8) != 0) {
+    if (!readSignedHeader(file_, header, std::string_view("#RZIPv\x01#", 8))) {
         return prefix + "the " + std::to_string(headerSize) +
                "-byte header is cut short by the end of the file";
     }

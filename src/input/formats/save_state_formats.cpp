@@ -95,17 +95,13 @@ std::optional<StateFormat> formatNamed(std::string_view name) {
 }
 
 std::optional<StateFormat> detectFormat(std::span<const std::uint8_t> head) {
-    const auto startsWith = [head](std::string_view signature) {
-        return head.size() >= signature.size() &&
-               std::memcmp(head.data(), signature.data(), signature.size()) == 0;
-    };
-    if (startsWith(std::string_view("NST\x1A", 4))) return StateFormat::Nestopia;
-    if (startsWith("VirtuaNES ST")) return StateFormat::VirtuaNES;
-    if (startsWith("FCSX")) return StateFormat::Fceux;
-    if (startsWith("FCS\xFF")) return StateFormat::Fceumm;
-    if (startsWith("NESS")) return StateFormat::QuickNes;
-    if (startsWith("MST")) return StateFormat::Mesen;
-    if (startsWith("MSS")) return StateFormat::Mesen2;
+    if (startsWith(head, std::string_view("NST\x1A", 4))) return StateFormat::Nestopia;
+    if (startsWith(head, "VirtuaNES ST")) return StateFormat::VirtuaNES;
+    if (startsWith(head, "FCSX")) return StateFormat::Fceux;
+    if (startsWith(head, "FCS\xFF")) return StateFormat::Fceumm;
+    if (startsWith(head, "NESS")) return StateFormat::QuickNes;
+    if (startsWith(head, "MST")) return StateFormat::Mesen;
+    if (startsWith(head, "MSS")) return StateFormat::Mesen2;
     return std::nullopt;
 }
 

@@ -7,7 +7,6 @@
 // ROM, then the name tables, page 0 first.
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "input/formats/format_readers.h"
 
@@ -39,8 +38,7 @@ std::string readInto(ByteSource& source, std::int64_t at, std::int64_t available
 
 std::string readVirtuaNesImages(ByteSource& source, MemoryImages& images) {
     std::array<std::uint8_t, fileHeaderSize> header;
-    if (source.size() < fileHeaderSize || !source.read(0, header) ||
-        std::memcmp(header.data(), "VirtuaNES ST", 12) != 0) {
+    if (!readSignedHeader(source, header, "VirtuaNES ST")) {
         return "not a VirtuaNES save state: it does not begin with \"VirtuaNES ST\"";
     }
 
