@@ -36,6 +36,27 @@ const StateCase states[] = {
     // Without --emulator (or --offsets): auto.
     {"nestopia_game21.nst", "", "21_QLN-FOX"},
     {"fceux-zlib_game14.fc1", "", "14_QLN-FOX"},
+    // Today's emulators, found by their signature or named, write the files of
+    // the planted bytes.
+    {"today/nestopia.state", "auto", "0_KMM-QKI"},
+    {"today/fceumm.state", "auto", "0_KMM-QKI"},
+    {"today/quicknes.state", "auto", "0_KMM-QKI"},
+    {"today/mesen.state", "auto", "0_KMM-QKI"},
+    {"today/mesen2.mss", "auto", "2_KMM-QKI"},
+    {"today/ra-nestopia-raw.state.auto", "auto", "0_KMM-QKI"},
+    {"today/ra-nestopia-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"today/ra-fceumm-raw.state.auto", "auto", "0_KMM-QKI"},
+    {"today/ra-fceumm-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"today/ra-quicknes-raw.state.auto", "auto", "0_KMM-QKI"},
+    {"today/ra-quicknes-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"today/ra-mesen-raw.state.auto", "auto", "0_KMM-QKI"},
+    {"today/ra-mesen-rzip.state.auto", "auto", "0_KMM-QKI"},
+    {"today/ejs-fceumm.state", "auto", "0_KMM-QKI"},
+    {"today/ejs-nestopia.state", "auto", "0_KMM-QKI"},
+    {"today/ra-fceumm-rzip.state.auto", "fceumm", "0_KMM-QKI"},
+    {"today/quicknes.state", "QuickNES", "0_KMM-QKI"},
+    {"today/ra-mesen-rzip.state.auto", "mesen", "0_KMM-QKI"},
+    {"today/mesen2.mss", "mesen2", "2_KMM-QKI"},
 };
 
 class CliStateTest : public ::testing::TestWithParam<StateCase> {};
@@ -122,60 +143,6 @@ const RefusedCase refused[] = {
 
 INSTANTIATE_TEST_SUITE_P(Files, CliRefusedTest, ::testing::ValuesIn(refused),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Today's emulators, found by their signature or named, write the files of
-// the planted bytes.
-struct TodayCase {
-    const char* file;
-    const char* emulator;
-    const char* stem;
-};
-
-const TodayCase todayCases[] = {
-    {"nestopia.state", "auto", "0_KMM-QKI"},
-    {"fceumm.state", "auto", "0_KMM-QKI"},
-    {"quicknes.state", "auto", "0_KMM-QKI"},
-    {"mesen.state", "auto", "0_KMM-QKI"},
-    {"mesen2.mss", "auto", "2_KMM-QKI"},
-    {"ra-nestopia-raw.state.auto", "auto", "0_KMM-QKI"},
-    {"ra-nestopia-rzip.state.auto", "auto", "0_KMM-QKI"},
-    {"ra-fceumm-raw.state.auto", "auto", "0_KMM-QKI"},
-    {"ra-fceumm-rzip.state.auto", "auto", "0_KMM-QKI"},
-    {"ra-quicknes-raw.state.auto", "auto", "0_KMM-QKI"},
-    {"ra-quicknes-rzip.state.auto", "auto", "0_KMM-QKI"},
-    {"ra-mesen-raw.state.auto", "auto", "0_KMM-QKI"},
-    {"ra-mesen-rzip.state.auto", "auto", "0_KMM-QKI"},
-    {"ejs-fceumm.state", "auto", "0_KMM-QKI"},
-    {"ejs-nestopia.state", "auto", "0_KMM-QKI"},
-    {"ra-fceumm-rzip.state.auto", "fceumm", "0_KMM-QKI"},
-    {"quicknes.state", "QuickNES", "0_KMM-QKI"},
-    {"ra-mesen-rzip.state.auto", "mesen", "0_KMM-QKI"},
-    {"mesen2.mss", "mesen2", "2_KMM-QKI"},
-};
-
-class CliTodayTest : public ::testing::TestWithParam<TodayCase> {};
-
-TEST_P(CliTodayTest, WritesTheFilesOfThePlantedBytes) {
-    const TodayCase& c = GetParam();
-    test::TempDir dir;
-    const test::CliResult r = runCli(dir.path(), {"extract", "--emulator", c.emulator,
-                                                  (here / "states/today" / c.file).string()});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    const std::string stem = c.stem;
-    EXPECT_EQ(r.out, stem + "_player.txt\n" + stem + "_team.txt\n");
-    const fs::path expected = here / "expected/today";
-    EXPECT_EQ(readFile(dir / (stem + "_player.txt")),
-              readFile(expected / (std::string(c.file) + "_player.txt")));
-    EXPECT_EQ(readFile(dir / (stem + "_team.txt")),
-              readFile(expected / (std::string(c.file) + "_team.txt")));
-}
-
-INSTANTIATE_TEST_SUITE_P(States, CliTodayTest, ::testing::ValuesIn(todayCases),
-                         [](const auto& info) {
-                             return test::testName(std::string(info.param.file) + "_" +
-                                                   info.param.emulator);
-                         });
 
 TEST(CliFormats, HelpListsTheFormats) {
     test::TempDir dir;
