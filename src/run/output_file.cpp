@@ -126,11 +126,11 @@ struct EndSignalsHeld {};  // Windows has no such signals to hold
 class TempFile {
   public:
     // Makes the file in folder; mode is that of a new file before the umask.
-    TempFile(const std::string& folder, int mode, TempNameCounter& names) {
-        if (std::find(names.sweptFolders.begin(), names.sweptFolders.end(), folder) ==
-            names.sweptFolders.end()) {
-            names.claims.push_back(claimFolder(folder));
-            names.sweptFolders.push_back(folder);
+    TempFile(const std::string& folder, int mode, FolderClaims& claims) {
+        if (std::find(claims.folders.begin(), claims.folders.end(), folder) ==
+            claims.folders.end()) {
+            claims.locks.push_back(claimFolder(folder));
+            claims.folders.push_back(folder);
         }
         errno = 0;
         NewTempFile made = createTempFile(folder, mode);
@@ -207,9 +207,9 @@ std::string creationFailure(const TempFile& temp, bool replacing) {
 
 // A file that does not exist yet: written whole under a temporary name, then
 // given its own. No fsync: until the rename there is no file to lose.
-Outcome writeNewFile(const std::string& target, std::string_view bytes, TempNameCounter& names) {
+Outcome writeNewFile(const std::string& target, std::string_view bytes, FolderClaims& claims) {
     const EndSignalsHeld held;
-    TempFile temp(folderOf(target), 0666, names);
+    TempFile temp(folderOf(target), 0666, claims);
     if (!temp.isOpen()) return failed(creationFailure(temp, false));
     errno = 0;
     if (!temp.file().write(bytes) || !temp.file().close()) return failed(errnoText("write failed"));
@@ -219,7 +219,7 @@ Outcome writeNewFile(const std::string& target, std::string_view bytes, TempName
 // A regular file that exists: its place is taken by a complete new file with
 // its mode and, where the process may, its owner and group.
 Outcome replaceFile(const std::string& target, const struct stat& old, std::string_view bytes,
-                    TempNameCounter& names, const ReplaceCheck& mayReplace) {
+                    FolderClaims& claims, const ReplaceCheck& mayReplace) {
     if (mayReplace) {
         std::string refusal = mayReplace(
             {static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino)});
@@ -235,7 +235,7 @@ Outcome replaceFile(const std::string& target, const struct stat& old, std::stri
     const EndSignalsHeld held;
     // Private until it has the old mode: the new content of a file that only
     // its owner may read is never readable by others on the way.
-    TempFile temp(folderOf(target), 0600, names);
+    TempFile temp(folderOf(target), 0600, claims);
     if (!temp.isOpen()) return failed(creationFailure(temp, true));
     OpenFile& file = temp.file();
     errno = 0;
@@ -297,18 +297,18 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 }
 
 // One decision on what path is, and the write that suits it.
-Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCounter& names,
+Outcome writeOnce(const std::string& path, std::string_view bytes, FolderClaims& claims,
                   const ReplaceCheck& mayReplace) {
     struct stat st;
     errno = 0;
     if (::lstat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) return failed(errnoText("cannot be read"));
-        return writeNewFile(path, bytes, names);
+        return writeNewFile(path, bytes, claims);
     }
     if (!S_ISLNK(st.st_mode)) {
         if (S_ISDIR(st.st_mode)) return failed(folderRefusal);
         if (!S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
-        return replaceFile(path, st, bytes, names, mayReplace);
+        return replaceFile(path, st, bytes, claims, mayReplace);
     }
 
     // A symbolic link: what it names decides, and that file is the one
@@ -322,18 +322,18 @@ Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCount
     std::string target = path;
     std::string reason;
     if (!followLinks(target, reason)) return failed(std::move(reason));
-    if (!exists) return writeNewFile(target, bytes, names);
+    if (!exists) return writeNewFile(target, bytes, claims);
     struct stat named;
     if (::lstat(target.c_str(), &named) != 0 || !sameFile(st, named))
         return failed("is a link to a file that cannot be reached by name");
-    return replaceFile(target, named, bytes, names, mayReplace);
+    return replaceFile(target, named, bytes, claims, mayReplace);
 }
 
 #else  // _WIN32
 
 // Windows: no links or special files to speak of, a read-only attribute for a
 // mode, and a rename that refuses an existing name unless asked to replace it.
-Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCounter& names,
+Outcome writeOnce(const std::string& path, std::string_view bytes, FolderClaims& claims,
                   const ReplaceCheck&) {
     struct _stat64 st;
     const bool exists = _stat64(path.c_str(), &st) == 0;
@@ -346,7 +346,7 @@ Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCount
         return {};
     }
     if (exists && !(st.st_mode & _S_IWRITE)) return failed(std::strerror(EACCES));
-    TempFile temp(folderOf(path), 0, names);
+    TempFile temp(folderOf(path), 0, claims);
     if (!temp.isOpen()) return failed(temp.creationFailure());
     errno = 0;
     if (!temp.file().write(bytes)) return failed(errnoText("write failed"));
@@ -372,21 +372,21 @@ Outcome writeOnce(const std::string& path, std::string_view bytes, TempNameCount
 
 }  // namespace
 
-TempNameCounter::~TempNameCounter() {
-    for (const int claim : claims) closeClaim(claim);
+FolderClaims::~FolderClaims() {
+    for (const int lock : locks) closeClaim(lock);
 }
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
-                               TempNameCounter& names) {
-    return writeFileReplacing(path, bytes, names, ReplaceCheck());
+                               FolderClaims& claims) {
+    return writeFileReplacing(path, bytes, claims, ReplaceCheck());
 }
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
-                               TempNameCounter& names, const ReplaceCheck& mayReplace) {
+                               FolderClaims& claims, const ReplaceCheck& mayReplace) {
     // A file that appears between the look at the target and the rename is
     // looked at again, so that it is never replaced unseen.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        Outcome outcome = writeOnce(path, bytes, names, mayReplace);
+        Outcome outcome = writeOnce(path, bytes, claims, mayReplace);
         if (outcome.placed != Placed::TargetAppeared) return std::move(outcome.reason);
     }
     return "keeps being created by another program";

@@ -11,14 +11,14 @@ namespace quillorn {
 // What one writer keeps from file to file: the folders it writes into, each
 // claimed (and cleared of the temporary files that killed runs left there)
 // before its first temporary file there, and let go of when it ends.
-struct TempNameCounter {
-    TempNameCounter() = default;
-    ~TempNameCounter();
-    TempNameCounter(const TempNameCounter&) = delete;
-    TempNameCounter& operator=(const TempNameCounter&) = delete;
+struct FolderClaims {
+    FolderClaims() = default;
+    ~FolderClaims();
+    FolderClaims(const FolderClaims&) = delete;
+    FolderClaims& operator=(const FolderClaims&) = delete;
 
-    std::vector<std::string> sweptFolders;
-    std::vector<int> claims;  // one for each folder, in the same order
+    std::vector<std::string> folders;
+    std::vector<int> locks;  // one for each folder, in the same order
 };
 
 // Writes bytes to path so that path is either the whole new file or, on any
@@ -43,7 +43,7 @@ struct TempNameCounter {
 //   and, when no other writer is at work there, removes the temporary files
 //   that killed runs left (claimFolder).
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
-                               TempNameCounter& names);
+                               FolderClaims& claims);
 
 // A file's device and inode: the same file under any of its names.
 struct FileIdentity {
@@ -58,6 +58,6 @@ struct FileIdentity {
 using ReplaceCheck = std::function<std::string(const FileIdentity& existing)>;
 
 std::string writeFileReplacing(const std::string& path, std::string_view bytes,
-                               TempNameCounter& names, const ReplaceCheck& mayReplace);
+                               FolderClaims& claims, const ReplaceCheck& mayReplace);
 
 }  // namespace quillorn

@@ -145,7 +145,7 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
         }
     }
     const std::string reason = writeFileReplacing(
-        path, bytes, tempNames_,
+        path, bytes, folderClaims_,
         [this](const FileIdentity& existing) { return refuseSaveState(existing); });
     if (!reason.empty()) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.

@@ -67,7 +67,7 @@ class CallOutputs {
     std::ostream& err_;
     bool listPaths_;
     char separator_;
-    TempNameCounter tempNames_;
+    FolderClaims folderClaims_;
     // The suggested paths written in this call, by a hash of each (a path is
     // not kept: a batch holds no more than a few words per file), with the
     // save state that gave it.
