@@ -83,7 +83,7 @@ struct Wanted {
 // Opens one save state by its full path, reads its game, renders the files
 // that want(game) asks for, tells what looks wrong with it and hands the
 // files to use; false, after saying why, when it cannot be read, else what
-// use returns.
+// use(files) returns.
 template <typename Want, typename Use>
 bool withSaveState(std::string_view saveState, Batch& batch, Want want, Use use) {
     const ExtractOptions& options = batch.options;
@@ -111,7 +111,7 @@ bool withSaveState(std::string_view saveState, Batch& batch, Want want, Use use)
     for (const std::string& warning : dataWarnings(source, game))
         err << program << ": warning: " << saveState << ": " << warning
             << " (is it the right emulator?)" << std::endl;
-    return use(game, files);
+    return use(files);
 }
 
 // Extracts one save state into its own two files; false when anything failed.
@@ -126,7 +126,7 @@ bool extractOne(std::string_view saveState, Batch& batch) {
         if (!o.noTeam) team = targetOf(batch, o.teamFile, game.names.teamFile);
         return Wanted{player && writable(batch, *player), team && writable(batch, *team)};
     };
-    return withSaveState(saveState, batch, want, [&](const Game&, const GameFiles& files) {
+    return withSaveState(saveState, batch, want, [&](const GameFiles& files) {
         bool ok = true;
         if (player) {
             ok = batch.outputs.write(player->path,
@@ -216,17 +216,16 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
         if (outputs.mustStop())
             return outputs.finish(false);  // a season cut short is written nowhere
         const auto all = [&](const Game&) { return Wanted{!options.noPlayer, !options.noTeam}; };
-        const bool read =
-            withSaveState(saveState, batch, all, [&](const Game&, const GameFiles& files) {
-                if (any) {
-                    player += "\r\n";
-                    team += "\r\n";
-                }
-                if (files.player) player += files.player->bytes;
-                team += files.team;
-                any = true;
-                return true;
-            });
+        const bool read = withSaveState(saveState, batch, all, [&](const GameFiles& files) {
+            if (any) {
+                player += "\r\n";
+                team += "\r\n";
+            }
+            if (files.player) player += files.player->bytes;
+            team += files.team;
+            any = true;
+            return true;
+        });
         ok = read && ok;
     }
     if (!any) return 1;  // nothing to combine: leave any earlier files as they are
