@@ -133,10 +133,9 @@ std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
             std::vector<std::string> commands;
             for (const CLI::App* command : app.get_subcommands({}))
                 commands.push_back(command->get_name());
-            const std::optional<std::string> nearest = nearestName(word, commands);
+            const std::string hint = didYouMean(word, commands);
             return "Unknown command " + word +
-                   (nearest ? "; did you mean " + *nearest + "?"
-                            : "; the command is " + commands.front());
+                   (hint.empty() ? "; the command is " + commands.front() : hint);
         }
         return {};
     }
