@@ -185,4 +185,22 @@ ImageResult readMemoryImagesFromFile(const std::string& path, std::optional<Stat
     return result;
 }
 
+bool hasKnownSignature(std::span<const std::uint8_t> head) {
+    return detectFormat(head).has_value() || detectContainer(head).has_value();
+}
+
+Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
+                                  std::optional<StateFormat> format) {
+    auto walked = std::make_unique<WalkedState>();
+    const ImageResult found = readMemoryImages(bytes, format, walked->images);
+    if (!found.ok()) {
+        Failure failure;
+        failure.kind = found.noSignature ? Failure::Kind::NoSignature : Failure::Kind::Damaged;
+        failure.reason = found.reason;
+        return failure;
+    }
+    walked->format = *found.format;
+    return std::move(*walked);
+}
+
 }  // namespace quillorn::formats

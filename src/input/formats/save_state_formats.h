@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/failure.h"
 #include "input/formats/byte_source.h"
 #include "input/formats/memory_images.h"
 
@@ -88,5 +89,22 @@ ImageResult readMemoryImages(std::span<const std::uint8_t> bytes, std::optional<
                              MemoryImages& images);
 ImageResult readMemoryImagesFromFile(const std::string& path, std::optional<StateFormat> format,
                                      MemoryImages& images);
+
+// A save state walked in memory: the format read and the game's memory.
+struct WalkedState {
+    StateFormat format;
+    MemoryImages images;
+};
+
+// Whether head begins with the signature of a format or of one of RetroArch's
+// containers: such a file is read whole and walked.
+bool hasKnownSignature(std::span<const std::uint8_t> head);
+
+// Walks a whole save state in memory, after unwrapping any RetroArch
+// containers: the format asked for, or with none the one its signature shows.
+// Fails as NoSignature, WrongFormat, Damaged or TooLarge, the path left empty
+// for the caller to fill.
+Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
+                                  std::optional<StateFormat> format);
 
 }  // namespace quillorn::formats
