@@ -219,7 +219,7 @@ TEST_F(CliTest, WithoutEmulatorOrOffsetsASaveStateOfNoKnownFormatIsRefused) {
 TEST_F(CliTest, HelpAndVersion) {
     Result r = runCli(dir.path(), {"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "quillorn-cli 1.0.0\n");
+    EXPECT_EQ(r.out, "quillorn-cli 1.1.0\n");
     r = runCli(dir.path(), {"extract", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--output-dir"), std::string::npos) << r.out;
