@@ -18,7 +18,7 @@
 # (expected/nestopia_game21.nst_* or expected/today/ra-nestopia-*). Needs the
 # Debian packages retroarch and libretro-nestopia, and cc65 for "pattern".
 # The other states of today's emulators are committed as they were made (see
-# the README); the format tests never run this script.
+# docs/formats.md); the format tests never run this script.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
