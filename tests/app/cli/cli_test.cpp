@@ -84,7 +84,7 @@ TEST_F(CliTest, GameNumbersFromTheFullPath) {
                           {"game3x.st0", "30"},
                           {"game7.st0", "7"},
                           {"save.st0", "0"},
-                          {"game12.state", "0"}};
+                          {"game12.state", "12"}};
     for (const Case& c : cases) {
         copyState("virtuanes", "game07.st0", c.file);
         const Result r =
