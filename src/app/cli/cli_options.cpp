@@ -133,7 +133,7 @@ std::string afterTheCommand(const CLI::App& command, const std::string& option, 
     std::string line = "quillorn-cli " + command.get_name() + " " + option;
     int next = at + 1;
     if (equals != std::string_view::npos) {
-        line += shellWord(word.substr(equals));
+        line += "=" + shellWord(word.substr(equals + 1));
     } else if (const CLI::Option* taken = command.get_option_no_throw(option);
                taken != nullptr && taken->get_items_expected_min() > 0 && next < argc) {
         line += " " + shellWord(argv[next++]);
