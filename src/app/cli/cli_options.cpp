@@ -58,19 +58,29 @@ std::optional<DataOffsets> offsetsFrom(const std::string& text) {
     return DataOffsets{values[0], values[1], values[2], values[3]};
 }
 
-// Splits what follows the subcommand: save states are taken as views of argv
+// The command of the command line: the first argument that names one.
+const CLI::App* givenCommand(const CLI::App& app, int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const CLI::App* command : app.get_subcommands({}))
+            if (argv[i] == command->get_name()) return command;
+    }
+    return nullptr;
+}
+
+// Splits what follows the command: save states are taken as views of argv
 // and the rest (options, with the values of those that take one) is left for
 // the parser. "--" ends the options; "-" alone is a path.
-std::vector<const char*> splitSaveStates(int argc, const char* const* argv, const CLI::App& extract,
+std::vector<const char*> splitSaveStates(int argc, const char* const* argv, const CLI::App& app,
                                          std::vector<std::string_view>& saveStates) {
+    const CLI::App* command = givenCommand(app, argc, argv);
     std::vector<const char*> rest;
-    bool inExtract = false;
+    bool inCommand = false;
     bool onlyPaths = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (i == 0 || !inExtract) {
+        if (i == 0 || !inCommand) {
             rest.push_back(argv[i]);
-            inExtract = i > 0 && arg == extract.get_name();
+            inCommand = i > 0 && command != nullptr && arg == command->get_name();
             continue;
         }
         if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
@@ -83,7 +93,8 @@ std::vector<const char*> splitSaveStates(int argc, const char* const* argv, cons
         }
         rest.push_back(argv[i]);
         const std::size_t equals = arg.find('=');
-        const CLI::Option* option = extract.get_option_no_throw(std::string(arg.substr(0, equals)));
+        const CLI::Option* option =
+            command->get_option_no_throw(std::string(arg.substr(0, equals)));
         const bool takesValue = option != nullptr && option->get_items_expected_min() > 0;
         if (takesValue && equals == std::string_view::npos && i + 1 < argc)
             rest.push_back(argv[++i]);
@@ -184,10 +195,11 @@ std::string beforeTheCommand(const CLI::App& app, int argc, const char* const* a
 // a mistyped or shortened command or option with the name it stands for, an
 // option given before its command, and options that exclude each other by
 // their names.
-std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
-                            const CLI::App& extract, int argc, const char* const* argv) {
+std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app, int argc,
+                            const char* const* argv) {
+    const CLI::App* command = givenCommand(app, argc, argv);
     if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
-        for (const CLI::Option* option : extract.get_options()) {
+        for (const CLI::Option* option : command ? command->get_options() : app.get_options()) {
             if (option->count() == 0) continue;
             for (const CLI::Option* other : option->get_excludes()) {
                 if (other->count() > 0) {
@@ -199,10 +211,10 @@ std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
         return {};
     }
     if (std::string problem = beforeTheCommand(app, argc, argv); !problem.empty()) return problem;
-    if (extract.parsed() && dynamic_cast<const CLI::ExtrasError*>(&error)) {
-        for (const std::string& word : extract.remaining()) {
+    if (command && command->parsed() && dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        for (const std::string& word : command->remaining()) {
             const std::string name = word.substr(0, word.find('='));
-            return "Unknown option " + name + didYouMean(name, optionNames(extract));
+            return "Unknown option " + name + didYouMean(name, optionNames(*command));
         }
     }
     return {};
@@ -291,7 +303,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     combinedOpt->excludes(playerOpt)->excludes(teamOpt);
 
     try {
-        const std::vector<const char*> rest = splitSaveStates(argc, argv, *extract, o.saveStates);
+        const std::vector<const char*> rest = splitSaveStates(argc, argv, app, o.saveStates);
         app.parse(static_cast<int>(rest.size()), rest.data());
         if (o.saveStates.empty()) throw CLI::RequiredError("SAVESTATE");
         if (!offsets.empty()) {
@@ -331,7 +343,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         if (argc <= 1) {
             parsed.message = app.help();  // a first try with nothing: what there is to do
         } else if (*parsed.exitCode != 0) {
-            const std::string plain = plainUsageError(e, app, *extract, argc, argv);
+            const std::string plain = plainUsageError(e, app, argc, argv);
             if (!plain.empty())
                 parsed.message = plain + "\nRun with --help for more information.\n";
         }
