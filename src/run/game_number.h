@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,19 @@ struct GameNumber {
 };
 
 // From the two characters just before the last four of the full path
-// (week12.st0 gives 12, game3x.st0 gives 30, save.st0 gives 0).
+// (week12.st0 gives 12, game3x.st0 gives 30, save.st0 gives 0). A path that
+// ends in one of RetroArch's suffixes, ".state", ".state" and digits, either
+// of them followed by ".auto" (letters in any case), takes the two characters
+// just before that suffix instead: week12.state.auto, week12.state and
+// week12.state3 all give 12.
 GameNumber gameNumberFromPath(std::string_view path);
+
+// A game number given as text: one or two digits, kept as given for the file
+// names ("7" gives 7_, "07" gives 07_); nothing for any other text.
+std::optional<GameNumber> parseGameNumber(std::string_view text);
+
+// The game number given for the save state at path, or else its path's.
+GameNumber gameNumberOf(std::string_view path, const std::optional<GameNumber>& given);
 
 struct SuggestedNames {
     std::string playerFile;  // digits_team1-team2_player.txt

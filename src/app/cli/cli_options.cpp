@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <sstream>
 
@@ -10,15 +11,20 @@
 namespace quillorn::cli {
 namespace {
 
-// "nesticle, nestopia, virtuanes, fceux or auto": every name --emulator takes.
-std::string emulatorNames() {
-    const std::vector<NamedChoice> names = namedChoices();
+// "a, b or c": every one of names, for a message.
+std::string oneOf(const std::vector<std::string>& names) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
-        text += names[i].name;
+        text += names[i];
     }
     return text;
+}
+
+std::vector<std::string> choiceNames() {
+    std::vector<std::string> names;
+    for (const NamedChoice& named : namedChoices()) names.emplace_back(named.name);
+    return names;
 }
 
 // Which names read fixed offsets only and which walk a format, for the help.
@@ -52,19 +58,29 @@ std::optional<DataOffsets> offsetsFrom(const std::string& text) {
     return DataOffsets{values[0], values[1], values[2], values[3]};
 }
 
-// Splits what follows the subcommand: save states are taken as views of argv
+// The command of the command line: the first argument that names one.
+const CLI::App* givenCommand(const CLI::App& app, int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const CLI::App* command : app.get_subcommands({}))
+            if (argv[i] == command->get_name()) return command;
+    }
+    return nullptr;
+}
+
+// Splits what follows the command: save states are taken as views of argv
 // and the rest (options, with the values of those that take one) is left for
 // the parser. "--" ends the options; "-" alone is a path.
-std::vector<const char*> splitSaveStates(int argc, const char* const* argv, const CLI::App& extract,
+std::vector<const char*> splitSaveStates(int argc, const char* const* argv, const CLI::App& app,
                                          std::vector<std::string_view>& saveStates) {
+    const CLI::App* command = givenCommand(app, argc, argv);
     std::vector<const char*> rest;
-    bool inExtract = false;
+    bool inCommand = false;
     bool onlyPaths = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (i == 0 || !inExtract) {
+        if (i == 0 || !inCommand) {
             rest.push_back(argv[i]);
-            inExtract = i > 0 && arg == extract.get_name();
+            inCommand = i > 0 && command != nullptr && arg == command->get_name();
             continue;
         }
         if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
@@ -77,7 +93,8 @@ std::vector<const char*> splitSaveStates(int argc, const char* const* argv, cons
         }
         rest.push_back(argv[i]);
         const std::size_t equals = arg.find('=');
-        const CLI::Option* option = extract.get_option_no_throw(std::string(arg.substr(0, equals)));
+        const CLI::Option* option =
+            command->get_option_no_throw(std::string(arg.substr(0, equals)));
         const bool takesValue = option != nullptr && option->get_items_expected_min() > 0;
         if (takesValue && equals == std::string_view::npos && i + 1 < argc)
             rest.push_back(argv[++i]);
@@ -95,24 +112,94 @@ std::vector<std::string> optionNames(const CLI::App& app) {
     return names;
 }
 
-std::vector<std::string> choiceNames() {
+std::string didYouMean(std::string_view word, const std::vector<std::string>& known) {
+    const std::optional<std::string> meant = suggestedName(word, known);
+    return meant ? "; did you mean " + *meant + "?" : std::string();
+}
+
+std::vector<std::string> commandNames(const CLI::App& app) {
     std::vector<std::string> names;
-    for (const NamedChoice& named : namedChoices()) names.emplace_back(named.name);
+    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
     return names;
 }
 
-std::string didYouMean(std::string_view word, const std::vector<std::string>& known) {
-    const std::optional<std::string> nearest = nearestName(word, known);
-    return nearest ? "; did you mean " + *nearest + "?" : std::string();
+// An argument as it would be typed into a shell: quoted unless it is plain.
+std::string shellWord(std::string_view word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) ||
+               std::string_view("-_./,:=+@%").find(c) != std::string_view::npos;
+    });
+    if (plain) return std::string(word);
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// An option of a command that was given before the command, by the name
+// option (as the command knows it), at argv[at]: how to give it instead.
+std::string afterTheCommand(const CLI::App& command, const std::string& option, int at, int argc,
+                            const char* const* argv) {
+    const std::string_view word = argv[at];
+    const std::size_t equals = word.find('=');
+    std::string line = "quillorn-cli " + command.get_name() + " " + option;
+    int next = at + 1;
+    if (equals != std::string_view::npos) {
+        line += "=" + shellWord(word.substr(equals + 1));
+    } else if (const CLI::Option* taken = command.get_option_no_throw(option);
+               taken != nullptr && taken->get_items_expected_min() > 0 && next < argc) {
+        line += " " + shellWord(argv[next++]);
+    }
+    // The rest of the command line, less the command itself, is left out.
+    for (int i = next; i < argc; ++i) {
+        if (argv[i] != command.get_name()) return line + " ...";
+    }
+    return line;
+}
+
+// What is wrong with the words before the command, or empty when nothing is:
+// before it only the program's own options belong, and an option of a
+// command is told to go after it.
+std::string beforeTheCommand(const CLI::App& app, int argc, const char* const* argv) {
+    const std::vector<std::string> commands = commandNames(app);
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (std::find(commands.begin(), commands.end(), word) != commands.end()) return {};
+        if (word == "--") return {};
+        if (word.size() < 2 || word.front() != '-') {
+            const std::string hint = didYouMean(word, commands);
+            return "Unknown command " + word +
+                   (hint.empty() ? "; the command is " + oneOf(commands) : hint);
+        }
+        const std::string name = word.substr(0, word.find('='));
+        if (app.get_option_no_throw(name) != nullptr) continue;
+        for (const CLI::App* command : app.get_subcommands({})) {
+            if (command->get_option_no_throw(name) != nullptr) {
+                return "Option " + name + " before the command; options go after the command: " +
+                       afterTheCommand(*command, name, i, argc, argv);
+            }
+        }
+        std::string problem = "Unknown option " + name;
+        if (const std::string hint = didYouMean(name, optionNames(app)); !hint.empty())
+            return problem + hint;
+        for (const CLI::App* command : app.get_subcommands({})) {
+            if (const std::optional<std::string> meant = suggestedName(name, optionNames(*command)))
+                return problem + "; did you mean " + *meant + "? Options go after the command: " +
+                       afterTheCommand(*command, *meant, i, argc, argv);
+        }
+        return problem;
+    }
+    return {};
 }
 
 // A usage error worded for whoever typed it, or empty to keep the parser's own:
-// a mistyped command or option with the name it is nearest to, and options
-// that exclude each other by their names.
-std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
-                            const CLI::App& extract) {
+// a mistyped or shortened command or option with the name it stands for, an
+// option given before its command, and options that exclude each other by
+// their names.
+std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app, int argc,
+                            const char* const* argv) {
+    const CLI::App* command = givenCommand(app, argc, argv);
     if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
-        for (const CLI::Option* option : extract.get_options()) {
+        for (const CLI::Option* option : command ? command->get_options() : app.get_options()) {
             if (option->count() == 0) continue;
             for (const CLI::Option* other : option->get_excludes()) {
                 if (other->count() > 0) {
@@ -123,26 +210,11 @@ std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
         }
         return {};
     }
-    if (!extract.parsed()) {
-        // Before the command only --help and --version belong.
-        for (const std::string& word : app.remaining()) {
-            if (word.size() > 1 && word.front() == '-') {
-                const std::string name = word.substr(0, word.find('='));
-                return "Unknown option " + name + didYouMean(name, optionNames(app));
-            }
-            std::vector<std::string> commands;
-            for (const CLI::App* command : app.get_subcommands({}))
-                commands.push_back(command->get_name());
-            const std::string hint = didYouMean(word, commands);
-            return "Unknown command " + word +
-                   (hint.empty() ? "; the command is " + commands.front() : hint);
-        }
-        return {};
-    }
-    if (dynamic_cast<const CLI::ExtrasError*>(&error)) {
-        for (const std::string& word : extract.remaining()) {
+    if (std::string problem = beforeTheCommand(app, argc, argv); !problem.empty()) return problem;
+    if (command && command->parsed() && dynamic_cast<const CLI::ExtrasError*>(&error)) {
+        for (const std::string& word : command->remaining()) {
             const std::string name = word.substr(0, word.find('='));
-            return "Unknown option " + name + didYouMean(name, optionNames(extract));
+            return "Unknown option " + name + didYouMean(name, optionNames(*command));
         }
     }
     return {};
@@ -203,6 +275,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         ->add_option("--output-dir", o.outputDir,
                      "Folder for the files under their suggested names (default: here)")
         ->type_name("DIR");
+    std::string game;
+    auto* gameOpt =
+        extract
+            ->add_option("--game", game,
+                         "The game number of a single save state, 0 to 99, instead of its path's "
+                         "(as given: 7 or 07)")
+            ->type_name("N");
     auto* combinedOpt = extract
                             ->add_option("--combined", o.combined,
                                          "Write every game into STEM_player.txt and STEM_team.txt "
@@ -212,12 +291,19 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> unused;
     extract->add_option("SAVESTATE", unused, "Save-state files (after \"--\" any name)")
         ->type_name("FILE");
+    extract->footer(
+        "The game number of each save state, which begins its suggested names and fills\n"
+        "column 2, comes from the two characters just before the last four of its full\n"
+        "path (week12.st0 is game 12, game3x.st0 game 30, save.st0 game 0), or for the\n"
+        "names RetroArch gives (ending in .state, .state and digits, either followed by\n"
+        ".auto) from the two just before that ending (week12.state.auto is game 12).\n"
+        "--game N sets it instead.");
     playerOpt->excludes(noPlayerOpt);
     teamOpt->excludes(noTeamOpt);
     combinedOpt->excludes(playerOpt)->excludes(teamOpt);
 
     try {
-        const std::vector<const char*> rest = splitSaveStates(argc, argv, *extract, o.saveStates);
+        const std::vector<const char*> rest = splitSaveStates(argc, argv, app, o.saveStates);
         app.parse(static_cast<int>(rest.size()), rest.data());
         if (o.saveStates.empty()) throw CLI::RequiredError("SAVESTATE");
         if (!offsets.empty()) {
@@ -231,10 +317,18 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             if (!named)
                 throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
                                            didYouMean(emulator, choiceNames()) + " (" +
-                                           emulatorNames() + ")");
+                                           oneOf(choiceNames()) + ")");
             o.choice = *named;
         }
         if (partial) o.choice = partialChoice(o.choice);
+        if (gameOpt->count() > 0) {
+            o.game = parseGameNumber(game);
+            if (!o.game)
+                throw CLI::ValidationError("--game: a game number from 0 to 99 expected, got '" +
+                                           game + "'");
+            if (o.saveStates.size() != 1)
+                throw CLI::ValidationError("--game sets the game number of a single save state");
+        }
         if ((o.playerFile || o.teamFile) && o.saveStates.size() != 1) {
             throw CLI::ValidationError(
                 "--player-file and --team-file name the files of a single save state");
@@ -249,7 +343,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         if (argc <= 1) {
             parsed.message = app.help();  // a first try with nothing: what there is to do
         } else if (*parsed.exitCode != 0) {
-            const std::string plain = plainUsageError(e, app, *extract);
+            const std::string plain = plainUsageError(e, app, argc, argv);
             if (!plain.empty())
                 parsed.message = plain + "\nRun with --help for more information.\n";
         }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/save_state_source.h"
+#include "run/game_number.h"
 
 namespace quillorn::cli {
 
@@ -20,7 +21,8 @@ struct ExtractOptions {
     bool noTeam = false;
     std::string outputDir;  // empty: the current folder
     std::optional<std::string> combined;
-    bool nullSeparated = false;  // --null: written paths end in NUL bytes, not line ends
+    std::optional<GameNumber> game;  // --game: the single save state's, not its path's
+    bool nullSeparated = false;      // --null: written paths end in NUL bytes, not line ends
     // Views of the command line's own arguments, so that a season of paths is
     // never copied: they live as long as the argv given to parseCommandLine.
     std::vector<std::string_view> saveStates;

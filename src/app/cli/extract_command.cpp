@@ -97,7 +97,9 @@ bool withSaveState(std::string_view saveState, Batch& batch, Want want, Use use)
         err << std::endl;
         return false;
     }
-    const Game game = readGame(source, path);
+    Game game = readGame(source, path);
+    game.number = gameNumberOf(path, options.game);
+    game.names = suggestedNames(game.number, game.teams);
     const Wanted wanted = want(game);
     GameFiles files;
     // The team file takes its totals from the player file's rows, unless the

@@ -53,4 +53,26 @@ std::optional<std::string> nearestName(std::string_view word,
     return nearest;
 }
 
+std::optional<std::string> completedName(std::string_view word,
+                                         const std::vector<std::string>& known) {
+    const std::string_view begun = withoutDashes(word);
+    if (begun.empty()) return std::nullopt;
+    std::optional<std::string> completed;
+    for (const std::string& name : known) {
+        const std::string_view letters = withoutDashes(name);
+        if (letters.size() <= begun.size() ||
+            !std::equal(begun.begin(), begun.end(), letters.begin(), sameLetter))
+            continue;
+        if (completed && *completed != name) return std::nullopt;  // the beginning of several
+        completed = name;
+    }
+    return completed;
+}
+
+std::optional<std::string> suggestedName(std::string_view word,
+                                         const std::vector<std::string>& known) {
+    if (std::optional<std::string> completed = completedName(word, known)) return completed;
+    return nearestName(word, known);
+}
+
 }  // namespace quillorn::cli

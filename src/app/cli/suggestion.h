@@ -1,4 +1,4 @@
-// "Did you mean ...?": the known name nearest to a mistyped one.
+// "Did you mean ...?": the known name a mistyped or shortened one stands for.
 #pragma once
 
 #include <cstddef>
@@ -19,5 +19,16 @@ std::size_t editDistance(std::string_view a, std::string_view b);
 // the first.
 std::optional<std::string> nearestName(std::string_view word,
                                        const std::vector<std::string>& known);
+
+// The one known name that word is the beginning of, dashes aside ("-e" and
+// "--emu" both begin "--emulator"), with letters in any case; nothing when
+// word begins none or several, or is nothing but dashes.
+std::optional<std::string> completedName(std::string_view word,
+                                         const std::vector<std::string>& known);
+
+// What word most likely stands for: the one name it begins, or else the
+// nearest name.
+std::optional<std::string> suggestedName(std::string_view word,
+                                         const std::vector<std::string>& known);
 
 }  // namespace quillorn::cli

@@ -13,6 +13,8 @@ namespace fs = std::filesystem;
 using test::readFile;
 
 const fs::path golden = QUILLORN_GOLDEN_DIR;
+const fs::path todayStates = golden.parent_path() / "input/formats/states/today";
+const fs::path todayExpected = golden.parent_path() / "input/formats/expected/today";
 
 using Result = test::CliResult;
 
@@ -24,6 +26,23 @@ Result runCli(const fs::path& dir, const std::vector<std::string>& args, rlim_t 
 std::string goldenFile(const std::string& name, const std::string& variant,
                        const std::string& file) {
     return readFile(golden / name / variant / file);
+}
+
+// A file's CR LF lines with column 2, the game number, set to number.
+std::string withGameNumber(const std::string& file, int number) {
+    std::string out;
+    std::size_t start = 0;
+    while (start <= file.size()) {
+        std::size_t end = file.find("\r\n", start);
+        if (end == std::string::npos) end = file.size();
+        const std::string line = file.substr(start, end - start);
+        const std::size_t first = line.find(',');
+        const std::size_t second = line.find(',', first + 1);
+        if (!out.empty() || start > 0) out += "\r\n";
+        out += line.substr(0, first + 1) + std::to_string(number) + line.substr(second);
+        start = end + 2;
+    }
+    return out;
 }
 
 class CliTest : public ::testing::Test {
@@ -84,7 +103,7 @@ TEST_F(CliTest, GameNumbersFromTheFullPath) {
                           {"game3x.st0", "30"},
                           {"game7.st0", "7"},
                           {"save.st0", "0"},
-                          {"game12.state", "0"}};
+                          {"game12.state", "12"}};
     for (const Case& c : cases) {
         copyState("virtuanes", "game07.st0", c.file);
         const Result r =
@@ -101,6 +120,66 @@ TEST_F(CliTest, GameNumbersFromTheFullPath) {
     const Result r =
         runCli(dir / "wk9", {"extract", "--emulator", "virtuanes", "--no-team", ".st0"});
     EXPECT_EQ(r.out, "90_BUF-MIA_player.txt\n") << r.err;
+}
+
+TEST_F(CliTest, RetroArchStatesOfABatchTakeTheGameNumbersBeforeTheirEndings) {
+    struct State {
+        std::string real, as;
+        int game;
+    };
+    const State states[] = {{"ra-nestopia-rzip.state.auto", "week12.state.auto", 12},
+                            {"nestopia.state", "week13.state", 13},
+                            {"fceumm.state", "week14.state1", 14}};
+    std::vector<std::string> args = {"extract", "--output-dir", "out"};
+    for (const State& state : states) {
+        fs::copy_file(todayStates / state.real, dir / state.as);
+        args.push_back(state.as);
+    }
+    const Result r = runCli(dir.path(), args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "out/12_KMM-QKI_player.txt\nout/12_KMM-QKI_team.txt\n"
+              "out/13_KMM-QKI_player.txt\nout/13_KMM-QKI_team.txt\n"
+              "out/14_KMM-QKI_player.txt\nout/14_KMM-QKI_team.txt\n");
+    for (const State& state : states) {
+        const std::string stem = "out/" + std::to_string(state.game) + "_KMM-QKI";
+        EXPECT_EQ(
+            readFile(dir / (stem + "_player.txt")),
+            withGameNumber(readFile(todayExpected / (state.real + "_player.txt")), state.game))
+            << state.as;
+        EXPECT_EQ(readFile(dir / (stem + "_team.txt")),
+                  withGameNumber(readFile(todayExpected / (state.real + "_team.txt")), state.game))
+            << state.as;
+    }
+}
+
+TEST_F(CliTest, GameSetsTheNumberOfTheOneSaveState) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string firstFile;  // the first path written
+        int game;
+    };
+    const Case cases[] = {
+        {{"--game", "7"}, "7_BUF-MIA_player.txt", 7},
+        {{"--game=07"}, "07_BUF-MIA_player.txt", 7},
+        {{"--game", "0"}, "0_BUF-MIA_player.txt", 0},
+        {{"--game", "99"}, "99_BUF-MIA_player.txt", 99},
+        {{"--game", "3", "--player-file", "p.txt"}, "p.txt", 3},  // column 2 all the same
+        {{}, "12_BUF-MIA_player.txt", 12},                        // without it: the path's
+    };
+    copyState("virtuanes", "game07.st0", "week12.st0");
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"extract", "--emulator", "virtuanes", "--no-team"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("week12.st0");
+        const Result r = runCli(dir.path(), args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.firstFile + "\n");
+        EXPECT_EQ(readFile(dir / c.firstFile),
+                  withGameNumber(goldenFile("virtuanes", "full", "player.txt"), c.game))
+            << c.firstFile;
+    }
 }
 
 TEST_F(CliTest, OptionsAndPathsInAnyOrderAndDashedNamesAfterDoubleDash) {
@@ -191,6 +270,11 @@ TEST_F(CliTest, UsageErrors) {
         {"extract", "--emulator", "nesticle", "--combined", "s", "--team-file", "t", "a.sta"},
         {"extract", "--emulator", "nesticle", "--bogus", "a.sta"},
         {"convert", "a.sta"},
+        {"extract", "--emulator", "nesticle", "--game", "1", "a.sta", "b.sta"},
+        {"extract", "--emulator", "nesticle", "--game", "100", "a.sta"},
+        {"extract", "--emulator", "nesticle", "--game", "-1", "a.sta"},
+        {"extract", "--emulator", "nesticle", "--game", "a.sta"},
+        {"--emulator", "nesticle", "a.sta"},
     };
     for (const auto& args : cases) {
         const Result r = runCli(dir.path(), args);
@@ -223,6 +307,9 @@ TEST_F(CliTest, HelpAndVersion) {
     r = runCli(dir.path(), {"extract", "--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--output-dir"), std::string::npos) << r.out;
+    // How a save state's game number is found.
+    for (const char* told : {"week12.st0 is game 12", "week12.state.auto is game 12", "--game N"})
+        EXPECT_NE(r.out.find(told), std::string::npos) << told << "\n" << r.out;
 }
 
 TEST_F(CliTest, HelpNamesEachValueByWhatItIs) {
@@ -230,7 +317,7 @@ TEST_F(CliTest, HelpNamesEachValueByWhatItIs) {
     EXPECT_EQ(r.status, 0);
     for (const char* named :
          {"SAVESTATE FILE", "--emulator NAME", "--offsets T,P,S,E", "--player-file FILE",
-          "--team-file FILE", "--output-dir DIR", "--combined STEM"})
+          "--team-file FILE", "--output-dir DIR", "--combined STEM", "--game N"})
         EXPECT_NE(r.out.find(named), std::string::npos) << named << "\n" << r.out;
     EXPECT_EQ(r.out.find("TEXT"), std::string::npos) << r.out;
 }
@@ -247,6 +334,10 @@ TEST_F(CliTest, AnUnknownEmulatorGetsTheNearestName) {
     Result r = runCli(dir.path(), {"extract", "--emulator", "nestopai", "a.sta"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'nestopai'; did you mean nestopia? (", 0),
+              0u)
+        << r.err;
+    r = runCli(dir.path(), {"extract", "--emulator", "virtua", "a.sta"});
+    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'virtua'; did you mean virtuanes? (", 0),
               0u)
         << r.err;
     r = runCli(dir.path(), {"extract", "--emulator", "zsnes", "a.sta"});
@@ -282,6 +373,46 @@ TEST_F(CliTest, UsageErrorsSayWhatWasMeant) {
          "--emulator and --offsets: only one of them can be given"},
         {{"extract", "--emulator", "nesticle", "--no-team", "--team-file", "t", "a.sta"},
          "--team-file and --no-team: only one of them can be given"},
+        // The beginning of one option is that option, before the nearest.
+        {{"extract", "--player", "p", "a.sta"},
+         "Unknown option --player; did you mean --player-file?"},
+        {{"extract", "--emu", "nesticle", "a.sta"},
+         "Unknown option --emu; did you mean --emulator?"},
+        {{"extract", "--output=out", "a.sta"},
+         "Unknown option --output; did you mean --output-dir?"},
+        {{"extract", "--team", "t", "a.sta"}, "Unknown option --team; did you mean --team-file?"},
+        {{"extract", "-e", "nesticle", "a.sta"}, "Unknown option -e; did you mean --emulator?"},
+        {{"extract", "--no", "a.sta"}, "Unknown option --no"},
+        {{"--ver"}, "Unknown option --ver; did you mean --version?"},
+        {{"ext", "a.sta"}, "Unknown command ext; did you mean extract?"},
+        // An option of the command before it.
+        {{"--emulator", "nestopia", "a.sta"},
+         "Option --emulator before the command; options go after the command: "
+         "quillorn-cli extract --emulator nestopia ..."},
+        {{"--emulator", "nestopia", "extract", "a.sta"},
+         "Option --emulator before the command; options go after the command: "
+         "quillorn-cli extract --emulator nestopia ..."},
+        {{"--partial", "extract"},
+         "Option --partial before the command; options go after the command: "
+         "quillorn-cli extract --partial"},
+        {{"--output-dir=my stats", "extract", "a.sta"},
+         "Option --output-dir before the command; options go after the command: "
+         "quillorn-cli extract --output-dir='my stats' ..."},
+        {{"-e", "nestopia", "a.sta"},
+         "Unknown option -e; did you mean --emulator? Options go after the command: "
+         "quillorn-cli extract --emulator nestopia ..."},
+        {{"--ouput-dir", "it's", "a.sta"},
+         "Unknown option --ouput-dir; did you mean --output-dir? Options go after the command: "
+         "quillorn-cli extract --output-dir 'it'\\''s' ..."},
+        // --game: one save state, 0 to 99.
+        {{"extract", "--emulator", "nesticle", "--game", "1", "a.sta", "b.sta"},
+         "--game sets the game number of a single save state"},
+        {{"extract", "--emulator", "nesticle", "--game", "100", "a.sta"},
+         "--game: a game number from 0 to 99 expected, got '100'"},
+        {{"extract", "--game", "-1", "a.sta"},
+         "--game: a game number from 0 to 99 expected, got '-1'"},
+        {{"extract", "--game", "007", "a.sta"},
+         "--game: a game number from 0 to 99 expected, got '007'"},
     };
     for (const Case& c : cases) {
         const Result r = runCli(dir.path(), c.args);

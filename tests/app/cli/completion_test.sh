@@ -38,6 +38,11 @@ expect "extract --emulator|" "auto fceumm fceux mesen mesen2 nesticle nestopia q
 expect "extract --emulator =|a" "auto"
 expect "extract --output-dir|" "saves stats"
 expect "extract --offsets|" ""
+expect "extract|--ga" "--game"
+expect "extract --game|" ""
+expect "extract --game =|" ""
+expect "extract --game 12|sav" "saves"
+expect "--help|ex" "extract"
 expect "extract --emulator auto|sav" "saves"
 expect "extract --emulator auto|saves/" "saves/week01.sta"
 

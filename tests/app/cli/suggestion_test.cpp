@@ -58,5 +58,63 @@ TEST(NearestName, TheNearestOfSeveralAndTheFirstOfEquals) {
     EXPECT_EQ(nearestName("abcd", {}), std::nullopt);
 }
 
+const std::vector<std::string> extractOptions = {
+    "--help",        "-h",           "--emulator",  "--offsets", "--partial",
+    "--player-file", "--team-file",  "--no-player", "--no-team", "-0",
+    "--null",        "--output-dir", "--game",      "--combined"};
+
+TEST(CompletedName, TheOneNameAWordBegins) {
+    struct Case {
+        const char* word;
+        std::optional<std::string> completed;
+    };
+    const Case cases[] = {
+        {"--player", "--player-file"},
+        {"--emu", "--emulator"},
+        {"--output", "--output-dir"},
+        {"--team", "--team-file"},
+        {"-e", "--emulator"},  // dashes aside
+        {"-emu", "--emulator"},
+        {"--EMU", "--emulator"},  // letters in any case
+        {"--no-p", "--no-player"},
+        {"--g", "--game"},
+        {"--he", "--help"},
+        {"--h", "--help"},             // "-h" is no longer than the word
+        {"--p", std::nullopt},         // --partial and --player-file
+        {"--no", std::nullopt},        // --no-player and --no-team
+        {"--o", std::nullopt},         // --offsets and --output-dir
+        {"--emulator", std::nullopt},  // a whole name begins nothing longer
+        {"--emulators", std::nullopt},
+        {"--mu", std::nullopt},  // the middle of a name is not its beginning
+        {"-", std::nullopt},
+        {"--", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(completedName(c.word, extractOptions), c.completed) << c.word;
+}
+
+TEST(CompletedName, ANameGivenTwiceIsOneName) {
+    EXPECT_EQ(completedName("ext", {"extract", "extract"}), "extract");
+    EXPECT_EQ(completedName("s", {"season", "extract"}), "season");
+    EXPECT_EQ(completedName("e", {"extract", "export"}), std::nullopt);
+}
+
+TEST(SuggestedName, TheNameBegunBeforeTheNearest) {
+    struct Case {
+        const char* word;
+        std::optional<std::string> suggested;
+    };
+    const Case cases[] = {
+        {"--player", "--player-file"},  // nearer to --no-player, but begins --player-file
+        {"--team", "--team-file"},      // nearer to --no-team
+        {"-e", "--emulator"},          {"--emulater", "--emulator"},  // begins nothing: the nearest
+        {"--no-tem", "--no-team"},     {"--no", std::nullopt},        // begins two and is near none
+        {"--bogus", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(suggestedName(c.word, extractOptions), c.suggested) << c.word;
+}
+
 }  // namespace
 }  // namespace quillorn::cli
