@@ -19,10 +19,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t choice = in.byte() % 8;
     const std::optional<StateFormat> format =
         choice == 0 ? std::nullopt : std::optional(static_cast<StateFormat>(choice - 1));
-    MemoryImages images;
-    const ImageResult result = readMemoryImages(in.rest(), format, images);
-    if (format) fuzz::require(result.format == format);
-    if (!result.ok()) return 0;
+    const Result<WalkedState> walked = walkSaveState(in.rest(), format);
+    if (!walked.ok()) {
+        const Failure& failure = walked.failure();
+        fuzz::require(!failure.reason.empty() && failure.path.empty());
+        fuzz::require(
+            !failure.offset ||
+            (*failure.offset >= 0 && static_cast<std::size_t>(*failure.offset) < in.rest().size()));
+        fuzz::require((failure.kind == Failure::Kind::NoSignature) ==
+                      (!format && !hasKnownSignature(in.rest())));
+        fuzz::require(failure.kind != Failure::Kind::WrongFormat || format);
+        return 0;
+    }
+    if (format) fuzz::require(walked->format == *format);
+    const MemoryImages& images = walked->images;
     // A file is read whole or refused: no image is shorter than the NES's.
     fuzz::require(images.cpuRamHeld == cpuRamSize);
     fuzz::require(images.workRamHeld == workRamSize);
@@ -33,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The one way in gives the same files for the same bytes.
     SaveStateSource source = openSaveState(in.rest(), formatChoice(format));
-    fuzz::require(source.ok() && source.format() == result.format);
+    fuzz::require(source.ok() && source.format() == walked->format);
     const fuzz::ExtractedFiles opened = fuzz::extractAndCheck(source, "game00.st0");
     fuzz::require(opened.player == files.player && opened.team == files.team);
     return 0;

@@ -41,12 +41,12 @@ std::string at(std::int64_t offset) {
 }
 
 // Checks that [begin, end) is a run of blocks; gives the first two.
-std::string walkBlocks(ByteSource& source, std::int64_t begin, std::int64_t end,
-                       const char* component, std::array<Block, 2>& first, std::size_t& count) {
+Fault walkBlocks(std::span<const std::uint8_t> file, std::int64_t begin, std::int64_t end,
+                 const char* component, std::array<Block, 2>& first, std::size_t& count) {
     count = 0;
     for (std::int64_t offset = begin; offset < end;) {
         std::array<std::uint8_t, 8> header;
-        if (end - offset < 8 || !source.read(offset, header)) {
+        if (end - offset < 8 || !copyAt(file, offset, header)) {
             return prefix + "in the " + component + " component, a block header" + at(offset) +
                    " is cut short by the end of the component";
         }
@@ -75,12 +75,12 @@ struct Array {
 
 // Reads the arrays that follow one another from offset up to end.
 template <std::size_t N>
-std::string readArrays(ByteSource& source, std::int64_t offset, std::int64_t end,
-                       const std::array<const char*, N>& names, std::array<Array, N>& arrays,
-                       const char* where) {
+Fault readArrays(std::span<const std::uint8_t> file, std::int64_t offset, std::int64_t end,
+                 const std::array<const char*, N>& names, std::array<Array, N>& arrays,
+                 const char* where) {
     for (std::size_t i = 0; i < N; ++i) {
         std::array<std::uint8_t, 4> count;
-        if (end - offset < 4 || !source.read(offset, count)) {
+        if (end - offset < 4 || !copyAt(file, offset, count)) {
             return prefix + "the " + where + "'s " + names[i] + " array" + at(offset) +
                    " is cut short by the end of its block";
         }
@@ -96,11 +96,11 @@ std::string readArrays(ByteSource& source, std::int64_t offset, std::int64_t end
     return {};
 }
 
-std::string readImage(ByteSource& source, const Array& array, std::span<std::uint8_t> image,
-                      std::size_t& held) {
+Fault readImage(std::span<const std::uint8_t> file, const Array& array,
+                std::span<std::uint8_t> image, std::size_t& held) {
     held = static_cast<std::size_t>(
         std::min<std::int64_t>(array.count, static_cast<std::int64_t>(image.size())));
-    if (!source.read(array.begin, image.first(held))) return prefix + "the file cannot be read";
+    if (!copyAt(file, array.begin, image.first(held))) return prefix + "the file cannot be read";
     return {};
 }
 
@@ -110,12 +110,12 @@ bool isZlibHeader(std::uint8_t cmf, std::uint8_t flg) {
 
 }  // namespace
 
-std::string readMesenImages(ByteSource& source, MemoryImages& images) {
+Fault readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) {
     std::array<std::uint8_t, headerSize> header;
-    if (!readSignedHeader(source, std::span(header).first(3), "MST")) {
+    if (!readSignedHeader(file, std::span(header).first(3), "MST")) {
         return "not a Mesen save state: it does not begin with \"MST\"";
     }
-    if (source.size() < headerSize + 4 || !source.read(0, header)) {
+    if (std::ssize(file) < headerSize + 4 || !copyAt(file, 0, header)) {
         return prefix + "the header is cut short by the end of the file";
     }
     if (!std::all_of(header.begin() + sha1At, header.end(),
@@ -127,26 +127,26 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
     std::int64_t offset = headerSize;
     std::array<std::uint8_t, 6> next;
     std::int64_t length = 0;
-    const auto readLength = [&](const char* what) -> std::string {
+    const auto readLength = [&](const char* what) -> Fault {
         std::array<std::uint8_t, 4> bytes;
-        if (source.size() - offset < 4 || !source.read(offset, bytes)) {
+        if (std::ssize(file) - offset < 4 || !copyAt(file, offset, bytes)) {
             return prefix + "the length of the " + what + at(offset) +
                    " is cut short by the end of the file";
         }
         length = readU32(bytes, 0);
-        if (length > source.size() - offset - 4) {
+        if (length > std::ssize(file) - offset - 4) {
             return prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
-                   " bytes long, past the end of the file (" + std::to_string(source.size()) +
+                   " bytes long, past the end of the file (" + std::to_string(std::ssize(file)) +
                    " bytes)";
         }
         return {};
     };
     // Only the emulator's own files hold a screenshot, a zlib stream.
-    if (source.size() - offset >= 6 && source.read(offset, next) &&
-        isZlibHeader(next[4], next[5]) && readU32(next, 0) <= source.size() - offset - 4) {
+    if (std::ssize(file) - offset >= 6 && copyAt(file, offset, next) &&
+        isZlibHeader(next[4], next[5]) && readU32(next, 0) <= std::ssize(file) - offset - 4) {
         offset += 4 + readU32(next, 0);
     }
-    std::string reason = readLength("ROM name");
+    Fault reason = readLength("ROM name");
     if (!reason.empty()) return reason;
     offset += 4 + length;
 
@@ -155,13 +155,12 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
         if (!reason.empty()) return reason;
         std::array<Block, 2> first;
         std::size_t count = 0;
-        reason =
-            walkBlocks(source, offset + 4, offset + 4 + length, componentNames[i], first, count);
+        reason = walkBlocks(file, offset + 4, offset + 4 + length, componentNames[i], first, count);
         if (!reason.empty()) return reason;
         if (i == memoryManager) {
             if (count == 0) return prefix + "the MemoryManager component holds no block";
             std::array<Array, 1> ram;
-            reason = readArrays<1>(source, first[0].begin, first[0].begin + first[0].size,
+            reason = readArrays<1>(file, first[0].begin, first[0].begin + first[0].size,
                                    {"CPU RAM"}, ram, "MemoryManager");
             if (!reason.empty()) return reason;
             if (ram[0].count != cpuRamSize) {
@@ -169,7 +168,7 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
                        " counts " + std::to_string(ram[0].count) + " bytes, not " +
                        std::to_string(cpuRamSize);
             }
-            reason = readImage(source, ram[0], images.cpuRam, images.cpuRamHeld);
+            reason = readImage(file, ram[0], images.cpuRam, images.cpuRamHeld);
             if (!reason.empty()) return reason;
         }
         if (i == mapper) {
@@ -178,7 +177,8 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
                        " does not begin with a 1-byte name-table count and a block of memory";
             }
             std::array<std::uint8_t, 1> nameTables;
-            if (!source.read(first[0].begin, nameTables)) return prefix + "the file cannot be read";
+            if (!copyAt(file, first[0].begin, nameTables))
+                return prefix + "the file cannot be read";
             std::array<Array, 4> arrays;
             const std::array<const char*, 4> names{"chrRam", "workRam", "saveRam", "nametableRam"};
             const Block memory = first[1];
@@ -186,7 +186,7 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
                 return prefix + "the Mapper's memory block" + at(memory.begin - 8) + " is " +
                        std::to_string(memory.size) + " bytes long, too short for its mirroring";
             }
-            reason = readArrays<4>(source, memory.begin + 4, memory.begin + memory.size, names,
+            reason = readArrays<4>(file, memory.begin + 4, memory.begin + memory.size, names,
                                    arrays, "Mapper");
             if (!reason.empty()) return reason;
             const std::int64_t nameTableBytes = std::int64_t{nameTables[0]} * 0x400;
@@ -199,30 +199,23 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
             const Array& workRam = arrays[2].count > 0 ? arrays[2] : arrays[1];
             if (workRam.count == 0)
                 return prefix + "holds no work RAM (workRam and saveRam are empty)";
-            reason = readImage(source, workRam, images.workRam, images.workRamHeld);
+            reason = readImage(file, workRam, images.workRam, images.workRamHeld);
             if (reason.empty())
-                reason = readImage(source, arrays[3], images.nameTable, images.nameTableHeld);
+                reason = readImage(file, arrays[3], images.nameTable, images.nameTableHeld);
             if (!reason.empty()) return reason;
         }
         offset += 4 + length;
     }
     // The rest is the libretro core's zero padding.
-    static constexpr std::array<std::uint8_t, 4096> zeros{};
-    std::array<std::uint8_t, zeros.size()> rest;
-    for (std::int64_t from = offset; from < source.size();) {
-        const auto piece = static_cast<std::size_t>(
-            std::min<std::int64_t>(source.size() - from, static_cast<std::int64_t>(rest.size())));
-        if (!source.read(from, std::span(rest).first(piece)))
-            return prefix + "the file cannot be read";
-        if (std::memcmp(rest.data(), zeros.data(), piece) != 0) {
-            const auto nonZero = std::find_if(rest.begin(), rest.begin() + piece,
-                                              [](std::uint8_t b) { return b != 0; });
-            return prefix + "the " + std::to_string(source.size() - offset) +
-                   " bytes after its last component" + at(offset) +
-                   " are not zero padding (a byte that is not zero" +
-                   at(from + (nonZero - rest.begin())) + ")";
-        }
-        from += static_cast<std::int64_t>(piece);
+    const auto padding = file.subspan(static_cast<std::size_t>(offset));
+    const auto nonZero =
+        std::find_if(padding.begin(), padding.end(), [](std::uint8_t b) { return b != 0; });
+    if (nonZero != padding.end()) {
+        const std::int64_t fault = offset + (nonZero - padding.begin());
+        return {prefix + "the " + std::to_string(padding.size()) +
+                    " bytes after its last component" + at(offset) +
+                    " are not zero padding (a byte that is not zero" + at(fault) + ")",
+                fault};
     }
     return {};
 }
