@@ -339,6 +339,17 @@ TEST_P(BadFormatTest, IsRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(Files, BadFormatTest, ::testing::ValuesIn(badCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(BadFormat, AnUnknownBlockEncodingIsTheByteAtFault) {
+    Bytes f = realNestopia();
+    const std::size_t flag = nstChunkAt(f, {"PPU", "NMT"}) + 8;
+    f[flag] = 7;
+    const Result<formats::WalkedState> walked = formats::walkSaveState(f, std::nullopt);
+    ASSERT_FALSE(walked.ok());
+    EXPECT_EQ(walked.failure().reason,
+              "Nestopia save state: chunk NST > PPU > NMT has the unknown block encoding 7");
+    EXPECT_EQ(walked.failure().offset, static_cast<std::int64_t>(flag));
+}
+
 TEST(BadFormat, AFileOnDiskIsRefusedLikeTheSameBytesInMemory) {
     test::TempDir dir;
     Bytes file = rawFceux();

@@ -539,6 +539,52 @@ TEST_P(DamagedTest, IsRefusedWithItsReason) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTest, ::testing::ValuesIn(damaged),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Damaged where one byte is at fault: the failure tells that byte of the
+// file, wherever the core's data lies in RASTATE, and none for a byte of data
+// that was inflated.
+struct FaultyByte {
+    const char* name;
+    std::function<Bytes()> make;
+    std::optional<std::int64_t> offset;
+};
+
+Bytes withByte(Bytes f, std::size_t at, std::uint8_t value) {
+    f[at] = value;
+    return f;
+}
+
+const FaultyByte faultyBytes[] = {
+    {"mesen_padding", [] { return withByte(state("mesen.state"), 30000, 1); }, 30000},
+    {"mesen_padding_in_rastate",
+     [] { return withByte(state("ra-mesen-raw.state.auto"), 16 + 30000, 1); }, 16 + 30000},
+    {"mesen_padding_in_rzip",
+     [] { return test::rzipWrap(withByte(state("ra-mesen-raw.state.auto"), 16 + 30000, 1)); },
+     std::nullopt},
+    {"mesen2_compression_flag",
+     [] {
+         const Bytes f = state("mesen2.mss");
+         return withByte(f, test::Mesen2State::parse(f).head.size(), 2);
+     },
+     std::int64_t{200 - 9}},
+};
+
+void PrintTo(const FaultyByte& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FaultyByteTest : public ::testing::TestWithParam<FaultyByte> {};
+
+TEST_P(FaultyByteTest, IsTheFailuresOffset) {
+    const FaultyByte& c = GetParam();
+    const Result<formats::WalkedState> walked = formats::walkSaveState(c.make(), std::nullopt);
+    ASSERT_FALSE(walked.ok());
+    EXPECT_EQ(walked.failure().kind, Failure::Kind::Damaged);
+    EXPECT_EQ(walked.failure().offset, c.offset) << walked.failure().reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FaultyByteTest, ::testing::ValuesIn(faultyBytes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TodayFormats, EachKnownFormatHasOneNameAndItsSignature) {
     ASSERT_EQ(formats::knownFormats.size(), formats::formatTable.size());
     for (std::size_t i = 0; i < formats::knownFormats.size(); ++i) {
