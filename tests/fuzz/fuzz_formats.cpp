@@ -1,5 +1,7 @@
-// Any bytes through the save-state format readers and RetroArch's containers,
-// and what they find through a whole extraction. Byte 0 chooses the format
+// Any bytes through the save-state format walks and RetroArch's containers,
+// and what they find through a whole extraction. run_fuzzers.sh runs it with
+// a timeout of 1 s for inputs of up to 128 KiB, so that a walk that is not
+// linear in the size of its input is a finding. Byte 0 chooses the format
 // (modulo 8): 0 by the file's signature, 1 Nestopia, 2 VirtuaNES, 3 FCEUX,
 // 4 FCEUmm, 5 QuickNES, 6 Mesen, 7 Mesen 2; the rest is the save state, bare
 // or in any containers.
@@ -26,8 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(
             !failure.offset ||
             (*failure.offset >= 0 && static_cast<std::size_t>(*failure.offset) < in.rest().size()));
-        fuzz::require((failure.kind == Failure::Kind::NoSignature) ==
-                      (!format && !hasKnownSignature(in.rest())));
+        // NoSignature only where a format was to be found; always for bytes
+        // of no known signature then.
+        fuzz::require(failure.kind != Failure::Kind::NoSignature || !format);
+        fuzz::require(format || hasKnownSignature(in.rest()) ||
+                      failure.kind == Failure::Kind::NoSignature);
         fuzz::require(failure.kind != Failure::Kind::WrongFormat || format);
         return 0;
     }

@@ -15,8 +15,6 @@ namespace quillorn::formats {
 
 enum class Container { Rzip, Rastate };
 
-std::string_view containerName(Container container);
-
 // The container whose signature the bytes begin with: "#RZIPv" 0x01 "#" or
 // "RASTATE" 0x01.
 std::optional<Container> detectContainer(std::span<const std::uint8_t> head);

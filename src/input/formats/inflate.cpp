@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #ifdef QUILLORN_HAVE_LIBDEFLATE
 #include <libdeflate.h>
@@ -15,22 +16,36 @@ namespace {
 #ifdef QUILLORN_HAVE_LIBDEFLATE
 // Whether libdeflate inflates stream to exactly out.size() bytes.
 bool inflatesExactly(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out) {
-    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-    if (inflater == nullptr) return false;
+    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)>
+        inflater(libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!inflater) return false;
     std::size_t produced = 0;
     const libdeflate_result result = libdeflate_zlib_decompress(
-        inflater, stream.data(), stream.size(), out.data(), out.size(), &produced);
-    libdeflate_free_decompressor(inflater);
+        inflater.get(), stream.data(), stream.size(), out.data(), out.size(), &produced);
     return result == LIBDEFLATE_SUCCESS && produced == out.size();
 }
 #endif
 
 // zlib's inflate over the whole stream, handed in pieces of at most what its
 // counters hold. It fills out, then with end AtSize looks for the stream's end.
+// A zlib inflate state, ended with its scope.
+struct ZlibInflater {
+    ZlibInflater() { ready = inflateInit(&z) == Z_OK; }
+    ~ZlibInflater() {
+        if (ready) inflateEnd(&z);
+    }
+    ZlibInflater(const ZlibInflater&) = delete;
+    ZlibInflater& operator=(const ZlibInflater&) = delete;
+
+    z_stream z{};
+    bool ready = false;
+};
+
 std::string inflateByZlib(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out,
                           StreamEnd end, std::size_t& produced) {
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) return "zlib could not start";
+    ZlibInflater inflater;
+    if (!inflater.ready) return "zlib could not start";
+    z_stream& z = inflater.z;
     constexpr std::size_t largestPiece = std::numeric_limits<uInt>::max();
     std::size_t consumed = 0;
     std::uint8_t probe = 0;
@@ -71,7 +86,6 @@ std::string inflateByZlib(std::span<const std::uint8_t> stream, std::span<std::u
         run(&probe, 1, more);
         if (more > 0) error = "inflates to more than its stated size";
     }
-    inflateEnd(&z);
     return error;
 }
 

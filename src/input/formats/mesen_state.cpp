@@ -112,7 +112,7 @@ bool isZlibHeader(std::uint8_t cmf, std::uint8_t flg) {
 
 Fault readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) {
     std::array<std::uint8_t, headerSize> header;
-    if (!readSignedHeader(file, std::span(header).first(3), "MST")) {
+    if (!startsWith(file, "MST")) {
         return "not a Mesen save state: it does not begin with \"MST\"";
     }
     if (std::ssize(file) < headerSize + 4 || !copyAt(file, 0, header)) {

@@ -13,16 +13,6 @@ const std::string prefix = "RetroArch save state (RASTATE): ";
 
 }  // namespace
 
-std::string_view containerName(Container container) {
-    switch (container) {
-        case Container::Rzip:
-            return "RetroArch RZIP";
-        case Container::Rastate:
-            return "RetroArch RASTATE";
-    }
-    return "unknown";
-}
-
 std::optional<Container> detectContainer(std::span<const std::uint8_t> head) {
     if (startsWith(head, std::string_view("#RZIPv\x01#", 8))) return Container::Rzip;
     if (startsWith(head, std::string_view("RASTATE\x01", 8))) return Container::Rastate;

@@ -58,13 +58,6 @@ inline bool startsWith(std::span<const std::uint8_t> bytes, std::string_view sig
            std::memcmp(bytes.data(), signature.data(), signature.size()) == 0;
 }
 
-// Copies the first header.size() bytes into header: whether bytes hold them
-// and they begin with signature.
-inline bool readSignedHeader(std::span<const std::uint8_t> bytes, std::span<std::uint8_t> header,
-                             std::string_view signature) {
-    return copyAt(bytes, 0, header) && startsWith(header, signature);
-}
-
 // Little-endian numbers as the formats store them.
 inline std::uint32_t readU32(std::span<const std::uint8_t> b, std::size_t at) {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
