@@ -86,8 +86,9 @@ bool hasKnownSignature(std::span<const std::uint8_t> head);
 // Fails as NoSignature, WrongFormat, Damaged or TooLarge, the path left empty
 // for the caller to fill; a Damaged failure's offset is the byte of bytes at
 // fault, where one is and it lies in bytes rather than in data inflated from
-// them. Every walk is linear in the size of bytes, and holds at most one
-// inflated container level (of at most largestSaveState bytes) at a time.
+// them. Every walk is linear in the size of bytes and of what they inflate
+// to; each inflated container level (of at most largestSaveState bytes) is
+// released once the level inside it is inflated.
 Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
                                   std::optional<StateFormat> format);
 

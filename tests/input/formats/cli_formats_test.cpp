@@ -59,6 +59,10 @@ const StateCase states[] = {
     {"today/mesen2.mss", "mesen2", "2_KMM-QKI"},
 };
 
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.file << " with --emulator " << (*c.emulator ? c.emulator : "(none)");
+}
+
 class CliStateTest : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(CliStateTest, WritesTheExpectedFiles) {

@@ -44,6 +44,10 @@ const RealState realStates[] = {
     {"fceux-raw_game15.fc2", StateFormat::Fceux},
 };
 
+void PrintTo(const RealState& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class RealStateTest : public ::testing::TestWithParam<RealState> {};
 
 TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {

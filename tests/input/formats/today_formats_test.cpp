@@ -100,6 +100,10 @@ const TodayState todayStates[] = {
     {"ejs-nestopia.state", StateFormat::Nestopia},
 };
 
+void PrintTo(const TodayState& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class TodayStateTest : public ::testing::TestWithParam<TodayState> {};
 
 TEST_P(TodayStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
