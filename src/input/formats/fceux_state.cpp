@@ -1,6 +1,6 @@
 // FCEUX .fc0-.fc9: a 16-byte header ("FCSX", the body's length, the version,
 // the compressed length or 0xFFFFFFFF for a raw body), then the body, walked
-// as a stream: sections of a type byte and a 32-bit size, holding entries of
+// from start to end in memory: sections of a type byte and a 32-bit size, holding entries of
 // a 4-byte name, a 32-bit length and the data.
 //
 // The FCEUmm libretro core writes the same sections after a header of its
