@@ -73,9 +73,12 @@ for target in fuzz_extract fuzz_cli_args fuzz_formats; do
     [ -x "$bin" ] || continue
     corpus=$work/corpus-$target
     mkdir -p "$corpus"
-    extra=()
-    [ "$target" = fuzz_cli_args ] && extra=(-dict=tests/fuzz/cli_args.dict)
-    "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
+    extra=(-timeout=10)
+    [ "$target" = fuzz_cli_args ] && extra+=(-dict=tests/fuzz/cli_args.dict)
+    # States of up to 128 KiB, each walked within a second: a walk that is
+    # not linear in the file's size times out.
+    [ "$target" = fuzz_formats ] && extra=(-max_len=131072 -timeout=1)
+    "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$work/$target-" "${extra[@]}" "$corpus" "$work/seeds/$target" \
         > "$work/$target.log" 2>&1 &
     pids+=($!)

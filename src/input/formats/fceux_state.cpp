@@ -1,6 +1,6 @@
 // FCEUX .fc0-.fc9: a 16-byte header ("FCSX", the body's length, the version,
 // the compressed length or 0xFFFFFFFF for a raw body), then the body, walked
-// as a stream: sections of a type byte and a 32-bit size, holding entries of
+// from start to end in memory: sections of a type byte and a 32-bit size, holding entries of
 // a 4-byte name, a 32-bit length and the data.
 //
 // The FCEUmm libretro core writes the same sections after a header of its
@@ -9,11 +9,10 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "input/formats/format_readers.h"
-#include "input/formats/inflate_stream.h"
+#include "input/formats/inflate.h"
 
 namespace quillorn::formats {
 namespace {
@@ -21,73 +20,49 @@ namespace {
 constexpr std::int64_t headerSize = 16;
 constexpr std::uint32_t rawBody = 0xFFFFFFFF;
 
-// A zlib body of up to this size is inflated whole into memory, which is
-// faster than piece by piece; real bodies are under 128 KiB.
-constexpr std::uint64_t wholeBodyLimit = std::uint64_t{1} << 20;
-
-// The body, read once from start to end: raw from the file, or through zlib,
-// inflated whole or a piece at a time.
+// The body, read once from start to end: the file's own bytes, or those its
+// zlib stream inflated to, up to where it broke.
 class Body {
   public:
-    Body(ByteSource& source, std::int64_t begin, std::string label)
-        : source_(source), next_(begin), label_(std::move(label)) {}
-    Body(ByteSource& source, std::int64_t begin, std::int64_t end, std::uint64_t length,
-         std::string label)
-        : source_(source), label_(std::move(label)) {
-        if (length > wholeBodyLimit) {
-            inflated_.emplace(source, begin, end, length);
-            return;
-        }
-        const auto size = static_cast<std::size_t>(length);
-        whole_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(size, 1));
-        const WholeInflate got = inflateWhole(source, begin, end, std::span(whole_.get(), size));
-        held_ = got.produced;
-        wholeError_ = got.error;
+    Body(std::span<const std::uint8_t> raw, std::string label)
+        : bytes_(raw), label_(std::move(label)) {}
+    Body(std::span<const std::uint8_t> stream, std::uint64_t length, std::string label)
+        : label_(std::move(label)), compressed_(true) {
+        inflated_ = std::make_unique_for_overwrite<std::uint8_t[]>(
+            std::max<std::size_t>(static_cast<std::size_t>(length), 1));
+        const Inflated got =
+            inflateInto(stream, std::span(inflated_.get(), static_cast<std::size_t>(length)),
+                        StreamEnd::AtSize);
+        bytes_ = std::span(inflated_.get(), got.produced);
+        error_ = got.error;
     }
     const std::string& label() const { return label_; }
 
+    // Short only where the stream broke or ended early, which error_ tells.
     bool read(std::span<std::uint8_t> out) {
-        if (inflated_) return inflated_->read(out);
-        if (whole_) {
-            if (!wholeHolds(out.size())) return false;
-            std::copy_n(whole_.get() + next_, out.size(), out.data());
-            next_ += static_cast<std::int64_t>(out.size());
-            return true;
-        }
-        if (!source_.read(next_, out)) return false;
-        next_ += static_cast<std::int64_t>(out.size());
+        if (out.size() > bytes_.size() - next_) return false;
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), out.size(), out.begin());
+        next_ += out.size();
         return true;
     }
     bool skip(std::uint64_t count) {
-        if (inflated_) return inflated_->skip(count);
-        if (whole_ && !wholeHolds(count)) return false;
-        next_ += static_cast<std::int64_t>(count);
+        if (count > bytes_.size() - next_) return false;
+        next_ += static_cast<std::size_t>(count);
         return true;
     }
-    bool endsHere() {
-        if (inflated_) return inflated_->endsAtLimit();
-        return wholeError_.empty();
-    }
+    bool endsHere() const { return error_.empty(); }
     std::string failure() const {
-        if (inflated_) return label_ + " save state: the zlib body " + inflated_->error();
-        if (whole_) return label_ + " save state: the zlib body " + wholeError_;
+        if (compressed_) return label_ + " save state: the zlib body " + error_;
         return label_ + " save state: the file cannot be read";
     }
 
   private:
-    // Whether the inflated bytes hold count more: short only where the
-    // stream broke or ended early, which wholeError_ tells.
-    bool wholeHolds(std::uint64_t count) const {
-        return count <= held_ - static_cast<std::size_t>(next_);
-    }
-
-    ByteSource& source_;
-    std::int64_t next_ = 0;
+    std::span<const std::uint8_t> bytes_;
+    std::size_t next_ = 0;
     std::string label_;
-    std::optional<InflateStream> inflated_;
-    std::unique_ptr<std::uint8_t[]> whole_;
-    std::size_t held_ = 0;
-    std::string wholeError_;
+    bool compressed_ = false;
+    std::unique_ptr<std::uint8_t[]> inflated_;
+    std::string error_;
 };
 
 struct Wanted {
@@ -108,7 +83,7 @@ std::string entryName(std::span<const std::uint8_t> name) {
 }
 
 // Walks the sections of a body of length bytes to the three images.
-std::string readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) {
+Fault readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) {
     const std::string& label = body.label();
     std::array<Wanted, 3> wanted{{
         {1, "RAM\0", "CPU RAM", images.cpuRam, &images.cpuRamHeld},
@@ -185,47 +160,46 @@ std::string readFceuxSections(Body& body, std::uint64_t length, MemoryImages& im
 
 }  // namespace
 
-std::string readFceuxImages(ByteSource& source, MemoryImages& images) {
-    std::array<std::uint8_t, headerSize> header;
-    if (!readSignedHeader(source, header, "FCSX")) {
+Fault readFceuxImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (size < headerSize || !startsWith(bytes, "FCSX")) {
         return "not an FCEUX save state: it does not begin with \"FCSX\"";
     }
-    const std::uint64_t length = readU32(header, 4);
-    const std::uint32_t compressed = readU32(header, 12);
-    const std::int64_t available = source.size() - headerSize;
+    const std::uint64_t length = readU32(bytes, 4);
+    const std::uint32_t compressed = readU32(bytes, 12);
+    const std::int64_t available = size - headerSize;
     if (compressed == rawBody) {
         if (static_cast<std::int64_t>(length) > available) {
             return "FCEUX save state: the body of " + std::to_string(length) +
-                   " bytes runs past the end of the file (" + std::to_string(source.size()) +
-                   " bytes)";
+                   " bytes runs past the end of the file (" + std::to_string(size) + " bytes)";
         }
-        Body body(source, headerSize, "FCEUX");
+        Body body(bytes.subspan(headerSize, static_cast<std::size_t>(length)), "FCEUX");
         return readFceuxSections(body, length, images);
     }
     if (compressed > available) {
         return "FCEUX save state: the compressed body of " + std::to_string(compressed) +
-               " bytes runs past the end of the file (" + std::to_string(source.size()) + " bytes)";
+               " bytes runs past the end of the file (" + std::to_string(size) + " bytes)";
     }
     if (length > static_cast<std::uint64_t>(largestSaveState)) {
-        return "FCEUX save state: it states a body of " + std::to_string(length) +
-               " bytes, more than any save state holds (" + std::to_string(largestSaveState) +
-               " bytes)";
+        return tooLarge("FCEUX save state: it states a body of " + std::to_string(length) +
+                        " bytes, more than any save state holds (" +
+                        std::to_string(largestSaveState) + " bytes)");
     }
-    Body body(source, headerSize, headerSize + compressed, length, "FCEUX");
+    Body body(bytes.subspan(headerSize, compressed), length, "FCEUX");
     return readFceuxSections(body, length, images);
 }
 
-std::string readFceummImages(ByteSource& source, MemoryImages& images) {
-    std::array<std::uint8_t, headerSize> header;
-    if (!readSignedHeader(source, header, "FCS\xFF")) {
+Fault readFceummImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (size < headerSize || !startsWith(bytes, "FCS\xFF")) {
         return "not an FCEUmm save state: it does not begin with \"FCS\" and 0xFF";
     }
-    const std::int64_t length = readU32(header, 4);
-    if (length > source.size() - headerSize) {
+    const std::int64_t length = readU32(bytes, 4);
+    if (length > size - headerSize) {
         return "FCEUmm save state: the body of " + std::to_string(length) +
-               " bytes runs past the end of the file (" + std::to_string(source.size()) + " bytes)";
+               " bytes runs past the end of the file (" + std::to_string(size) + " bytes)";
     }
-    Body body(source, headerSize, "FCEUmm");
+    Body body(bytes.subspan(headerSize, static_cast<std::size_t>(length)), "FCEUmm");
     return readFceuxSections(body, static_cast<std::uint64_t>(length), images);
 }
 

@@ -1,20 +1,22 @@
-// The walkers of the single formats. Each fills the images it finds and
-// returns an empty text, or the reason the file cannot be read.
+// The walks of the single formats over the core's data in memory. Each fills
+// the images it finds, or tells why the data cannot be walked.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <span>
 
-#include "input/formats/byte_source.h"
 #include "input/formats/memory_images.h"
+#include "input/formats/save_state_formats.h"
+#include "input/formats/walk_bytes.h"
 
 namespace quillorn::formats {
 
-std::string readNestopiaImages(ByteSource& source, MemoryImages& images);
-std::string readVirtuaNesImages(ByteSource& source, MemoryImages& images);
-std::string readFceuxImages(ByteSource& source, MemoryImages& images);
-std::string readFceummImages(ByteSource& source, MemoryImages& images);
-std::string readQuickNesImages(ByteSource& source, MemoryImages& images);
-std::string readMesenImages(ByteSource& source, MemoryImages& images);
-std::string readMesen2Images(ByteSource& source, MemoryImages& images);
+Fault readNestopiaImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Fault readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Fault readFceuxImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Fault readFceummImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Fault readQuickNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Fault readMesenImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Fault readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& images);
 
 }  // namespace quillorn::formats

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "input/formats/format_readers.h"
-#include "input/formats/inflate_stream.h"
+#include "input/formats/inflate.h"
 
 namespace quillorn::formats {
 namespace {
@@ -35,34 +36,32 @@ struct Record {
 
 }  // namespace
 
-std::string readMesen2Images(ByteSource& source, MemoryImages& images) {
-    std::array<std::uint8_t, 3> signature;
-    if (!readSignedHeader(source, signature, "MSS")) {
+Fault readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+    const auto fileSize = static_cast<std::int64_t>(bytes.size());
+    if (!startsWith(bytes, "MSS")) {
         return "not a Mesen 2 save state: it does not begin with \"MSS\"";
     }
     std::int64_t offset = 3;
-    std::array<std::uint8_t, 20> fields;
-    // Reads count u32 fields at offset, named what for a file cut short.
-    const auto readFields = [&](std::size_t count, const char* what) -> std::string {
-        const auto bytes = std::span(fields).first(4 * count);
-        if (source.size() - offset < static_cast<std::int64_t>(bytes.size()) ||
-            !source.read(offset, bytes)) {
+    std::span<const std::uint8_t> fields;
+    // Takes count u32 fields at offset, named what for a file cut short.
+    const auto readFields = [&](std::size_t count, const char* what) -> Fault {
+        if (fileSize - offset < static_cast<std::int64_t>(4 * count)) {
             return prefix + "the " + what + at(offset) + " is cut short by the end of the file";
         }
-        offset += static_cast<std::int64_t>(bytes.size());
+        fields = bytes.subspan(static_cast<std::size_t>(offset), 4 * count);
+        offset += static_cast<std::int64_t>(fields.size());
         return {};
     };
-    const auto skip = [&](std::int64_t length, const char* what) -> std::string {
-        if (length > source.size() - offset) {
+    const auto skip = [&](std::int64_t length, const char* what) -> Fault {
+        if (length > fileSize - offset) {
             return prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
-                   " bytes long, past the end of the file (" + std::to_string(source.size()) +
-                   " bytes)";
+                   " bytes long, past the end of the file (" + std::to_string(fileSize) + " bytes)";
         }
         offset += length;
         return {};
     };
 
-    std::string reason = readFields(2, "header");
+    Fault reason = readFields(2, "header");
     if (!reason.empty()) return reason;
     const std::uint32_t version = readU32(fields, 4);
     if (version <= lastVersionWithSha1) {
@@ -81,47 +80,57 @@ std::string readMesen2Images(ByteSource& source, MemoryImages& images) {
     if (reason.empty()) reason = skip(readU32(fields, 0), "ROM name");
     if (!reason.empty()) return reason;
 
-    std::array<std::uint8_t, 9> body;
-    if (source.size() - offset < static_cast<std::int64_t>(body.size()) ||
-        !source.read(offset, body)) {
+    constexpr std::int64_t bodyHeaderSize = 9;
+    if (fileSize - offset < bodyHeaderSize) {
         return prefix + "the body's header" + at(offset) + " is cut short by the end of the file";
     }
-    if (body[0] != 1) {
-        return prefix + "its body has the unknown compression flag " + std::to_string(body[0]) +
-               " (1 is zlib)";
+    const auto header = bytes.subspan(static_cast<std::size_t>(offset), bodyHeaderSize);
+    if (header[0] != 1) {
+        return {prefix + "its body has the unknown compression flag " + std::to_string(header[0]) +
+                    " (1 is zlib)",
+                offset};
     }
-    const std::int64_t size = readU32(body, 1);
-    const std::int64_t compressed = readU32(body, 5);
-    offset += static_cast<std::int64_t>(body.size());
+    const std::int64_t size = readU32(header, 1);
+    const std::int64_t compressed = readU32(header, 5);
+    offset += bodyHeaderSize;
     if (size > largestSaveState) {
-        return prefix + "it states a body of " + std::to_string(size) +
-               " bytes, more than any save state holds (" + std::to_string(largestSaveState) +
-               " bytes)";
+        return tooLarge(prefix + "it states a body of " + std::to_string(size) +
+                        " bytes, more than any save state holds (" +
+                        std::to_string(largestSaveState) + " bytes)");
     }
     reason = skip(compressed, "compressed body");
     if (!reason.empty()) return reason;
 
-    InflatedSource records(source, offset - compressed, offset, size);
-    const auto broken = [&records] {
-        return prefix + "the zlib body " + records.error() + " (" + std::to_string(records.size()) +
-               " bytes)";
+    const auto held = std::make_unique_for_overwrite<std::uint8_t[]>(
+        std::max<std::size_t>(static_cast<std::size_t>(size), 1));
+    const std::span<std::uint8_t> body(held.get(), static_cast<std::size_t>(size));
+    const Inflated inflated =
+        inflateInto(bytes.subspan(static_cast<std::size_t>(offset - compressed),
+                                  static_cast<std::size_t>(compressed)),
+                    body, StreamEnd::AtSize);
+    const auto broken = [&] {
+        return prefix + "the zlib body " + inflated.error + " (" + std::to_string(size) + " bytes)";
     };
+    // A stream that gives more than the stated size is told after the walk of
+    // the records in what it gave; one that gives less, at once.
+    if (inflated.produced < body.size()) return broken();
+
     std::array<Record, 4> wanted{{
         {"memoryManager.internalRam"},
         {"mapper.saveRam"},
         {"mapper.workRam"},
         {"mapper.nametableRam"},
     }};
-    std::array<std::uint8_t, longestKey + 4> key;
+    const std::span<const std::uint8_t> records(body);
     for (std::int64_t in = 0; in < size;) {
-        const auto piece = static_cast<std::size_t>(
-            std::min<std::int64_t>(size - in, static_cast<std::int64_t>(key.size())));
-        if (!records.read(in, std::span(key).first(piece))) return broken();
-        const auto end = std::find(key.begin(), key.begin() + piece, std::uint8_t{0});
+        const auto key = records.subspan(
+            static_cast<std::size_t>(in),
+            static_cast<std::size_t>(std::min<std::int64_t>(size - in, longestKey + 4)));
+        const auto end = std::find(key.begin(), key.end(), std::uint8_t{0});
         const auto keyLength = static_cast<std::size_t>(end - key.begin());
-        if (keyLength >= static_cast<std::size_t>(longestKey) || keyLength + 5 > piece) {
+        if (keyLength >= static_cast<std::size_t>(longestKey) || keyLength + 5 > key.size()) {
             return prefix + "the record at body byte " + std::to_string(in) +
-                   (keyLength + 5 > piece && keyLength < static_cast<std::size_t>(longestKey)
+                   (keyLength + 5 > key.size() && keyLength < static_cast<std::size_t>(longestKey)
                         ? " is cut short by the end of the body"
                         : " has no key of up to " + std::to_string(longestKey) + " bytes");
         }
@@ -138,12 +147,12 @@ std::string readMesen2Images(ByteSource& source, MemoryImages& images) {
         }
         in = value + valueSize;
     }
-    if (!records.endsAtSize()) return broken();
+    if (!inflated.error.empty()) return broken();
     const auto readImage = [&](const Record& record, std::span<std::uint8_t> image,
                                std::size_t& held) {
         held = static_cast<std::size_t>(
             std::min<std::int64_t>(record.size, static_cast<std::int64_t>(image.size())));
-        return records.read(record.value, image.first(held));
+        copyAt(records, record.value, image.first(held));
     };
     // A battery board keeps the RAM at $6000 in saveRam, any other in workRam.
     const Record& workRam = wanted[1].size > 0 ? wanted[1] : wanted[2];
@@ -153,11 +162,9 @@ std::string readMesen2Images(ByteSource& source, MemoryImages& images) {
         return prefix + "holds no work RAM (no record mapper.saveRam or mapper.workRam holds any)";
     if (wanted[3].value < 0)
         return prefix + "holds no name-table RAM (no record mapper.nametableRam)";
-    if (!readImage(wanted[0], images.cpuRam, images.cpuRamHeld) ||
-        !readImage(workRam, images.workRam, images.workRamHeld) ||
-        !readImage(wanted[3], images.nameTable, images.nameTableHeld)) {
-        return broken();
-    }
+    readImage(wanted[0], images.cpuRam, images.cpuRamHeld);
+    readImage(workRam, images.workRam, images.workRamHeld);
+    readImage(wanted[3], images.nameTable, images.nameTableHeld);
     return {};
 }
 

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstring>
 
 #include "input/formats/format_readers.h"
 
@@ -40,21 +39,25 @@ std::string at(std::int64_t offset) {
     return " at byte " + std::to_string(offset);
 }
 
+std::int64_t u32At(std::span<const std::uint8_t> file, std::int64_t offset) {
+    return readU32(file, static_cast<std::size_t>(offset));
+}
+
 // Checks that [begin, end) is a run of blocks; gives the first two.
-std::string walkBlocks(ByteSource& source, std::int64_t begin, std::int64_t end,
-                       const char* component, std::array<Block, 2>& first, std::size_t& count) {
+Fault walkBlocks(std::span<const std::uint8_t> file, std::int64_t begin, std::int64_t end,
+                 const char* component, std::array<Block, 2>& first, std::size_t& count) {
     count = 0;
     for (std::int64_t offset = begin; offset < end;) {
-        std::array<std::uint8_t, 8> header;
-        if (end - offset < 8 || !source.read(offset, header)) {
+        if (end - offset < 8) {
             return prefix + "in the " + component + " component, a block header" + at(offset) +
                    " is cut short by the end of the component";
         }
-        const std::int64_t length = readU32(header, 0);
-        if (readU32(header, 4) != length) {
+        const std::int64_t length = u32At(file, offset);
+        const std::int64_t again = u32At(file, offset + 4);
+        if (again != length) {
             return prefix + "in the " + component + " component, the block" + at(offset) +
                    " states two lengths that differ (" + std::to_string(length) + " and " +
-                   std::to_string(readU32(header, 4)) + ")";
+                   std::to_string(again) + ")";
         }
         if (length > end - offset - 8) {
             return prefix + "in the " + component + " component, the block" + at(offset) + " is " +
@@ -75,16 +78,15 @@ struct Array {
 
 // Reads the arrays that follow one another from offset up to end.
 template <std::size_t N>
-std::string readArrays(ByteSource& source, std::int64_t offset, std::int64_t end,
-                       const std::array<const char*, N>& names, std::array<Array, N>& arrays,
-                       const char* where) {
+Fault readArrays(std::span<const std::uint8_t> file, std::int64_t offset, std::int64_t end,
+                 const std::array<const char*, N>& names, std::array<Array, N>& arrays,
+                 const char* where) {
     for (std::size_t i = 0; i < N; ++i) {
-        std::array<std::uint8_t, 4> count;
-        if (end - offset < 4 || !source.read(offset, count)) {
+        if (end - offset < 4) {
             return prefix + "the " + where + "'s " + names[i] + " array" + at(offset) +
                    " is cut short by the end of its block";
         }
-        const std::int64_t bytes = readU32(count, 0);
+        const std::int64_t bytes = u32At(file, offset);
         if (bytes > end - offset - 4) {
             return prefix + "the " + where + "'s " + names[i] + " array" + at(offset) + " counts " +
                    std::to_string(bytes) + " bytes, past the end of its block (" +
@@ -96,12 +98,12 @@ std::string readArrays(ByteSource& source, std::int64_t offset, std::int64_t end
     return {};
 }
 
-std::string readImage(ByteSource& source, const Array& array, std::span<std::uint8_t> image,
-                      std::size_t& held) {
+// The image from an array, which lies within the file.
+void readImage(std::span<const std::uint8_t> file, const Array& array,
+               std::span<std::uint8_t> image, std::size_t& held) {
     held = static_cast<std::size_t>(
         std::min<std::int64_t>(array.count, static_cast<std::int64_t>(image.size())));
-    if (!source.read(array.begin, image.first(held))) return prefix + "the file cannot be read";
-    return {};
+    copyAt(file, array.begin, image.first(held));
 }
 
 bool isZlibHeader(std::uint8_t cmf, std::uint8_t flg) {
@@ -110,14 +112,13 @@ bool isZlibHeader(std::uint8_t cmf, std::uint8_t flg) {
 
 }  // namespace
 
-std::string readMesenImages(ByteSource& source, MemoryImages& images) {
-    std::array<std::uint8_t, headerSize> header;
-    if (!readSignedHeader(source, std::span(header).first(3), "MST")) {
+Fault readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) {
+    const auto size = static_cast<std::int64_t>(file.size());
+    if (!startsWith(file, "MST")) {
         return "not a Mesen save state: it does not begin with \"MST\"";
     }
-    if (source.size() < headerSize + 4 || !source.read(0, header)) {
-        return prefix + "the header is cut short by the end of the file";
-    }
+    if (size < headerSize + 4) return prefix + "the header is cut short by the end of the file";
+    const auto header = file.first(headerSize);
     if (!std::all_of(header.begin() + sha1At, header.end(),
                      [](std::uint8_t c) { return std::isxdigit(c) != 0; })) {
         return prefix + "the cartridge's SHA-1" + at(sha1At) +
@@ -125,28 +126,28 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
                std::to_string(readU32(header, versionsEnd - 4)) + ")";
     }
     std::int64_t offset = headerSize;
-    std::array<std::uint8_t, 6> next;
     std::int64_t length = 0;
-    const auto readLength = [&](const char* what) -> std::string {
-        std::array<std::uint8_t, 4> bytes;
-        if (source.size() - offset < 4 || !source.read(offset, bytes)) {
+    const auto readLength = [&](const char* what) -> Fault {
+        if (size - offset < 4) {
             return prefix + "the length of the " + what + at(offset) +
                    " is cut short by the end of the file";
         }
-        length = readU32(bytes, 0);
-        if (length > source.size() - offset - 4) {
+        length = u32At(file, offset);
+        if (length > size - offset - 4) {
             return prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
-                   " bytes long, past the end of the file (" + std::to_string(source.size()) +
-                   " bytes)";
+                   " bytes long, past the end of the file (" + std::to_string(size) + " bytes)";
         }
         return {};
     };
     // Only the emulator's own files hold a screenshot, a zlib stream.
-    if (source.size() - offset >= 6 && source.read(offset, next) &&
-        isZlibHeader(next[4], next[5]) && readU32(next, 0) <= source.size() - offset - 4) {
-        offset += 4 + readU32(next, 0);
+    const auto byteAt = [&file](std::int64_t offset) {
+        return file[static_cast<std::size_t>(offset)];
+    };
+    if (size - offset >= 6 && isZlibHeader(byteAt(offset + 4), byteAt(offset + 5)) &&
+        u32At(file, offset) <= size - offset - 4) {
+        offset += 4 + u32At(file, offset);
     }
-    std::string reason = readLength("ROM name");
+    Fault reason = readLength("ROM name");
     if (!reason.empty()) return reason;
     offset += 4 + length;
 
@@ -155,13 +156,12 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
         if (!reason.empty()) return reason;
         std::array<Block, 2> first;
         std::size_t count = 0;
-        reason =
-            walkBlocks(source, offset + 4, offset + 4 + length, componentNames[i], first, count);
+        reason = walkBlocks(file, offset + 4, offset + 4 + length, componentNames[i], first, count);
         if (!reason.empty()) return reason;
         if (i == memoryManager) {
             if (count == 0) return prefix + "the MemoryManager component holds no block";
             std::array<Array, 1> ram;
-            reason = readArrays<1>(source, first[0].begin, first[0].begin + first[0].size,
+            reason = readArrays<1>(file, first[0].begin, first[0].begin + first[0].size,
                                    {"CPU RAM"}, ram, "MemoryManager");
             if (!reason.empty()) return reason;
             if (ram[0].count != cpuRamSize) {
@@ -169,16 +169,14 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
                        " counts " + std::to_string(ram[0].count) + " bytes, not " +
                        std::to_string(cpuRamSize);
             }
-            reason = readImage(source, ram[0], images.cpuRam, images.cpuRamHeld);
-            if (!reason.empty()) return reason;
+            readImage(file, ram[0], images.cpuRam, images.cpuRamHeld);
         }
         if (i == mapper) {
             if (count < 2 || first[0].size != 1) {
                 return prefix + "the Mapper component" + at(offset) +
                        " does not begin with a 1-byte name-table count and a block of memory";
             }
-            std::array<std::uint8_t, 1> nameTables;
-            if (!source.read(first[0].begin, nameTables)) return prefix + "the file cannot be read";
+            const std::uint8_t nameTables = byteAt(first[0].begin);
             std::array<Array, 4> arrays;
             const std::array<const char*, 4> names{"chrRam", "workRam", "saveRam", "nametableRam"};
             const Block memory = first[1];
@@ -186,43 +184,34 @@ std::string readMesenImages(ByteSource& source, MemoryImages& images) {
                 return prefix + "the Mapper's memory block" + at(memory.begin - 8) + " is " +
                        std::to_string(memory.size) + " bytes long, too short for its mirroring";
             }
-            reason = readArrays<4>(source, memory.begin + 4, memory.begin + memory.size, names,
+            reason = readArrays<4>(file, memory.begin + 4, memory.begin + memory.size, names,
                                    arrays, "Mapper");
             if (!reason.empty()) return reason;
-            const std::int64_t nameTableBytes = std::int64_t{nameTables[0]} * 0x400;
+            const std::int64_t nameTableBytes = std::int64_t{nameTables} * 0x400;
             if (arrays[3].count != nameTableBytes) {
                 return prefix + "the Mapper's nametableRam array counts " +
                        std::to_string(arrays[3].count) + " bytes, but its name-table count of " +
-                       std::to_string(nameTables[0]) + " needs " + std::to_string(nameTableBytes);
+                       std::to_string(nameTables) + " needs " + std::to_string(nameTableBytes);
             }
             // A battery board keeps the RAM at $6000 in saveRam, any other in workRam.
             const Array& workRam = arrays[2].count > 0 ? arrays[2] : arrays[1];
             if (workRam.count == 0)
                 return prefix + "holds no work RAM (workRam and saveRam are empty)";
-            reason = readImage(source, workRam, images.workRam, images.workRamHeld);
-            if (reason.empty())
-                reason = readImage(source, arrays[3], images.nameTable, images.nameTableHeld);
-            if (!reason.empty()) return reason;
+            readImage(file, workRam, images.workRam, images.workRamHeld);
+            readImage(file, arrays[3], images.nameTable, images.nameTableHeld);
         }
         offset += 4 + length;
     }
     // The rest is the libretro core's zero padding.
-    static constexpr std::array<std::uint8_t, 4096> zeros{};
-    std::array<std::uint8_t, zeros.size()> rest;
-    for (std::int64_t from = offset; from < source.size();) {
-        const auto piece = static_cast<std::size_t>(
-            std::min<std::int64_t>(source.size() - from, static_cast<std::int64_t>(rest.size())));
-        if (!source.read(from, std::span(rest).first(piece)))
-            return prefix + "the file cannot be read";
-        if (std::memcmp(rest.data(), zeros.data(), piece) != 0) {
-            const auto nonZero = std::find_if(rest.begin(), rest.begin() + piece,
-                                              [](std::uint8_t b) { return b != 0; });
-            return prefix + "the " + std::to_string(source.size() - offset) +
-                   " bytes after its last component" + at(offset) +
-                   " are not zero padding (a byte that is not zero" +
-                   at(from + (nonZero - rest.begin())) + ")";
-        }
-        from += static_cast<std::int64_t>(piece);
+    const auto padding = file.subspan(static_cast<std::size_t>(offset));
+    const auto nonZero =
+        std::find_if(padding.begin(), padding.end(), [](std::uint8_t b) { return b != 0; });
+    if (nonZero != padding.end()) {
+        const std::int64_t fault = offset + (nonZero - padding.begin());
+        return {prefix + "the " + std::to_string(padding.size()) +
+                    " bytes after its last component" + at(offset) +
+                    " are not zero padding (a byte that is not zero" + at(fault) + ")",
+                fault};
     }
     return {};
 }

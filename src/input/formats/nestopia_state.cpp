@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "input/formats/format_readers.h"
-#include "input/formats/inflate_stream.h"
+#include "input/formats/inflate.h"
 
 namespace quillorn::formats {
 namespace {
@@ -35,16 +35,16 @@ std::string where(std::int64_t offset) {
 enum class Search { Found, Missing, Broken };
 
 // Looks for the chunk id among the chunks that fill parent, named path.
-Search findChunk(ByteSource& source, Chunk parent, std::uint32_t id, std::string_view path,
-                 Chunk& found, std::string& reason) {
+Search findChunk(std::span<const std::uint8_t> bytes, Chunk parent, std::uint32_t id,
+                 std::string_view path, Chunk& found, std::string& reason) {
     std::int64_t at = parent.begin;
     while (at < parent.end) {
-        std::array<std::uint8_t, headerSize> header;
-        if (parent.end - at < headerSize || !source.read(at, header)) {
+        if (parent.end - at < headerSize) {
             reason = "Nestopia save state: a chunk header" + where(at) +
                      " is cut short by the end of " + std::string(path);
             return Search::Broken;
         }
+        const auto header = bytes.subspan(static_cast<std::size_t>(at), headerSize);
         const std::int64_t length = readU32(header, 4);
         if (length > parent.end - at - headerSize) {
             reason = "Nestopia save state: the chunk" + where(at) + " in " + std::string(path) +
@@ -62,14 +62,14 @@ Search findChunk(ByteSource& source, Chunk parent, std::uint32_t id, std::string
 }
 
 // Follows ids from the file chunk down to a memory block and reads it.
-std::string readImage(ByteSource& source, Chunk file, std::initializer_list<std::string_view> ids,
-                      std::string_view imageName, std::span<std::uint8_t> image,
-                      std::size_t& held) {
+Fault readImage(std::span<const std::uint8_t> bytes, Chunk file,
+                std::initializer_list<std::string_view> ids, std::string_view imageName,
+                std::span<std::uint8_t> image, std::size_t& held) {
     std::string path = "NST";
     Chunk chunk = file;
     for (std::string_view id : ids) {
         std::string reason;
-        const Search search = findChunk(source, chunk, chunkId(id), path, chunk, reason);
+        const Search search = findChunk(bytes, chunk, chunkId(id), path, chunk, reason);
         path += " > " + std::string(id);
         if (search == Search::Broken) return reason;
         if (search == Search::Missing) {
@@ -77,53 +77,52 @@ std::string readImage(ByteSource& source, Chunk file, std::initializer_list<std:
                    path + ")";
         }
     }
-    std::array<std::uint8_t, 1> flag;
-    if (chunk.end == chunk.begin || !source.read(chunk.begin, flag)) {
+    if (chunk.end == chunk.begin) {
         return "Nestopia save state: chunk " + path + " holds no memory block";
     }
-    if (flag[0] == 0) {  // raw
-        held = static_cast<std::size_t>(std::min<std::int64_t>(
-            chunk.end - chunk.begin - 1, static_cast<std::int64_t>(image.size())));
-        if (!source.read(chunk.begin + 1, image.first(held))) {
-            return "Nestopia save state: chunk " + path + " cannot be read";
-        }
+    const std::uint8_t flag = bytes[static_cast<std::size_t>(chunk.begin)];
+    const auto block = bytes.subspan(static_cast<std::size_t>(chunk.begin + 1),
+                                     static_cast<std::size_t>(chunk.end - chunk.begin - 1));
+    if (flag == 0) {  // raw
+        held = std::min(block.size(), image.size());
+        std::copy_n(block.begin(), held, image.begin());
         return {};
     }
-    if (flag[0] == 1) {  // zlib, inflated no further than the image's size
-        InflateStream stream(source, chunk.begin + 1, chunk.end, image.size());
-        if (!stream.read(image)) {
-            return "Nestopia save state: the zlib block of chunk " + path + " " + stream.error() +
+    if (flag == 1) {  // zlib, inflated no further than the image's size
+        const Inflated inflated = inflateInto(block, image, StreamEnd::Unchecked);
+        if (!inflated.error.empty()) {
+            return "Nestopia save state: the zlib block of chunk " + path + " " + inflated.error +
                    " (" + std::to_string(image.size()) + " bytes)";
         }
         held = image.size();
         return {};
     }
-    return "Nestopia save state: chunk " + path + " has the unknown block encoding " +
-           std::to_string(flag[0]);
+    return {"Nestopia save state: chunk " + path + " has the unknown block encoding " +
+                std::to_string(flag),
+            chunk.begin};
 }
 
 }  // namespace
 
-std::string readNestopiaImages(ByteSource& source, MemoryImages& images) {
-    std::array<std::uint8_t, headerSize> header;
-    if (source.size() < headerSize || !source.read(0, header) || readU32(header, 0) != fileChunk) {
+Fault readNestopiaImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (size < headerSize || readU32(bytes, 0) != fileChunk) {
         return "not a Nestopia save state: it does not begin with the NST chunk";
     }
-    const std::int64_t length = readU32(header, 4);
-    if (length > source.size() - headerSize) {
+    const std::int64_t length = readU32(bytes, 4);
+    if (length > size - headerSize) {
         return "Nestopia save state: the NST chunk is " + std::to_string(length) +
-               " bytes long, past the end of the file (" + std::to_string(source.size()) +
-               " bytes)";
+               " bytes long, past the end of the file (" + std::to_string(size) + " bytes)";
     }
     const Chunk file{headerSize, headerSize + length};
-    std::string reason =
-        readImage(source, file, {"CPU", "RAM"}, "CPU RAM", images.cpuRam, images.cpuRamHeld);
+    Fault reason =
+        readImage(bytes, file, {"CPU", "RAM"}, "CPU RAM", images.cpuRam, images.cpuRamHeld);
     if (reason.empty()) {
-        reason = readImage(source, file, {"IMG", "MPR", "WRM"}, "work RAM", images.workRam,
+        reason = readImage(bytes, file, {"IMG", "MPR", "WRM"}, "work RAM", images.workRam,
                            images.workRamHeld);
     }
     if (reason.empty()) {
-        reason = readImage(source, file, {"PPU", "NMT"}, "name-table RAM", images.nameTable,
+        reason = readImage(bytes, file, {"PPU", "NMT"}, "name-table RAM", images.nameTable,
                            images.nameTableHeld);
     }
     return reason;

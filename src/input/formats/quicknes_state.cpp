@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::int64_t blockHeaderSize = 8;
 
-std::string tagText(std::span<const std::uint8_t> tag) {
-    std::string text;
-    for (std::uint8_t c : tag) text.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
-    return text;
-}
-
 struct Wanted {
     const char* tag;
     const char* imageName;
@@ -29,9 +23,9 @@ struct Wanted {
 
 }  // namespace
 
-std::string readQuickNesImages(ByteSource& source, MemoryImages& images) {
-    std::array<std::uint8_t, blockHeaderSize> header;
-    if (!readSignedHeader(source, header, "NESS")) {
+Fault readQuickNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (size < blockHeaderSize || !startsWith(bytes, "NESS")) {
         return "not a QuickNES save state: it does not begin with \"NESS\"";
     }
     std::array<Wanted, 3> wanted{{
@@ -41,29 +35,28 @@ std::string readQuickNesImages(ByteSource& source, MemoryImages& images) {
     }};
     std::int64_t at = blockHeaderSize;
     for (;;) {
-        if (source.size() - at < blockHeaderSize || !source.read(at, header)) {
+        if (size - at < blockHeaderSize) {
             return "QuickNES save state: the block header at byte " + std::to_string(at) +
                    " is cut short by the end of the file (no gend block)";
         }
-        const auto tag = std::span(header).first(4);
+        const auto header = bytes.subspan(static_cast<std::size_t>(at), blockHeaderSize);
+        const auto tag = header.first(4);
         if (startsWith(tag, "gend")) break;
-        const std::int64_t size = readU32(header, 4);
-        if (size > source.size() - at - blockHeaderSize) {
+        const std::int64_t length = readU32(header, 4);
+        if (length > size - at - blockHeaderSize) {
             return "QuickNES save state: block \"" + tagText(tag) + "\" at byte " +
-                   std::to_string(at) + " is " + std::to_string(size) +
-                   " bytes long, past the end of the file (" + std::to_string(source.size()) +
-                   " bytes)";
+                   std::to_string(at) + " is " + std::to_string(length) +
+                   " bytes long, past the end of the file (" + std::to_string(size) + " bytes)";
         }
         for (Wanted& w : wanted) {
             if (w.found || std::memcmp(tag.data(), w.tag, 4) != 0) continue;
             const auto held = static_cast<std::size_t>(
-                std::min<std::int64_t>(size, static_cast<std::int64_t>(w.image.size())));
-            if (!source.read(at + blockHeaderSize, w.image.first(held)))
-                return "QuickNES save state: the file cannot be read";
+                std::min<std::int64_t>(length, static_cast<std::int64_t>(w.image.size())));
+            copyAt(bytes, at + blockHeaderSize, w.image.first(held));
             *w.held = held;
             w.found = true;
         }
-        at += blockHeaderSize + size;
+        at += blockHeaderSize + length;
     }
     for (const Wanted& w : wanted) {
         if (!w.found) {

@@ -11,23 +11,7 @@ constexpr std::int64_t blockHeaderSize = 8;
 
 const std::string prefix = "RetroArch save state (RASTATE): ";
 
-std::string tagText(std::span<const std::uint8_t> tag) {
-    std::string text;
-    for (std::uint8_t c : tag) text.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
-    return text;
-}
-
 }  // namespace
-
-std::string_view containerName(Container container) {
-    switch (container) {
-        case Container::Rzip:
-            return "RetroArch RZIP";
-        case Container::Rastate:
-            return "RetroArch RASTATE";
-    }
-    return "unknown";
-}
 
 std::optional<Container> detectContainer(std::span<const std::uint8_t> head) {
     if (startsWith(head, std::string_view("#RZIPv\x01#", 8))) return Container::Rzip;
@@ -35,22 +19,23 @@ std::optional<Container> detectContainer(std::span<const std::uint8_t> head) {
     return std::nullopt;
 }
 
-std::string findRastateCore(ByteSource& source, std::int64_t& begin, std::int64_t& size) {
+Fault findRastateCore(std::span<const std::uint8_t> file, std::int64_t& begin, std::int64_t& size) {
+    const auto fileSize = static_cast<std::int64_t>(file.size());
     bool found = false;
     std::int64_t at = headerSize;
     for (;;) {
-        std::array<std::uint8_t, blockHeaderSize> header;
-        if (source.size() - at < blockHeaderSize || !source.read(at, header)) {
+        if (fileSize - at < blockHeaderSize) {
             return prefix + "the block header at byte " + std::to_string(at) +
                    " is cut short by the end of the file (no END block)";
         }
-        const auto tag = std::span(header).first(4);
+        const auto header = file.subspan(static_cast<std::size_t>(at), blockHeaderSize);
+        const auto tag = header.first(4);
         const std::int64_t length = readU32(header, 4);
         if (startsWith(tag, "END ")) break;
-        if (length > source.size() - at - blockHeaderSize) {
+        if (length > fileSize - at - blockHeaderSize) {
             return prefix + "block \"" + tagText(tag) + "\" at byte " + std::to_string(at) +
                    " is " + std::to_string(length) + " bytes long, past the end of the file (" +
-                   std::to_string(source.size()) + " bytes)";
+                   std::to_string(fileSize) + " bytes)";
         }
         if (!found && startsWith(tag, "MEM ")) {
             begin = at + blockHeaderSize;

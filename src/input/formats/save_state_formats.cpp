@@ -1,9 +1,7 @@
 #include "input/formats/save_state_formats.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
-#include <memory>
+#include <utility>
 #include <vector>
 
 #include "input/formats/containers.h"
@@ -25,22 +23,28 @@ std::string knownSignatures() {
     return text + ", bare or in RetroArch's containers";
 }
 
-std::string readFormat(StateFormat format, ByteSource& source, MemoryImages& images) {
+// "an FCEUX", "a Mesen 2": the format's name after its article.
+std::string withArticle(StateFormat format) {
+    const std::string_view name = formatName(format);
+    return (name.starts_with('F') ? "an " : "a ") + std::string(name);
+}
+
+Fault readFormat(StateFormat format, std::span<const std::uint8_t> core, MemoryImages& images) {
     switch (format) {
         case StateFormat::Nestopia:
-            return readNestopiaImages(source, images);
+            return readNestopiaImages(core, images);
         case StateFormat::VirtuaNES:
-            return readVirtuaNesImages(source, images);
+            return readVirtuaNesImages(core, images);
         case StateFormat::Fceux:
-            return readFceuxImages(source, images);
+            return readFceuxImages(core, images);
         case StateFormat::Fceumm:
-            return readFceummImages(source, images);
+            return readFceummImages(core, images);
         case StateFormat::QuickNes:
-            return readQuickNesImages(source, images);
+            return readQuickNesImages(core, images);
         case StateFormat::Mesen:
-            return readMesenImages(source, images);
+            return readMesenImages(core, images);
         case StateFormat::Mesen2:
-            return readMesen2Images(source, images);
+            return readMesen2Images(core, images);
     }
     return "unknown format";
 }
@@ -105,102 +109,77 @@ std::optional<StateFormat> detectFormat(std::span<const std::uint8_t> head) {
     return std::nullopt;
 }
 
-ImageResult readMemoryImages(ByteSource& source, std::optional<StateFormat> format,
-                             MemoryImages& images) {
-    ImageResult result;
-    result.format = format;
-    // Only what an image holds is ever read: its bytes need no clearing.
-    images.cpuRamHeld = images.workRamHeld = images.nameTableHeld = 0;
-
-    // Each container unwrapped is a source over the one around it.
-    std::vector<std::unique_ptr<ByteSource>> layers;
-    ByteSource* core = &source;
-    std::array<std::uint8_t, signatureLength> head{};
-    std::span<const std::uint8_t> seen;
-    for (int depth = 0;; ++depth) {
-        const auto count = static_cast<std::size_t>(
-            std::min<std::int64_t>(core->size(), static_cast<std::int64_t>(head.size())));
-        seen = core->read(0, std::span(head).first(count)) ? std::span(head).first(count)
-                                                           : std::span<const std::uint8_t>{};
-        const std::optional<Container> container = detectContainer(seen);
-        // A file of a known signature but of no save state's size is refused
-        // before anything in it is walked or inflated.
-        if (depth == 0 && (container || detectFormat(seen)) && source.size() > largestSaveState) {
-            result.reason = "is " + std::to_string(source.size()) +
-                            " bytes long, more than any save state holds (" +
-                            std::to_string(largestSaveState) + " bytes)";
-            return result;
-        }
-        if (!container) break;
-        if (depth == deepestContainers) {
-            result.reason = "is wrapped in more than " + std::to_string(deepestContainers) +
-                            " RetroArch containers";
-            return result;
-        }
-        if (*container == Container::Rzip) {
-            auto inflated = std::make_unique<RzipSource>(*core);
-            result.reason = inflated->open();
-            if (!result.ok()) return result;
-            layers.push_back(std::move(inflated));
-        } else {
-            std::int64_t begin = 0;
-            std::int64_t size = 0;
-            result.reason = findRastateCore(*core, begin, size);
-            if (!result.ok()) return result;
-            layers.push_back(std::make_unique<WindowSource>(*core, begin, size));
-        }
-        core = layers.back().get();
-    }
-
-    if (!format) {
-        format = detectFormat(seen);
-        if (!format) {
-            result.reason = "has no known save-state signature (" + knownSignatures() + ")";
-            result.noSignature = true;
-            return result;
-        }
-    }
-    result.format = format;
-    result.reason = readFormat(*format, *core, images);
-    if (result.ok()) result.reason = shortImage(formatName(*format), images);
-    return result;
-}
-
-ImageResult readMemoryImages(std::span<const std::uint8_t> bytes, std::optional<StateFormat> format,
-                             MemoryImages& images) {
-    SpanSource source(bytes);
-    return readMemoryImages(source, format, images);
-}
-
-ImageResult readMemoryImagesFromFile(const std::string& path, std::optional<StateFormat> format,
-                                     MemoryImages& images) {
-    FileSource source;
-    std::string reason;
-    if (!source.open(path, reason)) return {format, reason};
-    ImageResult result = readMemoryImages(source, format, images);
-    if (source.shrank()) {
-        result.reason = "became shorter while it was read (it was " +
-                        std::to_string(source.size()) + " bytes long when opened)";
-    }
-    return result;
-}
-
 bool hasKnownSignature(std::span<const std::uint8_t> head) {
     return detectFormat(head).has_value() || detectContainer(head).has_value();
 }
 
 Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
                                   std::optional<StateFormat> format) {
-    auto walked = std::make_unique<WalkedState>();
-    const ImageResult found = readMemoryImages(bytes, format, walked->images);
-    if (!found.ok()) {
+    // Where the core's data lies in bytes, while it is bytes' own and not
+    // inflated from them: a fault's offset is told only then.
+    std::int64_t base = 0;
+    bool inBytes = true;
+    const auto failed = [&base, &inBytes](Fault fault) {
         Failure failure;
-        failure.kind = found.noSignature ? Failure::Kind::NoSignature : Failure::Kind::Damaged;
-        failure.reason = found.reason;
+        failure.kind = fault.kind;
+        failure.reason = std::move(fault.reason);
+        if (fault.offset && inBytes) failure.offset = base + *fault.offset;
+        return failure;
+    };
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    // A file of a known signature but of no save state's size is refused
+    // before anything in it is walked or inflated.
+    if (hasKnownSignature(bytes) && size > largestSaveState) {
+        return failed(tooLarge("is " + std::to_string(size) +
+                               " bytes long, more than any save state holds (" +
+                               std::to_string(largestSaveState) + " bytes)"));
+    }
+
+    std::vector<std::uint8_t> inflated;  // the innermost RZIP level, once there is one
+    std::span<const std::uint8_t> core = bytes;
+    for (int depth = 0;; ++depth) {
+        const std::optional<Container> container = detectContainer(core);
+        if (!container) break;
+        if (depth == deepestContainers) {
+            return failed("is wrapped in more than " + std::to_string(deepestContainers) +
+                          " RetroArch containers");
+        }
+        if (*container == Container::Rzip) {
+            std::vector<std::uint8_t> inner;
+            const Fault fault = inflateRzip(core, inner);
+            if (!fault.empty()) return failed(fault);
+            inflated = std::move(inner);  // the level around it is released
+            core = inflated;
+            inBytes = false;
+        } else {
+            std::int64_t begin = 0;
+            std::int64_t length = 0;
+            const Fault fault = findRastateCore(core, begin, length);
+            if (!fault.empty()) return failed(fault);
+            core = core.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(length));
+            base += begin;
+        }
+    }
+
+    const std::optional<StateFormat> found = detectFormat(core);
+    if (!format && !found) {
+        Failure failure;
+        failure.kind = Failure::Kind::NoSignature;
+        failure.reason = "has no known save-state signature (" + knownSignatures() + ")";
         return failure;
     }
-    walked->format = *found.format;
-    return std::move(*walked);
+    if (format && found && *found != *format) {
+        Failure failure;
+        failure.kind = Failure::Kind::WrongFormat;
+        failure.reason = "not " + withArticle(*format) + " save state: it is " +
+                         withArticle(*found) + " save state";
+        return failure;
+    }
+    WalkedState walked{format.value_or(*found), {}};
+    Fault fault = readFormat(walked.format, core, walked.images);
+    if (fault.empty()) fault = shortImage(formatName(walked.format), walked.images);
+    if (!fault.empty()) return failed(std::move(fault));
+    return walked;
 }
 
 }  // namespace quillorn::formats

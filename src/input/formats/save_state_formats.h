@@ -10,14 +10,17 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "input/failure.h"
-#include "input/formats/byte_source.h"
 #include "input/formats/memory_images.h"
 
 namespace quillorn::formats {
+
+// No save state of any emulator comes near this (the largest real one is
+// under 128 KiB); a file, or a size stated in one, that passes it is refused
+// at once rather than walked or inflated.
+inline constexpr std::int64_t largestSaveState = std::int64_t{64} << 20;
 
 enum class StateFormat { Nestopia, VirtuaNES, Fceux, Fceumm, QuickNes, Mesen, Mesen2 };
 
@@ -65,30 +68,8 @@ inline constexpr std::size_t signatureLength = 12;
 // The format whose signature the core's data begins with: "NST" 0x1A,
 // "VirtuaNES ST", "FCSX", "FCS" 0xFF, "NESS", "MST" or "MSS". Nothing for any
 // other start (Nesticle files have no signature) nor for RetroArch's
-// containers, which readMemoryImages unwraps to find the core's format.
+// containers, which walkSaveState unwraps to find the core's format.
 std::optional<StateFormat> detectFormat(std::span<const std::uint8_t> head);
-
-struct ImageResult {
-    std::optional<StateFormat> format;  // the format read, when known
-    std::string reason;                 // empty on success, else what is wrong
-    bool noSignature = false;           // the format was to be detected, and none was known
-    bool ok() const { return reason.empty(); }
-};
-
-// Finds the three memory images in a save state, after unwrapping any
-// RetroArch containers. With no format given, the core data's signature
-// chooses. On failure images are unspecified and reason names what is wrong
-// with the file. A file or a stated size past largestSaveState is refused at
-// once; memory stays bounded by the images and a few buffers of at most the
-// state's own size, whatever the file's size or contents.
-ImageResult readMemoryImages(ByteSource& source, std::optional<StateFormat> format,
-                             MemoryImages& images);
-
-// The same for bytes in memory (the entry point for fuzzing) and for a file.
-ImageResult readMemoryImages(std::span<const std::uint8_t> bytes, std::optional<StateFormat> format,
-                             MemoryImages& images);
-ImageResult readMemoryImagesFromFile(const std::string& path, std::optional<StateFormat> format,
-                                     MemoryImages& images);
 
 // A save state walked in memory: the format read and the game's memory.
 struct WalkedState {
@@ -103,8 +84,15 @@ bool hasKnownSignature(std::span<const std::uint8_t> head);
 // Walks a whole save state in memory, after unwrapping any RetroArch
 // containers: the format asked for, or with none the one its signature shows.
 // Fails as NoSignature, WrongFormat, Damaged or TooLarge, the path left empty
-// for the caller to fill.
+// for the caller to fill; a Damaged failure's offset is the byte of bytes at
+// fault, where one is and it lies in bytes rather than in data inflated from
+// them. Every walk is linear in the size of bytes and of what they inflate
+// to; each inflated container level (of at most largestSaveState bytes) is
+// released once the level inside it is inflated.
 Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
                                   std::optional<StateFormat> format);
 
 }  // namespace quillorn::formats
+
+// To drop once every caller uses walkSaveState.
+#include "input/formats/legacy_sources.h"

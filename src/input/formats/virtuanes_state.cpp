@@ -26,36 +26,36 @@ struct Block {
     bool found() const { return begin >= 0; }
 };
 
-std::string readInto(ByteSource& source, std::int64_t at, std::int64_t available,
-                     std::span<std::uint8_t> image, std::size_t& held) {
+// The image from at, of the available bytes, which lie within the file.
+void readInto(std::span<const std::uint8_t> bytes, std::int64_t at, std::int64_t available,
+              std::span<std::uint8_t> image, std::size_t& held) {
     held = static_cast<std::size_t>(
         std::clamp<std::int64_t>(available, 0, static_cast<std::int64_t>(image.size())));
-    if (!source.read(at, image.first(held))) return "VirtuaNES save state: the file cannot be read";
-    return {};
+    copyAt(bytes, at, image.first(held));
 }
 
 }  // namespace
 
-std::string readVirtuaNesImages(ByteSource& source, MemoryImages& images) {
-    std::array<std::uint8_t, fileHeaderSize> header;
-    if (!readSignedHeader(source, header, "VirtuaNES ST")) {
+Fault readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+    const auto fileSize = static_cast<std::int64_t>(bytes.size());
+    if (fileSize < fileHeaderSize || !startsWith(bytes, "VirtuaNES ST")) {
         return "not a VirtuaNES save state: it does not begin with \"VirtuaNES ST\"";
     }
 
     Block ram;
     Block mmu;
-    for (std::int64_t at = fileHeaderSize; at < source.size() && !(ram.found() && mmu.found());) {
-        std::array<std::uint8_t, blockHeaderSize> block;
-        if (source.size() - at < blockHeaderSize || !source.read(at, block)) {
+    for (std::int64_t at = fileHeaderSize; at < fileSize && !(ram.found() && mmu.found());) {
+        if (fileSize - at < blockHeaderSize) {
             return "VirtuaNES save state: a block header at byte " + std::to_string(at) +
                    " is cut short by the end of the file";
         }
+        const auto block = bytes.subspan(static_cast<std::size_t>(at), blockHeaderSize);
         const std::int64_t size = readU32(block, 12);
         const std::string id(reinterpret_cast<const char*>(block.data()), 8);
-        if (size > source.size() - at - blockHeaderSize) {
+        if (size > fileSize - at - blockHeaderSize) {
             return "VirtuaNES save state: block \"" + id + "\" at byte " + std::to_string(at) +
                    " is " + std::to_string(size) + " bytes long, past the end of the file (" +
-                   std::to_string(source.size()) + " bytes)";
+                   std::to_string(fileSize) + " bytes)";
         }
         Block& wanted = id == "RAM DATA" ? ram : mmu;
         if ((id == "RAM DATA" || id == "MMU DATA") && !wanted.found()) {
@@ -71,23 +71,20 @@ std::string readVirtuaNesImages(ByteSource& source, MemoryImages& images) {
                " bytes long, too short for its " + std::to_string(bankTableSize) +
                "-byte bank table";
     }
-    std::array<std::uint8_t, 8> bankTypes;  // CPU banks 0 to 7, 8 KiB each
-    if (!source.read(mmu.begin, bankTypes)) return "VirtuaNES save state: the file cannot be read";
+    // CPU banks 0 to 7, 8 KiB each
+    const auto bankTypes = bytes.subspan(static_cast<std::size_t>(mmu.begin), 8);
 
-    std::string reason = readInto(source, ram.begin, ram.size, images.cpuRam, images.cpuRamHeld);
-    if (!reason.empty()) return reason;
-
+    readInto(bytes, ram.begin, ram.size, images.cpuRam, images.cpuRamHeld);
     if (ram.size > ramStateSize) {  // a battery: the work RAM follows the CPU state
-        reason = readInto(source, ram.begin + ramStateSize, ram.size - ramStateSize, images.workRam,
-                          images.workRamHeld);
+        readInto(bytes, ram.begin + ramStateSize, ram.size - ramStateSize, images.workRam,
+                 images.workRamHeld);
     } else if (bankTypes[3] != romBank) {  // else the MMU's copy of bank 3, $6000-$7FFF
-        reason = readInto(source, mmu.begin + bankTableSize, mmu.size - bankTableSize,
-                          images.workRam, images.workRamHeld);
+        readInto(bytes, mmu.begin + bankTableSize, mmu.size - bankTableSize, images.workRam,
+                 images.workRamHeld);
     } else {
         return "VirtuaNES save state: holds no work RAM (no battery RAM in \"RAM DATA\", and "
                "\"MMU DATA\" marks $6000-$7FFF as ROM)";
     }
-    if (!reason.empty()) return reason;
     if (images.workRamHeld == 0)
         return "VirtuaNES save state: holds no work RAM (its bank is empty)";
 
@@ -98,8 +95,9 @@ std::string readVirtuaNesImages(ByteSource& source, MemoryImages& images) {
         return "VirtuaNES save state: holds no name-table RAM (the \"MMU DATA\" block ends before "
                "it)";
     }
-    return readInto(source, mmu.begin + nameTables, mmu.size - nameTables, images.nameTable,
-                    images.nameTableHeld);
+    readInto(bytes, mmu.begin + nameTables, mmu.size - nameTables, images.nameTable,
+             images.nameTableHeld);
+    return {};
 }
 
 }  // namespace quillorn::formats

@@ -59,6 +59,10 @@ const StateCase states[] = {
     {"today/mesen2.mss", "mesen2", "2_KMM-QKI"},
 };
 
+void PrintTo(const StateCase& c, std::ostream* os) {
+    *os << c.file << " with --emulator " << (*c.emulator ? c.emulator : "(none)");
+}
+
 class CliStateTest : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(CliStateTest, WritesTheExpectedFiles) {
@@ -104,6 +108,10 @@ std::string cutShort(const char* file, std::size_t by) {
     return bytes;
 }
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CliRefusedTest : public ::testing::TestWithParam<RefusedCase> {};
 
 TEST_P(CliRefusedTest, SaysWhyAndWritesNothing) {
@@ -129,6 +137,8 @@ const RefusedCase refused[] = {
      "Nestopia save state: the NST chunk is 13273 bytes long, past the end of the file (13280 "
      "bytes)"},
     {"not_fceux", readFile(here / "states/nestopia_game21.nst"), "fceux",
+     "not an FCEUX save state: it is a Nestopia save state"},
+    {"not_fceux_nor_any_format", std::string(20137, 'A'), "fceux",
      "not an FCEUX save state: it does not begin with \"FCSX\""},
     {"cut_rzip", readFile(here / "states/today/ra-mesen-rzip.state.auto").substr(0, 1000), "auto",
      "RetroArch compressed save state (RZIP): chunk 1 of 1 at byte 20 is 2069 bytes long, past the "
@@ -138,7 +148,7 @@ const RefusedCase refused[] = {
      "RetroArch save state (RASTATE): block \"MEM \" at byte 8 is 12807 bytes long, past the end "
      "of the file (5000 bytes)"},
     {"not_mesen2", readFile(here / "states/today/ra-fceumm-rzip.state.auto"), "mesen2",
-     "not a Mesen 2 save state: it does not begin with \"MSS\""},
+     "not a Mesen 2 save state: it is an FCEUmm save state"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CliRefusedTest, ::testing::ValuesIn(refused),

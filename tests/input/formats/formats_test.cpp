@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "input/formats/save_state_formats.h"
 #include "pattern_images.h"
-#include "peak_memory.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
@@ -43,6 +43,10 @@ const RealState realStates[] = {
     {"fceux-zlib_game14.fc1", StateFormat::Fceux},
     {"fceux-raw_game15.fc2", StateFormat::Fceux},
 };
+
+void PrintTo(const RealState& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class RealStateTest : public ::testing::TestWithParam<RealState> {};
 
@@ -314,7 +318,7 @@ const BadCase badCases[] = {
      "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
      "Mesen 2, bare or in RetroArch's containers)"},
     {"empty_file", [] { return Bytes{}; }, std::nullopt, "has no known save-state signature"},
-    {"not_the_named_format", [] { return realNestopia(); }, StateFormat::Fceux,
+    {"not_the_named_format", [] { return Bytes(64, 0x20); }, StateFormat::Fceux,
      "not an FCEUX save state: it does not begin with \"FCSX\""},
 };
 
@@ -327,68 +331,102 @@ class BadFormatTest : public ::testing::TestWithParam<BadCase> {};
 TEST_P(BadFormatTest, IsRefusedWithItsReason) {
     const BadCase& c = GetParam();
     const Bytes file = c.make();
-    MemoryImages images;
-    const formats::ImageResult result = formats::readMemoryImages(file, c.format, images);
-    EXPECT_FALSE(result.ok());
-    EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
-    EXPECT_EQ(result.noSignature, std::string_view(c.name) == "no_signature" ||
-                                      std::string_view(c.name) == "empty_file");
+    const Result<formats::WalkedState> walked = formats::walkSaveState(file, c.format);
+    ASSERT_FALSE(walked.ok());
+    const Failure& failure = walked.failure();
+    EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
+    const bool noSignature =
+        std::string_view(c.name) == "no_signature" || std::string_view(c.name) == "empty_file";
+    EXPECT_EQ(failure.kind, noSignature ? Failure::Kind::NoSignature : Failure::Kind::Damaged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFormatTest, ::testing::ValuesIn(badCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BadFormat, AnUnknownBlockEncodingIsTheByteAtFault) {
+    Bytes f = realNestopia();
+    const std::size_t flag = nstChunkAt(f, {"PPU", "NMT"}) + 8;
+    f[flag] = 7;
+    const Result<formats::WalkedState> walked = formats::walkSaveState(f, std::nullopt);
+    ASSERT_FALSE(walked.ok());
+    EXPECT_EQ(walked.failure().reason,
+              "Nestopia save state: chunk NST > PPU > NMT has the unknown block encoding 7");
+    EXPECT_EQ(walked.failure().offset, static_cast<std::int64_t>(flag));
+}
 
 TEST(BadFormat, AFileOnDiskIsRefusedLikeTheSameBytesInMemory) {
     test::TempDir dir;
     Bytes file = rawFceux();
     file.resize(file.size() - 10);
     test::writeFile(dir / "cut.fc0", std::string(file.begin(), file.end()));
-    MemoryImages images;
-    const formats::ImageResult onDisk =
-        formats::readMemoryImagesFromFile((dir / "cut.fc0").string(), std::nullopt, images);
-    EXPECT_EQ(onDisk.reason, formats::readMemoryImages(file, std::nullopt, images).reason);
+    const SaveStateSource onDisk =
+        openSaveState((dir / "cut.fc0").string(), formatChoice(std::nullopt));
+    const Result<formats::WalkedState> inMemory = formats::walkSaveState(file, std::nullopt);
+    ASSERT_FALSE(inMemory.ok());
     EXPECT_FALSE(onDisk.ok());
-    EXPECT_EQ(onDisk.format, StateFormat::Fceux);
+    EXPECT_EQ(onDisk.failure(), inMemory.failure().reason);
 }
 
-// An FCEUX file of a body of about bodyLength bytes: the three images, then sparse
-// zeros, which read as empty sections of type 0 (five bytes each).
-fs::path sparseFceux(const test::TempDir& dir, std::uint64_t bodyLength,
-                     const MemoryImages& images) {
-    const Bytes body = test::fceuxSections(images);
-    bodyLength -= (bodyLength - body.size()) % 5;  // whole empty sections after the images
-    Bytes header = test::fceuxRawHeader(static_cast<std::uint32_t>(bodyLength));
-    test::append(header, body);
-    const fs::path path = dir / "huge_game30.fc0";
-    test::writeFile(path, std::string(header.begin(), header.end()));
-    fs::resize_file(path, 16 + bodyLength);  // the rest is a hole: no disk, no time
-    return path;
+// A format asked for, and a file of another: the walk names both.
+struct WrongCase {
+    StateFormat asked;
+    const char* file;  // of states/ or states/today/
+    const char* reason;
+};
+
+const WrongCase wrongCases[] = {
+    {StateFormat::Fceux, "nestopia_game21.nst",
+     "not an FCEUX save state: it is a Nestopia save state"},
+    {StateFormat::Nestopia, "fceux-zlib_game14.fc1",
+     "not a Nestopia save state: it is an FCEUX save state"},
+    {StateFormat::Fceumm, "fceux-raw_game15.fc2",
+     "not an FCEUmm save state: it is an FCEUX save state"},
+    {StateFormat::Mesen2, "today/mesen.state",
+     "not a Mesen 2 save state: it is a Mesen save state"},
+    {StateFormat::Mesen, "today/mesen2.mss", "not a Mesen save state: it is a Mesen 2 save state"},
+    {StateFormat::Mesen2, "today/ra-nestopia-rzip.state.auto",
+     "not a Mesen 2 save state: it is a Nestopia save state"},
+    {StateFormat::VirtuaNES, "today/ra-fceumm-rzip.state.auto",
+     "not a VirtuaNES save state: it is an FCEUmm save state"},
+    {StateFormat::Fceux, "today/ra-quicknes-rzip.state.auto",
+     "not an FCEUX save state: it is a QuickNES save state"},
+};
+
+void PrintTo(const WrongCase& c, std::ostream* os) {
+    *os << formats::emulatorName(c.asked) << " asked of " << c.file;
 }
 
-TEST(FceuxState, AFileLargerThanAnySaveStateIsRefusedAtOnce) {
-    test::TempDir dir;
-    const fs::path path = sparseFceux(dir, std::uint64_t{1} << 30, patternImages());  // 1 GiB
-    MemoryImages found;
-    const formats::ImageResult result =
-        formats::readMemoryImagesFromFile(path.string(), std::nullopt, found);
-    EXPECT_EQ(result.reason,
-              "is 1073741838 bytes long, more than any save state holds (67108864 "
-              "bytes)");
+class WrongFormatTest : public ::testing::TestWithParam<WrongCase> {};
+
+TEST_P(WrongFormatTest, IsRefusedNamingTheFilesFormat) {
+    const WrongCase& c = GetParam();
+    const Result<formats::WalkedState> walked =
+        formats::walkSaveState(test::readFileBytes(here / "states" / c.file), c.asked);
+    ASSERT_FALSE(walked.ok());
+    EXPECT_EQ(walked.failure().kind, Failure::Kind::WrongFormat);
+    EXPECT_EQ(walked.failure().reason, c.reason);
+    EXPECT_EQ(walked.failure().offset, std::nullopt);
 }
 
-TEST(FceuxState, ALargeFileOfManySmallSectionsIsWalkedWithoutBeingLoaded) {
-    // 60 MiB, 12 million section headers, read in batches.
-    const MemoryImages images = patternImages();
-    test::TempDir dir;
-    const fs::path path = sparseFceux(dir, std::uint64_t{60} << 20, images);
-    const long before = test::peakKilobytes();
-    MemoryImages found;
-    const formats::ImageResult result =
-        formats::readMemoryImagesFromFile(path.string(), std::nullopt, found);
-    ASSERT_TRUE(result.ok()) << result.reason;
-    EXPECT_LT(test::peakKilobytes() - before, 16 * 1024);
-    EXPECT_EQ(found.workRam, images.workRam);
-    EXPECT_EQ(found.nameTable, images.nameTable);
+INSTANTIATE_TEST_SUITE_P(Files, WrongFormatTest, ::testing::ValuesIn(wrongCases),
+                         [](const auto& info) {
+                             return std::string(formats::emulatorName(info.param.asked)) + "_of_" +
+                                    test::testName(info.param.file);
+                         });
+
+TEST(FceuxState, BytesLargerThanAnySaveStateAreRefusedUnwalked) {
+    // 64 MiB and 16 bytes, of which only the header is ever written: the walk
+    // must refuse them by their size and signature alone.
+    const std::size_t size = static_cast<std::size_t>(formats::largestSaveState) + 16;
+    const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    const Bytes header = test::fceuxRawHeader(static_cast<std::uint32_t>(size - 16));
+    std::copy(header.begin(), header.end(), bytes.get());
+    const Result<formats::WalkedState> walked =
+        formats::walkSaveState(std::span(bytes.get(), size), std::nullopt);
+    ASSERT_FALSE(walked.ok());
+    EXPECT_EQ(walked.failure().kind, Failure::Kind::TooLarge);
+    EXPECT_EQ(walked.failure().reason,
+              "is 67108880 bytes long, more than any save state holds (67108864 bytes)");
 }
 
 }  // namespace

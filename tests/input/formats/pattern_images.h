@@ -8,16 +8,16 @@
 #include <optional>
 
 #include "input/formats/save_state_formats.h"
+#include "support/test_support.h"
 
 namespace quillorn::test {
 
 inline formats::MemoryImages patternImages() {
-    formats::MemoryImages images;
-    const formats::ImageResult result = formats::readMemoryImagesFromFile(
-        (std::filesystem::path(QUILLORN_FORMATS_DIR) / "states/nestopia_game21.nst").string(),
-        std::nullopt, images);
-    EXPECT_TRUE(result.ok()) << result.reason;
-    return images;
+    const std::vector<std::uint8_t> bytes =
+        readFileBytes(std::filesystem::path(QUILLORN_FORMATS_DIR) / "states/nestopia_game21.nst");
+    const Result<formats::WalkedState> walked = formats::walkSaveState(bytes, std::nullopt);
+    EXPECT_TRUE(walked.ok()) << (walked.ok() ? "" : walked.failure().reason);
+    return walked.ok() ? walked->images : formats::MemoryImages{};
 }
 
 }  // namespace quillorn::test

@@ -38,10 +38,11 @@ inline void putU32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-inline Bytes zlibCompress(std::span<const std::uint8_t> data) {
+// A zlib stream of data; level 0 stores it in blocks that are not compressed.
+inline Bytes zlibCompress(std::span<const std::uint8_t> data, int level = 9) {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     Bytes out(size);
-    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK) {
+    if (compress2(out.data(), &size, data.data(), static_cast<uLong>(data.size()), level) != Z_OK) {
         throw std::runtime_error("compress2 failed");
     }
     out.resize(size);

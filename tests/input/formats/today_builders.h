@@ -41,14 +41,17 @@ inline Bytes rzipData(std::span<const std::uint8_t> file) {
     return out;
 }
 
-// data in RZIP chunks of chunkSize bytes, as RetroArch compresses a state.
-inline Bytes rzipWrap(std::span<const std::uint8_t> data, std::size_t chunkSize = 131072) {
+// data in RZIP chunks of chunkSize bytes, as RetroArch compresses a state
+// (at zlib's level, 0 for stored blocks).
+inline Bytes rzipWrap(std::span<const std::uint8_t> data, std::size_t chunkSize = 131072,
+                      int level = 9) {
     Bytes out;
     appendText(out, std::string_view("#RZIPv\x01#", 8));
     appendU32(out, static_cast<std::uint32_t>(chunkSize));
     appendU64(out, data.size());
     for (std::size_t at = 0; at < data.size(); at += chunkSize) {
-        const Bytes stream = zlibCompress(data.subspan(at, std::min(chunkSize, data.size() - at)));
+        const Bytes stream =
+            zlibCompress(data.subspan(at, std::min(chunkSize, data.size() - at)), level);
         appendU32(out, static_cast<std::uint32_t>(stream.size()));
         append(out, stream);
     }

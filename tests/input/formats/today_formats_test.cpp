@@ -37,12 +37,18 @@ using test::testName;
 
 using test::ExtractedFiles;
 
+// Why the walk refuses bytes, or an empty text when it does not.
+std::string walkReason(std::span<const std::uint8_t> bytes,
+                       std::optional<StateFormat> format = std::nullopt) {
+    const Result<formats::WalkedState> walked = formats::walkSaveState(bytes, format);
+    return walked.ok() ? std::string() : walked.failure().reason;
+}
+
 // The files of bytes read as a state of the given name (its game number),
-// through the one way in; result is what the readers made of the bytes.
+// through the one way in; reason is what the walk made of the bytes.
 ExtractedFiles extract(std::span<const std::uint8_t> bytes, std::string_view name,
-                       std::optional<StateFormat> format, formats::ImageResult& result) {
-    MemoryImages images;
-    result = formats::readMemoryImages(bytes, format, images);
+                       std::optional<StateFormat> format, std::string& reason) {
+    reason = walkReason(bytes, format);
     return test::extractFiles(bytes, name, formatChoice(format));
 }
 
@@ -94,16 +100,19 @@ const TodayState todayStates[] = {
     {"ejs-nestopia.state", StateFormat::Nestopia},
 };
 
+void PrintTo(const TodayState& c, std::ostream* os) {
+    *os << c.file;
+}
+
 class TodayStateTest : public ::testing::TestWithParam<TodayState> {};
 
 TEST_P(TodayStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
     const TodayState& s = GetParam();
     const fs::path path = today / s.file;
-    MemoryImages images;
-    const formats::ImageResult result =
-        formats::readMemoryImagesFromFile(path.string(), std::nullopt, images);
-    ASSERT_TRUE(result.ok()) << result.reason;
-    EXPECT_EQ(result.format, s.format);
+    const Result<formats::WalkedState> walked =
+        formats::walkSaveState(test::readFileBytes(path), std::nullopt);
+    ASSERT_TRUE(walked.ok()) << walked.failure().reason;
+    EXPECT_EQ(walked->format, s.format);
     SaveStateSource source = openSaveState(path.string(), formatChoice(std::nullopt));
     ASSERT_TRUE(source.ok()) << source.failure();
     EXPECT_EQ(source.format(), s.format);
@@ -111,17 +120,17 @@ TEST_P(TodayStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
     EXPECT_EQ(files.player, expected(s.file, "player"));
     EXPECT_EQ(files.team, expected(s.file, "team"));
 
-    formats::ImageResult fromMemory;
+    std::string fromMemory;
     const ExtractedFiles inMemory =
         extract(test::readFileBytes(path), s.file, std::nullopt, fromMemory);
-    ASSERT_TRUE(fromMemory.ok()) << fromMemory.reason;
+    ASSERT_EQ(fromMemory, "");
     EXPECT_EQ(inMemory.player, files.player);
     EXPECT_EQ(inMemory.team, files.team);
 
     // Named, the format is read the same, inside RetroArch's containers too.
-    formats::ImageResult named;
+    std::string named;
     const ExtractedFiles byName = extract(test::readFileBytes(path), s.file, s.format, named);
-    ASSERT_TRUE(named.ok()) << named.reason;
+    ASSERT_EQ(named, "");
     EXPECT_EQ(byName.team, files.team);
 }
 
@@ -230,18 +239,17 @@ class VariantTest : public ::testing::TestWithParam<Variant> {};
 TEST_P(VariantTest, GivesTheFilesOfTheRealState) {
     const Variant& v = GetParam();
     const Bytes file = v.make();
-    formats::ImageResult result;
-    const ExtractedFiles files = extract(file, v.sameAs, std::nullopt, result);
-    ASSERT_TRUE(result.ok()) << result.reason;
+    std::string reason;
+    const ExtractedFiles files = extract(file, v.sameAs, std::nullopt, reason);
+    ASSERT_EQ(reason, "");
     EXPECT_EQ(files.player, expected(v.sameAs, "player"));
     EXPECT_EQ(files.team, expected(v.sameAs, "team"));
 
     test::TempDir dir;
     test::writeFile(dir / v.sameAs, std::string(file.begin(), file.end()));
-    MemoryImages images;
-    const formats::ImageResult onDisk =
-        formats::readMemoryImagesFromFile((dir / v.sameAs).string(), std::nullopt, images);
-    EXPECT_TRUE(onDisk.ok()) << onDisk.reason;
+    const SaveStateSource onDisk =
+        openSaveState((dir / v.sameAs).string(), formatChoice(std::nullopt));
+    EXPECT_TRUE(onDisk.ok()) << onDisk.failure();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, VariantTest, ::testing::ValuesIn(variants),
@@ -516,20 +524,69 @@ class DamagedTest : public ::testing::TestWithParam<Damaged> {};
 TEST_P(DamagedTest, IsRefusedWithItsReason) {
     const Damaged& d = GetParam();
     const Bytes file = d.make();
-    MemoryImages images;
-    const formats::ImageResult result = formats::readMemoryImages(file, std::nullopt, images);
-    EXPECT_FALSE(result.ok());
-    EXPECT_FALSE(result.noSignature);
-    EXPECT_NE(result.reason.find(d.reason), std::string::npos) << result.reason;
+    const Result<formats::WalkedState> walked = formats::walkSaveState(file, std::nullopt);
+    ASSERT_FALSE(walked.ok());
+    const Failure& failure = walked.failure();
+    EXPECT_TRUE(failure.kind == Failure::Kind::Damaged || failure.kind == Failure::Kind::TooLarge);
+    EXPECT_EQ(failure.kind == Failure::Kind::TooLarge,
+              failure.reason.find("more than any save state holds") != std::string::npos);
+    EXPECT_NE(failure.reason.find(d.reason), std::string::npos) << failure.reason;
+    EXPECT_EQ(failure.path, "");
 
     test::TempDir dir;
     test::writeFile(dir / "week07.state", std::string(file.begin(), file.end()));
-    const formats::ImageResult onDisk =
-        formats::readMemoryImagesFromFile((dir / "week07.state").string(), std::nullopt, images);
-    EXPECT_EQ(onDisk.reason, result.reason);
+    const SaveStateSource onDisk =
+        openSaveState((dir / "week07.state").string(), formatChoice(std::nullopt));
+    EXPECT_EQ(onDisk.failure(), failure.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTest, ::testing::ValuesIn(damaged),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged where one byte is at fault: the failure tells that byte of the
+// file, wherever the core's data lies in RASTATE, and none for a byte of data
+// that was inflated.
+struct FaultyByte {
+    const char* name;
+    std::function<Bytes()> make;
+    std::optional<std::int64_t> offset;
+};
+
+Bytes withByte(Bytes f, std::size_t at, std::uint8_t value) {
+    f[at] = value;
+    return f;
+}
+
+const FaultyByte faultyBytes[] = {
+    {"mesen_padding", [] { return withByte(state("mesen.state"), 30000, 1); }, 30000},
+    {"mesen_padding_in_rastate",
+     [] { return withByte(state("ra-mesen-raw.state.auto"), 16 + 30000, 1); }, 16 + 30000},
+    {"mesen_padding_in_rzip",
+     [] { return test::rzipWrap(withByte(state("ra-mesen-raw.state.auto"), 16 + 30000, 1)); },
+     std::nullopt},
+    {"mesen2_compression_flag",
+     [] {
+         const Bytes f = state("mesen2.mss");
+         return withByte(f, test::Mesen2State::parse(f).head.size(), 2);
+     },
+     std::int64_t{200 - 9}},
+};
+
+void PrintTo(const FaultyByte& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FaultyByteTest : public ::testing::TestWithParam<FaultyByte> {};
+
+TEST_P(FaultyByteTest, IsTheFailuresOffset) {
+    const FaultyByte& c = GetParam();
+    const Result<formats::WalkedState> walked = formats::walkSaveState(c.make(), std::nullopt);
+    ASSERT_FALSE(walked.ok());
+    EXPECT_EQ(walked.failure().kind, Failure::Kind::Damaged);
+    EXPECT_EQ(walked.failure().offset, c.offset) << walked.failure().reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FaultyByteTest, ::testing::ValuesIn(faultyBytes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TodayFormats, EachKnownFormatHasOneNameAndItsSignature) {
@@ -566,26 +623,24 @@ TEST(TodayFormats, EachKnownFormatHasOneNameAndItsSignature) {
 }
 
 TEST(TodayFormats, ANamedFormatIsReadInsideTheContainersAndOthersAreRefused) {
-    MemoryImages images;
     const Bytes quicknes = state("ra-quicknes-rzip.state.auto");
-    EXPECT_TRUE(formats::readMemoryImages(quicknes, StateFormat::QuickNes, images).ok());
-    const formats::ImageResult wrong =
-        formats::readMemoryImages(quicknes, StateFormat::Mesen2, images);
-    EXPECT_EQ(wrong.reason, "not a Mesen 2 save state: it does not begin with \"MSS\"");
-    EXPECT_EQ(wrong.format, StateFormat::Mesen2);
+    EXPECT_EQ(walkReason(quicknes, StateFormat::QuickNes), "");
+    const Result<formats::WalkedState> wrong =
+        formats::walkSaveState(quicknes, StateFormat::Mesen2);
+    ASSERT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.failure().reason, "not a Mesen 2 save state: it is a QuickNES save state");
+    EXPECT_EQ(wrong.failure().kind, Failure::Kind::WrongFormat);
 }
 
 TEST(TodayFormats, ContainersWithinContainersAreUnwrappedAFewDeep) {
     Bytes file = state("ra-mesen-rzip.state.auto");
     file = test::rzipWrap(test::rastateWrap({{"MEM ", file}}));  // four deep
-    formats::ImageResult result;
-    const ExtractedFiles files = extract(file, "mesen.state", std::nullopt, result);
-    ASSERT_TRUE(result.ok()) << result.reason;
+    std::string reason;
+    const ExtractedFiles files = extract(file, "mesen.state", std::nullopt, reason);
+    ASSERT_EQ(reason, "");
     EXPECT_EQ(files.team, expected("mesen.state", "team"));
     file = test::rzipWrap(file);
-    MemoryImages images;
-    EXPECT_EQ(formats::readMemoryImages(file, std::nullopt, images).reason,
-              "is wrapped in more than 4 RetroArch containers");
+    EXPECT_EQ(walkReason(file), "is wrapped in more than 4 RetroArch containers");
 }
 
 TEST(TodayFormats, StatedSizesOf4GiBAreRefusedWithoutBeingInflated) {
@@ -607,15 +662,12 @@ TEST(TodayFormats, StatedSizesOf4GiBAreRefusedWithoutBeingInflated) {
     test::append(mesen2, stream);
 
     const long before = test::peakKilobytes();
-    MemoryImages images;
-    EXPECT_EQ(formats::readMemoryImages(rzip, std::nullopt, images).reason,
+    EXPECT_EQ(walkReason(rzip),
               "RetroArch compressed save state (RZIP): its chunk size of 4294967295 bytes is out "
               "of range (1 byte to 16 MiB)");
-    EXPECT_NE(formats::readMemoryImages(mesen2, std::nullopt, images)
-                  .reason.find("it states a body of 4294967295 bytes"),
-              std::string::npos);
+    EXPECT_NE(walkReason(mesen2).find("it states a body of 4294967295 bytes"), std::string::npos);
     test::putU32(rzip, 8, 1 << 20);  // chunks of 1 MiB, the stream 16 MiB
-    EXPECT_EQ(formats::readMemoryImages(rzip, std::nullopt, images).reason,
+    EXPECT_EQ(walkReason(rzip),
               "RetroArch compressed save state (RZIP): the zlib stream of chunk 1 of 1 at byte 20 "
               "inflates to more than its stated size (1048576 bytes)");
     EXPECT_LT(test::peakKilobytes() - before, 8 * 1024);

@@ -1,0 +1,28 @@
+// A zlib stream inside a save state, inflated whole into memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quillorn::formats {
+
+enum class StreamEnd {
+    AtSize,     // the stream must end exactly at its stated size
+    Unchecked,  // only the first size bytes are wanted; what follows is not looked at
+};
+
+struct Inflated {
+    std::size_t produced = 0;  // the bytes of out the stream filled before it ended or broke
+    std::string error;         // what is wrong with the stream ("ends before its stated
+                               // size", "is not a valid zlib stream"...), or empty
+};
+
+// Inflates stream into out, whose size is the stream's stated size, which
+// the caller bounds: nothing past it is produced. By libdeflate where the
+// build has it and the stream is sound; zlib tells what is wrong with one
+// that is not, and inflates a stream whose end is Unchecked.
+Inflated inflateInto(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out,
+                     StreamEnd end);
+
+}  // namespace quillorn::formats
