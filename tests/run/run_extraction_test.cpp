@@ -146,10 +146,10 @@ TEST(RunExtraction, EachRunStartsFromTheProfileItWasGiven) {
     test::writeFile(dir / "game09.st1", bytes);
     const SourceProfile button = virtuanesProfile;
     for (int run = 0; run < 2; ++run) {
-        SaveStateSource source =
+        const Result<SaveState> state =
             openSaveState((dir / "game09.st1").string(), profileChoice(button));
-        ASSERT_TRUE(source.ok()) << source.failure();
-        const test::ExtractedFiles files = test::extractFiles(source, "game09.st1");
+        ASSERT_TRUE(state.ok()) << state.failure().reason;
+        const test::ExtractedFiles files = test::extractFiles(*state, "game09.st1");
         EXPECT_EQ(files.team.rfind("K,9,", 0), 0u) << files.team;
     }
     EXPECT_EQ(button, virtuanesProfile);

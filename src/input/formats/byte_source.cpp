@@ -1,6 +1,7 @@
 #include "input/formats/byte_source.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillorn::formats {
 namespace {
@@ -18,11 +19,17 @@ bool SpanSource::read(std::int64_t offset, std::span<std::uint8_t> out) {
 bool FileSource::open(const std::string& path, std::string& reason) {
     buffered_ = 0;
     shrank_ = false;
-    return file_.open(path, reason);
+    Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
+    if (!opened) {
+        reason = opened.failure().reason;
+        return false;
+    }
+    file_ = std::move(*opened);
+    return true;
 }
 
 bool FileSource::readFile(std::int64_t offset, std::span<std::uint8_t> out) {
-    if (file_.readAt(offset, out) == out.size()) return true;
+    if (file_ && file_->readAt(offset, out) == out.size()) return true;
     shrank_ = true;
     return false;
 }

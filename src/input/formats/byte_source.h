@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,7 +56,7 @@ class FileSource final : public ByteSource {
     // failure returns false and fills reason with a short cause.
     bool open(const std::string& path, std::string& reason);
 
-    std::int64_t size() const override { return file_.size(); }
+    std::int64_t size() const override { return file_ ? file_->size() : 0; }
     bool read(std::int64_t offset, std::span<std::uint8_t> out) override;
 
     // True once a read found the file shorter than it was when opened.
@@ -64,7 +65,7 @@ class FileSource final : public ByteSource {
   private:
     bool readFile(std::int64_t offset, std::span<std::uint8_t> out);
 
-    ReadOnlyFile file_;
+    std::optional<ReadOnlyFile> file_;
     std::vector<std::uint8_t> buffer_;
     std::int64_t bufferAt_ = 0;
     std::size_t buffered_ = 0;

@@ -460,7 +460,7 @@ void MainDialogTest::failureBox() {
     const std::unique_ptr<QMessageBox> box = makeNoticeBox(&h.dialog, report);
     if (failedFile < 0) {
         QVERIFY(!box);
-        QVERIFY(failureText(report).isEmpty());
+        QVERIFY(failureText(report).empty());
         return;
     }
     QVERIFY(box);

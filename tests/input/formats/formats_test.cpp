@@ -26,9 +26,9 @@ using test::ExtractedFiles;
 // Both files through the flat layout of the images found in bytes.
 ExtractedFiles extractImages(std::span<const std::uint8_t> bytes, std::string_view name,
                              std::optional<StateFormat> format = std::nullopt) {
-    SaveStateSource source = openSaveState(bytes, formatChoice(format));
-    EXPECT_TRUE(source.ok()) << source.failure();
-    return test::extractFiles(source, name);
+    const Result<SaveState> state = openSaveState(bytes, formatChoice(format));
+    EXPECT_TRUE(state.ok()) << state.failure().reason;
+    return state ? test::extractFiles(*state, name) : ExtractedFiles{};
 }
 
 using test::patternImages;
@@ -49,10 +49,10 @@ class RealStateTest : public ::testing::TestWithParam<RealState> {};
 TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
     const RealState& s = GetParam();
     const fs::path path = here / "states" / s.file;
-    SaveStateSource source = openSaveState(path.string(), formatChoice(std::nullopt));
-    ASSERT_TRUE(source.ok()) << source.failure();
-    EXPECT_EQ(source.format(), s.format);
-    const ExtractedFiles files = test::extractFiles(source, path.string());
+    const Result<SaveState> state = openSaveState(path.string(), formatChoice(std::nullopt));
+    ASSERT_TRUE(state.ok()) << state.failure().reason;
+    EXPECT_EQ(state->format, s.format);
+    const ExtractedFiles files = test::extractFiles(*state, path.string());
     EXPECT_EQ(files.player,
               test::readFile(here / "expected" / (std::string(s.file) + "_player.txt")));
     EXPECT_EQ(files.team, test::readFile(here / "expected" / (std::string(s.file) + "_team.txt")));
@@ -117,13 +117,11 @@ TEST(VirtuaNesState, WithAndWithoutBatteryGiveWhatTheFixedOffsetsGive) {
 TEST(ImageLayout, ARegionTheFormatDoesNotHoldReadsMinusOne) {
     MemoryImages images = patternImages();
     images.workRamHeld = 0x500;  // the side tables at $7F80 are not in the file
-    SaveStateReader reader = formats::layoutReader(images);
-    reader.seek(formats::imageLayoutOffsets.playerBlockOffset);
-    EXPECT_EQ(reader.readByte(), images.workRam[0x406]);
-    reader.seek(sideTableOffset(formats::imageLayoutOffsets, 1));
-    EXPECT_EQ(reader.readByte(), -1);
-    reader.seek(formats::imageLayoutOffsets.scoreOffset);
-    EXPECT_EQ(reader.readByte(), images.cpuRam[0x395]);
+    const SaveState state = walkedSaveState({StateFormat::Nestopia, images}, false);
+    EXPECT_EQ(state.teams[0][0], images.workRam[0x406]);
+    EXPECT_EQ(state.sideTables[0], -1);
+    EXPECT_EQ(state.score[0], images.cpuRam[0x395]);
+    EXPECT_EQ(firstRegionMissing(state), "team 1 injury flags");  // at $6500
 }
 
 TEST(DetectFormat, KnowsEachSignatureAndNothingElse) {

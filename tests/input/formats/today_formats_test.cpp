@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "input/formats/save_state_formats.h"
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "peak_memory.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
@@ -104,10 +104,10 @@ TEST_P(TodayStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
         formats::readMemoryImagesFromFile(path.string(), std::nullopt, images);
     ASSERT_TRUE(result.ok()) << result.reason;
     EXPECT_EQ(result.format, s.format);
-    SaveStateSource source = openSaveState(path.string(), formatChoice(std::nullopt));
-    ASSERT_TRUE(source.ok()) << source.failure();
-    EXPECT_EQ(source.format(), s.format);
-    const ExtractedFiles files = test::extractFiles(source, s.file);
+    const Result<SaveState> state = openSaveState(path.string(), formatChoice(std::nullopt));
+    ASSERT_TRUE(state.ok()) << state.failure().reason;
+    EXPECT_EQ(state->format, s.format);
+    const ExtractedFiles files = test::extractFiles(*state, s.file);
     EXPECT_EQ(files.player, expected(s.file, "player"));
     EXPECT_EQ(files.team, expected(s.file, "team"));
 
