@@ -15,13 +15,13 @@
 #include "app/qt/qt_file_chooser.h"
 #include "input/save_state.h"
 #include "run/extraction.h"
-#include "scripted_chooser.h"
+#include "support/scripted_chooser.h"
 
 namespace quillorn::qt {
 namespace {
 
-using testing::ChooserCall;
-using testing::ScriptedChooser;
+using test::ChooserCall;
+using test::ScriptedChooser;
 
 const QString formatsDir = QStringLiteral(QUILLORN_FORMATS_DIR);
 const QString goldenDir = QStringLiteral(QUILLORN_GOLDEN_DIR);
