@@ -200,7 +200,10 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
         } else if (signature || format) {
             // Read whole, once; a file that shrinks meanwhile is walked as it was read.
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-            bytes.resize(file.readAt(0, bytes));
+            const std::size_t first = std::min(got, bytes.size());
+            std::copy_n(head.begin(), first, bytes.begin());
+            bytes.resize(first + file.readAt(static_cast<std::int64_t>(first),
+                                             std::span(bytes).subspan(first)));
             return walkOrFixed(bytes, choice, path);
         }
     }
