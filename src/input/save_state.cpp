@@ -193,9 +193,10 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
         if (signature && size > wholeFileLimit) {
             if (format) return tooLarge(path, size);
             walkFailure = tooLarge(path, size).reason;
-        } else if (format && size > wholeFileLimit) {
-            // Of no known signature, and too large to be read whole: the
-            // walk of its first bytes says why it is no save state.
+        } else if (format && !signature && (!choice.format || size > wholeFileLimit)) {
+            // Of no known signature, where one was to be found or the file is
+            // too large to be read whole: the walk of its first bytes says
+            // why it is no save state.
             return walkOrFixed(std::span(head).first(got), choice, path);
         } else if (signature || format) {
             // Read whole, once; a file that shrinks meanwhile is walked as it was read.
