@@ -152,6 +152,16 @@ TEST_P(SameBothWaysTest, TheButtonWalksToTheBytesItsOffsetsRead) {
         const ExtractedFiles fixed = atFixedOffsets(file, profile);
         EXPECT_EQ(fromButton.player, fixed.player);
         EXPECT_EQ(fromButton.team, fixed.team);
+        // The same value, byte for byte, whichever way it was found.
+        const auto size = static_cast<std::int64_t>(file.size());
+        const Result<SaveState> atOffsets =
+            openSaveState(file, offsetsChoice(dataOffsets(applySizeOverride(profile, size))));
+        ASSERT_TRUE(atOffsets.ok());
+        EXPECT_EQ(walked->teamNames, atOffsets->teamNames);
+        EXPECT_EQ(walked->teams, atOffsets->teams);
+        EXPECT_EQ(walked->sideTables, atOffsets->sideTables);
+        EXPECT_EQ(walked->score, atOffsets->score);
+        EXPECT_EQ(walked->extra, atOffsets->extra);
     }
 }
 
