@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "input/source_profile.h"
 #include "run/extraction.h"
 
@@ -45,11 +45,15 @@ void extract(benchmark::State& state, const std::vector<std::uint8_t>& bytes,
              const SourceChoice& choice) {
     std::size_t produced = 0;
     for (auto _ : state) {
-        quillorn::SaveStateSource source = quillorn::openSaveState(bytes, choice);
-        const quillorn::Game game = quillorn::readGame(source, "/saves/week12.st0");
-        const quillorn::PlayerFile player = quillorn::renderPlayerFile(source, game);
-        const std::string team = quillorn::renderTeamFile(source, game, &player);
-        const std::vector<std::string> warnings = quillorn::dataWarnings(source, game);
+        const quillorn::Result<quillorn::SaveState> source = quillorn::openSaveState(bytes, choice);
+        if (!source) {
+            state.SkipWithError(source.failure().reason.c_str());
+            return;
+        }
+        const quillorn::Game game = quillorn::readGame(*source, "/saves/week12.st0");
+        const quillorn::PlayerFile player = quillorn::renderPlayerFile(*source, game);
+        const std::string team = quillorn::renderTeamFile(*source, game, &player);
+        const std::vector<std::string> warnings = quillorn::dataWarnings(*source, game);
         produced += player.bytes.size() + team.size();
         benchmark::DoNotOptimize(team);
         benchmark::DoNotOptimize(warnings);

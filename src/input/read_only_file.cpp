@@ -1,7 +1,9 @@
 #include "input/read_only_file.h"
 
 #include <cerrno>
-#include <cstring>
+#include <utility>
+
+#include "input/errno_text.h"
 
 #ifdef _WIN32
 #include <filesystem>
@@ -17,42 +19,12 @@
 namespace quillorn {
 namespace {
 
-std::string errnoText(const char* fallback) {
-    return errno != 0 ? std::strerror(errno) : fallback;
+Failure openFailure(const std::string& path, std::string reason) {
+    return {Failure::Kind::Open, path, std::move(reason), std::nullopt};
 }
 
-// Looks before opening: a folder, a FIFO or a device is refused without ever
-// being opened, since opening one could block or have effects of its own.
-bool isRegularFile(const std::string& path, std::string& reason) {
-#ifdef _WIN32
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status status = fs::status(fileSystemPath(path), ec);
-    if (ec) {
-        reason = ec.message();
-        return false;
-    }
-    const bool folder = fs::is_directory(status);
-    const bool regular = fs::is_regular_file(status);
-#else
-    struct stat st {};
-    errno = 0;
-    if (::stat(path.c_str(), &st) != 0) {
-        reason = errnoText("cannot be looked at");
-        return false;
-    }
-    const bool folder = S_ISDIR(st.st_mode);
-    const bool regular = S_ISREG(st.st_mode);
-#endif
-    if (folder) {
-        reason = "is a folder, not a save state";
-        return false;
-    }
-    if (!regular) {
-        reason = "is not a regular file";
-        return false;
-    }
-    return true;
+const char* notRegularReason(bool folder) {
+    return folder ? "is a folder, not a save state" : "is not a regular file";
 }
 
 }  // namespace
@@ -60,34 +32,35 @@ bool isRegularFile(const std::string& path, std::string& reason) {
 #ifdef _WIN32
 
 // Windows has no FIFOs in the file system; the standard library will do.
-bool ReadOnlyFile::open(const std::string& path, std::string& reason) {
-    close();
-    if (!isRegularFile(path, reason)) return false;
-    const std::filesystem::path native = fileSystemPath(path);
+Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path native = fileSystemPath(path);
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(native, ec);
-    if (ec) {
-        reason = ec.message();
-        return false;
-    }
-    file_.pubsetbuf(nullptr, 0);  // reads go straight into the caller's buffer
+    const fs::file_status status = fs::status(native, ec);
+    if (ec) return openFailure(path, ec.message());
+    if (!fs::is_regular_file(status))
+        return openFailure(path, notRegularReason(fs::is_directory(status)));
+    const std::uintmax_t size = fs::file_size(native, ec);
+    if (ec) return openFailure(path, ec.message());
+    ReadOnlyFile file;
+    file.file_.pubsetbuf(nullptr, 0);  // reads go straight into the caller's buffer
     errno = 0;
-    if (!file_.open(native, std::ios::in | std::ios::binary)) {
-        reason = errnoText("cannot be opened");
-        return false;
-    }
-    size_ = static_cast<std::int64_t>(size);
-    return true;
+    if (!file.file_.open(native, std::ios::in | std::ios::binary))
+        return openFailure(path, errnoText(errno, "cannot be opened"));
+    file.size_ = static_cast<std::int64_t>(size);
+    return file;
 }
 
-void ReadOnlyFile::close() {
-    if (file_.is_open()) file_.close();
-    size_ = 0;
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
+    : file_(std::move(other.file_)), size_(std::exchange(other.size_, 0)) {}
+
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
+    file_ = std::move(other.file_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
 }
 
-bool ReadOnlyFile::isOpen() const {
-    return file_.is_open();
-}
+ReadOnlyFile::~ReadOnlyFile() = default;
 
 std::size_t ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) {
     if (file_.pubseekpos(offset, std::ios::in) != std::streampos(offset)) return 0;
@@ -98,39 +71,38 @@ std::size_t ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> ou
 
 #else
 
-bool ReadOnlyFile::open(const std::string& path, std::string& reason) {
-    close();
-    if (!isRegularFile(path, reason)) return false;
+Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
+    // Looks before opening: a folder, a FIFO or a device is refused without
+    // ever being opened, since opening one could block or have effects of its own.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return openFailure(path, errnoText(errno, "cannot be looked at"));
+    if (!S_ISREG(st.st_mode)) return openFailure(path, notRegularReason(S_ISDIR(st.st_mode)));
     // Non-blocking, so that opening a FIFO without a writer returns at once;
     // it makes no difference to reading a regular file.
-    errno = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        reason = errnoText("cannot be opened");
-        return false;
-    }
-    struct stat st {};
-    errno = 0;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        reason = errno != 0 ? std::strerror(errno)
-                 : S_ISDIR(st.st_mode) ? "is a folder, not a save state"
-                                       : "is not a regular file";
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    size_ = static_cast<std::int64_t>(st.st_size);
-    return true;
+    ReadOnlyFile file;
+    file.fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file.fd_ < 0) return openFailure(path, errnoText(errno, "cannot be opened"));
+    if (::fstat(file.fd_, &st) != 0) return openFailure(path, errnoText(errno, "cannot be opened"));
+    if (!S_ISREG(st.st_mode)) return openFailure(path, notRegularReason(S_ISDIR(st.st_mode)));
+    file.size_ = static_cast<std::int64_t>(st.st_size);
+    return file;
 }
 
-void ReadOnlyFile::close() {
+ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+
+ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        size_ = std::exchange(other.size_, 0);
+    }
+    return *this;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
     if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    size_ = 0;
-}
-
-bool ReadOnlyFile::isOpen() const {
-    return fd_ >= 0;
 }
 
 std::size_t ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) {

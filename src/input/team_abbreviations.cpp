@@ -2,14 +2,11 @@
 
 namespace quillorn {
 
-TeamAbbreviations readTeamAbbreviations(SaveStateReader& reader, const DataOffsets& profile) {
-    if (profile.teamNamesOffset == 0) return {"AAA", "BBB"};
-    TeamAbbreviations names;
-    reader.seek(profile.teamNamesOffset);
-    names.team1 = reader.readText(abbreviationLength + 1);
-    reader.seek(std::int64_t{profile.teamNamesOffset} + secondTeamNameDistance);
-    names.team2 = reader.readText(abbreviationLength + 1);
-    return names;
+TeamAbbreviations readTeamAbbreviations(const SaveState& state) {
+    if (state.offsets.teamNamesOffset == 0) return {"AAA", "BBB"};
+    const std::span<const GameByte> names(state.teamNames);
+    return {ByteReader(names).readText(abbreviationLength + 1),
+            ByteReader(names.subspan(secondTeamNameDistance)).readText(abbreviationLength + 1)};
 }
 
 }  // namespace quillorn

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "input/save_state_reader.h"
-#include "input/source_profile.h"
+#include "input/save_state.h"
 
 namespace quillorn {
 
@@ -16,7 +15,7 @@ struct TeamAbbreviations {
 };
 
 // Both abbreviations exactly as stored (a line feed included), or AAA and BBB
-// when the offsets read no team names.
-TeamAbbreviations readTeamAbbreviations(SaveStateReader& reader, const DataOffsets& offsets);
+// when the state's offsets read no team names.
+TeamAbbreviations readTeamAbbreviations(const SaveState& state);
 
 }  // namespace quillorn

@@ -1,5 +1,7 @@
 #include "run/extraction.h"
 
+#include <algorithm>
+
 #include "stats/injury_flags.h"
 #include "team/team_rows.h"
 
@@ -27,36 +29,50 @@ std::string shown(std::string_view text) {
     return out + "\"";
 }
 
+// "the file holds none of the game's data: it is 11 bytes long, and the
+// game's data begin at byte 973"
+std::string noGameDataWarning(const SaveState& state) {
+    std::int64_t first = INT64_MAX;
+    for (const DataRegion& region : dataRegions(state.offsets)) {
+        if (region.size > 0) first = std::min(first, region.offset);
+    }
+    return "the file holds none of the game's data: it is " + std::to_string(state.fileSize) +
+           (state.fileSize == 1 ? " byte" : " bytes") +
+           " long, and the game's data begin at byte " + std::to_string(first);
+}
+
 }  // namespace
 
-Game readGame(SaveStateReader& reader, const DataOffsets& offsets, std::string_view path) {
+Game readGame(const SaveState& state, std::string_view path) {
     Game game;
-    game.teams = readTeamAbbreviations(reader, offsets);
+    game.teams = readTeamAbbreviations(state);
     game.number = gameNumberFromPath(path);
     game.names = suggestedNames(game.number, game.teams);
     return game;
 }
 
-PlayerFile renderPlayerFile(SaveStateReader& reader, const DataOffsets& offsets, const Game& game) {
+PlayerFile renderPlayerFile(const SaveState& state, const Game& game) {
     PlayerFile file;
     file.bytes.reserve(outputReserve);
     std::string& out = file.bytes;
     const TeamAbbreviations& teams = game.teams;
-    for (int team = 1; team <= 2; ++team) {
-        const std::size_t t = static_cast<std::size_t>(team - 1);
-        TeamInjuries injuries = decodeInjuryFlags(reader, injuryFlagsOffset(offsets, team));
-        const RowContext row{team == 1 ? teams.team1 : teams.team2,
-                             team == 1 ? teams.team2 : teams.team1, game.number.gameNumber};
-        writeTeamPlayerRows(reader, out, teamBlockOffset(offsets, team),
-                            sideTableOffset(offsets, team), row, injuries.statuses, file.totals[t]);
+    const std::span<const GameByte> sideTables(state.sideTables);
+    for (std::size_t t = 0; t < 2; ++t) {
+        const std::span<const GameByte> stretch(state.teams[t]);
+        TeamInjuries injuries =
+            decodeInjuryFlags(ByteReader(stretch.subspan(injuryFlagsDistance, injuryFlagsSize)));
+        const RowContext row{t == 0 ? teams.team1 : teams.team2, t == 0 ? teams.team2 : teams.team1,
+                             game.number.gameNumber};
+        writeTeamPlayerRows(stretch.first(teamBlockSize),
+                            sideTables.subspan(t * sideTableSize, sideTableSize), out, row,
+                            injuries.statuses, file.totals[t]);
         file.injuryLists[t] = std::move(injuries.injuryList);
-        if (team == 1) out += "\r\n";  // ends team 1's last row
+        if (t == 0) out += "\r\n";  // ends team 1's last row
     }
     return file;
 }
 
-std::string renderTeamFile(SaveStateReader& reader, const DataOffsets& offsets, const Game& game,
-                           const PlayerFile* playerFile) {
+std::string renderTeamFile(const SaveState& state, const Game& game, const PlayerFile* playerFile) {
     // A skipped player file leaves zero totals and empty lists.
     static const PlayerFile skipped;
     const PlayerFile& from = playerFile != nullptr ? *playerFile : skipped;
@@ -66,7 +82,7 @@ std::string renderTeamFile(SaveStateReader& reader, const DataOffsets& offsets, 
                            game.number.gameNumber,
                            from.totals,
                            {from.injuryLists[0], from.injuryLists[1]}};
-    writeTeamRows(reader, bytes, offsets.scoreOffset, offsets.extraOffset, in);
+    writeTeamRows(state.score, state.extra, bytes, in);
     return bytes;
 }
 
@@ -80,20 +96,21 @@ bool isPlainAbbreviation(std::string_view abbreviation) {
     return true;
 }
 
-std::vector<std::string> dataWarnings(const SaveStateSource& source, const Game& game) {
+std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) {
     std::vector<std::string> warnings;
-    if (!source.walkFailure().empty())
-        warnings.push_back(source.walkFailure() + "; it was read at the fixed offsets instead");
-    const SaveStateReader& reader = source.reader();
-    const std::string_view missing = firstRegionMissing(
-        source.offsets(),
-        [&reader](std::int64_t offset, std::int64_t size) { return reader.holds(offset, size); });
+    if (!state.walkFailure.empty())
+        warnings.push_back(state.walkFailure + "; it was read at the fixed offsets instead");
     // Only a file read at fixed offsets can miss a region: a walked one holds
     // every image whole (shorter ones are refused), and so every region.
+    if (holdsNoGameData(state)) {
+        warnings.push_back(noGameDataWarning(state));
+        return warnings;
+    }
+    const std::string_view missing = firstRegionMissing(state);
     if (!missing.empty())
         warnings.push_back("the file ends before the end of the " + std::string(missing));
     // Names cut short by the end of the file are told of above.
-    if (!source.partial() && missing != "team names") {
+    if (!state.partial && missing != "team names") {
         const std::array<const std::string*, 2> names = {&game.teams.team1, &game.teams.team2};
         for (std::size_t t = 0; t < names.size(); ++t) {
             const std::string& name = *names[t];
@@ -104,6 +121,27 @@ std::vector<std::string> dataWarnings(const SaveStateSource& source, const Game&
         }
     }
     return warnings;
+}
+
+Result<ReadState> readSaveState(const std::string& path, std::string_view fullPath,
+                                const SourceChoice& choice) {
+    Result<SaveState> state = openSaveState(path, choice);
+    if (!state) return state.failure();
+    ReadState read{std::move(*state), {}, {}};
+    read.game = readGame(read.state, fullPath);
+    read.warnings = dataWarnings(read.state, read.game);
+    return read;
+}
+
+GameFiles renderFiles(const SaveState& state, const Game& game, const FileRequest& request) {
+    GameFiles files;
+    if (request.player || (request.team && !request.playerSkipped))
+        files.player = renderPlayerFile(state, game);
+    if (request.team) {
+        const bool totals = files.player && !request.playerSkipped;
+        files.team = renderTeamFile(state, game, totals ? &*files.player : nullptr);
+    }
+    return files;
 }
 
 }  // namespace quillorn

@@ -1,13 +1,15 @@
-// The steps of an extraction as plain functions over an open save state: the
-// dialogs' run and the command line compose them in their own ways.
+// One extraction as plain functions of a save state's value: the game read,
+// the files rendered and what looks wrong, the same for every front-end.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "input/save_state_source.h"
+#include "input/failure.h"
+#include "input/save_state.h"
 #include "input/team_abbreviations.h"
 #include "run/game_number.h"
 #include "stats/player_rows.h"
@@ -21,12 +23,9 @@ struct Game {
     SuggestedNames names;
 };
 
-// The team names (or AAA and BBB) from the source, the game number from the
+// The team names (or AAA and BBB) of the state, the game number from the
 // save state's full path, and the two suggested names.
-Game readGame(SaveStateReader& reader, const DataOffsets& offsets, std::string_view path);
-inline Game readGame(SaveStateSource& source, std::string_view path) {
-    return readGame(source.reader(), source.offsets(), path);
-}
+Game readGame(const SaveState& state, std::string_view path);
 
 // The player file's bytes, and what the team file takes from it.
 struct PlayerFile {
@@ -35,28 +34,50 @@ struct PlayerFile {
     std::array<std::string, 2> injuryLists;  // the same
 };
 
-PlayerFile renderPlayerFile(SaveStateReader& reader, const DataOffsets& offsets, const Game& game);
-inline PlayerFile renderPlayerFile(SaveStateSource& source, const Game& game) {
-    return renderPlayerFile(source.reader(), source.offsets(), game);
-}
+PlayerFile renderPlayerFile(const SaveState& state, const Game& game);
 
 // The team file's bytes, with the totals and injury lists of playerFile, or
 // with zero totals and empty lists when the player file was skipped (nullptr).
-std::string renderTeamFile(SaveStateReader& reader, const DataOffsets& offsets, const Game& game,
-                           const PlayerFile* playerFile);
-inline std::string renderTeamFile(SaveStateSource& source, const Game& game,
-                                  const PlayerFile* playerFile) {
-    return renderTeamFile(source.reader(), source.offsets(), game, playerFile);
-}
+std::string renderTeamFile(const SaveState& state, const Game& game, const PlayerFile* playerFile);
 
 // What looks wrong with the data read, each as a short phrase about the file:
-// a region the offsets read that the file does not hold, a team abbreviation
-// that is not plain text (letters, digits and spaces), and why a file that
-// looks like a known format was read at fixed offsets. The files are written
-// all the same; these usually mean the wrong emulator was chosen.
-std::vector<std::string> dataWarnings(const SaveStateSource& source, const Game& game);
+// a file that holds none of the game's data, a region the offsets read that
+// the file does not hold, a team abbreviation that is not plain text (letters,
+// digits and spaces), and why a file that looks like a known format was read
+// at fixed offsets. The files are written all the same; these usually mean
+// the wrong emulator was chosen.
+std::vector<std::string> dataWarnings(const SaveState& state, const Game& game);
 
 // Whether an abbreviation is plain text: one to three letters, digits or spaces.
 bool isPlainAbbreviation(std::string_view abbreviation);
+
+// A save state read for an extraction: its bytes, its game, and what looks
+// wrong with them.
+struct ReadState {
+    SaveState state;
+    Game game;
+    std::vector<std::string> warnings;
+};
+
+// The first step of every extraction: opens path as given and reads it under
+// choice, with the game number from fullPath (path from the working folder).
+Result<ReadState> readSaveState(const std::string& path, std::string_view fullPath,
+                                const SourceChoice& choice);
+
+// Which of a game's files to render.
+struct FileRequest {
+    bool player = false;
+    bool team = false;
+    // The player file is skipped: the team file takes zero totals and empty
+    // lists, not the player rows' (rendered for it all the same otherwise).
+    bool playerSkipped = false;
+};
+
+struct GameFiles {
+    std::optional<PlayerFile> player;  // rendered for the team file too
+    std::optional<std::string> team;
+};
+
+GameFiles renderFiles(const SaveState& state, const Game& game, const FileRequest& request);
 
 }  // namespace quillorn

@@ -28,27 +28,28 @@ RunReport runExtraction(FileChooser& chooser, WindowHandle owner, const SourceCh
     std::optional<std::string> input = chooser.chooseInput(owner);
     if (!input) return report;
     report.saveState.path = std::move(*input);
-    // Open until the run returns: the save state is the last file closed.
-    SaveStateSource source = openSaveState(report.saveState.path, choice);
-    if (!source.ok()) {
+    // The dialogs give full paths: the game number comes from the path itself.
+    Result<ReadState> read = readSaveState(report.saveState.path, report.saveState.path, choice);
+    if (!read) {
         report.saveState.outcome = FileOutcome::Failed;
-        report.saveState.reason = source.failure();
+        report.saveState.reason = read.failure().reason;
         return report;
     }
     report.saveState.outcome = FileOutcome::Done;
-    const Game game = readGame(source, report.saveState.path);
-    report.warnings = dataWarnings(source, game);
+    const SaveState& state = read->state;
+    const Game& game = read->game;
+    report.warnings = std::move(read->warnings);
 
     FolderClaims claims;
     // Stays empty when the player file is skipped: zero totals and empty lists.
     std::optional<PlayerFile> player;
     report.playerFile =
         writeOutput(chooser, owner, game.names.playerFile, claims, [&]() -> const std::string& {
-            player = renderPlayerFile(source, game);
+            player = renderPlayerFile(state, game);
             return player->bytes;
         });
     report.teamFile = writeOutput(chooser, owner, game.names.teamFile, claims, [&] {
-        return renderTeamFile(source, game, player ? &*player : nullptr);
+        return renderTeamFile(state, game, player ? &*player : nullptr);
     });
     return report;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "input/source_profile.h"
 #include "run/file_chooser.h"
 
@@ -36,9 +36,9 @@ struct RunReport {
     }
 };
 
-// Asks for the save state, opens it under choice, reads the game, then asks
-// for and writes the player file and the team file, each skipped when its
-// question is cancelled. The save state is the last file closed.
+// Asks for the save state, reads it under choice (readSaveState: the file is
+// closed once read), then asks for and writes the player file and the team
+// file, each skipped when its question is cancelled.
 RunReport runExtraction(FileChooser& chooser, WindowHandle owner, const SourceChoice& choice);
 
 // A button's run: its profile, read by the file's format when the file has

@@ -2,16 +2,15 @@
 
 namespace quillorn {
 
-TeamInjuries decodeInjuryFlags(SaveStateReader& reader, std::int64_t flagsOffset) {
+TeamInjuries decodeInjuryFlags(ByteReader flags) {
     TeamInjuries result;
     result.statuses.fill(PlayerStatus::Ok);
     result.injuryList.reserve(injuryListCapacity);
-    reader.seek(flagsOffset);
     std::size_t player = 0;
     for (int byte = 0; byte < 3; ++byte) {
-        const int flags = reader.readByte();
+        const int bits = flags.readByte();
         for (const int mask : {0xC0, 0x30, 0x0C, 0x03}) {
-            if ((flags & mask) == mask) {
+            if ((bits & mask) == mask) {
                 result.statuses[player] = PlayerStatus::Injured;
                 result.injuryList.append(offensiveLabels[player]).push_back('/');
             }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/save_state_reader.h"
+#include "input/game_bytes.h"
 
 namespace quillorn {
 
@@ -29,8 +29,8 @@ struct TeamInjuries {
     std::string injuryList;
 };
 
-// Reads one team's three flag bytes at flagsOffset. A pair of set bits marks a
+// Reads one team's three flag bytes from flags. A pair of set bits marks a
 // player injured; a byte past the end (-1) marks all four of its players.
-TeamInjuries decodeInjuryFlags(SaveStateReader& reader, std::int64_t flagsOffset);
+TeamInjuries decodeInjuryFlags(ByteReader flags);
 
 }  // namespace quillorn

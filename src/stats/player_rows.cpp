@@ -53,14 +53,14 @@ struct RowWords {
     int yards = 0;
 };
 
-int readWord(SaveStateReader& reader) {
+int readWord(ByteReader& reader) {
     const int lo = reader.readByte();
     const int hi = reader.readByte();
     return decodeStatWord(lo, hi);
 }
 
 template <char code, std::size_t column>
-inline void writeColumn(CsvLine& line, SaveStateReader& reader, std::string_view label,
+inline void writeColumn(CsvLine& line, ByteReader& reader, std::string_view label,
                         const RowContext& row, std::string_view status, int side, RowWords& words) {
     if constexpr (code == 'N') {
         line.text(row.own).text(label);
@@ -90,7 +90,7 @@ inline void writeColumn(CsvLine& line, SaveStateReader& reader, std::string_view
 
 // One player row as its table says, with CR LF when lineEnd.
 template <RowColumns columns>
-RowWords writeRow(SaveStateReader& reader, std::string& out, std::string_view label,
+RowWords writeRow(ByteReader& reader, std::string& out, std::string_view label,
                   const RowContext& row, std::string_view status, int side, bool lineEnd) {
     CsvLine line;
     RowWords words;
@@ -108,40 +108,37 @@ constexpr std::array<std::string_view, 11> defenderLabels = {
 
 }  // namespace
 
-void writeQbRow(SaveStateReader& reader, std::string& out, std::string_view label,
-                const RowContext& row, PlayerStatus status, TeamTotals& totals) {
+void writeQbRow(ByteReader& reader, std::string& out, std::string_view label, const RowContext& row,
+                PlayerStatus status, TeamTotals& totals) {
     const RowWords words =
         writeRow<quarterbackRow>(reader, out, label, row, statusText(status), 0, true);
     totals.col7Total += words.passing;
     totals.col18Total += words.yards;
 }
 
-int writeSkillRow(SaveStateReader& reader, std::string& out, std::string_view label,
+int writeSkillRow(ByteReader& reader, std::string& out, std::string_view label,
                   const RowContext& row, PlayerStatus status, int col18Total) {
     return col18Total +
            writeRow<skillRow>(reader, out, label, row, statusText(status), 0, true).yards;
 }
 
-void writeDefenderRow(SaveStateReader& reader, std::string& out, std::string_view label,
-                      const RowContext& row, std::int64_t sideByteOffset) {
-    const std::int64_t back = reader.tell();
-    reader.seek(sideByteOffset);
-    const int side = reader.readByte();
-    reader.seek(back);
+void writeDefenderRow(ByteReader& reader, std::string& out, std::string_view label,
+                      const RowContext& row, int side) {
     writeRow<defenderRow>(reader, out, label, row, "OK", side, true);
 }
 
-void writeKickerAndPunterRows(SaveStateReader& reader, std::string& out, const RowContext& row) {
+void writeKickerAndPunterRows(ByteReader& reader, std::string& out, const RowContext& row) {
     writeRow<kickerRow>(reader, out, "K", row, "OK", 0, true);
     // The punter's row, the team's last, has no line end.
     writeRow<punterRow>(reader, out, "P", row, "OK", 0, false);
 }
 
-void writeTeamPlayerRows(SaveStateReader& reader, std::string& out, std::int64_t blockOffset,
-                         std::int64_t sideTableOffset, const RowContext& row,
+void writeTeamPlayerRows(std::span<const GameByte> block, std::span<const GameByte> sideTable,
+                         std::string& out, const RowContext& row,
                          const std::array<PlayerStatus, offensivePlayerCount>& statuses,
                          TeamTotals& totals) {
-    reader.seek(blockOffset);
+    ByteReader reader(block);
+    ByteReader sides(sideTable);
     writeQbRow(reader, out, offensiveLabels[0], row, statuses[0], totals);
     writeQbRow(reader, out, offensiveLabels[1], row, statuses[1], totals);
     for (std::size_t i = 2; i < offensivePlayerCount; ++i) {
@@ -149,8 +146,7 @@ void writeTeamPlayerRows(SaveStateReader& reader, std::string& out, std::int64_t
             writeSkillRow(reader, out, offensiveLabels[i], row, statuses[i], totals.col18Total);
     }
     for (std::size_t i = 0; i < defenderLabels.size(); ++i) {
-        writeDefenderRow(reader, out, defenderLabels[i], row,
-                         sideTableOffset + static_cast<std::int64_t>(i));
+        writeDefenderRow(reader, out, defenderLabels[i], row, sides.readByte());
     }
     writeKickerAndPunterRows(reader, out, row);
 }

@@ -3,10 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "input/save_state_reader.h"
+#include "input/game_bytes.h"
 #include "stats/injury_flags.h"
 
 namespace quillorn {
@@ -28,19 +29,19 @@ struct RowContext {
 
 // Each reads its record from the reader's position onwards and appends one row
 // to out; the columns of each kind of row are listed in player_rows.cpp.
-void writeQbRow(SaveStateReader& reader, std::string& out, std::string_view label,
-                const RowContext& row, PlayerStatus status, TeamTotals& totals);
-int writeSkillRow(SaveStateReader& reader, std::string& out, std::string_view label,
+void writeQbRow(ByteReader& reader, std::string& out, std::string_view label, const RowContext& row,
+                PlayerStatus status, TeamTotals& totals);
+int writeSkillRow(ByteReader& reader, std::string& out, std::string_view label,
                   const RowContext& row, PlayerStatus status, int col18Total);
-// Reads the side byte at sideByteOffset, then the record at the position it left.
-void writeDefenderRow(SaveStateReader& reader, std::string& out, std::string_view label,
-                      const RowContext& row, std::int64_t sideByteOffset);
+// side is the defender's byte of the team's side table.
+void writeDefenderRow(ByteReader& reader, std::string& out, std::string_view label,
+                      const RowContext& row, int side);
 // The punter's row, the team's last, has no line end.
-void writeKickerAndPunterRows(SaveStateReader& reader, std::string& out, const RowContext& row);
+void writeKickerAndPunterRows(ByteReader& reader, std::string& out, const RowContext& row);
 
-// All 25 rows of one team from its block; adds to totals.
-void writeTeamPlayerRows(SaveStateReader& reader, std::string& out, std::int64_t blockOffset,
-                         std::int64_t sideTableOffset, const RowContext& row,
+// All 25 rows of one team from its block and its side table; adds to totals.
+void writeTeamPlayerRows(std::span<const GameByte> block, std::span<const GameByte> sideTable,
+                         std::string& out, const RowContext& row,
                          const std::array<PlayerStatus, offensivePlayerCount>& statuses,
                          TeamTotals& totals);
 

@@ -135,18 +135,18 @@ void writeColumn(CsvLine& line, TeamColumn column, std::size_t own, std::size_t 
 
 }  // namespace
 
-void writeTeamRows(SaveStateReader& reader, std::string& out, std::int64_t scoreOffset,
-                   std::int64_t extraOffset, const TeamRowInputs& in) {
+void writeTeamRows(std::span<const GameByte> scoreBytes, std::span<const GameByte> extraBytes,
+                   std::string& out, const TeamRowInputs& in) {
     // The ten score bytes: team 1's four periods and total, then team 2's.
     std::array<TeamBytes, 2> bytes{};
-    reader.seek(scoreOffset);
+    ByteReader score(scoreBytes);
     for (TeamBytes& team : bytes) {
-        for (int& period : team.periods) period = reader.readByte();
-        team.total = reader.readByte();
+        for (int& period : team.periods) period = score.readByte();
+        team.total = score.readByte();
     }
     // The two extra bytes: team 1's, then team 2's.
-    reader.seek(extraOffset);
-    for (TeamBytes& team : bytes) team.extra = reader.readByte();
+    ByteReader extra(extraBytes);
+    for (TeamBytes& team : bytes) team.extra = extra.readByte();
 
     for (std::size_t own = 0; own < 2; ++own) {
         const std::size_t opp = 1 - own;

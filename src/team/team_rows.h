@@ -3,10 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "input/save_state_reader.h"
+#include "input/game_bytes.h"
 #include "stats/player_rows.h"
 
 namespace quillorn {
@@ -36,7 +37,7 @@ struct TeamRowInputs {
 
 // Reads the ten score bytes and the two extra bytes and appends both rows to
 // out; the second has no line end. The columns are listed in team_rows.cpp.
-void writeTeamRows(SaveStateReader& reader, std::string& out, std::int64_t scoreOffset,
-                   std::int64_t extraOffset, const TeamRowInputs& in);
+void writeTeamRows(std::span<const GameByte> scoreBytes, std::span<const GameByte> extraBytes,
+                   std::string& out, const TeamRowInputs& in);
 
 }  // namespace quillorn

@@ -4,18 +4,15 @@
 //                 and, from T's top bit, a VirtuaNES profile with them (which
 //                 has the size override) rather than offsets of the user's own
 //   byte          path length L (0-31), then L bytes of path (the game number)
-//   2 x byte      where the save state is cut into three segments
-//   2 x byte      the gaps placed between them (in KiB) for a segmented reader
+//   byte          where a copy of the save state is cut short
 //   the rest      the save state
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "fuzz_input.h"
-#include "input/save_state_reader.h"
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "input/source_profile.h"
 #include "output_invariants.h"
 
@@ -38,15 +35,15 @@ SourceChoice chooseSource(FuzzInput& in) {
                                        own.playerBlockOffset, own.scoreOffset, own.extraOffset});
 }
 
-// The byte a reader over pieces placed at their offsets must give at pos.
-int modelByte(const std::vector<MemorySegment>& pieces, std::int64_t size, std::int64_t pos) {
-    if (pos < 0 || pos >= size) return -1;
-    for (const MemorySegment& piece : pieces) {
-        if (pos >= piece.offset &&
-            pos - piece.offset < static_cast<std::int64_t>(piece.bytes.size()))
-            return piece.bytes[static_cast<std::size_t>(pos - piece.offset)];
+// Each byte of a stretch is the file's byte at its offset, or -1 past the end.
+void requireStretch(std::span<const GameByte> got, std::span<const std::uint8_t> file,
+                    std::int64_t offset) {
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const std::int64_t at = offset + static_cast<std::int64_t>(i);
+        const int want =
+            at < static_cast<std::int64_t>(file.size()) ? file[static_cast<std::size_t>(at)] : -1;
+        require(got[i] == want);
     }
-    return -1;
 }
 
 }  // namespace
@@ -60,56 +57,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t pathLength = in.byte() % 32;
     const std::span<const std::uint8_t> pathBytes = in.take(pathLength);
     const std::string path(pathBytes.begin(), pathBytes.end());
-    const std::array<std::uint8_t, 2> cuts{in.byte(), in.byte()};
-    const std::array<std::uint8_t, 2> gaps{in.byte(), in.byte()};
-    const std::span<const std::uint8_t> state = in.rest();
+    const std::uint8_t cut = in.byte();
+    const std::span<const std::uint8_t> bytes = in.rest();
 
     // The whole save state from memory, through the one way in.
-    SaveStateSource source = openSaveState(state, choice);
-    require(source.ok());  // a button's profile or offsets read any bytes
-    const ExtractedFiles reference = extractAndCheck(source, path);
+    const Result<SaveState> state = openSaveState(bytes, choice);
+    require(state.ok());  // a button's profile or offsets read any bytes
+    const ExtractedFiles reference = extractAndCheck(*state, path);
     // Bytes that walked as a format were not read at offsets: nothing more to compare.
-    if (source.format()) return 0;
-    const DataOffsets offsets = source.offsets();
+    if (state->format) return 0;
+    const DataOffsets& o = state->offsets;
+    if (o.teamNamesOffset != 0) requireStretch(state->teamNames, bytes, o.teamNamesOffset);
+    for (int team = 1; team <= 2; ++team)
+        requireStretch(state->teams[static_cast<std::size_t>(team - 1)], bytes,
+                       teamBlockOffset(o, team));
+    requireStretch(state->sideTables, bytes, sideTableOffset(o, 1));
+    requireStretch(state->score, bytes, o.scoreOffset);
+    requireStretch(state->extra, bytes, o.extraOffset);
 
-    // The same bytes in three segments, given out of order: the same files.
-    std::array<std::size_t, 2> at{state.size() * cuts[0] / 255, state.size() * cuts[1] / 255};
-    std::sort(at.begin(), at.end());
-    std::vector<MemorySegment> pieces = {
-        {0, state.first(at[0])},
-        {static_cast<std::int64_t>(at[0]), state.subspan(at[0], at[1] - at[0])},
-        {static_cast<std::int64_t>(at[1]), state.subspan(at[1])}};
-    {
-        SaveStateReader segmented({pieces[2], pieces[0], pieces[1]},
-                                  static_cast<std::int64_t>(state.size()));
-        const ExtractedFiles files = extractAndCheck(segmented, offsets, path);
-        require(files.player == reference.player && files.team == reference.team);
+    // The same offsets over a copy cut short: every byte the same or, past
+    // the cut, -1, and the files still whole.
+    const Result<SaveState> shorter =
+        openSaveState(bytes.first(bytes.size() * cut / 255), offsetsChoice(o));
+    require(shorter.ok());
+    for (std::size_t t = 0; t < 2; ++t) {
+        for (std::size_t i = 0; i < shorter->teams[t].size(); ++i)
+            require(shorter->teams[t][i] == state->teams[t][i] || shorter->teams[t][i] == -1);
     }
-
-    // With gaps between the segments: every byte outside them reads -1.
-    pieces[1].offset += std::int64_t{gaps[0]} << 10;
-    pieces[2].offset = pieces[1].offset + static_cast<std::int64_t>(pieces[1].bytes.size()) +
-                       (std::int64_t{gaps[1]} << 10);
-    const std::int64_t gappedSize =
-        pieces[2].offset + static_cast<std::int64_t>(pieces[2].bytes.size());
-    SaveStateReader gapped({pieces[1], pieces[2], pieces[0]}, gappedSize);
-    std::vector<std::int64_t> probes = {-1,
-                                        0,
-                                        gappedSize - 1,
-                                        gappedSize,
-                                        offsets.teamNamesOffset,
-                                        offsets.playerBlockOffset,
-                                        offsets.scoreOffset,
-                                        offsets.extraOffset};
-    for (const MemorySegment& piece : pieces) {
-        const std::int64_t end = piece.offset + static_cast<std::int64_t>(piece.bytes.size());
-        for (const std::int64_t p : {piece.offset - 1, piece.offset, end - 1, end})
-            probes.push_back(p);
+    extractAndCheck(*shorter, path);
+    if (cut == 255) {
+        const ExtractedFiles same = extractAndCheck(*shorter, path);
+        require(same.player == reference.player && same.team == reference.team);
     }
-    for (const std::int64_t p : probes) {
-        gapped.seek(p);
-        require(gapped.readByte() == modelByte(pieces, gappedSize, p < 0 ? 0 : p));
-    }
-    extractAndCheck(gapped, offsets, path);
     return 0;
 }

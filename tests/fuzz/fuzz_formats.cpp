@@ -10,7 +10,7 @@
 
 #include "fuzz_input.h"
 #include "input/formats/save_state_formats.h"
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "output_invariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,14 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(images.cpuRamHeld == cpuRamSize);
     fuzz::require(images.workRamHeld == workRamSize);
     fuzz::require(images.nameTableHeld == nameTableSize);
-    SaveStateReader reader = layoutReader(images);
     const fuzz::ExtractedFiles files =
-        fuzz::extractAndCheck(reader, imageLayoutOffsets, "game00.st0");
+        fuzz::extractAndCheck(walkedSaveState(*walked, false), "game00.st0");
 
     // The one way in gives the same files for the same bytes.
-    SaveStateSource source = openSaveState(in.rest(), formatChoice(format));
-    fuzz::require(source.ok() && source.format() == walked->format);
-    const fuzz::ExtractedFiles opened = fuzz::extractAndCheck(source, "game00.st0");
+    const Result<SaveState> state = openSaveState(in.rest(), formatChoice(format));
+    fuzz::require(state.ok() && state->format == walked->format);
+    const fuzz::ExtractedFiles opened = fuzz::extractAndCheck(*state, "game00.st0");
     fuzz::require(opened.player == files.player && opened.team == files.team);
     return 0;
 }

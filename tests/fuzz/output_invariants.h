@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "input/save_state_reader.h"
+#include "input/save_state.h"
 #include "input/source_profile.h"
 #include "input/team_abbreviations.h"
 #include "run/extraction.h"
@@ -88,25 +88,17 @@ inline void checkFiles(const ExtractedFiles& files, const TeamAbbreviations& tea
     }
 }
 
-// Both files read at offsets from reader, checked; a team file without a
+// Both files of a state, checked, with its warnings; a team file without a
 // player file is checked too.
-inline ExtractedFiles extractAndCheck(SaveStateReader& reader, const DataOffsets& offsets,
-                                      std::string_view path) {
-    const Game game = readGame(reader, offsets, path);
+inline ExtractedFiles extractAndCheck(const SaveState& state, std::string_view path) {
+    const Game game = readGame(state, path);
     require(game.teams.team1.size() <= 3 && game.teams.team2.size() <= 3);
-    const PlayerFile player = renderPlayerFile(reader, offsets, game);
-    ExtractedFiles files{player.bytes, renderTeamFile(reader, offsets, game, &player)};
+    const PlayerFile player = renderPlayerFile(state, game);
+    ExtractedFiles files{player.bytes, renderTeamFile(state, game, &player)};
     checkFiles(files, game.teams, game.number.gameNumber);
-    const std::string alone = renderTeamFile(reader, offsets, game, nullptr);
+    const std::string alone = renderTeamFile(state, game, nullptr);
     require(!alone.empty() && alone.size() <= outputLimit);
-    return files;
-}
-
-// The same over an opened source, with its warnings.
-inline ExtractedFiles extractAndCheck(SaveStateSource& source, std::string_view path) {
-    ExtractedFiles files = extractAndCheck(source.reader(), source.offsets(), path);
-    for (const std::string& warning : dataWarnings(source, readGame(source, path)))
-        require(!warning.empty());
+    for (const std::string& warning : dataWarnings(state, game)) require(!warning.empty());
     return files;
 }
 

@@ -15,7 +15,7 @@ mkdir -p "$work/seeds"
 
 byte() { printf "\\x$(printf %02x "$1")"; }
 
-# fuzz_extract: profile, path length and path, two cuts, two gaps, the state.
+# fuzz_extract: profile, path length and path, where a copy is cut short, the state.
 seeds=$work/seeds/fuzz_extract
 mkdir -p "$seeds"
 for state in examples/* tests/golden/*/*.st* tests/golden/*/*.nst tests/golden/*/*.sta; do
@@ -27,13 +27,13 @@ for state in examples/* tests/golden/*/*.st* tests/golden/*/*.nst tests/golden/*
     name=$(basename "$state")
     for partial in 0 1; do
         { byte $((profile + partial)); byte ${#name}; printf %s "$name"
-          byte 85; byte 170; byte 0; byte 1; cat "$state"; } \
+          byte 170; cat "$state"; } \
             > "$seeds/$(basename "$(dirname "$state")")-$name-$partial"
     done
 done
 # Offsets of one's own (profile 6): T=0x4EA9, P=0x406, S=0x2395, E=0x68E.
 { byte 6; printf '\xa9\x4e\x00\x00\x06\x04\x00\x00\x95\x23\x00\x00\x8e\x06\x00\x00'
-  byte 10; printf week03.sta; byte 0; byte 255; byte 3; byte 0
+  byte 10; printf week03.sta; byte 255
   cat tests/golden/nesticle/week03.sta; } > "$seeds/offsets-week03"
 
 # fuzz_cli_args: argument lines, NUL between arguments.

@@ -32,10 +32,10 @@ TEST_P(GoldenTest, GivesTheExpectedFilesByteForByte) {
     const std::filesystem::path dir = std::filesystem::path(QUILLORN_GOLDEN_DIR) / c.name;
     const std::filesystem::path expected = dir / (partial ? "partial" : "full");
     const std::string path = (dir / c.file).string();
-    SaveStateSource source =
+    const Result<SaveState> state =
         openSaveState(path, profileChoice(partial ? partialProfile(c.profile) : c.profile));
-    ASSERT_TRUE(source.ok()) << source.failure();
-    const test::ExtractedFiles files = test::extractFiles(source, path);
+    ASSERT_TRUE(state.ok()) << state.failure().reason;
+    const test::ExtractedFiles files = test::extractFiles(*state, path);
     EXPECT_EQ(files.player, test::readFile(expected / "player.txt"));
     EXPECT_EQ(files.team, test::readFile(expected / "team.txt"));
     EXPECT_FALSE(files.player.ends_with("\n"));

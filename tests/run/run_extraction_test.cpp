@@ -2,36 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
+#include "run/notice_text.h"
 #include "support/extract_files.h"
+#include "support/scripted_chooser.h"
 #include "support/test_support.h"
 
 namespace quillorn {
 namespace {
 
-// Answers the run's questions from a script and records them.
-class ScriptedChooser final : public FileChooser {
-  public:
-    std::optional<std::string> input;
-    std::deque<std::optional<std::string>> outputs;
-    std::vector<std::string> asked;  // "input" or the suggested name
-    std::vector<WindowHandle> owners;
-
-    std::optional<std::string> chooseInput(WindowHandle owner) override {
-        asked.push_back("input");
-        owners.push_back(owner);
-        return input;
-    }
-    std::optional<std::string> chooseOutput(WindowHandle owner,
-                                            const std::string& suggested) override {
-        asked.push_back(suggested);
-        owners.push_back(owner);
-        std::optional<std::string> answer = outputs.front();
-        outputs.pop_front();
-        return answer;
-    }
-};
+using test::ScriptedChooser;
 
 class RunExtractionTest : public ::testing::Test {
   protected:
@@ -64,14 +43,13 @@ TEST_F(RunExtractionTest, EveryCombinationOfAnswers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedChooser script;
-        script.input = statePath();
-        script.outputs = {c.player ? std::optional(out("p.txt")) : std::nullopt,
+        script.answers = {statePath(), c.player ? std::optional(out("p.txt")) : std::nullopt,
                           c.team ? std::optional(out("t.txt")) : std::nullopt};
         const RunReport report = runExtraction(script, &owner, partialProfile(nestopiaProfile));
         EXPECT_FALSE(report.failed());
-        EXPECT_EQ(script.asked, (std::vector<std::string>{"input", "12_AAA-BBB_player.txt",
-                                                          "12_AAA-BBB_team.txt"}));
-        EXPECT_EQ(script.owners, (std::vector<WindowHandle>(3, &owner)));
+        EXPECT_EQ(script.asked(), (std::vector<std::string>{"input", "12_AAA-BBB_player.txt",
+                                                            "12_AAA-BBB_team.txt"}));
+        EXPECT_EQ(script.owners(), (std::vector<WindowHandle>(3, &owner)));
         EXPECT_EQ(report.playerFile.outcome, c.player ? FileOutcome::Done : FileOutcome::Skipped);
         EXPECT_EQ(report.teamFile.outcome, c.team ? FileOutcome::Done : FileOutcome::Skipped);
         std::vector<std::string> expectedFiles = {"week12.nst"};
@@ -98,26 +76,25 @@ TEST_F(RunExtractionTest, EveryCombinationOfAnswers) {
 
 TEST_F(RunExtractionTest, CancellingTheSaveStateAsksNothingElse) {
     const RunReport report = runExtraction(chooser, &owner, nestopiaProfile);
-    EXPECT_EQ(chooser.asked, std::vector<std::string>{"input"});
+    EXPECT_EQ(chooser.asked(), std::vector<std::string>{"input"});
     EXPECT_EQ(report.saveState.outcome, FileOutcome::Skipped);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"week12.nst"});
 }
 
 TEST_F(RunExtractionTest, ASaveStateThatCannotBeOpenedIsReported) {
-    chooser.input = out("missing.nst");
+    chooser.answers = {out("missing.nst")};
     const RunReport report = runExtraction(chooser, &owner, nestopiaProfile);
     EXPECT_TRUE(report.failed());
     EXPECT_EQ(report.saveState.outcome, FileOutcome::Failed);
     EXPECT_EQ(report.saveState.path, out("missing.nst"));
     EXPECT_EQ(report.saveState.reason, "No such file or directory");
-    EXPECT_EQ(chooser.asked, std::vector<std::string>{"input"});
+    EXPECT_EQ(chooser.asked(), std::vector<std::string>{"input"});
 }
 
 TEST_F(RunExtractionTest, AFailedWriteIsReportedAndTheRunGoesOn) {
     test::writeFile(out("p.txt"), "old player file");
     std::filesystem::create_directory(dir / "folder");
-    chooser.input = statePath();
-    chooser.outputs = {out("missing-folder/p.txt"), out("folder")};
+    chooser.answers = {statePath(), out("missing-folder/p.txt"), out("folder")};
     RunReport report = runExtraction(chooser, &owner, nestopiaProfile);
     EXPECT_TRUE(report.failed());
     EXPECT_EQ(report.playerFile.outcome, FileOutcome::Failed);
@@ -130,13 +107,87 @@ TEST_F(RunExtractionTest, AFailedWriteIsReportedAndTheRunGoesOn) {
 
 TEST_F(RunExtractionTest, AnExistingFileIsReplacedWholeAndNoTemporaryFileStays) {
     test::writeFile(out("p.txt"), std::string(100000, 'x'));
-    chooser.input = statePath();
-    chooser.outputs = {out("p.txt"), std::nullopt};
+    chooser.answers = {statePath(), out("p.txt"), std::nullopt};
     runExtraction(chooser, &owner, nestopiaProfile);
     const std::string player = test::readFile(out("p.txt"));
     EXPECT_EQ(player.rfind("\x01\x01\x01QB1,12,", 0), 0u);
     EXPECT_EQ(std::count(player.begin(), player.end(), '\n'), 49);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.txt", "week12.nst"}));
+}
+
+TEST_F(RunExtractionTest, AFileThatHoldsNoneOfTheGamesDataIsWrittenAndSaysSo) {
+    test::writeFile(dir / "notes12.txt", "just a note");  // 11 bytes, no signature
+    chooser.answers = {out("notes12.txt"), out("p.txt"), out("t.txt")};
+    const RunReport report = runExtraction(chooser, &owner, nestopiaProfile);
+    EXPECT_FALSE(report.failed());
+    EXPECT_EQ(report.warnings,
+              std::vector<std::string>{"the file holds none of the game's data: it is 11 bytes "
+                                       "long, and the game's data begin at byte 973"});
+    EXPECT_EQ(report.playerFile.outcome, FileOutcome::Done);
+    EXPECT_EQ(report.teamFile.outcome, FileOutcome::Done);
+    const std::string player = test::readFile(out("p.txt"));
+    EXPECT_EQ(player.rfind("QB1,12,-1,-1,-1,-1,-257,", 0), 0u) << player;
+    EXPECT_NE(warningText(report).find("\nThe files were written anyway.\n"), std::string::npos);
+}
+
+TEST(ReadSaveState, OpensThePathAsGivenAndNumbersTheGameFromTheFullPath) {
+    test::TempDir dir;
+    std::string bytes(26900, '\0');
+    bytes[20137] = 'K';
+    test::writeFile(dir / "game08.sta", bytes);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const Result<ReadState> read =
+        readSaveState("game08.sta", "/saves/week31.sta", profileChoice(nesticleProfile));
+    const Result<ReadState> missing =
+        readSaveState("missing.sta", "/saves/missing.sta", profileChoice(nesticleProfile));
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(read.ok()) << read.failure().reason;
+    EXPECT_EQ(read->game.teams.team1, "K");
+    EXPECT_EQ(read->game.number.gameNumber, 31);
+    EXPECT_EQ(read->warnings, (std::vector<std::string>{"team 2's abbreviation is empty"}));
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.failure().kind, Failure::Kind::Open);
+    EXPECT_EQ(missing.failure().path, "missing.sta");
+    EXPECT_EQ(missing.failure().reason, "No such file or directory");
+}
+
+TEST(RenderFiles, TheTeamFileTakesThePlayerRowsUnlessThePlayerFileIsSkipped) {
+    std::string bytes(13000, '\1');
+    const Result<SaveState> state =
+        openSaveState(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                      profileChoice(partialProfile(nestopiaProfile)));
+    ASSERT_TRUE(state.ok());
+    const Game game = readGame(*state, "week12.nst");
+    const PlayerFile player = renderPlayerFile(*state, game);
+    const std::string withTotals = renderTeamFile(*state, game, &player);
+    const std::string withoutTotals = renderTeamFile(*state, game, nullptr);
+    ASSERT_NE(withTotals, withoutTotals);
+    struct Case {
+        const char* name;
+        FileRequest request;
+        bool player;
+        const std::string* team;
+    };
+    const Case cases[] = {
+        {"both", {true, true, false}, true, &withTotals},
+        {"player only", {true, false, false}, true, nullptr},
+        {"team, player file not wanted", {false, true, false}, true, &withTotals},
+        {"team, player file skipped", {false, true, true}, false, &withoutTotals},
+        {"neither", {false, false, false}, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GameFiles files = renderFiles(*state, game, c.request);
+        EXPECT_EQ(files.player.has_value(), c.player);
+        if (files.player) {
+            EXPECT_EQ(files.player->bytes, player.bytes);
+        }
+        ASSERT_EQ(files.team.has_value(), c.team != nullptr);
+        if (files.team) {
+            EXPECT_EQ(*files.team, *c.team);
+        }
+    }
 }
 
 TEST(RunExtraction, EachRunStartsFromTheProfileItWasGiven) {
@@ -146,10 +197,10 @@ TEST(RunExtraction, EachRunStartsFromTheProfileItWasGiven) {
     test::writeFile(dir / "game09.st1", bytes);
     const SourceProfile button = virtuanesProfile;
     for (int run = 0; run < 2; ++run) {
-        SaveStateSource source =
+        const Result<SaveState> state =
             openSaveState((dir / "game09.st1").string(), profileChoice(button));
-        ASSERT_TRUE(source.ok()) << source.failure();
-        const test::ExtractedFiles files = test::extractFiles(source, "game09.st1");
+        ASSERT_TRUE(state.ok()) << state.failure().reason;
+        const test::ExtractedFiles files = test::extractFiles(*state, "game09.st1");
         EXPECT_EQ(files.team.rfind("K,9,", 0), 0u) << files.team;
     }
     EXPECT_EQ(button, virtuanesProfile);

@@ -34,21 +34,19 @@ TEST(DecodeInjuryFlags, OnlyBothBitsOfAPairMarkAPlayer) {
          "QB1/RB3/RB4/WR1/WR2/WR3/WR4/TE1/TE2"},  // cut short
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> bytes = test::hexBytes("11 22");  // the flags lie at offset 2
-        for (std::uint8_t b : test::hexBytes(c.flags)) bytes.push_back(b);
-        SaveStateReader reader{std::span<const std::uint8_t>(bytes)};
-        const TeamInjuries got = decodeInjuryFlags(reader, 2);
+        const std::vector<std::uint8_t> raw = test::hexBytes(c.flags);
+        std::vector<GameByte> bytes(raw.begin(), raw.end());
+        bytes.resize(3, -1);  // where the file ended
+        const TeamInjuries got = decodeInjuryFlags(ByteReader(bytes));
         EXPECT_EQ(injuredLabels(got), c.injured) << c.flags;
         EXPECT_EQ(got.injuryList, c.list) << c.flags;
     }
 }
 
 TEST(DecodeInjuryFlags, AllTwelveFitTheListCapacity) {
-    const std::vector<std::uint8_t> bytes = test::hexBytes("FF FF FF");
-    SaveStateReader reader{std::span<const std::uint8_t>(bytes)};
-    EXPECT_EQ(decodeInjuryFlags(reader, 0).injuryList.size(), 47u);
+    const std::vector<GameByte> bytes = {0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(decodeInjuryFlags(ByteReader(bytes)).injuryList.size(), 47u);
     EXPECT_LT(47u, injuryListCapacity);
-    EXPECT_EQ(reader.tell(), 3);
 }
 
 }  // namespace

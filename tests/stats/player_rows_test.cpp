@@ -11,11 +11,16 @@ using test::hexBytes;
 
 const RowContext example{"AAA", "BBB", 7};
 
+std::vector<GameByte> gameBytes(const std::string& hex) {
+    const std::vector<std::uint8_t> bytes = hexBytes(hex);
+    return {bytes.begin(), bytes.end()};
+}
+
+// A record's bytes, the file ending after them, and a reader over them.
 struct Source {
-    std::vector<std::uint8_t> bytes;
-    SaveStateReader reader;
-    explicit Source(const std::string& hex)
-        : bytes(hexBytes(hex)), reader(std::span<const std::uint8_t>(bytes)) {}
+    std::vector<GameByte> bytes;
+    ByteReader reader;
+    explicit Source(const std::string& hex) : bytes(gameBytes(hex)), reader(bytes) {}
 };
 
 TEST(PlayerRows, TheWorkedExamples) {
@@ -37,12 +42,11 @@ TEST(PlayerRows, TheWorkedExamples) {
               "INJURED\r\n");
 
     out.clear();
-    Source dl("03 05 01 0F 00 02");  // the side byte first, then the record
-    dl.reader.seek(1);
-    writeDefenderRow(dl.reader, out, "DL1", example, 0);
+    Source dl("05 01 0F 00 02");
+    writeDefenderRow(dl.reader, out, "DL1", example, 3);
     EXPECT_EQ(out,
               "AAADL1,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,3,5,1,15,2,0,0,0,0,0,0,AAA,BBB,OK\r\n");
-    EXPECT_EQ(dl.reader.tell(), 6);
+    EXPECT_EQ(dl.reader.tell(), 5u);
 
     out.clear();
     Source kp("01 02 03 03 04 B4 00");
@@ -64,30 +68,29 @@ TEST(PlayerRows, BytesPastTheEndReadAsMissing) {
     // A side byte past the end leaves the defender's own bytes as they are.
     out.clear();
     Source dl("05 01 0F 00 02");
-    writeDefenderRow(dl.reader, out, "DB4", {"AB", "C", 99}, 500);
+    writeDefenderRow(dl.reader, out, "DB4", {"AB", "C", 99}, -1);
     EXPECT_EQ(out,
               "ABDB4,99,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,-1,5,1,15,2,0,0,0,0,0,0,AB,C,OK\r\n");
 }
 
 // A block whose every word is 1, so the totals count the words they take.
 TEST(WriteTeamPlayerRows, TwentyFiveRowsTheTotalsAndTheSideTable) {
-    std::vector<std::uint8_t> bytes(400, 0);
+    std::vector<GameByte> bytes(400, 0);
     for (int q = 0; q < 2; ++q) bytes[10 * q + 4] = bytes[10 * q + 7] = 1;
     for (int s = 0; s < 10; ++s) {
-        for (int g = 0; g < 4; ++g)
-            bytes[20 + 16 * s + 4 * g + 1] = static_cast<std::uint8_t>(10 + g);
+        for (int g = 0; g < 4; ++g) bytes[20 + 16 * s + 4 * g + 1] = static_cast<GameByte>(10 + g);
     }
     for (int d = 0; d < 11; ++d) {
-        bytes[180 + 5 * d + 2] = 50;                        // defender word 2-3 (not totalled)
-        bytes[300 + d] = static_cast<std::uint8_t>(d + 1);  // side table
+        bytes[180 + 5 * d + 2] = 50;                    // defender word 2-3 (not totalled)
+        bytes[300 + d] = static_cast<GameByte>(d + 1);  // side table
     }
-    SaveStateReader reader{std::span<const std::uint8_t>(bytes)};
+    const std::span<const GameByte> all(bytes);
     std::array<PlayerStatus, offensivePlayerCount> statuses{};
     statuses.fill(PlayerStatus::Ok);
     statuses[11] = PlayerStatus::Injured;
     std::string out;
     TeamTotals totals;
-    writeTeamPlayerRows(reader, out, 0, 300, example, statuses, totals);
+    writeTeamPlayerRows(all.first(242), all.subspan(300, 11), out, example, statuses, totals);
 
     EXPECT_EQ(totals, (TeamTotals{2, 2 + 10 * 13}));
     std::vector<std::string> rows;
@@ -110,7 +113,6 @@ TEST(WriteTeamPlayerRows, TwentyFiveRowsTheTotalsAndTheSideTable) {
               "AAADL1,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,50,0,0,0,0,0,0,0,AAA,BBB,OK");
     EXPECT_EQ(rows[22],
               "AAADB4,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,11,0,0,50,0,0,0,0,0,0,0,AAA,BBB,OK");
-    EXPECT_EQ(reader.tell(), 242);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "input/source_profile.h"
 #include "run/extraction.h"
 
@@ -17,16 +17,18 @@ struct ExtractedFiles {
     std::string team;
 };
 
-inline ExtractedFiles extractFiles(SaveStateSource& source, std::string_view path) {
-    const Game game = readGame(source, path);
-    const PlayerFile player = renderPlayerFile(source, game);
-    return {player.bytes, renderTeamFile(source, game, &player)};
+inline ExtractedFiles extractFiles(const SaveState& state, std::string_view path) {
+    const Game game = readGame(state, path);
+    const PlayerFile player = renderPlayerFile(state, game);
+    return {player.bytes, renderTeamFile(state, game, &player)};
 }
 
+// Both files of bytes read under choice; none when they cannot be read.
 inline ExtractedFiles extractFiles(std::span<const std::uint8_t> bytes, std::string_view path,
                                    const SourceChoice& choice) {
-    SaveStateSource source = openSaveState(bytes, choice);
-    return extractFiles(source, path);
+    const Result<SaveState> state = openSaveState(bytes, choice);
+    if (!state) return {};
+    return extractFiles(*state, path);
 }
 
 inline ExtractedFiles extractFiles(std::string_view bytes, std::string_view path,

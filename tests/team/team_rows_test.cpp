@@ -7,19 +7,26 @@
 namespace quillorn {
 namespace {
 
-std::string teamFile(const std::string& hex, std::int64_t score, std::int64_t extra,
+// count bytes of a file from offset, -1 past its end.
+std::vector<GameByte> stretch(const std::vector<std::uint8_t>& file, std::size_t offset,
+                              std::size_t count) {
+    std::vector<GameByte> bytes(count, -1);
+    for (std::size_t i = 0; i < count && offset + i < file.size(); ++i) bytes[i] = file[offset + i];
+    return bytes;
+}
+
+std::string teamFile(const std::string& hex, std::size_t score, std::size_t extra,
                      const TeamRowInputs& in) {
-    const std::vector<std::uint8_t> bytes = test::hexBytes(hex);
-    SaveStateReader reader{std::span<const std::uint8_t>(bytes)};
+    const std::vector<std::uint8_t> file = test::hexBytes(hex);
     std::string out;
-    writeTeamRows(reader, out, score, extra, in);
+    writeTeamRows(stretch(file, score, 10), stretch(file, extra, 2), out, in);
     return out;
 }
 
 TEST(WriteTeamRows, TheWorkedExample) {
     const TeamRowInputs in{
         {"AAA", "BBB"}, 7, {TeamTotals{250, 120}, TeamTotals{300, -3}}, {"QB1/TE2", "NONE"}};
-    // The extra bytes first, then the score bytes, to show both seeks are absolute.
+    // The extra bytes first, then the score bytes: each read from its own offset.
     EXPECT_EQ(teamFile("12 0F 07 00 0A 03 14 00 07 00 00 07", 2, 0, in),
               "AAA,7,120,250,-3,300,18,15,7,0,A,3,0,7,0,0,14,7,1,0,0,BBB,QB1/TE2\r\n"
               "BBB,7,-3,300,120,250,15,18,0,7,0,0,7,0,A,3,7,14,0,1,0,AAA,NONE");

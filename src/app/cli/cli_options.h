@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "run/game_number.h"
 
 namespace quillorn::cli {

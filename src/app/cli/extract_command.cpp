@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "app/cli/call_outputs.h"
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "run/extraction.h"
 
 namespace quillorn::cli {
@@ -40,6 +40,19 @@ std::string fullPath(std::string_view path, const std::string& workingPrefix) {
     return workingPrefix + std::string(path);
 }
 
+}  // namespace
+
+std::string failureWords(const Failure& failure, const SourceChoice& choice) {
+    std::string words = failure.reason;
+    if (failure.kind == Failure::Kind::NoSignature)
+        words += "; choose the emulator with --emulator (Nesticle save states have no signature)";
+    if (failure.kind == Failure::Kind::WrongFormat && choice.format)
+        words += "; --emulator auto (the default) reads it";
+    return words;
+}
+
+namespace {
+
 // What every save state of a batch shares, set up once before the first.
 struct Batch {
     const ExtractOptions& options;
@@ -68,52 +81,27 @@ bool writable(const Batch& batch, const Target& target) {
     return target.named || !batch.outputs.taken(target.path);
 }
 
-// One save state's files, rendered in memory, as its options ask.
-struct GameFiles {
-    std::optional<PlayerFile> player;
-    std::string team;
-};
-
-// Which of a save state's two files are wanted.
-struct Wanted {
-    bool player = false;
-    bool team = false;
-};
-
-// Opens one save state by its full path, reads its game, renders the files
-// that want(game) asks for, tells what looks wrong with it and hands the
-// files to use; false, after saying why, when it cannot be read, else what
-// use(files) returns.
-template <typename Want, typename Use>
-bool withSaveState(std::string_view saveState, Batch& batch, Want want, Use use) {
-    const ExtractOptions& options = batch.options;
-    std::ostream& err = batch.err;
-    const std::string path = fullPath(saveState, batch.workingPrefix);
-    SaveStateSource source = openSaveState(path, options.choice);
-    if (!source.ok()) {
-        err << program << ": " << saveState << ": " << source.failure();
-        if (source.noSignature())
-            err << "; choose the emulator with --emulator (Nesticle save states have no signature)";
-        err << std::endl;
-        return false;
+// Reads one save state as given on the command line, its game number from
+// its full path, and tells what looks wrong with it; nothing, after saying
+// why, when it cannot be read.
+std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch) {
+    const std::string path(saveState);
+    Result<ReadState> read =
+        readSaveState(path, fullPath(saveState, batch.workingPrefix), batch.options.choice);
+    if (!read) {
+        batch.err << program << ": " << saveState << ": "
+                  << failureWords(read.failure(), batch.options.choice) << std::endl;
+        return std::nullopt;
     }
-    Game game = readGame(source, path);
-    game.number = gameNumberOf(path, options.game);
-    game.names = suggestedNames(game.number, game.teams);
-    const Wanted wanted = want(game);
-    GameFiles files;
-    // The team file takes its totals from the player file's rows, unless the
-    // player file is skipped.
-    if (!options.noPlayer && (wanted.player || wanted.team))
-        files.player = renderPlayerFile(source, game);
-    if (wanted.team)
-        files.team = renderTeamFile(source, game, files.player ? &*files.player : nullptr);
-    // After the files are made: a file that shrinks while it is read is told
-    // as one that was short from the start.
-    for (const std::string& warning : dataWarnings(source, game))
-        err << program << ": warning: " << saveState << ": " << warning
-            << " (is it the right emulator?)" << std::endl;
-    return use(files);
+    // --game: the number the user gave instead of the one of the path.
+    if (batch.options.game) {
+        read->game.number = *batch.options.game;
+        read->game.names = suggestedNames(read->game.number, read->game.teams);
+    }
+    for (const std::string& warning : read->warnings)
+        batch.err << program << ": warning: " << saveState << ": " << warning
+                  << " (is it the right emulator?)" << std::endl;
+    return std::move(*read);
 }
 
 // Extracts one save state into its own two files; false when anything failed.
@@ -121,23 +109,27 @@ bool withSaveState(std::string_view saveState, Batch& batch, Want want, Use use)
 // only tells that it is refused.
 bool extractOne(std::string_view saveState, Batch& batch) {
     const ExtractOptions& o = batch.options;
+    const std::optional<ReadState> read = readOne(saveState, batch);
+    if (!read) return false;
+    const Game& game = read->game;
     std::optional<Target> player;
     std::optional<Target> team;
-    const auto want = [&](const Game& game) {
-        if (!o.noPlayer) player = targetOf(batch, o.playerFile, game.names.playerFile);
-        if (!o.noTeam) team = targetOf(batch, o.teamFile, game.names.teamFile);
-        return Wanted{player && writable(batch, *player), team && writable(batch, *team)};
-    };
-    return withSaveState(saveState, batch, want, [&](const GameFiles& files) {
-        bool ok = true;
-        if (player) {
-            ok = batch.outputs.write(player->path,
-                                     files.player ? std::string_view(files.player->bytes) : "",
-                                     saveState, player->named);
-        }
-        if (team) ok = batch.outputs.write(team->path, files.team, saveState, team->named) && ok;
-        return ok;
-    });
+    if (!o.noPlayer) player = targetOf(batch, o.playerFile, game.names.playerFile);
+    if (!o.noTeam) team = targetOf(batch, o.teamFile, game.names.teamFile);
+    const GameFiles files = renderFiles(
+        read->state, game,
+        {player && writable(batch, *player), team && writable(batch, *team), o.noPlayer});
+    bool ok = true;
+    if (player) {
+        ok = batch.outputs.write(player->path,
+                                 files.player ? std::string_view(files.player->bytes) : "",
+                                 saveState, player->named);
+    }
+    if (team)
+        ok = batch.outputs.write(team->path, files.team ? std::string_view(*files.team) : "",
+                                 saveState, team->named) &&
+             ok;
+    return ok;
 }
 
 // The two combined files, "-" for standard output.
@@ -217,18 +209,20 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
     for (const std::string_view saveState : options.saveStates) {
         if (outputs.mustStop())
             return outputs.finish(false);  // a season cut short is written nowhere
-        const auto all = [&](const Game&) { return Wanted{!options.noPlayer, !options.noTeam}; };
-        const bool read = withSaveState(saveState, batch, all, [&](const GameFiles& files) {
-            if (any) {
-                player += "\r\n";
-                team += "\r\n";
-            }
-            if (files.player) player += files.player->bytes;
-            team += files.team;
-            any = true;
-            return true;
-        });
-        ok = read && ok;
+        const std::optional<ReadState> read = readOne(saveState, batch);
+        if (!read) {
+            ok = false;
+            continue;
+        }
+        const GameFiles files = renderFiles(read->state, read->game,
+                                            {!options.noPlayer, !options.noTeam, options.noPlayer});
+        if (any) {
+            player += "\r\n";
+            team += "\r\n";
+        }
+        if (files.player) player += files.player->bytes;
+        if (files.team) team += *files.team;
+        any = true;
     }
     if (!any) return 1;  // nothing to combine: leave any earlier files as they are
     if (!options.noPlayer) {

@@ -5,6 +5,7 @@
 
 #include "app/command_table.h"
 #include "app/win32/win32_file_chooser.h"
+#include "run/notice_text.h"
 
 namespace quillorn::win32 {
 namespace {
@@ -19,20 +20,10 @@ const MainDialogContext& contextOf(HWND dialog) {
     return *reinterpret_cast<const MainDialogContext*>(stored);
 }
 
-void appendFailure(std::string& text, const FileResult& file, const char* what) {
-    if (file.outcome != FileOutcome::Failed) return;
-    if (!text.empty()) text += "\n\n";
-    text += what;
-    text += ":\n";
-    text += file.path;
-    text += "\n";
-    text += file.reason;
-}
-
 void runCommand(const MainDialogContext& context, HWND dialog, const SourceProfile& profile) {
     std::string text;
     try {
-        text = noticeMessage(context.run(context.chooser, dialog, profile));
+        text = noticeText(context.run(context.chooser, dialog, profile));
     } catch (const std::exception& e) {
         // Nothing may unwind through the dialog manager.
         text = std::string("The extraction stopped:\n") + e.what();
@@ -57,28 +48,6 @@ const MainDialogContext& programContext() {
 
 void attachContext(HWND dialog, const MainDialogContext* context) {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
-}
-
-std::string failureMessage(const RunReport& report) {
-    std::string text;
-    appendFailure(text, report.saveState, "The save state could not be opened");
-    appendFailure(text, report.playerFile, "The player file could not be written");
-    appendFailure(text, report.teamFile, "The team file could not be written");
-    return text;
-}
-
-std::string warningMessage(const RunReport& report) {
-    if (report.warnings.empty()) return {};
-    std::string text = "The data read from this save state look wrong:\n" + report.saveState.path;
-    for (const std::string& warning : report.warnings) text += "\n- " + warning;
-    return text + "\nIs it a save state of the emulator you chose?";
-}
-
-std::string noticeMessage(const RunReport& report) {
-    std::string text = failureMessage(report);
-    const std::string warnings = warningMessage(report);
-    if (!text.empty() && !warnings.empty()) text += "\n\n";
-    return text + warnings;
 }
 
 INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {

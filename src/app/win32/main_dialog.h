@@ -30,16 +30,6 @@ const MainDialogContext& programContext();
 // call); nullptr returns it to programContext().
 void attachContext(HWND dialog, const MainDialogContext* context);
 
-// The text that tells which files of a run failed and why; empty when none did.
-std::string failureMessage(const RunReport& report);
-
-// The text that names the save state, tells what looks wrong with its data
-// and asks whether it is the right emulator; empty when nothing does.
-std::string warningMessage(const RunReport& report);
-
-// What one message after the run tells: the failures, then the warnings.
-std::string noticeMessage(const RunReport& report);
-
 // WM_COMMAND: the command table's action for LOWORD(wParam), TRUE. WM_CLOSE:
 // EndDialog with 0, TRUE. Every other message, WM_INITDIALOG too: FALSE.
 INT_PTR CALLBACK mainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,9 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
-#include "input/save_state_reader.h"
 #include "input/source_profile.h"
 
 namespace quillorn::formats {
@@ -56,13 +54,5 @@ static_assert(cpuRamAt == workRamAt + std::int32_t{workRamSize} &&
               nameTableAt == cpuRamAt + std::int32_t{cpuRamSize} &&
               layoutSize == nameTableAt + std::int32_t{nameTableSize});
 static_assert(firstRegionCutShort(imageLayoutOffsets, layoutSize).empty());
-
-// The held bytes of each image, placed at the layout's offsets.
-std::vector<MemorySegment> layoutSegments(const MemoryImages& images);
-
-// A reader over the images in the flat layout; images must outlive it.
-inline SaveStateReader layoutReader(const MemoryImages& images) {
-    return SaveStateReader(layoutSegments(images), layoutSize);
-}
 
 }  // namespace quillorn::formats

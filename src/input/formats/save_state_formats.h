@@ -95,4 +95,3 @@ Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
 }  // namespace quillorn::formats
 
 // To drop once every caller uses walkSaveState.
-#include "input/formats/legacy_sources.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "input/save_state_reader.h"
+#include "input/save_state.h"
 #include "input/source_profile.h"
 #include "stats/injury_flags.h"
 #include "support/cli_runner.h"
@@ -239,8 +239,8 @@ std::vector<Row> rows() {
          [](const fs::path& dir) { writeFile(dir / "week07.sta", ""); },
          {"--emulator", "nesticle", "--partial", "week07.sta"},
          0,
-         "quillorn-cli: warning: week07.sta: the file ends before the end of the team 1 "
-         "statistics (is it the right emulator?)\n",
+         "quillorn-cli: warning: week07.sta: the file holds none of the game's data: it is 0 "
+         "bytes long, and the game's data begin at byte 1030 (is it the right emulator?)\n",
          "07_AAA-BBB_player.txt\n07_AAA-BBB_team.txt\n",
          {{"07_AAA-BBB_player.txt",
            emptyStatePlayerRows("AAA", "BBB") + "\r\n" + emptyStatePlayerRows("BBB", "AAA")},

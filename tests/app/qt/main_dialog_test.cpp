@@ -13,7 +13,7 @@
 #include "app/qt/failure_notice.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_file_chooser.h"
-#include "scripted_chooser.h"
+#include "support/scripted_chooser.h"
 
 Q_DECLARE_METATYPE(quillorn::SourceProfile)
 Q_DECLARE_METATYPE(std::function<void(quillorn::qt::MainDialog&)>)
@@ -21,8 +21,8 @@ Q_DECLARE_METATYPE(std::function<void(quillorn::qt::MainDialog&)>)
 namespace quillorn::qt {
 namespace {
 
-using testing::ChooserCall;
-using testing::ScriptedChooser;
+using test::ChooserCall;
+using test::ScriptedChooser;
 using DialogAction = std::function<void(MainDialog&)>;
 
 struct RunCall {
@@ -460,7 +460,7 @@ void MainDialogTest::failureBox() {
     const std::unique_ptr<QMessageBox> box = makeNoticeBox(&h.dialog, report);
     if (failedFile < 0) {
         QVERIFY(!box);
-        QVERIFY(failureText(report).isEmpty());
+        QVERIFY(failureText(report).empty());
         return;
     }
     QVERIFY(box);

@@ -13,15 +13,15 @@
 #include "app/qt/failure_notice.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_file_chooser.h"
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "run/extraction.h"
-#include "scripted_chooser.h"
+#include "support/scripted_chooser.h"
 
 namespace quillorn::qt {
 namespace {
 
-using testing::ChooserCall;
-using testing::ScriptedChooser;
+using test::ChooserCall;
+using test::ScriptedChooser;
 
 const QString formatsDir = QStringLiteral(QUILLORN_FORMATS_DIR);
 const QString goldenDir = QStringLiteral(QUILLORN_GOLDEN_DIR);
@@ -134,26 +134,29 @@ void RealStatesTest::aFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarned() {
     // one notice of what looks wrong.
     program.press(1001, input, dir);
     const QByteArray bytes = readFile(input);
-    SaveStateSource fixed =
+    const Result<SaveState> fixed =
         openSaveState(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                 static_cast<std::size_t>(bytes.size())),
                       offsetsChoice(dataOffsets(nestopiaProfile)));
-    const Game game = readGame(fixed, toRunPath(input));
-    const PlayerFile player = renderPlayerFile(fixed, game);
-    const std::string team = renderTeamFile(fixed, game, &player);
+    QVERIFY(fixed.ok());
+    const Game game = readGame(*fixed, toRunPath(input));
+    const PlayerFile player = renderPlayerFile(*fixed, game);
+    const std::string team = renderTeamFile(*fixed, game, &player);
     QCOMPARE(readFile(dir.filePath(QStringLiteral("player.txt"))),
              QByteArray::fromStdString(player.bytes));
     QCOMPARE(readFile(dir.filePath(QStringLiteral("team.txt"))), QByteArray::fromStdString(team));
     QCOMPARE(program.notices.size(), 1u);
     const RunReport& report = program.notices[0];
     QVERIFY(!report.failed());
-    QCOMPARE(report.warnings, dataWarnings(fixed, game));
+    QCOMPARE(report.warnings, dataWarnings(*fixed, game));
     QVERIFY(!report.warnings.empty());
     const QString text = makeNoticeBox(&program.dialog, report)->text();
     QVERIFY2(text.startsWith(QStringLiteral("The data read from this save state look wrong:\n") +
                              QDir::toNativeSeparators(input) + "\n- "),
              qPrintable(text));
-    QVERIFY(text.endsWith(QStringLiteral("\nIs it a save state of the emulator you chose?")));
+    QVERIFY(
+        text.endsWith(QStringLiteral("\nThe files were written anyway.\n"
+                                     "Is it a save state of the emulator you chose?")));
 }
 
 void RealStatesTest::noticeBoxTellsFailuresThenWarnings() {
@@ -175,7 +178,7 @@ void RealStatesTest::noticeBoxTellsFailuresThenWarnings() {
                             "- team 2's abbreviation is empty\n"
                             "Is it a save state of the emulator you chose?"));
     report.playerFile = {};
-    QCOMPARE(makeNoticeBox(&owner, report)->text(), warningText(report));
+    QCOMPARE(makeNoticeBox(&owner, report)->text(), QString::fromStdString(warningText(report)));
     report.warnings.clear();
     QVERIFY(!makeNoticeBox(&owner, report));
 }

@@ -17,6 +17,8 @@
 #include "app/win32/main_dialog.h"
 #include "app/win32/resource.h"
 #include "input/source_profile.h"
+#include "run/notice_text.h"
+#include "support/scripted_chooser.h"
 #include "support/test_support.h"
 #include "test_dialog.h"
 #include "win32_test_support.h"
@@ -166,47 +168,6 @@ FileResult done(std::string path) {
     return {FileOutcome::Done, std::move(path), {}};
 }
 
-TEST(MainDialog, FailureMessageNamesEachFailedFileAndWhy) {
-    const struct {
-        RunReport report;
-        std::string text;
-    } cases[] = {
-        {{}, ""},
-        {{done("C:\\a.st0"),
-          done("C:\\p.txt"),
-          done("C:\\t.txt"),
-          {"team 1's abbreviation is empty"}},
-         ""},
-        {{failed("C:\\a.st0", "No such file"), {}, {}, {}},
-         "The save state could not be opened:\nC:\\a.st0\nNo such file"},
-        {{done("C:\\a.st0"), failed("C:\\p.txt", "Permission denied"), done("C:\\t.txt"), {}},
-         "The player file could not be written:\nC:\\p.txt\nPermission denied"},
-        {{done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}},
-         "The team file could not be written:\nC:\\t.txt\nDisk full"},
-        {{done("C:\\a.st0"), failed("C:\\p.txt", "one"), failed("C:\\t.txt", "two"), {}},
-         "The player file could not be written:\nC:\\p.txt\none\n\n"
-         "The team file could not be written:\nC:\\t.txt\ntwo"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(failureMessage(c.report), c.text);
-}
-
-TEST(MainDialog, WarningMessageNamesTheSaveStateAndWhatLooksWrong) {
-    const struct {
-        RunReport report;
-        std::string text;
-    } cases[] = {
-        {{done("C:\\a.st0"), done("C:\\p.txt"), done("C:\\t.txt"), {}}, ""},
-        {{done("C:\\a.sta"), done("C:\\p.txt"), {}, {"team 1's abbreviation is empty"}},
-         "The data read from this save state look wrong:\nC:\\a.sta\n"
-         "- team 1's abbreviation is empty\nIs it a save state of the emulator you chose?"},
-        {{done("C:\\b.nst"), {}, {}, {"the file ends before the end of the scores", "two"}},
-         "The data read from this save state look wrong:\nC:\\b.nst\n"
-         "- the file ends before the end of the scores\n- two\n"
-         "Is it a save state of the emulator you chose?"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(warningMessage(c.report), c.text);
-}
-
 TEST(MainDialog, AFailedOrDoubtfulRunIsToldInOneMessageOwnedByTheDialog) {
     const RunReport warned{
         done("C:\\a.st0"), done("C:\\p.txt"), {}, {"team 2's abbreviation is empty"}};
@@ -221,12 +182,11 @@ TEST(MainDialog, AFailedOrDoubtfulRunIsToldInOneMessageOwnedByTheDialog) {
         {{}, ""},  // the save state was cancelled
         {{done("C:\\a.st0"), done("C:\\p.txt"), {}, {}}, ""},
         {{failed("C:\\a.st0", "No such file"), {}, {}, {}},
-         failureMessage({failed("C:\\a.st0", "No such file"), {}, {}, {}})},
+         failureText({failed("C:\\a.st0", "No such file"), {}, {}, {}})},
         {{done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}},
-         failureMessage({done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}})},
-        {warned, warningMessage(warned)},
-        {failedAndWarned,
-         failureMessage(failedAndWarned) + "\n\n" + warningMessage(failedAndWarned)},
+         failureText({done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}})},
+        {warned, warningText(warned)},
+        {failedAndWarned, failureText(failedAndWarned) + "\n\n" + warningText(failedAndWarned)},
     };
     for (const auto& c : cases) {
         Recorder recorder;
@@ -256,25 +216,7 @@ TEST(MainDialog, ARunThatThrowsIsToldAndTheDialogStaysOpen) {
 }
 
 // The whole way through runExtraction and its files, with scripted choices.
-class ScriptedChooser final : public FileChooser {
-  public:
-    std::optional<std::string> input;
-    std::vector<std::optional<std::string>> outputs;  // answered in turn
-    std::vector<WindowHandle> owners;
-    std::vector<std::string> suggestions;
-
-    std::optional<std::string> chooseInput(WindowHandle owner) override {
-        owners.push_back(owner);
-        return input;
-    }
-    std::optional<std::string> chooseOutput(WindowHandle owner,
-                                            const std::string& suggested) override {
-        owners.push_back(owner);
-        suggestions.push_back(suggested);
-        const std::size_t turn = suggestions.size() - 1;
-        return turn < outputs.size() ? outputs[turn] : std::nullopt;
-    }
-};
+using test::ScriptedChooser;
 
 // A fresh folder under the temporary folder, removed afterwards.
 class TempFolder {
@@ -329,21 +271,22 @@ TEST(MainDialog, ACancelledSaveStateShowsNothing) {
     RealRun run;
     TestDialog dialog(run.context);
     EXPECT_EQ(dialog.send(WM_COMMAND, command(1000)), TRUE);
-    EXPECT_EQ(run.chooser.owners, (std::vector<WindowHandle>{dialog.get()}));
+    EXPECT_EQ(run.chooser.owners(), (std::vector<WindowHandle>{dialog.get()}));
     EXPECT_TRUE(run.told.empty());
 }
 
 TEST(MainDialog, ASaveStateThatCannotBeOpenedIsTold) {
     TempFolder folder;
     RealRun run;
-    run.chooser.input = folder.file("missing\\week1.st0");
+    const std::string missing = folder.file("missing\\week1.st0");
+    run.chooser.answers = {missing};
     TestDialog dialog(run.context);
     EXPECT_EQ(dialog.send(WM_COMMAND, command(1001)), TRUE);
-    EXPECT_EQ(run.chooser.owners,
+    EXPECT_EQ(run.chooser.owners(),
               (std::vector<WindowHandle>{dialog.get()}));  // no output asked for
     ASSERT_EQ(run.told.size(), 1u);
     EXPECT_EQ(run.told[0].owner, dialog.get());
-    const std::string head = "The save state could not be opened:\n" + *run.chooser.input + "\n";
+    const std::string head = "The save state could not be opened:\n" + missing + "\n";
     EXPECT_EQ(run.told[0].text.substr(0, head.size()), head);
     EXPECT_GT(run.told[0].text.size(), head.size());  // and why
 }
@@ -352,18 +295,16 @@ TEST(MainDialog, RunsWriteBothFilesAndReplaceThemOnTheNextRun) {
     TempFolder folder;
     const std::string saveState = writeOnesState(folder);
     RealRun run;
-    run.chooser.input = saveState;
-    run.chooser.outputs = {folder.file("player.txt"), folder.file("team.txt")};
     TestDialog dialog(run.context);
 
     for (int pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE("pass " + std::to_string(pass + 1));
-        run.chooser.suggestions.clear();
-        run.chooser.owners.clear();
+        run.chooser.calls.clear();
+        run.chooser.answers = {saveState, folder.file("player.txt"), folder.file("team.txt")};
         EXPECT_EQ(dialog.send(WM_COMMAND, command(1003)), TRUE);  // Nesticle, partial
-        EXPECT_EQ(run.chooser.suggestions,
-                  (std::vector<std::string>{"7_AAA-BBB_player.txt", "7_AAA-BBB_team.txt"}));
-        EXPECT_EQ(run.chooser.owners, std::vector<WindowHandle>(3, dialog.get()));
+        EXPECT_EQ(run.chooser.asked(), (std::vector<std::string>{"input", "7_AAA-BBB_player.txt",
+                                                                 "7_AAA-BBB_team.txt"}));
+        EXPECT_EQ(run.chooser.owners(), std::vector<WindowHandle>(3, dialog.get()));
         EXPECT_TRUE(run.told.empty());
         // 50 player lines, CR LF between them and none after the last.
         const std::string player = readAll(folder.file("player.txt"));
@@ -382,8 +323,8 @@ TEST(MainDialog, OutputFilesThatCannotBeWrittenAreTold) {
     TempFolder folder;
     const std::string saveState = writeOnesState(folder);
     RealRun run;
-    run.chooser.input = saveState;
-    run.chooser.outputs = {folder.file("missing\\player.txt"), folder.file("missing\\team.txt")};
+    run.chooser.answers = {saveState, folder.file("missing\\player.txt"),
+                           folder.file("missing\\team.txt")};
     TestDialog dialog(run.context);
     EXPECT_EQ(dialog.send(WM_COMMAND, command(1000)), TRUE);
     ASSERT_EQ(run.told.size(), 1u);
@@ -407,19 +348,20 @@ TEST(MainDialog, OutputFilesThatCannotBeWrittenAreTold) {
 
 TEST(MainDialog, WarningsAreToldAfterTheFailuresInTheOneMessage) {
     RunReport report{done("C:\\saves\\week3.st0"), done("C:\\p.txt"), {}, {}};
-    EXPECT_EQ(warningMessage(report), "");
-    EXPECT_EQ(noticeMessage(report), "");
+    EXPECT_EQ(warningText(report), "");
+    EXPECT_EQ(noticeText(report), "");
     report.warnings = {"the file ends before the end of the score bytes",
                        "team 2's abbreviation is empty"};
     const std::string warnings =
         "The data read from this save state look wrong:\nC:\\saves\\week3.st0\n"
         "- the file ends before the end of the score bytes\n"
         "- team 2's abbreviation is empty\n"
+        "The files were written anyway.\n"
         "Is it a save state of the emulator you chose?";
-    EXPECT_EQ(warningMessage(report), warnings);
-    EXPECT_EQ(noticeMessage(report), warnings);
+    EXPECT_EQ(warningText(report), warnings);
+    EXPECT_EQ(noticeText(report), warnings);
     report.teamFile = failed("C:\\t.txt", "Disk full");
-    EXPECT_EQ(noticeMessage(report),
+    EXPECT_EQ(noticeText(report),
               "The team file could not be written:\nC:\\t.txt\nDisk full\n\n" + warnings);
 
     // Told once, owned by the dialog.
@@ -427,7 +369,7 @@ TEST(MainDialog, WarningsAreToldAfterTheFailuresInTheOneMessage) {
     recorder.report = report;
     TestDialog dialog(recorder.context);
     EXPECT_EQ(dialog.send(WM_COMMAND, command(1001)), TRUE);
-    EXPECT_EQ(recorder.told, (std::vector<Told>{{dialog.get(), noticeMessage(report)}}));
+    EXPECT_EQ(recorder.told, (std::vector<Told>{{dialog.get(), noticeText(report)}}));
 }
 
 // Today's save states through the buttons, the real run and files.
@@ -444,8 +386,8 @@ TEST_P(RealStateTest, TheButtonWalksTheStateToTheExpectedFiles) {
     const RealStateCase& c = GetParam();
     TempFolder folder;
     RealRun run;
-    run.chooser.input = (formatsDir / "states" / c.file).string();
-    run.chooser.outputs = {folder.file("player.txt"), folder.file("team.txt")};
+    run.chooser.answers = {(formatsDir / "states" / c.file).string(), folder.file("player.txt"),
+                           folder.file("team.txt")};
     TestDialog dialog(run.context);
     EXPECT_EQ(dialog.send(WM_COMMAND, command(c.id)), TRUE);
     EXPECT_TRUE(run.told.empty()) << (run.told.empty() ? "" : run.told[0].text);
@@ -484,8 +426,7 @@ TEST(MainDialog, AFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarnedOnce) {
     TempFolder folder;
     const std::string saveState = writeOnesState(folder);
     RealRun run;
-    run.chooser.input = saveState;
-    run.chooser.outputs = {folder.file("player.txt"), folder.file("team.txt")};
+    run.chooser.answers = {saveState, folder.file("player.txt"), folder.file("team.txt")};
     TestDialog dialog(run.context);
     EXPECT_EQ(dialog.send(WM_COMMAND, command(1001)), TRUE);  // Nestopia
     // Every byte 1: names of \x01 bytes, read at the Nestopia offsets.
@@ -496,6 +437,7 @@ TEST(MainDialog, AFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarnedOnce) {
               "The data read from this save state look wrong:\n" + saveState +
                   "\n- team 1's abbreviation \"\\x01\\x01\\x01\" is not plain text"
                   "\n- team 2's abbreviation \"\\x01\\x01\\x01\" is not plain text"
+                  "\nThe files were written anyway."
                   "\nIs it a save state of the emulator you chose?");
 }
 

@@ -137,7 +137,8 @@ const RefusedCase refused[] = {
      "Nestopia save state: the NST chunk is 13273 bytes long, past the end of the file (13280 "
      "bytes)"},
     {"not_fceux", readFile(here / "states/nestopia_game21.nst"), "fceux",
-     "not an FCEUX save state: it is a Nestopia save state"},
+     "not an FCEUX save state: it is a Nestopia save state; --emulator auto (the default) reads "
+     "it"},
     {"not_fceux_nor_any_format", std::string(20137, 'A'), "fceux",
      "not an FCEUX save state: it does not begin with \"FCSX\""},
     {"cut_rzip", readFile(here / "states/today/ra-mesen-rzip.state.auto").substr(0, 1000), "auto",
@@ -148,7 +149,8 @@ const RefusedCase refused[] = {
      "RetroArch save state (RASTATE): block \"MEM \" at byte 8 is 12807 bytes long, past the end "
      "of the file (5000 bytes)"},
     {"not_mesen2", readFile(here / "states/today/ra-fceumm-rzip.state.auto"), "mesen2",
-     "not a Mesen 2 save state: it is an FCEUmm save state"},
+     "not a Mesen 2 save state: it is an FCEUmm save state; --emulator auto (the default) "
+     "reads it"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, CliRefusedTest, ::testing::ValuesIn(refused),

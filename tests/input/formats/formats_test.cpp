@@ -26,9 +26,9 @@ using test::ExtractedFiles;
 // Both files through the flat layout of the images found in bytes.
 ExtractedFiles extractImages(std::span<const std::uint8_t> bytes, std::string_view name,
                              std::optional<StateFormat> format = std::nullopt) {
-    SaveStateSource source = openSaveState(bytes, formatChoice(format));
-    EXPECT_TRUE(source.ok()) << source.failure();
-    return test::extractFiles(source, name);
+    const Result<SaveState> state = openSaveState(bytes, formatChoice(format));
+    EXPECT_TRUE(state.ok()) << state.failure().reason;
+    return state ? test::extractFiles(*state, name) : ExtractedFiles{};
 }
 
 using test::patternImages;
@@ -53,10 +53,10 @@ class RealStateTest : public ::testing::TestWithParam<RealState> {};
 TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
     const RealState& s = GetParam();
     const fs::path path = here / "states" / s.file;
-    SaveStateSource source = openSaveState(path.string(), formatChoice(std::nullopt));
-    ASSERT_TRUE(source.ok()) << source.failure();
-    EXPECT_EQ(source.format(), s.format);
-    const ExtractedFiles files = test::extractFiles(source, path.string());
+    const Result<SaveState> state = openSaveState(path.string(), formatChoice(std::nullopt));
+    ASSERT_TRUE(state.ok()) << state.failure().reason;
+    EXPECT_EQ(state->format, s.format);
+    const ExtractedFiles files = test::extractFiles(*state, path.string());
     EXPECT_EQ(files.player,
               test::readFile(here / "expected" / (std::string(s.file) + "_player.txt")));
     EXPECT_EQ(files.team, test::readFile(here / "expected" / (std::string(s.file) + "_team.txt")));
@@ -121,13 +121,11 @@ TEST(VirtuaNesState, WithAndWithoutBatteryGiveWhatTheFixedOffsetsGive) {
 TEST(ImageLayout, ARegionTheFormatDoesNotHoldReadsMinusOne) {
     MemoryImages images = patternImages();
     images.workRamHeld = 0x500;  // the side tables at $7F80 are not in the file
-    SaveStateReader reader = formats::layoutReader(images);
-    reader.seek(formats::imageLayoutOffsets.playerBlockOffset);
-    EXPECT_EQ(reader.readByte(), images.workRam[0x406]);
-    reader.seek(sideTableOffset(formats::imageLayoutOffsets, 1));
-    EXPECT_EQ(reader.readByte(), -1);
-    reader.seek(formats::imageLayoutOffsets.scoreOffset);
-    EXPECT_EQ(reader.readByte(), images.cpuRam[0x395]);
+    const SaveState state = walkedSaveState({StateFormat::Nestopia, images}, false);
+    EXPECT_EQ(state.teams[0][0], images.workRam[0x406]);
+    EXPECT_EQ(state.sideTables[0], -1);
+    EXPECT_EQ(state.score[0], images.cpuRam[0x395]);
+    EXPECT_EQ(firstRegionMissing(state), "team 1 injury flags");  // at $6500
 }
 
 TEST(DetectFormat, KnowsEachSignatureAndNothingElse) {
@@ -359,12 +357,13 @@ TEST(BadFormat, AFileOnDiskIsRefusedLikeTheSameBytesInMemory) {
     Bytes file = rawFceux();
     file.resize(file.size() - 10);
     test::writeFile(dir / "cut.fc0", std::string(file.begin(), file.end()));
-    const SaveStateSource onDisk =
+    const Result<SaveState> onDisk =
         openSaveState((dir / "cut.fc0").string(), formatChoice(std::nullopt));
     const Result<formats::WalkedState> inMemory = formats::walkSaveState(file, std::nullopt);
     ASSERT_FALSE(inMemory.ok());
-    EXPECT_FALSE(onDisk.ok());
-    EXPECT_EQ(onDisk.failure(), inMemory.failure().reason);
+    ASSERT_FALSE(onDisk.ok());
+    EXPECT_EQ(onDisk.failure().reason, inMemory.failure().reason);
+    EXPECT_EQ(onDisk.failure().kind, inMemory.failure().kind);
 }
 
 // A format asked for, and a file of another: the walk names both.

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "pattern_images.h"
 #include "run/extraction.h"
 #include "state_builders.h"
@@ -65,12 +65,12 @@ class RealStateButtonTest : public ::testing::TestWithParam<std::tuple<const cha
 TEST_P(RealStateButtonTest, GivesTheExpectedFilesThroughEachButton) {
     const auto& [file, button] = GetParam();
     const fs::path path = here / "states" / file;
-    SaveStateSource source = openSaveState(path.string(), profileChoice(button.profile));
-    ASSERT_TRUE(source.ok()) << source.failure();
-    EXPECT_TRUE(source.format().has_value());  // walked, not read at the fixed offsets
-    const Game game = readGame(source, path.string());
-    EXPECT_EQ(dataWarnings(source, game), std::vector<std::string>{});
-    const PlayerFile player = renderPlayerFile(source, game);
+    const Result<SaveState> source = openSaveState(path.string(), profileChoice(button.profile));
+    ASSERT_TRUE(source.ok()) << source.failure().reason;
+    EXPECT_TRUE(source->format.has_value());  // walked, not read at the fixed offsets
+    const Game game = readGame(*source, path.string());
+    EXPECT_EQ(dataWarnings(*source, game), std::vector<std::string>{});
+    const PlayerFile player = renderPlayerFile(*source, game);
     std::string expectedPlayer =
         test::readFile(here / "expected" / (std::string(file) + "_player.txt"));
     std::string expectedTeam =
@@ -85,7 +85,7 @@ TEST_P(RealStateButtonTest, GivesTheExpectedFilesThroughEachButton) {
             << game.names.playerFile;
     }
     EXPECT_EQ(player.bytes, expectedPlayer);
-    EXPECT_EQ(renderTeamFile(source, game, &player), expectedTeam);
+    EXPECT_EQ(renderTeamFile(*source, game, &player), expectedTeam);
 
     // The same bytes from memory give the same files.
     const ExtractedFiles fromMemory =
@@ -145,13 +145,23 @@ TEST_P(SameBothWaysTest, TheButtonWalksToTheBytesItsOffsetsRead) {
     }
     for (const SourceProfile& profile : {c.profile, partialProfile(c.profile)}) {
         SCOPED_TRACE(profile.teamNamesOffset == 0 ? "partial" : "full");
-        SaveStateSource walked = openSaveState(file, profileChoice(profile));
-        ASSERT_TRUE(walked.ok()) << walked.failure();
-        EXPECT_EQ(walked.format(), c.format);
-        const ExtractedFiles fromButton = test::extractFiles(walked, "week08.st0");
+        const Result<SaveState> walked = openSaveState(file, profileChoice(profile));
+        ASSERT_TRUE(walked.ok()) << walked.failure().reason;
+        EXPECT_EQ(walked->format, c.format);
+        const ExtractedFiles fromButton = test::extractFiles(*walked, "week08.st0");
         const ExtractedFiles fixed = atFixedOffsets(file, profile);
         EXPECT_EQ(fromButton.player, fixed.player);
         EXPECT_EQ(fromButton.team, fixed.team);
+        // The same value, byte for byte, whichever way it was found.
+        const auto size = static_cast<std::int64_t>(file.size());
+        const Result<SaveState> atOffsets =
+            openSaveState(file, offsetsChoice(dataOffsets(applySizeOverride(profile, size))));
+        ASSERT_TRUE(atOffsets.ok());
+        EXPECT_EQ(walked->teamNames, atOffsets->teamNames);
+        EXPECT_EQ(walked->teams, atOffsets->teams);
+        EXPECT_EQ(walked->sideTables, atOffsets->sideTables);
+        EXPECT_EQ(walked->score, atOffsets->score);
+        EXPECT_EQ(walked->extra, atOffsets->extra);
     }
 }
 
@@ -164,16 +174,16 @@ TEST(ButtonChoice, AFileWithoutSignatureIsReadAtTheFixedOffsetsWithAWarning) {
     const Bytes file(20000, 0x00);
     for (const Button& button : buttons) {
         SCOPED_TRACE(button.name);
-        SaveStateSource source = openSaveState(file, profileChoice(button.profile));
-        ASSERT_TRUE(source.ok()) << source.failure();
-        EXPECT_FALSE(source.format().has_value());
-        EXPECT_EQ(source.offsets(), dataOffsets(button.profile));
-        const ExtractedFiles files = test::extractFiles(source, "week08.st0");
+        const Result<SaveState> source = openSaveState(file, profileChoice(button.profile));
+        ASSERT_TRUE(source.ok()) << source.failure().reason;
+        EXPECT_FALSE(source->format.has_value());
+        EXPECT_EQ(source->offsets, dataOffsets(button.profile));
+        const ExtractedFiles files = test::extractFiles(*source, "week08.st0");
         const ExtractedFiles fixed = atFixedOffsets(file, button.profile);
         EXPECT_EQ(files.player, fixed.player);
         EXPECT_EQ(files.team, fixed.team);
         const std::vector<std::string> warnings =
-            dataWarnings(source, readGame(source, "week08.st0"));
+            dataWarnings(*source, readGame(*source, "week08.st0"));
         if (isPartial(button)) {
             EXPECT_EQ(warnings, std::vector<std::string>{});
         } else if (button.profile.teamNamesOffset + 35 > 20000) {
@@ -189,82 +199,111 @@ TEST(ButtonChoice, AFileWithoutSignatureIsReadAtTheFixedOffsetsWithAWarning) {
 TEST(ButtonChoice, AKnownSignatureThatDoesNotWalkIsReadAtTheFixedOffsetsAndSaysWhy) {
     Bytes file = test::readFileBytes(here / "states/nestopia_game21.nst");
     file.resize(file.size() - 1);  // the outer chunk now runs past the end
-    SaveStateSource source = openSaveState(file, profileChoice(partialProfile(nestopiaProfile)));
-    ASSERT_TRUE(source.ok()) << source.failure();
-    EXPECT_FALSE(source.format().has_value());
-    EXPECT_EQ(source.offsets(), dataOffsets(partialProfile(nestopiaProfile)));
-    const ExtractedFiles files = test::extractFiles(source, "week08.st0");
+    const Result<SaveState> source =
+        openSaveState(file, profileChoice(partialProfile(nestopiaProfile)));
+    ASSERT_TRUE(source.ok()) << source.failure().reason;
+    EXPECT_FALSE(source->format.has_value());
+    EXPECT_EQ(source->offsets, dataOffsets(partialProfile(nestopiaProfile)));
+    const ExtractedFiles files = test::extractFiles(*source, "week08.st0");
     EXPECT_EQ(files.player, atFixedOffsets(file, partialProfile(nestopiaProfile)).player);
     EXPECT_EQ(
-        dataWarnings(source, readGame(source, "week08.st0")),
+        dataWarnings(*source, readGame(*source, "week08.st0")),
         std::vector<std::string>{
             "Nestopia save state: the NST chunk is 13273 bytes long, past the end of the file "
             "(13280 bytes); it was read at the fixed offsets instead"});
 
     // A format asked for by name refuses the same file.
-    const SaveStateSource refused = openSaveState(file, formatChoice(StateFormat::Nestopia));
+    const Result<SaveState> refused = openSaveState(file, formatChoice(StateFormat::Nestopia));
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(refused.failure().find("past the end of the file"), std::string::npos);
+    EXPECT_NE(refused.failure().reason.find("past the end of the file"), std::string::npos);
 }
 
 TEST(OffsetsChoice, IsNeverWalkedAndHasNoSizeOverride) {
     const Bytes file = test::readFileBytes(here / "states/nestopia_game21.nst");
     const DataOffsets own = dataOffsets(nestopiaProfile);
-    SaveStateSource source = openSaveState(file, offsetsChoice(own));
+    const Result<SaveState> source = openSaveState(file, offsetsChoice(own));
     ASSERT_TRUE(source.ok());
-    EXPECT_FALSE(source.format().has_value());
-    EXPECT_EQ(source.offsets(), own);
+    EXPECT_FALSE(source->format.has_value());
+    EXPECT_EQ(source->offsets, own);
 
     const Bytes noBattery(17252, 0x01);
     const DataOffsets virtuanes = dataOffsets(virtuanesProfile);
-    EXPECT_EQ(openSaveState(noBattery, offsetsChoice(virtuanes)).offsets(), virtuanes);
-    EXPECT_EQ(openSaveState(noBattery, profileChoice(virtuanesProfile)).offsets(),
+    EXPECT_EQ(openSaveState(noBattery, offsetsChoice(virtuanes))->offsets, virtuanes);
+    EXPECT_EQ(openSaveState(noBattery, profileChoice(virtuanesProfile))->offsets,
               (DataOffsets{11190, 3610, 1077, 4258}));
 }
 
 TEST(FormatChoice, AFileWithoutSignatureIsRefusedAndSaysSo) {
     const Bytes file(26900, 0x00);
-    const SaveStateSource source = openSaveState(file, formatChoice(std::nullopt));
+    const Result<SaveState> source = openSaveState(file, formatChoice(std::nullopt));
     EXPECT_FALSE(source.ok());
-    EXPECT_TRUE(source.noSignature());
-    EXPECT_EQ(source.failure(),
+    EXPECT_TRUE(source.failure().kind == Failure::Kind::NoSignature);
+    EXPECT_EQ(source.failure().reason,
               "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, "
               "Mesen or Mesen 2, bare or in RetroArch's containers)");
 }
 
-TEST(SaveStateSource, AFileThatCannotBeOpenedSaysWhy) {
+TEST(SaveStateFile, AFileThatCannotBeOpenedSaysWhy) {
     test::TempDir dir;
-    const SaveStateSource missing =
+    const Result<SaveState> missing =
         openSaveState((dir / "missing.nst").string(), profileChoice(nestopiaProfile));
     EXPECT_FALSE(missing.ok());
-    EXPECT_FALSE(missing.failure().empty());
-    const SaveStateSource folder = openSaveState(dir.path().string(), formatChoice(std::nullopt));
-    EXPECT_EQ(folder.failure(), "is a folder, not a save state");
+    EXPECT_FALSE(missing.failure().reason.empty());
+    const Result<SaveState> folder = openSaveState(dir.path().string(), formatChoice(std::nullopt));
+    EXPECT_EQ(folder.failure().reason, "is a folder, not a save state");
 }
 
-TEST(SaveStateSource, ALargeFileIsReadAsASmallOneIs) {
-    // Past the size read whole, the file is read a window at a time: the same
-    // files and warnings, at the fixed offsets and walked.
+TEST(SaveStateFile, AFileIsReadAsTheSameBytesInMemoryAre) {
+    // A file without a signature has only the game's bytes read from it; one
+    // with a signature is read whole and walked: the same value either way.
     test::TempDir dir;
-    Bytes large(static_cast<std::size_t>(wholeFileLimit) + 4096, 0x07);
-    const Bytes real = test::readFileBytes(here / "states/fceux-raw_game15.fc2");
+    Bytes large(2 << 20, 0x07);
     test::writeFile(dir / "large.sta", std::string(large.begin(), large.end()));
+    const Bytes real = test::readFileBytes(here / "states/fceux-raw_game15.fc2");
     std::copy(real.begin(), real.end(), large.begin());
     test::writeFile(dir / "large.fc0", std::string(large.begin(), large.end()));
-    for (const char* name : {"large.sta", "large.fc0"}) {
+    test::writeFile(dir / "short.nst", "NST\x1a");
+    for (const char* name : {"large.sta", "large.fc0", "short.nst"}) {
         SCOPED_TRACE(name);
         const Bytes bytes = test::readFileBytes(dir / name);
-        SaveStateSource fromFile =
+        const Result<SaveState> fromFile =
             openSaveState((dir / name).string(), profileChoice(nestopiaProfile));
-        SaveStateSource fromMemory = openSaveState(bytes, profileChoice(nestopiaProfile));
-        ASSERT_TRUE(fromFile.ok()) << fromFile.failure();
-        EXPECT_EQ(fromFile.format(), fromMemory.format());
-        EXPECT_EQ(fromFile.walkFailure(), fromMemory.walkFailure());
-        const ExtractedFiles a = test::extractFiles(fromFile, name);
-        const ExtractedFiles b = test::extractFiles(fromMemory, name);
+        const Result<SaveState> fromMemory = openSaveState(bytes, profileChoice(nestopiaProfile));
+        ASSERT_TRUE(fromFile.ok()) << fromFile.failure().reason;
+        EXPECT_EQ(fromFile->format, fromMemory->format);
+        EXPECT_EQ(fromFile->walkFailure, fromMemory->walkFailure);
+        EXPECT_EQ(fromFile->fileSize, static_cast<std::int64_t>(bytes.size()));
+        EXPECT_EQ(fromFile->teams, fromMemory->teams);
+        EXPECT_EQ(fromFile->sideTables, fromMemory->sideTables);
+        EXPECT_EQ(fromFile->score, fromMemory->score);
+        const ExtractedFiles a = test::extractFiles(*fromFile, name);
+        const ExtractedFiles b = test::extractFiles(*fromMemory, name);
         EXPECT_EQ(a.player, b.player);
         EXPECT_EQ(a.team, b.team);
     }
+}
+
+TEST(SaveStateFile, ASignedFileTooLargeForAnySaveStateIsNotReadWhole) {
+    // Sparse: the size costs no disk. A button reads it at its fixed offsets
+    // and says why; a format asked for refuses it.
+    test::TempDir dir;
+    const fs::path path = dir / "huge.fc0";
+    const Bytes real = test::readFileBytes(here / "states/fceux-raw_game15.fc2");
+    test::writeFile(path, std::string(real.begin(), real.end()));
+    fs::resize_file(path, static_cast<std::uintmax_t>(wholeFileLimit) + 1);
+    const std::string tooLarge =
+        "is 67108865 bytes long, more than any save state holds "
+        "(67108864 bytes)";
+    const Result<SaveState> button = openSaveState(path.string(), profileChoice(nestopiaProfile));
+    ASSERT_TRUE(button.ok()) << button.failure().reason;
+    EXPECT_FALSE(button->format.has_value());
+    EXPECT_EQ(button->walkFailure, tooLarge);
+    EXPECT_EQ(button->offsets, dataOffsets(nestopiaProfile));
+    const Result<SaveState> format = openSaveState(path.string(), formatChoice(std::nullopt));
+    ASSERT_FALSE(format.ok());
+    EXPECT_EQ(format.failure().kind, Failure::Kind::TooLarge);
+    EXPECT_EQ(format.failure().path, path.string());
+    EXPECT_EQ(format.failure().reason, tooLarge);
 }
 
 TEST(DataWarnings, AbbreviationsThatAreNotPlainText) {
@@ -292,14 +331,14 @@ TEST(DataWarnings, AbbreviationsThatAreNotPlainText) {
         Bytes file(26900, 0x00);
         std::copy(c.team1.begin(), c.team1.end(), file.begin() + 20137);
         std::copy(c.team2.begin(), c.team2.end(), file.begin() + 20137 + 32);
-        SaveStateSource source = openSaveState(file, profileChoice(nesticleProfile));
-        const Game game = readGame(source, "week03.sta");
+        const Result<SaveState> source = openSaveState(file, profileChoice(nesticleProfile));
+        const Game game = readGame(*source, "week03.sta");
         EXPECT_EQ(game.teams.team1, c.team1);
-        EXPECT_EQ(dataWarnings(source, game), c.warnings);
+        EXPECT_EQ(dataWarnings(*source, game), c.warnings);
         // A Partial button reads no names, so none can look wrong.
-        SaveStateSource partial =
+        const Result<SaveState> partial =
             openSaveState(file, profileChoice(partialProfile(nesticleProfile)));
-        EXPECT_EQ(dataWarnings(partial, readGame(partial, "week03.sta")),
+        EXPECT_EQ(dataWarnings(*partial, readGame(*partial, "week03.sta")),
                   std::vector<std::string>{});
     }
 }
@@ -311,9 +350,9 @@ TEST(DataWarnings, AWalkedFormatThatHoldsTooLittleOfAnImageIsRefused) {
     Bytes file = test::fceuxRawHeader(static_cast<std::uint32_t>(body.size()));
     test::append(file, body);
 
-    const SaveStateSource source = openSaveState(file, formatChoice(std::nullopt));
+    const Result<SaveState> source = openSaveState(file, formatChoice(std::nullopt));
     EXPECT_FALSE(source.ok());
-    EXPECT_EQ(source.failure(),
+    EXPECT_EQ(source.failure().reason,
               "FCEUX save state: its work RAM is 4096 bytes long, shorter than the 8192 bytes of "
               "the NES's work RAM");
 }

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "input/formats/save_state_formats.h"
-#include "input/save_state_source.h"
+#include "input/save_state.h"
 #include "peak_memory.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
@@ -113,10 +113,10 @@ TEST_P(TodayStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
         formats::walkSaveState(test::readFileBytes(path), std::nullopt);
     ASSERT_TRUE(walked.ok()) << walked.failure().reason;
     EXPECT_EQ(walked->format, s.format);
-    SaveStateSource source = openSaveState(path.string(), formatChoice(std::nullopt));
-    ASSERT_TRUE(source.ok()) << source.failure();
-    EXPECT_EQ(source.format(), s.format);
-    const ExtractedFiles files = test::extractFiles(source, s.file);
+    const Result<SaveState> state = openSaveState(path.string(), formatChoice(std::nullopt));
+    ASSERT_TRUE(state.ok()) << state.failure().reason;
+    EXPECT_EQ(state->format, s.format);
+    const ExtractedFiles files = test::extractFiles(*state, s.file);
     EXPECT_EQ(files.player, expected(s.file, "player"));
     EXPECT_EQ(files.team, expected(s.file, "team"));
 
@@ -247,9 +247,9 @@ TEST_P(VariantTest, GivesTheFilesOfTheRealState) {
 
     test::TempDir dir;
     test::writeFile(dir / v.sameAs, std::string(file.begin(), file.end()));
-    const SaveStateSource onDisk =
+    const Result<SaveState> onDisk =
         openSaveState((dir / v.sameAs).string(), formatChoice(std::nullopt));
-    EXPECT_TRUE(onDisk.ok()) << onDisk.failure();
+    EXPECT_TRUE(onDisk.ok()) << onDisk.failure().reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, VariantTest, ::testing::ValuesIn(variants),
@@ -535,9 +535,10 @@ TEST_P(DamagedTest, IsRefusedWithItsReason) {
 
     test::TempDir dir;
     test::writeFile(dir / "week07.state", std::string(file.begin(), file.end()));
-    const SaveStateSource onDisk =
+    const Result<SaveState> onDisk =
         openSaveState((dir / "week07.state").string(), formatChoice(std::nullopt));
-    EXPECT_EQ(onDisk.failure(), failure.reason);
+    ASSERT_FALSE(onDisk.ok());
+    EXPECT_EQ(onDisk.failure().reason, failure.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTest, ::testing::ValuesIn(damaged),

@@ -1,4 +1,5 @@
-// A FileChooser that gives scripted answers and records each question.
+// A FileChooser that gives scripted answers and records each question: the
+// one the tests of the run and of both dialogs answer with.
 #pragma once
 
 #include <deque>
@@ -8,7 +9,7 @@
 
 #include "run/file_chooser.h"
 
-namespace quillorn::qt::testing {
+namespace quillorn::test {
 
 struct ChooserCall {
     enum Kind { Input, Output } kind;
@@ -32,6 +33,20 @@ class ScriptedChooser final : public FileChooser {
         return next();
     }
 
+    // Each question in turn: "input", or the name an output file was offered.
+    std::vector<std::string> asked() const {
+        std::vector<std::string> out;
+        for (const ChooserCall& call : calls)
+            out.push_back(call.kind == ChooserCall::Input ? "input" : call.suggestedName);
+        return out;
+    }
+    // The owner of each question in turn.
+    std::vector<WindowHandle> owners() const {
+        std::vector<WindowHandle> out;
+        for (const ChooserCall& call : calls) out.push_back(call.owner);
+        return out;
+    }
+
   private:
     std::optional<std::string> next() {
         if (answers.empty()) return std::nullopt;
@@ -41,4 +56,4 @@ class ScriptedChooser final : public FileChooser {
     }
 };
 
-}  // namespace quillorn::qt::testing
+}  // namespace quillorn::test

@@ -1,0 +1,260 @@
+#include "input/save_state.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "input/formats/memory_images.h"
+#include "input/read_only_file.h"
+
+namespace quillorn {
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string s(text);
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+// Fills out with the bytes from offset that read(offset, buffer) gives, the
+// rest with -1. A negative offset reads from the first byte.
+template <typename Read>
+void readStretch(std::span<GameByte> out, std::int64_t offset, Read& read) {
+    std::array<std::uint8_t, teamStretchSize> buffer;  // the longest stretch
+    const std::size_t got =
+        read(std::max<std::int64_t>(offset, 0), std::span(buffer).first(out.size()));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = i < got ? GameByte{buffer[i]} : GameByte{-1};
+}
+
+// The game's bytes at offsets, each stretch from read.
+template <typename Read>
+SaveState gather(const DataOffsets& offsets, bool partial, Read read) {
+    SaveState state;
+    state.offsets = offsets;
+    if (partial) state.offsets.teamNamesOffset = 0;
+    state.partial = partial;
+    state.teamNames.fill(-1);
+    if (state.offsets.teamNamesOffset != 0)
+        readStretch(state.teamNames, state.offsets.teamNamesOffset, read);
+    for (int team = 1; team <= 2; ++team)
+        readStretch(state.teams[static_cast<std::size_t>(team - 1)],
+                    teamBlockOffset(state.offsets, team), read);
+    readStretch(state.sideTables, sideTableOffset(state.offsets, 1), read);
+    readStretch(state.score, state.offsets.scoreOffset, read);
+    readStretch(state.extra, state.offsets.extraOffset, read);
+    return state;
+}
+
+// Reads bytes in memory.
+auto memoryRead(std::span<const std::uint8_t> bytes) {
+    return [bytes](std::int64_t offset, std::span<std::uint8_t> out) -> std::size_t {
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        if (offset >= size) return 0;
+        const auto count = static_cast<std::size_t>(
+            std::min(static_cast<std::int64_t>(out.size()), size - offset));
+        std::copy_n(bytes.begin() + offset, count, out.begin());
+        return count;
+    };
+}
+
+// The byte of the walked memory at a place of its layout, or -1 outside what
+// the state held.
+int layoutByte(const formats::MemoryImages& images, std::int64_t at) {
+    const auto from = [at](std::int64_t start, std::span<const std::uint8_t> image,
+                           std::size_t held) -> int {
+        const std::int64_t i = at - start;
+        if (i < 0 || i >= static_cast<std::int64_t>(std::min(held, image.size()))) return -1;
+        return image[static_cast<std::size_t>(i)];
+    };
+    if (at < formats::cpuRamAt) return from(formats::workRamAt, images.workRam, images.workRamHeld);
+    if (at < formats::nameTableAt) return from(formats::cpuRamAt, images.cpuRam, images.cpuRamHeld);
+    return from(formats::nameTableAt, images.nameTable, images.nameTableHeld);
+}
+
+}  // namespace
+
+SaveState walkedSaveState(const formats::WalkedState& walked, bool partial) {
+    SaveState state = gather(formats::imageLayoutOffsets, partial,
+                             [&walked](std::int64_t offset, std::span<std::uint8_t> out) {
+                                 std::size_t got = 0;
+                                 for (; got < out.size(); ++got) {
+                                     const int byte = layoutByte(
+                                         walked.images, offset + static_cast<std::int64_t>(got));
+                                     if (byte < 0) break;
+                                     out[got] = static_cast<std::uint8_t>(byte);
+                                 }
+                                 return got;
+                             });
+    state.format = walked.format;
+    return state;
+}
+
+namespace {
+
+// The offsets of a file read at fixed offsets.
+DataOffsets fixedOffsets(const SourceChoice& choice, std::int64_t fileSize) {
+    return choice.way == SourceWay::Offsets
+               ? choice.offsets
+               : dataOffsets(applySizeOverride(choice.profile, fileSize));
+}
+
+Failure tooLarge(const std::string& path, std::int64_t size) {
+    return {Failure::Kind::TooLarge, path,
+            "is " + std::to_string(size) + " bytes long, more than any save state holds (" +
+                std::to_string(wholeFileLimit) + " bytes)",
+            std::nullopt};
+}
+
+// What a file (read whole, as bytes) gives under a choice that walks it: the
+// walked memory, the failure of a format asked for, or else the bytes at the
+// profile's fixed offsets with why the walk failed.
+Result<SaveState> walkOrFixed(std::span<const std::uint8_t> bytes, const SourceChoice& choice,
+                              const std::string& path) {
+    const bool format = choice.way == SourceWay::Format;
+    Result<formats::WalkedState> walked =
+        formats::walkSaveState(bytes, format ? choice.format : std::nullopt);
+    SaveState state;
+    if (walked) {
+        state = walkedSaveState(*walked, choice.partial);
+    } else if (format) {
+        Failure failure = walked.failure();
+        failure.path = path;
+        return failure;
+    } else {
+        const auto size = static_cast<std::int64_t>(bytes.size());
+        state = gather(fixedOffsets(choice, size), choice.partial, memoryRead(bytes));
+        if (walked.failure().kind != Failure::Kind::NoSignature)
+            state.walkFailure = walked.failure().reason;
+    }
+    state.fileSize = static_cast<std::int64_t>(bytes.size());
+    return state;
+}
+
+}  // namespace
+
+std::vector<NamedChoice> namedChoices() {
+    std::vector<NamedChoice> names = {{"nesticle", profileChoice(nesticleProfile)},
+                                      {"nestopia", profileChoice(nestopiaProfile)},
+                                      {"virtuanes", profileChoice(virtuanesProfile)}};
+    // An emulator's name stays its profile, which walks the emulator's format
+    // all the same; a format of another emulator is named after it.
+    for (const formats::StateFormat format : formats::knownFormats) {
+        std::string name(formats::emulatorName(format));
+        const bool taken = std::any_of(names.begin(), names.end(),
+                                       [&name](const NamedChoice& n) { return n.name == name; });
+        if (!taken) names.push_back({std::move(name), formatChoice(format)});
+    }
+    names.push_back({"auto", formatChoice(std::nullopt)});
+    return names;
+}
+
+std::optional<SourceChoice> choiceNamed(std::string_view name) {
+    const std::string wanted = lowered(name);
+    for (const NamedChoice& named : namedChoices()) {
+        if (named.name == wanted) return named.choice;
+    }
+    return std::nullopt;
+}
+
+Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const SourceChoice& choice) {
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (choice.way != SourceWay::Offsets) {
+        const bool signature = formats::hasKnownSignature(
+            bytes.first(std::min(bytes.size(), formats::signatureLength)));
+        if (signature && size > wholeFileLimit) {
+            if (choice.way == SourceWay::Format) return tooLarge({}, size);
+        } else if (signature || choice.way == SourceWay::Format) {
+            return walkOrFixed(bytes, choice, {});
+        }
+    }
+    SaveState state = gather(fixedOffsets(choice, size), choice.partial, memoryRead(bytes));
+    if (choice.way != SourceWay::Offsets && size > wholeFileLimit)
+        state.walkFailure = tooLarge({}, size).reason;
+    state.fileSize = size;
+    return state;
+}
+
+Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice) {
+    Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
+    if (!opened) return opened.failure();
+    ReadOnlyFile& file = *opened;
+    const std::int64_t size = file.size();
+    const auto fileRead = [&file](std::int64_t offset, std::span<std::uint8_t> out) {
+        return file.readAt(offset, out);
+    };
+    std::string walkFailure;
+    if (choice.way != SourceWay::Offsets) {
+        std::array<std::uint8_t, formats::signatureLength> head{};
+        const std::size_t got = file.readAt(0, head);
+        const bool signature = formats::hasKnownSignature(std::span(head).first(got));
+        const bool format = choice.way == SourceWay::Format;
+        if (signature && size > wholeFileLimit) {
+            if (format) return tooLarge(path, size);
+            walkFailure = tooLarge(path, size).reason;
+        } else if (format && !signature && (!choice.format || size > wholeFileLimit)) {
+            // Of no known signature, where one was to be found or the file is
+            // too large to be read whole: the walk of its first bytes says
+            // why it is no save state.
+            return walkOrFixed(std::span(head).first(got), choice, path);
+        } else if (signature || format) {
+            // Read whole, once; a file that shrinks meanwhile is walked as it was read.
+            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+            const std::size_t first = std::min(got, bytes.size());
+            std::copy_n(head.begin(), first, bytes.begin());
+            bytes.resize(first + file.readAt(static_cast<std::int64_t>(first),
+                                             std::span(bytes).subspan(first)));
+            return walkOrFixed(bytes, choice, path);
+        }
+    }
+    // Only the game's bytes, each where the offsets put it: a file of any
+    // size costs a few small reads.
+    SaveState state = gather(fixedOffsets(choice, size), choice.partial, fileRead);
+    state.walkFailure = std::move(walkFailure);
+    state.fileSize = size;
+    return state;
+}
+
+std::span<const GameByte> regionBytes(const SaveState& state, std::size_t region) {
+    const auto team = [&state](std::size_t t) { return std::span<const GameByte>(state.teams[t]); };
+    switch (region) {
+        case 0:
+            return state.offsets.teamNamesOffset == 0 ? std::span<const GameByte>()
+                                                      : std::span<const GameByte>(state.teamNames);
+        case 1:
+            return team(0).first(teamBlockSize);
+        case 2:
+            return team(0).subspan(injuryFlagsDistance, injuryFlagsSize);
+        case 3:
+            return team(1).first(teamBlockSize);
+        case 4:
+            return team(1).subspan(injuryFlagsDistance, injuryFlagsSize);
+        case 5:
+            return state.sideTables;
+        case 6:
+            return state.score;
+        default:
+            return state.extra;
+    }
+}
+
+std::string_view firstRegionMissing(const SaveState& state) {
+    const auto regions = dataRegions(state.offsets);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const std::span<const GameByte> bytes = regionBytes(state, i);
+        if (std::find(bytes.begin(), bytes.end(), GameByte{-1}) != bytes.end())
+            return regions[i].name;
+    }
+    return {};
+}
+
+bool holdsNoGameData(const SaveState& state) {
+    for (std::size_t i = 0; i < dataRegions(state.offsets).size(); ++i) {
+        const std::span<const GameByte> bytes = regionBytes(state, i);
+        if (!bytes.empty() && bytes.front() >= 0) return false;
+    }
+    return true;
+}
+
+}  // namespace quillorn

@@ -1,0 +1,122 @@
+// A save state read once into a value: the game's bytes that the rows read,
+// found at fixed offsets or by walking the file's format.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/failure.h"
+#include "input/formats/save_state_formats.h"
+#include "input/game_bytes.h"
+#include "input/source_profile.h"
+
+namespace quillorn {
+
+// How the user said the save state is to be read.
+enum class SourceWay {
+    // An emulator's button (or --emulator with its name): a file that begins
+    // with a known signature and walks cleanly is read by its format; any
+    // other file at the profile's fixed offsets, with the size override.
+    Profile,
+    // Offsets of the user's own: always these, never walked, no override.
+    Offsets,
+    // A save-state format (none named: the one its signature shows); a file
+    // that is not of it is refused.
+    Format,
+};
+
+struct SourceChoice {
+    SourceWay way = SourceWay::Profile;
+    SourceProfile profile{};                     // Profile
+    DataOffsets offsets{};                       // Offsets
+    std::optional<formats::StateFormat> format;  // Format; empty: by signature
+    bool partial = false;                        // AAA and BBB instead of the team names
+
+    friend bool operator==(const SourceChoice&, const SourceChoice&) = default;
+};
+
+// A button's profile; a profile without team names is a Partial one.
+constexpr SourceChoice profileChoice(SourceProfile profile) {
+    return {SourceWay::Profile, profile, {}, std::nullopt, profile.teamNamesOffset == 0};
+}
+constexpr SourceChoice offsetsChoice(DataOffsets offsets) {
+    return {SourceWay::Offsets, {}, offsets, std::nullopt, offsets.teamNamesOffset == 0};
+}
+constexpr SourceChoice formatChoice(std::optional<formats::StateFormat> format) {
+    return {SourceWay::Format, {}, {}, format, false};
+}
+// The same choice with the placeholders AAA and BBB.
+constexpr SourceChoice partialChoice(SourceChoice choice) {
+    choice.partial = true;
+    choice.profile = partialProfile(choice.profile);
+    choice.offsets.teamNamesOffset = 0;
+    return choice;
+}
+
+// One name the user may give for a choice: the three emulators' profiles,
+// each format the readers know, and "auto".
+struct NamedChoice {
+    std::string name;  // lower case
+    SourceChoice choice;
+};
+std::vector<NamedChoice> namedChoices();
+// The choice of a name in any case, or nothing.
+std::optional<SourceChoice> choiceNamed(std::string_view name);
+
+// A file that begins with a known signature is read whole, up to this size;
+// a larger one is refused as no save state (or, under a button, read at the
+// fixed offsets, saying why). Any other file has only the game's bytes read.
+inline constexpr std::int64_t wholeFileLimit = formats::largestSaveState;
+
+// The team names' stretch: team 1's three characters, and team 2's 32 bytes on.
+inline constexpr std::int32_t teamNamesSize = secondTeamNameDistance + 3;
+
+// Everything of a save state that the rows and the warnings need, each byte
+// as the file gave it (-1 where it ended). A walked state holds the game's
+// memory; a file read at fixed offsets the bytes at them.
+struct SaveState {
+    std::array<GameByte, teamNamesSize> teamNames{};  // all -1 when none are read
+    // Each team's 261 bytes from its block: the block, then at 250 its injury flags.
+    std::array<std::array<GameByte, teamStretchSize>, 2> teams{};
+    std::array<GameByte, 2 * sideTableSize> sideTables{};  // team 1's, then team 2's
+    std::array<GameByte, scoreBytesSize> score{};
+    std::array<GameByte, extraBytesSize> extra{};
+
+    // Where the bytes were read: in the file, or in the walked memory laid
+    // out work RAM, CPU RAM, name tables.
+    DataOffsets offsets{};
+    bool partial = false;                        // AAA and BBB, no names read
+    std::optional<formats::StateFormat> format;  // the format walked, if any
+    // Why a file that begins with a known signature was read at fixed
+    // offsets after all; empty otherwise.
+    std::string walkFailure;
+    std::int64_t fileSize = 0;  // the bytes read, when the file was read whole
+};
+
+// Opens path as given (a relative one from the working folder) and reads it
+// under choice. Fails as Open, or (a format asked for) as the walk fails,
+// with the path.
+Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice);
+// The same over bytes in memory, the path left empty.
+Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const SourceChoice& choice);
+
+// The game's bytes of a walked state, in its memory's layout; a byte of an
+// image the state did not hold reads -1.
+SaveState walkedSaveState(const formats::WalkedState& walked, bool partial);
+
+// The bytes of one region of dataRegions(state.offsets), by its index there.
+std::span<const GameByte> regionBytes(const SaveState& state, std::size_t region);
+
+// The name of the first region (in the order of dataRegions) that the file
+// ended before the end of, or an empty name when it holds them all.
+std::string_view firstRegionMissing(const SaveState& state);
+
+// Whether the file held none of the game's data: it ended before every region.
+bool holdsNoGameData(const SaveState& state);
+
+}  // namespace quillorn

@@ -1,0 +1,43 @@
+#include "run/notice_text.h"
+
+namespace quillorn {
+namespace {
+
+void appendFailure(std::string& text, const FileResult& file, const char* what) {
+    if (file.outcome != FileOutcome::Failed) return;
+    if (!text.empty()) text += "\n\n";
+    text += what;
+    text += ":\n";
+    text += file.path;
+    text += "\n";
+    text += file.reason;
+}
+
+}  // namespace
+
+std::string failureText(const RunReport& report) {
+    std::string text;
+    appendFailure(text, report.saveState, "The save state could not be opened");
+    appendFailure(text, report.playerFile, "The player file could not be written");
+    appendFailure(text, report.teamFile, "The team file could not be written");
+    return text;
+}
+
+std::string warningText(const RunReport& report) {
+    if (report.warnings.empty()) return {};
+    std::string text = "The data read from this save state look wrong:\n" + report.saveState.path;
+    for (const std::string& warning : report.warnings) text += "\n- " + warning;
+    if (report.playerFile.outcome == FileOutcome::Done ||
+        report.teamFile.outcome == FileOutcome::Done)
+        text += "\nThe files were written anyway.";
+    return text + "\nIs it a save state of the emulator you chose?";
+}
+
+std::string noticeText(const RunReport& report) {
+    std::string text = failureText(report);
+    const std::string warnings = warningText(report);
+    if (!text.empty() && !warnings.empty()) text += "\n\n";
+    return text + warnings;
+}
+
+}  // namespace quillorn

@@ -1,0 +1,96 @@
+// How quillorn-cli reads a save state and words what it cannot read.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/cli/extract_command.h"
+#include "support/cli_runner.h"
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+test::CliResult runCli(const fs::path& dir, const std::vector<std::string>& args) {
+    return test::runCli(QUILLORN_CLI, dir, args);
+}
+
+struct WordsCase {
+    const char* name;
+    Failure::Kind kind;
+    SourceChoice choice;
+    const char* words;
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const WordsCase wordsCases[] = {
+    {"no_signature", Failure::Kind::NoSignature, formatChoice(std::nullopt),
+     "why; choose the emulator with --emulator (Nesticle save states have no signature)"},
+    {"wrong_format_named", Failure::Kind::WrongFormat, formatChoice(formats::StateFormat::Mesen2),
+     "why; --emulator auto (the default) reads it"},
+    {"wrong_format_by_signature", Failure::Kind::WrongFormat, formatChoice(std::nullopt), "why"},
+    {"damaged", Failure::Kind::Damaged, formatChoice(formats::StateFormat::Fceux), "why"},
+    {"open", Failure::Kind::Open, profileChoice(nestopiaProfile), "why"},
+};
+
+class FailureWordsTest : public ::testing::TestWithParam<WordsCase> {};
+
+TEST_P(FailureWordsTest, TheReasonWithAHintWhereAnotherEmulatorReadsIt) {
+    const WordsCase& c = GetParam();
+    EXPECT_EQ(cli::failureWords({c.kind, "week07.st0", "why", std::nullopt}, c.choice), c.words);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailureWordsTest, ::testing::ValuesIn(wordsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliReading, AFileThatHoldsNoneOfTheGamesDataIsWrittenAndSaysSo) {
+    test::TempDir dir;
+    test::writeFile(dir / "notes.txt", "hello world");  // 11 bytes
+    const test::CliResult r =
+        runCli(dir.path(), {"extract", "--emulator", "nestopia", "--partial", "notes.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "quillorn-cli: warning: notes.txt: the file holds none of the game's data: it is 11 "
+              "bytes long, and the game's data begin at byte 973 (is it the right emulator?)\n");
+    EXPECT_EQ(r.out, "0_AAA-BBB_player.txt\n0_AAA-BBB_team.txt\n");
+    EXPECT_EQ(test::readFile(dir / "0_AAA-BBB_player.txt").rfind("AAAQB1,0,-1,-1,-1,-1,-257,", 0),
+              0u);
+}
+
+// A relative path is opened as the system takes it, from the working folder:
+// one that reaches past the longest full path still reads.
+TEST(CliReading, ADeepRelativePathIsReadAsGiven) {
+    test::TempDir dir;
+    const std::string part(200, 'd');
+    fs::path working = dir.path();
+    for (int i = 0; i < 12; ++i) working /= part;  // about 2,400 bytes
+    fs::create_directories(working);
+    std::string relative;
+    for (int i = 0; i < 10; ++i) relative += part + "/";  // 2,010 more
+    relative += "week03.sta";
+    ASSERT_GT(working.string().size() + relative.size(), std::size_t{PATH_MAX});
+
+    const fs::path before = fs::current_path();
+    fs::current_path(working);
+    fs::create_directories(fs::path(relative).parent_path());
+    std::string bytes(26900, '\0');
+    bytes[20137] = 'K';
+    test::writeFile(relative, bytes);
+    fs::current_path(before);
+
+    const test::CliResult r = runCli(working, {"extract", "--emulator", "nesticle", relative});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "03_K-_player.txt\n03_K-_team.txt\n");
+
+    fs::current_path(working);  // what the folder's own removal cannot reach
+    fs::remove_all(part);
+    fs::current_path(before);
+}
+
+}  // namespace
+}  // namespace quillorn

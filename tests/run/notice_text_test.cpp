@@ -1,0 +1,80 @@
+// The words both dialogs show after a run.
+#include "run/notice_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quillorn {
+namespace {
+
+FileResult failed(std::string path, std::string reason) {
+    return {FileOutcome::Failed, std::move(path), std::move(reason)};
+}
+FileResult done(std::string path) {
+    return {FileOutcome::Done, std::move(path), {}};
+}
+
+struct NoticeCase {
+    const char* name;
+    RunReport report;
+    std::string failures;  // failureText
+    std::string warnings;  // warningText
+};
+
+void PrintTo(const NoticeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::string warnedHead = "The data read from this save state look wrong:\n";
+const std::string question = "\nIs it a save state of the emulator you chose?";
+
+const NoticeCase noticeCases[] = {
+    {"nothing", {}, "", ""},
+    {"all_written", {done("C:\\a.st0"), done("C:\\p.txt"), done("C:\\t.txt"), {}}, "", ""},
+    {"save_state_not_opened",
+     {failed("C:\\a.st0", "No such file"), {}, {}, {}},
+     "The save state could not be opened:\nC:\\a.st0\nNo such file",
+     ""},
+    {"player_file_not_written",
+     {done("C:\\a.st0"), failed("C:\\p.txt", "Permission denied"), done("C:\\t.txt"), {}},
+     "The player file could not be written:\nC:\\p.txt\nPermission denied",
+     ""},
+    {"team_file_not_written",
+     {done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}},
+     "The team file could not be written:\nC:\\t.txt\nDisk full",
+     ""},
+    {"both_not_written",
+     {done("C:\\a.st0"), failed("C:\\p.txt", "one"), failed("C:\\t.txt", "two"), {}},
+     "The player file could not be written:\nC:\\p.txt\none\n\n"
+     "The team file could not be written:\nC:\\t.txt\ntwo",
+     ""},
+    {"warned_and_written",
+     {done("C:\\a.sta"), done("C:\\p.txt"), {}, {"team 1's abbreviation is empty"}},
+     "",
+     warnedHead + "C:\\a.sta\n- team 1's abbreviation is empty\nThe files were written anyway." +
+         question},
+    {"warned_nothing_written",
+     {done("C:\\b.nst"), {}, {}, {"the file ends before the end of the scores", "two"}},
+     "",
+     warnedHead + "C:\\b.nst\n- the file ends before the end of the scores\n- two" + question},
+    {"warned_and_failed",
+     {done("C:\\a.st0"), failed("C:\\p.txt", "Disk full"), {}, {"team 2's abbreviation is empty"}},
+     "The player file could not be written:\nC:\\p.txt\nDisk full",
+     warnedHead + "C:\\a.st0\n- team 2's abbreviation is empty" + question},
+};
+
+class NoticeTextTest : public ::testing::TestWithParam<NoticeCase> {};
+
+TEST_P(NoticeTextTest, TellsTheFailuresThenTheWarnings) {
+    const NoticeCase& c = GetParam();
+    EXPECT_EQ(failureText(c.report), c.failures);
+    EXPECT_EQ(warningText(c.report), c.warnings);
+    const std::string both = !c.failures.empty() && !c.warnings.empty() ? "\n\n" : "";
+    EXPECT_EQ(noticeText(c.report), c.failures + both + c.warnings);
+    EXPECT_EQ(hasNotice(c.report), !noticeText(c.report).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, NoticeTextTest, ::testing::ValuesIn(noticeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quillorn
