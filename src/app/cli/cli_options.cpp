@@ -55,16 +55,19 @@ std::optional<DataOffsets> offsetsFrom(const std::string& text) {
 // Splits what follows the subcommand: save states are taken as views of argv
 // and the rest (options, with the values of those that take one) is left for
 // the parser. "--" ends the options; "-" alone is a path.
-std::vector<const char*> splitSaveStates(int argc, const char* const* argv, const CLI::App& extract,
+std::vector<const char*> splitSaveStates(int argc, const char* const* argv,
+                                         const std::vector<const CLI::App*>& commands,
                                          std::vector<std::string_view>& saveStates) {
     std::vector<const char*> rest;
-    bool inExtract = false;
+    const CLI::App* command = nullptr;
     bool onlyPaths = false;
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (i == 0 || !inExtract) {
+        if (i == 0 || command == nullptr) {
             rest.push_back(argv[i]);
-            inExtract = i > 0 && arg == extract.get_name();
+            for (const CLI::App* c : commands) {
+                if (i > 0 && arg == c->get_name()) command = c;
+            }
             continue;
         }
         if (onlyPaths || arg.size() < 2 || arg[0] != '-') {
@@ -77,7 +80,8 @@ std::vector<const char*> splitSaveStates(int argc, const char* const* argv, cons
         }
         rest.push_back(argv[i]);
         const std::size_t equals = arg.find('=');
-        const CLI::Option* option = extract.get_option_no_throw(std::string(arg.substr(0, equals)));
+        const CLI::Option* option =
+            command->get_option_no_throw(std::string(arg.substr(0, equals)));
         const bool takesValue = option != nullptr && option->get_items_expected_min() > 0;
         if (takesValue && equals == std::string_view::npos && i + 1 < argc)
             rest.push_back(argv[++i]);
@@ -134,8 +138,10 @@ std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
             for (const CLI::App* command : app.get_subcommands({}))
                 commands.push_back(command->get_name());
             const std::string hint = didYouMean(word, commands);
-            return "Unknown command " + word +
-                   (hint.empty() ? "; the command is " + commands.front() : hint);
+            std::string names;
+            for (std::size_t i = 0; i < commands.size(); ++i)
+                names += (i == 0 ? "" : i + 1 == commands.size() ? " or " : ", ") + commands[i];
+            return "Unknown command " + word + (hint.empty() ? "; the command is " + names : hint);
         }
         return {};
     }
@@ -147,6 +153,10 @@ std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
     }
     return {};
 }
+
+// The reading choice of --emulator and --offsets (auto when neither is given);
+// throws the usage error of a value that names none.
+SourceChoice readingChoice(const std::string& emulator, const std::string& offsets);
 
 }  // namespace
 
@@ -163,6 +173,27 @@ std::optional<std::int32_t> parseOffset(const std::string& text) {
     if (digits.empty() || ec != std::errc() || ptr != end || value < 0) return std::nullopt;
     return value;
 }
+
+namespace {
+
+SourceChoice readingChoice(const std::string& emulator, const std::string& offsets) {
+    if (!offsets.empty()) {
+        const std::optional<DataOffsets> own = offsetsFrom(offsets);
+        if (!own)
+            throw CLI::ValidationError(
+                "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
+        return offsetsChoice(*own);
+    }
+    if (emulator.empty()) return formatChoice(std::nullopt);
+    const std::optional<SourceChoice> named = choiceNamed(emulator);
+    if (!named)
+        throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
+                                   didYouMean(emulator, choiceNames()) + " (" + emulatorNames() +
+                                   ")");
+    return *named;
+}
+
+}  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
@@ -210,15 +241,52 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                             ->type_name("STEM");
     // Listed for the help text; the paths themselves never reach the parser.
     std::vector<std::string> unused;
+    std::vector<std::string_view> paths;
     extract->add_option("SAVESTATE", unused, "Save-state files (after \"--\" any name)")
         ->type_name("FILE");
+    // season: a whole season's book from save states and the files written of them.
+    SeasonOptions& season = parsed.season;
+    std::string seasonEmulator;
+    std::string seasonOffsets;
+    CLI::App* seasonCommand =
+        app.add_subcommand("season", "Add up a season: standings.csv, players.csv and season.html");
+    seasonCommand
+        ->add_option("--emulator", seasonEmulator,
+                     "How the save states are read, as for extract (player and team files are "
+                     "read as rows whatever it says)")
+        ->type_name("NAME")
+        ->excludes(seasonCommand
+                       ->add_option("--offsets", seasonOffsets,
+                                    "T,P,S,E: team names, player block, score, extra bytes")
+                       ->type_name("T,P,S,E"));
+    seasonCommand->add_flag("-0,--null", season.nullSeparated,
+                            "End each written path with a NUL byte instead of a line end");
+    seasonCommand
+        ->add_option("--output-dir", season.outputDir,
+                     "Folder for standings.csv, players.csv and season.html (default: here)")
+        ->type_name("DIR");
+    seasonCommand
+        ->add_option("FILE", unused,
+                     "Save states, player files, team files and combined files (after \"--\" "
+                     "any name)")
+        ->type_name("FILE");
+
     playerOpt->excludes(noPlayerOpt);
     teamOpt->excludes(noTeamOpt);
     combinedOpt->excludes(playerOpt)->excludes(teamOpt);
 
     try {
-        const std::vector<const char*> rest = splitSaveStates(argc, argv, *extract, o.saveStates);
+        const std::vector<const char*> rest =
+            splitSaveStates(argc, argv, {extract, seasonCommand}, paths);
         app.parse(static_cast<int>(rest.size()), rest.data());
+        if (seasonCommand->parsed()) {
+            parsed.command = Command::Season;
+            if (paths.empty()) throw CLI::RequiredError("FILE");
+            season.choice = readingChoice(seasonEmulator, seasonOffsets);
+            season.inputs = std::move(paths);
+            return parsed;
+        }
+        o.saveStates = std::move(paths);
         if (o.saveStates.empty()) throw CLI::RequiredError("SAVESTATE");
         if (!offsets.empty()) {
             const std::optional<DataOffsets> own = offsetsFrom(offsets);
@@ -249,7 +317,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         if (argc <= 1) {
             parsed.message = app.help();  // a first try with nothing: what there is to do
         } else if (*parsed.exitCode != 0) {
-            const std::string plain = plainUsageError(e, app, *extract);
+            const std::string plain =
+                plainUsageError(e, app, seasonCommand->parsed() ? *seasonCommand : *extract);
             if (!plain.empty())
                 parsed.message = plain + "\nRun with --help for more information.\n";
         }
