@@ -74,6 +74,40 @@ bool isWordColumn(int slot, int column) {
     return slot == 24 && column == 30;                                                  // punter
 }
 
+bool isFilledColumn(int slot, int column) {
+    if (slot < 2) return (column >= 3 && column <= 7) || (column >= 17 && column <= 19);
+    if (slot < 12) return column >= 8 && column <= 19;
+    if (slot < 23) return column >= 20 && column <= 24;
+    if (slot == 23) return column >= 25 && column <= 28;
+    return column == 29 || column == 30;
+}
+
+bool allPastTheEnd(const PlayerGame& game) {
+    for (const PlayerRow& row : game.rows) {
+        for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
+            if (isFilledColumn(row.slot, column) &&
+                row.stats[static_cast<std::size_t>(column - firstStatColumn)] !=
+                    endedValue(row.slot, column))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool isInjuryList(std::string_view text) {
+    if (text.empty() || text == "NONE") return true;
+    for (;;) {
+        const std::size_t slash = text.find('/');
+        const std::string_view label = text.substr(0, slash);
+        bool offensive = false;
+        for (int slot = 0; slot < 12; ++slot)
+            offensive = offensive || label == slotLabels[static_cast<std::size_t>(slot)];
+        if (!offensive) return false;
+        if (slash == std::string_view::npos) return true;
+        text.remove_prefix(slash + 1);
+    }
+}
+
 std::int32_t endedValue(int slot, int column) {
     return isWordColumn(slot, column) ? -257 : -1;
 }
@@ -153,9 +187,9 @@ std::optional<TeamRow> parseTeamRow(std::string_view line, std::string_view team
     if (!nextField(rest, w) || !nextField(rest, l) || !nextField(rest, t) || !flag(w, row.win) ||
         !flag(l, row.loss) || !flag(t, row.tie) || row.win + row.loss + row.tie != 1)
         return std::nullopt;
-    // What is left: opp and the injury list, which holds no ",".
+    // What is left: opp and the injury list.
     if (!rest.starts_with(opp) || rest.size() < opp.size() + 1 || rest[opp.size()] != ',' ||
-        rest.substr(opp.size() + 1).find(',') != std::string_view::npos)
+        !isInjuryList(rest.substr(opp.size() + 1)))
         return std::nullopt;
     row.team = team;
     row.opponent = opp;

@@ -27,6 +27,10 @@ inline constexpr std::array<std::string_view, slotCount> slotLabels = {
 // byte, or the literal 0 of the columns the slot does not fill).
 bool isWordColumn(int slot, int column);
 
+// Whether a slot's row fills a statistics column from its record (the others
+// hold a literal 0).
+bool isFilledColumn(int slot, int column);
+
 // What a column shows for a record that lies past the end of the save state:
 // -1 for a byte, -257 for a word.
 std::int32_t endedValue(int slot, int column);
@@ -95,6 +99,14 @@ struct TeamGame {
     int count = 0;
     std::uint64_t hash = 0;
 };
+
+// Whether every value the game's rows read lies past the end of the save
+// state: a file that holds none of the game.
+bool allPastTheEnd(const PlayerGame& game);
+
+// Whether text is an injury list as the team file writes it: "NONE", empty
+// (no player file), or offensive slot labels joined by "/".
+bool isInjuryList(std::string_view text);
 
 enum class Fed { Pending, Complete, Broken };
 struct FeedResult {

@@ -140,8 +140,10 @@ std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app,
             const std::string hint = didYouMean(word, commands);
             std::string names;
             for (std::size_t i = 0; i < commands.size(); ++i)
-                names += (i == 0 ? "" : i + 1 == commands.size() ? " or " : ", ") + commands[i];
-            return "Unknown command " + word + (hint.empty() ? "; the command is " + names : hint);
+                names += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + commands[i];
+            const std::string known =
+                commands.size() == 1 ? "; the command is " : "; the commands are ";
+            return "Unknown command " + word + (hint.empty() ? known + names : hint);
         }
         return {};
     }

@@ -273,6 +273,13 @@ void countSaveState(Count& count, std::uint32_t index, std::string_view hint) {
                                 "back with; the game is not counted");
         return;
     }
+    if (teamGame.rows[0].pointsFor == season::missingScore && season::allPastTheEnd(playerGame)) {
+        count.refuse(index,
+                     "the file ends before any of the game's data (is it a save state of "
+                     "this emulator?); nothing of it is counted" +
+                         std::string(hint));
+        return;
+    }
     // Both files of one game: a game refused for one reason is told once.
     const season::AddResult team = season::addTeamGame(count.book, teamGame, index);
     if (team.outcome == Outcome::Placeholders || team.outcome == Outcome::Refused) {
