@@ -1,21 +1,54 @@
 #include "season/season_rows.h"
 
-#include <charconv>
+#include <climits>
+#include <functional>
 
 namespace quillorn::season {
 namespace {
 
-// A decimal as "%d" writes it: no "+", no leading zeros, no "-0".
-std::optional<std::int32_t> decimal(std::string_view text) {
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::string_view digits = negative ? text.substr(1) : text;
-    if (digits.empty() || (digits.size() > 1 && digits.front() == '0') ||
-        (negative && digits == "0"))
-        return std::nullopt;
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+// A decimal as "%d" writes it (no "+", no leading zeros, no "-0"), for
+// the field that starts rest and ends at the next ",", which it
+// steps past: the one pass over a row's many numbers.
+bool nextDecimal(std::string_view& rest, std::int32_t& value) {
+    const char* p = rest.data();
+    const char* const end = p + rest.size();
+    if (p == end) return false;
+    const bool negative = *p == '-';
+    p += negative;
+    if (p == end) return false;
+    std::uint64_t v = static_cast<unsigned char>(*p) - static_cast<unsigned>('0');
+    if (v > 9) return false;
+    const char* const first = p++;
+    for (unsigned d;
+         p < end && (d = static_cast<unsigned char>(*p) - static_cast<unsigned>('0')) <= 9; ++p) {
+        if (p - first >= 10) return false;
+        v = v * 10 + d;
+    }
+    if (p == end || *p != ',' || (p - first > 1 && *first == '0') || (negative && v == 0))
+        return false;
+    if (v > (negative ? std::uint64_t{1} << 31 : INT32_MAX)) return false;
+    value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v))
+                     : static_cast<std::int32_t>(v);
+    rest.remove_prefix(static_cast<std::size_t>(p + 1 - rest.data()));
+    return true;
+}
+
+// The index of a slot's label, or -1.
+int slotOf(std::string_view label) {
+    if (label.size() == 1) return label[0] == 'K' ? 23 : label[0] == 'P' ? 24 : -1;
+    if (label.size() != 3) return -1;
+    const int d = label[2] - '1';
+    struct Group {
+        char a, b;
+        int first, count;
+    };
+    static constexpr Group groups[] = {{'Q', 'B', 0, 2},  {'R', 'B', 2, 4},  {'W', 'R', 6, 4},
+                                       {'T', 'E', 10, 2}, {'D', 'L', 12, 3}, {'L', 'B', 15, 4},
+                                       {'D', 'B', 19, 4}};
+    for (const Group& g : groups) {
+        if (label[0] == g.a && label[1] == g.b) return d >= 0 && d < g.count ? g.first + d : -1;
+    }
+    return -1;
 }
 
 // A score byte as "%X" writes it: 0 to FF, or FFFFFFFF for one past the end.
@@ -67,13 +100,6 @@ bool flag(std::string_view text, bool& value) {
 
 }  // namespace
 
-bool isWordColumn(int slot, int column) {
-    if (slot < 2) return column == 7 || column == 18;                                   // QB
-    if (slot < 12) return column == 9 || column == 12 || column == 15 || column == 18;  // skill
-    if (slot < 23) return column == 23;                                                 // defender
-    return slot == 24 && column == 30;                                                  // punter
-}
-
 bool isFilledColumn(int slot, int column) {
     if (slot < 2) return (column >= 3 && column <= 7) || (column >= 17 && column <= 19);
     if (slot < 12) return column >= 8 && column <= 19;
@@ -108,10 +134,6 @@ bool isInjuryList(std::string_view text) {
     }
 }
 
-std::int32_t endedValue(int slot, int column) {
-    return isWordColumn(slot, column) ? -257 : -1;
-}
-
 std::optional<PlayerRow> parsePlayerRow(std::string_view line, std::string_view own,
                                         std::string_view opp) {
     if (!plainName(own) || !plainName(opp) || !line.starts_with(own)) return std::nullopt;
@@ -119,23 +141,13 @@ std::optional<PlayerRow> parsePlayerRow(std::string_view line, std::string_view 
     std::string_view rest = line.substr(own.size());
     std::string_view field;
     if (!nextField(rest, field)) return std::nullopt;
-    bool known = false;
-    for (int slot = 0; slot < slotCount && !known; ++slot) {
-        if (field == slotLabels[static_cast<std::size_t>(slot)]) {
-            row.slot = slot;
-            known = true;
-        }
-    }
-    if (!known) return std::nullopt;
-    if (!nextField(rest, field)) return std::nullopt;
-    const std::optional<std::int32_t> game = decimal(field);
-    if (!game || *game < 0 || *game > 99) return std::nullopt;
-    row.game = *game;
+    row.slot = slotOf(field);
+    if (row.slot < 0) return std::nullopt;
+    std::int32_t game = 0;
+    if (!nextDecimal(rest, game) || game < 0 || game > 99) return std::nullopt;
+    row.game = game;
     for (std::int32_t& value : row.stats) {
-        if (!nextField(rest, field)) return std::nullopt;
-        const std::optional<std::int32_t> v = decimal(field);
-        if (!v) return std::nullopt;
-        value = *v;
+        if (!nextDecimal(rest, value)) return std::nullopt;
     }
     // What is left: own, opp and the status.
     if (!rest.starts_with(own) || rest.size() <= own.size() || rest[own.size()] != ',')
@@ -169,12 +181,11 @@ std::optional<TeamRow> parseTeamRow(std::string_view line, std::string_view team
     TeamRow row;
     std::string_view rest = line.substr(team.size() + 1);
     std::string_view field;
-    if (!nextField(rest, field)) return std::nullopt;
-    const std::optional<std::int32_t> game = decimal(field);
-    if (!game || *game < 0 || *game > 99) return std::nullopt;
-    row.game = *game;
+    std::int32_t number = 0;
+    if (!nextDecimal(rest, number) || number < 0 || number > 99) return std::nullopt;
+    row.game = number;
     for (int column = 3; column <= 8; ++column) {
-        if (!nextField(rest, field) || !decimal(field)) return std::nullopt;
+        if (!nextDecimal(rest, number)) return std::nullopt;
     }
     for (int column = 9; column <= 18; ++column) {
         if (!nextField(rest, field)) return std::nullopt;
@@ -236,19 +247,13 @@ std::string describeGame(const GameId& id) {
     return "game " + std::to_string(id.game) + " " + id.team1 + "-" + id.team2;
 }
 
-std::uint64_t hashBytes(std::string_view bytes, std::uint64_t seed) {
-    std::uint64_t h = seed;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 namespace {
 
+constexpr std::uint64_t gameHashSeed = 14695981039346656037ull;
+
+// Each line's own hash, folded into the game's in line order.
 std::uint64_t hashLine(std::uint64_t hash, std::string_view line) {
-    return hashBytes("\n", hashBytes(line, hash));
+    return (hash ^ std::hash<std::string_view>{}(line)) * 1099511628211ull + 1;
 }
 
 std::string rowsSoFar(int count, int of, int game, std::string_view team1, std::string_view team2) {
@@ -282,7 +287,7 @@ FeedResult feedPlayerRow(PlayerGame& game, PlayerRow row, std::string_view line)
                               " row where a game's first row (QB1) belongs"};
             return result;
         }
-        game.hash = hashBytes("");
+        game.hash = gameHashSeed;
     }
     game.hash = hashLine(game.hash, line);
     game.rows[static_cast<std::size_t>(game.count++)] = std::move(row);
@@ -312,7 +317,7 @@ FeedResult feedTeamRow(TeamGame& game, TeamRow row, std::string_view line) {
                                    describeGame({first.game, first.team, first.opponent}) +
                                    ", not followed by team 2's"};
     }
-    game.hash = hashLine(hashBytes(""), line);
+    game.hash = hashLine(gameHashSeed, line);
     game.rows[0] = std::move(row);
     game.count = 1;
     return result;

@@ -25,15 +25,22 @@ inline constexpr std::array<std::string_view, slotCount> slotLabels = {
 
 // Whether a statistics column of a slot's row holds a two-byte word (else one
 // byte, or the literal 0 of the columns the slot does not fill).
-bool isWordColumn(int slot, int column);
+constexpr bool isWordColumn(int slot, int column) {
+    if (slot < 2) return column == 7 || column == 18;  // QB
+    if (slot < 12) return column == 9 || column == 12 || column == 15 || column == 18;
+    if (slot < 23) return column == 23;  // defender
+    return slot == 24 && column == 30;   // punter
+}
+
+// What a column shows for a record that lies past the end of the save state:
+// -1 for a byte, -257 for a word.
+constexpr std::int32_t endedValue(int slot, int column) {
+    return isWordColumn(slot, column) ? -257 : -1;
+}
 
 // Whether a slot's row fills a statistics column from its record (the others
 // hold a literal 0).
 bool isFilledColumn(int slot, int column);
-
-// What a column shows for a record that lies past the end of the save state:
-// -1 for a byte, -257 for a word.
-std::int32_t endedValue(int slot, int column);
 
 struct PlayerRow {
     std::string own;  // columns 31 and 32
@@ -83,16 +90,12 @@ GameId gameIdOf(std::uint64_t key);
 // "game 7 NYG-DAL"
 std::string describeGame(const GameId& id);
 
-// A 64-bit FNV-1a hash, carried on from seed: two copies of a game compare
-// by the hash of their lines.
-std::uint64_t hashBytes(std::string_view bytes, std::uint64_t seed = 14695981039346656037ull);
-
 // A game's rows as they come in. Feed each line of one kind, in order; a
 // game is complete after its last row.
 struct PlayerGame {
     std::array<PlayerRow, playerRowsPerGame> rows;
     int count = 0;
-    std::uint64_t hash = 0;
+    std::uint64_t hash = 0;  // of its lines, to tell two copies apart
 };
 struct TeamGame {
     std::array<TeamRow, 2> rows;

@@ -1,5 +1,6 @@
 #include "app/cli/season_command.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <span>
@@ -34,9 +35,13 @@ struct RenderedFiles {
     std::vector<std::string> warnings;
 };
 
-// Reads a save state exactly as extract does, and renders both its files.
-Result<RenderedFiles> renderedFiles(const std::string& path, const SourceChoice& choice) {
-    SaveStateSource source = openSaveState(path, choice);
+// Reads a save state exactly as extract does, and renders both its files:
+// from wholeFile, its bytes when they have been read whole already, or else
+// from path.
+Result<RenderedFiles> renderedFiles(const std::string& path, const SourceChoice& choice,
+                                    std::span<const std::uint8_t> wholeFile) {
+    SaveStateSource source =
+        wholeFile.empty() ? openSaveState(path, choice) : openSaveState(wholeFile, choice);
     if (!source.ok()) {
         std::string reason = source.failure();
         if (source.noSignature())
@@ -114,12 +119,10 @@ bool isRow(season::RowKind kind, std::string_view line) {
 }
 
 // Looks at the first line only: a save state's first bytes are no row.
-bool beginsWithRow(ReadOnlyFile& file) {
-    std::uint8_t head[512];
-    const std::size_t got = file.readAt(0, head);
-    std::string_view text(reinterpret_cast<const char*>(head), got);
+bool beginsWithRow(std::span<const std::uint8_t> head) {
+    std::string_view text(reinterpret_cast<const char*>(head.data()), head.size());
     const std::size_t lf = text.find('\n');
-    if (lf == std::string_view::npos && got == sizeof head) return false;
+    if (lf == std::string_view::npos && head.size() >= 512) return false;
     text = text.substr(0, lf);
     if (text.ends_with('\r')) text.remove_suffix(1);
     return season::rowKind(text) != season::RowKind::None;
@@ -150,6 +153,7 @@ struct Count {
     season::Season book;
     std::ostream& err;
     bool ok = true;
+    std::vector<std::uint8_t> buffer;  // the input being read, reused from one to the next
 
     std::string_view input(std::uint32_t index) const { return options.inputs[index]; }
     bool quiet() const { return book.recounting; }  // the second count tells nothing again
@@ -236,9 +240,10 @@ std::vector<std::string_view> renderedLines(std::string_view bytes) {
     }
 }
 
-void countSaveState(Count& count, std::uint32_t index, std::string_view hint) {
+void countSaveState(Count& count, std::uint32_t index, std::span<const std::uint8_t> wholeFile,
+                    std::string_view hint) {
     const std::string path = fullPath(count.input(index), count.workingPrefix);
-    Result<RenderedFiles> files = renderedFiles(path, count.options.choice);
+    Result<RenderedFiles> files = renderedFiles(path, count.options.choice, wholeFile);
     if (!files.ok()) {
         count.refuse(index, files.failure().reason + std::string(hint));
         return;
@@ -324,7 +329,21 @@ void countInput(Count& count, std::uint32_t index) {
     ReadOnlyFile file;
     std::string reason;
     std::string hint;
-    if (file.open(path, reason) && beginsWithRow(file)) {
+    // A save state is read once: whole, as the reader would read it, unless
+    // it is too large for that.
+    std::span<const std::uint8_t> whole;
+    std::span<const std::uint8_t> head;
+    if (file.open(path, reason)) {
+        if (file.size() <= wholeFileLimit) {
+            count.buffer.resize(static_cast<std::size_t>(std::max<std::int64_t>(file.size(), 1)));
+            whole = std::span(count.buffer).first(file.readAt(0, count.buffer));
+            head = whole.first(std::min<std::size_t>(whole.size(), 512));
+        } else {
+            count.buffer.resize(512);
+            head = std::span(count.buffer).first(file.readAt(0, count.buffer));
+        }
+    }
+    if (file.isOpen() && beginsWithRow(head)) {
         const Shape shape = shapeOf(file);
         if (shape.allRows) {
             if (shape.kind == season::RowKind::Player) {
@@ -344,7 +363,8 @@ void countInput(Count& count, std::uint32_t index) {
                std::to_string(shape.rows + 1) + " is not one (was the file cut short?)";
     }
     file.close();
-    countSaveState(count, index, hint);
+    // An empty file is read by its path, which tells it as extract does.
+    countSaveState(count, index, whole, hint);
 }
 
 void countAll(Count& count, const CallOutputs& outputs) {
@@ -376,7 +396,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         workingPrefix.pop_back();
     }
 
-    Count count{options, workingPrefix, {}, err};
+    Count count{options, workingPrefix, {}, err, true, {}};
     countAll(count, outputs);
     if (count.book.needsRecount && !outputs.mustStop()) {
         // A game counted before was refused later: count again without it.
