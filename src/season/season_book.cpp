@@ -32,20 +32,29 @@ void addStanding(TeamSeason& team, const TeamRow& row) {
     team.pointsAgainst += row.pointsAgainst;
 }
 
+// What each column of each slot shows for a record past the end of the file.
+constexpr auto endedValues = [] {
+    std::array<std::array<std::int32_t, statCount>, slotCount> values{};
+    for (int slot = 0; slot < slotCount; ++slot) {
+        for (int i = 0; i < statCount; ++i)
+            values[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
+                endedValue(slot, firstStatColumn + i);
+    }
+    return values;
+}();
+
 int addSlots(TeamSeason& team, const PlayerRow* rows) {
     int ended = 0;
-    for (int slot = 0; slot < slotCount; ++slot) {
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
         const PlayerRow& row = rows[slot];
-        SlotTotals& totals = team.slots[static_cast<std::size_t>(slot)];
+        SlotTotals& totals = team.slots[slot];
         ++totals.games;
         totals.gamesInjured += row.injured;
-        for (int i = 0; i < statCount; ++i) {
-            const std::int32_t value = row.stats[static_cast<std::size_t>(i)];
-            if (value == endedValue(slot, firstStatColumn + i)) {
-                ++ended;
-                continue;
-            }
-            totals.sums[static_cast<std::size_t>(i)] += value;
+        for (std::size_t i = 0; i < statCount; ++i) {
+            const std::int32_t value = row.stats[i];
+            const bool past = value == endedValues[slot][i];
+            ended += past;
+            totals.sums[i] += past ? 0 : value;
         }
     }
     return ended;

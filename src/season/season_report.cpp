@@ -40,9 +40,11 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
 }
 
 std::string tag(std::string_view name, std::string_view text, std::string_view attributes = {}) {
-    std::string out = "<" + std::string(name);
-    if (!attributes.empty()) out += " " + std::string(attributes);
-    out += ">" + std::string(text) + "</" + std::string(name) + ">";
+    std::string out;
+    out.reserve(2 * name.size() + text.size() + attributes.size() + 6);
+    out.append("<").append(name);
+    if (!attributes.empty()) out.append(" ").append(attributes);
+    out.append(">").append(text).append("</").append(name).append(">");
     return out;
 }
 
@@ -51,7 +53,9 @@ std::string cell(std::int64_t value) {
 }
 
 std::string signedText(std::int64_t value) {
-    return value > 0 ? "+" + std::to_string(value) : std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value > 0) text.insert(text.begin(), '+');
+    return text;
 }
 
 constexpr std::string_view style = R"(

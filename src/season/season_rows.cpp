@@ -9,9 +9,14 @@ namespace {
 // A decimal as "%d" writes it (no "+", no leading zeros, no "-0"), for
 // the field that starts rest and ends at the next ",", which it
 // steps past: the one pass over a row's many numbers.
-bool nextDecimal(std::string_view& rest, std::int32_t& value) {
+[[gnu::always_inline]] inline bool nextDecimal(std::string_view& rest, std::int32_t& value) {
     const char* p = rest.data();
     const char* const end = p + rest.size();
+    if (rest.size() >= 2 && p[0] == '0' && p[1] == ',') {  // most columns of most rows
+        value = 0;
+        rest.remove_prefix(2);
+        return true;
+    }
     if (p == end) return false;
     const bool negative = *p == '-';
     p += negative;
@@ -67,6 +72,17 @@ std::optional<std::int64_t> scoreByte(std::string_view text) {
 
 bool plainName(std::string_view name) {
     return name.size() <= 3 && name.find('\0') == std::string_view::npos;
+}
+
+// Whether text begins with name (of at most three bytes), followed by then
+// unless then is 0.
+bool startsWith(std::string_view text, std::string_view name, char then) {
+    const std::size_t n = name.size();
+    if (text.size() < n + (then != 0)) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] != name[i]) return false;
+    }
+    return then == 0 || text[n] == then;
 }
 
 // Splits off the text before the next ",", or fails.
@@ -134,35 +150,39 @@ bool isInjuryList(std::string_view text) {
     }
 }
 
-std::optional<PlayerRow> parsePlayerRow(std::string_view line, std::string_view own,
-                                        std::string_view opp) {
-    if (!plainName(own) || !plainName(opp) || !line.starts_with(own)) return std::nullopt;
-    PlayerRow row;
-    std::string_view rest = line.substr(own.size());
-    std::string_view field;
-    if (!nextField(rest, field)) return std::nullopt;
-    row.slot = slotOf(field);
-    if (row.slot < 0) return std::nullopt;
+bool readPlayerRow(std::string_view line, std::string_view own, std::string_view opp,
+                   PlayerRow& row) {
+    if (!plainName(own) || !plainName(opp) || !startsWith(line, own, 0)) return false;
+    // The label: one or three characters before the ",".
+    const std::size_t labelSize = line.size() > own.size() + 1 && line[own.size() + 1] == ','   ? 1
+                                  : line.size() > own.size() + 3 && line[own.size() + 3] == ',' ? 3
+                                                                                                : 0;
+    row.slot = slotOf(line.substr(own.size(), labelSize));
+    if (row.slot < 0) return false;
+    std::string_view rest = line.substr(own.size() + labelSize + 1);
     std::int32_t game = 0;
-    if (!nextDecimal(rest, game) || game < 0 || game > 99) return std::nullopt;
+    if (!nextDecimal(rest, game) || game < 0 || game > 99) return false;
     row.game = game;
     for (std::int32_t& value : row.stats) {
-        if (!nextDecimal(rest, value)) return std::nullopt;
+        if (!nextDecimal(rest, value)) return false;
     }
     // What is left: own, opp and the status.
-    if (!rest.starts_with(own) || rest.size() <= own.size() || rest[own.size()] != ',')
-        return std::nullopt;
+    if (!startsWith(rest, own, ',')) return false;
     rest.remove_prefix(own.size() + 1);
-    if (!rest.starts_with(opp) || rest.size() <= opp.size() || rest[opp.size()] != ',')
-        return std::nullopt;
+    if (!startsWith(rest, opp, ',')) return false;
     rest.remove_prefix(opp.size() + 1);
-    if (rest == "INJURED" && row.slot < 12) {
-        row.injured = true;
-    } else if (rest != "OK") {
-        return std::nullopt;
-    }
-    row.own = own;
-    row.opp = opp;
+    const bool ok = rest.size() == 2 && rest[0] == 'O' && rest[1] == 'K';
+    row.injured = !ok && row.slot < 12 && rest == "INJURED";
+    if (!ok && !row.injured) return false;
+    if (row.own != own) row.own = own;
+    if (row.opp != opp) row.opp = opp;
+    return true;
+}
+
+std::optional<PlayerRow> parsePlayerRow(std::string_view line, std::string_view own,
+                                        std::string_view opp) {
+    PlayerRow row;
+    if (!readPlayerRow(line, own, opp, row)) return std::nullopt;
     return row;
 }
 

@@ -69,6 +69,10 @@ struct TeamRow {
 // columns they stand in, so names that hold a "," are not rows; the forms
 // with names take them as given (for rows just rendered from a save state).
 std::optional<PlayerRow> parsePlayerRow(std::string_view line);
+// The same into row, whose texts keep their storage from row to row; false
+// (row then undefined) when line is no such row.
+bool readPlayerRow(std::string_view line, std::string_view own, std::string_view opp,
+                   PlayerRow& row);
 std::optional<PlayerRow> parsePlayerRow(std::string_view line, std::string_view own,
                                         std::string_view opp);
 std::optional<TeamRow> parseTeamRow(std::string_view line);

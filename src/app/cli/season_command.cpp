@@ -51,9 +51,9 @@ Result<RenderedFiles> renderedFiles(const std::string& path, const SourceChoice&
                        path, reason, std::nullopt};
     }
     RenderedFiles files{readGame(source, path), {}, {}, {}};
-    const PlayerFile player = renderPlayerFile(source, files.game);
+    PlayerFile player = renderPlayerFile(source, files.game);
     files.team = renderTeamFile(source, files.game, &player);
-    files.player = player.bytes;
+    files.player = std::move(player.bytes);
     for (const std::string& warning : dataWarnings(source, files.game))
         files.warnings.push_back(warning + " (is it the right emulator?)");
     return files;
@@ -265,12 +265,12 @@ void countSaveState(Count& count, std::uint32_t index, std::span<const std::uint
         rows =
             row && season::feedTeamRow(teamGame, std::move(*row), teamLines[i]).fed != Fed::Broken;
     }
+    season::PlayerRow row;
     for (std::size_t i = 0; rows && i < playerLines.size(); ++i) {
         const bool second = i >= season::slotCount;
-        auto row = season::parsePlayerRow(playerLines[i], second ? teams.team2 : teams.team1,
-                                          second ? teams.team1 : teams.team2);
-        rows = row && season::feedPlayerRow(playerGame, std::move(*row), playerLines[i]).fed !=
-                          Fed::Broken;
+        rows = season::readPlayerRow(playerLines[i], second ? teams.team2 : teams.team1,
+                                     second ? teams.team1 : teams.team2, row) &&
+               season::feedPlayerRow(playerGame, std::move(row), playerLines[i]).fed != Fed::Broken;
     }
     if (!rows) {
         count.refuse(index, game +
