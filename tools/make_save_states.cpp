@@ -443,25 +443,13 @@ int main(int argc, char** argv) {
             // Game g is game g % 100 of the pairing g / 100, each of the 240
             // pairings of two of the 16 teams in turn: up to 24,000 games have
             // files of their own names, as the games of a real season do.
-            // Past those, each hundred games is between two teams of their own
-            // (Q00 and R00, Q01 and R01, ...), so that a season of up to
-            // 153,600 save states has no game twice.
-            const long pairing = g / 100;
-            std::string team1, team2;
-            if (pairing < 240) {
-                const long home = pairing / 15, awayIndex = pairing % 15;
-                const long away = awayIndex >= home ? awayIndex + 1 : awayIndex;
-                team1 = teams[home];
-                team2 = teams[away];
-            } else {
-                static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-                const long own = (pairing - 240) % 1296;
-                const std::string suffix = {digits[own / 36], digits[own % 36]};
-                team1 = "Q" + suffix;
-                team2 = "R" + suffix;
-            }
-            const Image image =
-                makeState(*profile, size, seed + static_cast<unsigned>(g), team1, team2);
+            // Past those, game g is game g % 24,000 again, byte for byte: the
+            // same games given twice, as a season's folder and its copy.
+            const long pairing = (g / 100) % 240;
+            const long home = pairing / 15, awayIndex = pairing % 15;
+            const long away = awayIndex >= home ? awayIndex + 1 : awayIndex;
+            const Image image = makeState(*profile, size, seed + static_cast<unsigned>(g % 24000),
+                                          teams[home], teams[away]);
             if (!writeFile(std::filesystem::path(dir) / name, image.bytes.data(),
                            image.bytes.size()))
                 return 1;
