@@ -225,12 +225,12 @@ std::string seasonPage(const Season& season, std::span<const std::string_view> f
     const std::vector<std::size_t> order = standingsOrder(season);
     const std::vector<std::vector<ChartGame>> charts = chartGames(season);
     const std::size_t games = countedGames(season);
-    int scaleTop = 7;
+    int scaleTop = 10;
     for (const auto& chart : charts) {
         for (const ChartGame& g : chart)
             scaleTop = std::max({scaleTop, g.pointsFor, g.pointsAgainst});
     }
-    scaleTop = (scaleTop + 6) / 7 * 7;  // a touchdown's worth at a time
+    scaleTop = (scaleTop + 9) / 10 * 10;  // a round number, halved for the middle line
 
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
