@@ -153,7 +153,12 @@ struct Count {
     season::Season book;
     std::ostream& err;
     bool ok = true;
-    std::vector<std::uint8_t> buffer;  // the input being read, reused from one to the next
+    // What is reused from one input to the next: the file read, and a save
+    // state's lines and games.
+    std::vector<std::uint8_t> buffer;
+    std::vector<std::string_view> lines;
+    season::PlayerGame playerGame;
+    season::TeamGame teamGame;
 
     std::string_view input(std::uint32_t index) const { return options.inputs[index]; }
     bool quiet() const { return book.recounting; }  // the second count tells nothing again
@@ -229,13 +234,13 @@ void addPlayerGame(Count& count, std::uint32_t index, const season::PlayerGame& 
          gameOf(first.game, first.own, first.opp), "player");
 }
 
-// Splits rendered bytes at their CR LF line ends.
-std::vector<std::string_view> renderedLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
+// Splits rendered bytes at their CR LF line ends, into lines.
+void renderedLines(std::string_view bytes, std::vector<std::string_view>& lines) {
+    lines.clear();
     for (std::size_t start = 0;;) {
         const std::size_t end = bytes.find("\r\n", start);
         lines.push_back(bytes.substr(start, end - start));
-        if (end == std::string_view::npos) return lines;
+        if (end == std::string_view::npos) return;
         start = end + 2;
     }
 }
@@ -253,24 +258,27 @@ void countSaveState(Count& count, std::uint32_t index, std::span<const std::uint
     const int number = files->game.number.gameNumber;
     const std::string game = gameOf(number, teams.team1, teams.team2);
 
-    season::TeamGame teamGame;
-    const std::vector<std::string_view> teamLines = renderedLines(files->team);
-    season::PlayerGame playerGame;
-    const std::vector<std::string_view> playerLines = renderedLines(files->player);
-    bool rows = teamLines.size() == 2 && playerLines.size() == season::playerRowsPerGame;
-    for (std::size_t i = 0; rows && i < teamLines.size(); ++i) {
+    season::TeamGame& teamGame = count.teamGame;
+    season::PlayerGame& playerGame = count.playerGame;
+    teamGame.count = 0;
+    playerGame.count = 0;
+    std::vector<std::string_view>& lines = count.lines;
+    renderedLines(files->team, lines);
+    bool rows = lines.size() == 2;
+    for (std::size_t i = 0; rows && i < lines.size(); ++i) {
         const bool second = i == 1;
-        auto row = season::parseTeamRow(teamLines[i], second ? teams.team2 : teams.team1,
+        auto row = season::parseTeamRow(lines[i], second ? teams.team2 : teams.team1,
                                         second ? teams.team1 : teams.team2);
-        rows =
-            row && season::feedTeamRow(teamGame, std::move(*row), teamLines[i]).fed != Fed::Broken;
+        rows = row && season::feedTeamRow(teamGame, std::move(*row), lines[i]).fed != Fed::Broken;
     }
+    renderedLines(files->player, lines);
+    rows = rows && lines.size() == season::playerRowsPerGame;
     season::PlayerRow row;
-    for (std::size_t i = 0; rows && i < playerLines.size(); ++i) {
+    for (std::size_t i = 0; rows && i < lines.size(); ++i) {
         const bool second = i >= season::slotCount;
-        rows = season::readPlayerRow(playerLines[i], second ? teams.team2 : teams.team1,
+        rows = season::readPlayerRow(lines[i], second ? teams.team2 : teams.team1,
                                      second ? teams.team1 : teams.team2, row) &&
-               season::feedPlayerRow(playerGame, std::move(row), playerLines[i]).fed != Fed::Broken;
+               season::feedPlayerRow(playerGame, std::move(row), lines[i]).fed != Fed::Broken;
     }
     if (!rows) {
         count.refuse(index, game +
@@ -396,7 +404,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         workingPrefix.pop_back();
     }
 
-    Count count{options, workingPrefix, {}, err, true, {}};
+    Count count{options, workingPrefix, {}, err, true, {}, {}, {}, {}};
     countAll(count, outputs);
     if (count.book.needsRecount && !outputs.mustStop()) {
         // A game counted before was refused later: count again without it.
