@@ -254,8 +254,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         app.add_subcommand("season", "Add up a season: standings.csv, players.csv and season.html");
     seasonCommand
         ->add_option("--emulator", seasonEmulator,
-                     "How the save states are read, as for extract (player and team files are "
-                     "read as rows whatever it says)")
+                     "How the save states are read, as for extract: " + emulatorHelp() +
+                         ". Player, team and combined files are read as rows whatever it says")
         ->type_name("NAME")
         ->excludes(seasonCommand
                        ->add_option("--offsets", seasonOffsets,
