@@ -12,10 +12,17 @@
 //                      [--team1 ABC] [--team2 XYZ] [--expect-dir DIR] OUT
 //   quillorn-gen season --emulator NAME --count N --dir DIR [--seed S]
 //   quillorn-gen render --emulator NAME [--partial] --path PATH --expect-dir DIR IMAGE
+//   quillorn-gen league --emulator NAME --dir DIR [--seed S]
 //
 // render prints the expected files of an existing flat image (laid out as the
 // emulator's fixed offsets say) as if it were read from PATH, which gives the
 // game number.
+//
+// league makes a small season for the season book's tests: six teams, each
+// pair meeting twice, as DIR/gameNN.st0 (NN = 01 to 30), with the files
+// Quillorn must make of each in DIR/expected/gameNN_player.txt and
+// gameNN_team.txt. Game 2 is a tie and game 5 a shut-out, whatever the
+// random scores would have been.
 //
 // Team names take the escapes \n and \xHH.
 #include <cstdarg>
@@ -322,7 +329,8 @@ int usage() {
                  "                          [--team1 ABC] [--team2 XYZ] [--expect-dir DIR] OUT\n"
                  "       quillorn-gen season --emulator NAME --count N --dir DIR [--seed S]\n"
                  "       quillorn-gen render --emulator NAME [--partial] --path PATH "
-                 "--expect-dir DIR IMAGE\n";
+                 "--expect-dir DIR IMAGE\n"
+                 "       quillorn-gen league --emulator NAME --dir DIR [--seed S]\n";
     return 2;
 }
 
@@ -391,6 +399,40 @@ int main(int argc, char** argv) {
         const Expected e = expectedFiles(image, *profile, partial, path);
         return writeExpected(e, expectDir) ? 0 : 1;
     }
+    if (mode == "league" && !dir.empty()) {
+        namespace fs = std::filesystem;
+        static const char* teams[] = {"NYG", "DAL", "PHI", "WAS", "CHI", "DET"};
+        fs::create_directories(fs::path(dir) / "expected");
+        int game = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (int a = 0; a < 6; ++a) {
+                for (int b = a + 1; b < 6; ++b) {
+                    ++game;
+                    const bool home = round == 0;
+                    Image image = makeState(*profile, size, seed + static_cast<unsigned>(game),
+                                            teams[home ? a : b], teams[home ? b : a]);
+                    const Profile p = effective(*profile, size, false);
+                    if (game == 2) image.put(p.score + 9, image.at(p.score + 4));  // a tie
+                    if (game == 5) {  // team 2 scores nothing
+                        for (long i = 5; i < 10; ++i) image.put(p.score + i, 0);
+                    }
+                    char name[32];
+                    std::snprintf(name, sizeof name, "game%02d", game);
+                    const fs::path state = fs::path(dir) / (std::string(name) + ".st0");
+                    if (!writeFile(state, image.bytes.data(), image.bytes.size())) return 1;
+                    const Expected e =
+                        expectedFiles(image, *profile, false, fs::absolute(state).string());
+                    const fs::path expected = fs::path(dir) / "expected";
+                    if (!writeFile(expected / (std::string(name) + "_player.txt"), e.player.data(),
+                                   e.player.size()) ||
+                        !writeFile(expected / (std::string(name) + "_team.txt"), e.team.data(),
+                                   e.team.size()))
+                        return 1;
+                }
+            }
+        }
+        return 0;
+    }
     if (mode == "season" && count > 0 && !dir.empty()) {
         std::filesystem::create_directories(dir);
         static const char* teams[] = {"NYG", "DAL", "PHI", "WAS", "CHI", "DET", "GB", "MIN",
@@ -401,10 +443,12 @@ int main(int argc, char** argv) {
             // Game g is game g % 100 of the pairing g / 100, each of the 240
             // pairings of two of the 16 teams in turn: up to 24,000 games have
             // files of their own names, as the games of a real season do.
+            // Past those, game g is game g % 24,000 again, byte for byte: the
+            // same games given twice, as a season's folder and its copy.
             const long pairing = (g / 100) % 240;
             const long home = pairing / 15, awayIndex = pairing % 15;
             const long away = awayIndex >= home ? awayIndex + 1 : awayIndex;
-            const Image image = makeState(*profile, size, seed + static_cast<unsigned>(g),
+            const Image image = makeState(*profile, size, seed + static_cast<unsigned>(g % 24000),
                                           teams[home], teams[away]);
             if (!writeFile(std::filesystem::path(dir) / name, image.bytes.data(),
                            image.bytes.size()))

@@ -123,14 +123,18 @@ std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) 
     return warnings;
 }
 
+ReadState readState(SaveState state, std::string_view fullPath) {
+    ReadState read{std::move(state), {}, {}};
+    read.game = readGame(read.state, fullPath);
+    read.warnings = dataWarnings(read.state, read.game);
+    return read;
+}
+
 Result<ReadState> readSaveState(const std::string& path, std::string_view fullPath,
                                 const SourceChoice& choice) {
     Result<SaveState> state = openSaveState(path, choice);
     if (!state) return state.failure();
-    ReadState read{std::move(*state), {}, {}};
-    read.game = readGame(read.state, fullPath);
-    read.warnings = dataWarnings(read.state, read.game);
-    return read;
+    return readState(std::move(*state), fullPath);
 }
 
 GameFiles renderFiles(const SaveState& state, const Game& game, const FileRequest& request) {

@@ -59,6 +59,9 @@ struct ReadState {
     std::vector<std::string> warnings;
 };
 
+// The game of an opened state, its number from fullPath, and its warnings.
+ReadState readState(SaveState state, std::string_view fullPath);
+
 // The first step of every extraction: opens path as given and reads it under
 // choice, with the game number from fullPath (path from the working folder).
 Result<ReadState> readSaveState(const std::string& path, std::string_view fullPath,

@@ -12,10 +12,11 @@ namespace quillorn::cli {
 namespace {
 
 // "a, b or c": every one of names, for a message.
-std::string oneOf(const std::vector<std::string>& names) {
+// "a, b or c"; with "and", "a, b and c".
+std::string oneOf(const std::vector<std::string>& names, std::string_view last = "or") {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+        if (i > 0) text += i + 1 == names.size() ? " " + std::string(last) + " " : ", ";
         text += names[i];
     }
     return text;
@@ -168,7 +169,9 @@ std::string beforeTheCommand(const CLI::App& app, int argc, const char* const* a
         if (word.size() < 2 || word.front() != '-') {
             const std::string hint = didYouMean(word, commands);
             return "Unknown command " + word +
-                   (hint.empty() ? "; the command is " + oneOf(commands) : hint);
+                   (!hint.empty()          ? hint
+                    : commands.size() == 1 ? "; the command is " + commands.front()
+                                           : "; the commands are " + oneOf(commands, "and"));
         }
         const std::string name = word.substr(0, word.find('='));
         if (app.get_option_no_throw(name) != nullptr) continue;
@@ -220,6 +223,10 @@ std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app, i
     return {};
 }
 
+// The reading choice of --emulator and --offsets (auto when neither is given);
+// throws the usage error of a value that names none.
+SourceChoice readingChoice(const std::string& emulator, const std::string& offsets);
+
 }  // namespace
 
 std::optional<std::int32_t> parseOffset(const std::string& text) {
@@ -235,6 +242,27 @@ std::optional<std::int32_t> parseOffset(const std::string& text) {
     if (digits.empty() || ec != std::errc() || ptr != end || value < 0) return std::nullopt;
     return value;
 }
+
+namespace {
+
+SourceChoice readingChoice(const std::string& emulator, const std::string& offsets) {
+    if (!offsets.empty()) {
+        const std::optional<DataOffsets> own = offsetsFrom(offsets);
+        if (!own)
+            throw CLI::ValidationError(
+                "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
+        return offsetsChoice(*own);
+    }
+    if (emulator.empty()) return formatChoice(std::nullopt);
+    const std::optional<SourceChoice> named = choiceNamed(emulator);
+    if (!named)
+        throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
+                                   didYouMean(emulator, choiceNames()) + " (" +
+                                   oneOf(choiceNames()) + ")");
+    return *named;
+}
+
+}  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
@@ -289,6 +317,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                             ->type_name("STEM");
     // Listed for the help text; the paths themselves never reach the parser.
     std::vector<std::string> unused;
+    std::vector<std::string_view> paths;
     extract->add_option("SAVESTATE", unused, "Save-state files (after \"--\" any name)")
         ->type_name("FILE");
     extract->footer(
@@ -298,28 +327,50 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         "names RetroArch gives (ending in .state, .state and digits, either followed by\n"
         ".auto) from the two just before that ending (week12.state.auto is game 12).\n"
         "--game N sets it instead.");
+    // season: a whole season's book from save states and the files written of them.
+    SeasonOptions& season = parsed.season;
+    std::string seasonEmulator;
+    std::string seasonOffsets;
+    CLI::App* seasonCommand =
+        app.add_subcommand("season", "Add up a season: standings.csv, players.csv and season.html");
+    seasonCommand
+        ->add_option("--emulator", seasonEmulator,
+                     "How the save states are read, as for extract: " + emulatorHelp() +
+                         ". Player, team and combined files are read as rows whatever it says")
+        ->type_name("NAME")
+        ->excludes(seasonCommand
+                       ->add_option("--offsets", seasonOffsets,
+                                    "T,P,S,E: team names, player block, score, extra bytes")
+                       ->type_name("T,P,S,E"));
+    seasonCommand->add_flag("-0,--null", season.nullSeparated,
+                            "End each written path with a NUL byte instead of a line end");
+    seasonCommand
+        ->add_option("--output-dir", season.outputDir,
+                     "Folder for standings.csv, players.csv and season.html (default: here)")
+        ->type_name("DIR");
+    seasonCommand
+        ->add_option("FILE", unused,
+                     "Save states, player files, team files and combined files (after \"--\" "
+                     "any name)")
+        ->type_name("FILE");
+
     playerOpt->excludes(noPlayerOpt);
     teamOpt->excludes(noTeamOpt);
     combinedOpt->excludes(playerOpt)->excludes(teamOpt);
 
     try {
-        const std::vector<const char*> rest = splitSaveStates(argc, argv, app, o.saveStates);
+        const std::vector<const char*> rest = splitSaveStates(argc, argv, app, paths);
         app.parse(static_cast<int>(rest.size()), rest.data());
-        if (o.saveStates.empty()) throw CLI::RequiredError("SAVESTATE");
-        if (!offsets.empty()) {
-            const std::optional<DataOffsets> own = offsetsFrom(offsets);
-            if (!own)
-                throw CLI::ValidationError(
-                    "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
-            o.choice = offsetsChoice(*own);
-        } else if (!emulator.empty()) {
-            const std::optional<SourceChoice> named = choiceNamed(emulator);
-            if (!named)
-                throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
-                                           didYouMean(emulator, choiceNames()) + " (" +
-                                           oneOf(choiceNames()) + ")");
-            o.choice = *named;
+        if (seasonCommand->parsed()) {
+            parsed.command = Command::Season;
+            if (paths.empty()) throw CLI::RequiredError("FILE");
+            season.choice = readingChoice(seasonEmulator, seasonOffsets);
+            season.inputs = std::move(paths);
+            return parsed;
         }
+        o.saveStates = std::move(paths);
+        if (o.saveStates.empty()) throw CLI::RequiredError("SAVESTATE");
+        o.choice = readingChoice(emulator, offsets);
         if (partial) o.choice = partialChoice(o.choice);
         if (gameOpt->count() > 0) {
             o.game = parseGameNumber(game);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/season_command.h"
 #include "input/save_state.h"
 #include "run/game_number.h"
 
@@ -28,11 +29,15 @@ struct ExtractOptions {
     std::vector<std::string_view> saveStates;
 };
 
+enum class Command { Extract, Season };
+
 struct ParsedCommandLine {
     // Set when the program should stop at once: help, version or a usage error.
     std::optional<int> exitCode;
     std::string message;  // what to print then: to stdout for 0, stderr otherwise
+    Command command = Command::Extract;
     ExtractOptions options;
+    SeasonOptions season;  // Command::Season
 };
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);

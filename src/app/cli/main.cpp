@@ -4,6 +4,7 @@
 #include "app/cli/cli_options.h"
 #include "app/cli/extract_command.h"
 #include "app/cli/interruption.h"
+#include "app/cli/season_command.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -22,7 +23,9 @@ int main(int argc, char** argv) {
         return *parsed.exitCode;
     }
     quillorn::cli::StandardOutput out;
-    const int status = quillorn::cli::runExtract(parsed.options, out, std::cerr);
+    const int status = parsed.command == quillorn::cli::Command::Season
+                           ? quillorn::cli::runSeason(parsed.season, out, std::cerr)
+                           : quillorn::cli::runExtract(parsed.options, out, std::cerr);
     if (const int signal = quillorn::cli::interruptingSignal())
         return quillorn::cli::interruptedStatus(signal);
     return status;

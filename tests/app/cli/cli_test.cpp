@@ -354,7 +354,7 @@ TEST_F(CliTest, UsageErrorsSayWhatWasMeant) {
     const Case cases[] = {
         {{"extact", "a.sta"}, "Unknown command extact; did you mean extract?"},
         {{"EXTRACT", "a.sta"}, "Unknown command EXTRACT; did you mean extract?"},
-        {{"convert", "a.sta"}, "Unknown command convert; the command is extract"},
+        {{"convert", "a.sta"}, "Unknown command convert; the commands are extract and season"},
         {{"--verison"}, "Unknown option --verison; did you mean --version?"},
         {{"extract", "--emulater", "nesticle", "a.sta"},
          "Unknown option --emulater; did you mean --emulator?"},

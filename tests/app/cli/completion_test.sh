@@ -27,8 +27,15 @@ expect() {
     fi
 }
 
-expect "|" "--help --version extract"
+expect "|" "--help --version extract season"
 expect "|ex" "extract"
+# season: its own options, emulators and files.
+expect "|se" "season"
+expect "season|--" "$("$cli" season --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | xargs)"
+expect "season|--o" "--offsets --output-dir"
+expect "season --emulator|nest" "nesticle nestopia"
+expect "season --output-dir|" "saves stats"
+expect "season --emulator nestopia|saves/" "saves/week01.sta"
 expect "extract|--emu" "--emulator"
 expect "extract|--no-" "--no-player --no-team"
 expect "extract|--o" "--offsets --output-dir"

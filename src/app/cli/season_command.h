@@ -1,0 +1,31 @@
+// quillorn-cli season: a season book from save states and the files Quillorn
+// writes (player, team and combined files).
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/standard_output.h"
+#include "input/save_state.h"
+
+namespace quillorn::cli {
+
+struct SeasonOptions {
+    // How the inputs that are not rows are read as save states, as extract reads them.
+    SourceChoice choice = formatChoice(std::nullopt);
+    std::string outputDir;       // empty: the current folder
+    bool nullSeparated = false;  // --null
+    // Views of the command line's own arguments (see ExtractOptions).
+    std::vector<std::string_view> inputs;
+};
+
+// Reads every input, adds up the season and writes standings.csv, players.csv
+// and season.html into the output folder, listing each path written on out.
+// Returns 0 when every input and game was counted, 1 when any was refused
+// (each told on err, the rest counted and written).
+int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err);
+
+}  // namespace quillorn::cli

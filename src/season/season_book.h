@@ -1,0 +1,110 @@
+// A season added up from its games' rows: the standings from the team rows
+// and each roster slot's totals from the player rows. What it keeps grows
+// with the teams, and by a few numbers for each game (to know a game met
+// twice, and for the chart of the scores).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "season/season_rows.h"
+
+namespace quillorn::season {
+
+struct SlotTotals {
+    int games = 0;
+    std::array<std::int64_t, statCount> sums{};  // columns 3 to 30
+    int gamesInjured = 0;
+};
+
+struct TeamSeason {
+    std::string name;
+    int games = 0;  // from the team rows
+    int wins = 0;
+    int losses = 0;
+    int ties = 0;
+    std::int64_t pointsFor = 0;
+    std::int64_t pointsAgainst = 0;
+    std::array<SlotTotals, slotCount> slots{};
+};
+
+// What is kept of one game: its rows' hashes and where they came from.
+struct GameRecord {
+    std::uint64_t teamHash = 0;
+    std::uint64_t playerHash = 0;
+    std::uint32_t teamInput = 0;  // index of the input that gave the rows
+    std::uint32_t playerInput = 0;
+    std::int16_t score1 = 0;  // team 1's and team 2's points, when counted
+    std::int16_t score2 = 0;
+    bool hasTeam = false;  // team rows met (counted unless refused or scoreless)
+    bool hasPlayer = false;
+    bool scoreMissing = false;
+    bool refused = false;    // two copies disagree: nothing of it is counted
+    bool teamAdded = false;  // added in this count
+    bool playerAdded = false;
+};
+
+struct Season {
+    std::vector<TeamSeason> teams;
+    std::unordered_map<std::string, std::size_t> teamIndex;
+    std::unordered_map<std::uint64_t, GameRecord> games;
+    // Set once a game counted before is refused: the totals must then be
+    // counted again from the inputs, taking each game from the input that
+    // first gave it and leaving refused games out.
+    bool needsRecount = false;
+    bool recounting = false;
+};
+
+enum class Outcome {
+    Counted,
+    Duplicate,     // the same rows met before: counted once
+    Disagrees,     // other copy differs; the game is refused
+    Refused,       // the game was refused before
+    Placeholders,  // AAA and BBB: cannot be told from other games
+    MissingScore,  // the save state ended before the scores: left out
+    Skipped,       // recounting: not this input's game
+};
+
+struct AddResult {
+    Outcome outcome = Outcome::Counted;
+    std::uint32_t otherInput = 0;  // Disagrees, Duplicate: the input of the first copy
+    int endedValues = 0;           // values left out because the save state ended there
+};
+
+AddResult addTeamGame(Season& season, const TeamGame& game, std::uint32_t input);
+AddResult addPlayerGame(Season& season, const PlayerGame& game, std::uint32_t input);
+
+// Clears the totals for the second count (see needsRecount).
+void startRecount(Season& season);
+
+// The teams in standings order: by win percentage (a tie counts half), then
+// point difference, then name; teams with no counted team rows come last.
+// Teams with nothing counted at all are left out.
+std::vector<std::size_t> standingsOrder(const Season& season);
+
+// Games counted, in whole or in part.
+std::size_t countedGames(const Season& season);
+
+// One team's game for the chart, in game-number order.
+struct ChartGame {
+    int game = 0;
+    std::string opponent;
+    int pointsFor = 0;
+    int pointsAgainst = 0;
+};
+// For each team (by its index in season.teams), its games with counted team
+// rows, in game-number order.
+std::vector<std::vector<ChartGame>> chartGames(const Season& season);
+
+}  // namespace quillorn::season
+
+namespace quillorn::season {
+
+// The inputs (by index) that gave rows counted in the season, in order.
+std::vector<std::uint32_t> countedInputs(const Season& season);
+
+}  // namespace quillorn::season

@@ -1,0 +1,129 @@
+// The rows of the player and team files read back, and the games they make:
+// 50 player rows or 2 team rows for each game, one game after the other.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillorn::season {
+
+inline constexpr int slotCount = 25;  // roster slots of one team
+inline constexpr int playerRowsPerGame = 2 * slotCount;
+inline constexpr int firstStatColumn = 3;  // the player file's statistics columns
+inline constexpr int lastStatColumn = 30;
+inline constexpr int statCount = lastStatColumn - firstStatColumn + 1;
+inline constexpr int playerColumns = 33;
+inline constexpr int teamColumns = 23;
+
+// "QB1" to "P", in the order of each team's rows.
+inline constexpr std::array<std::string_view, slotCount> slotLabels = {
+    "QB1", "QB2", "RB1", "RB2", "RB3", "RB4", "WR1", "WR2", "WR3", "WR4", "TE1", "TE2", "DL1",
+    "DL2", "DL3", "LB1", "LB2", "LB3", "LB4", "DB1", "DB2", "DB3", "DB4", "K",   "P"};
+
+// Whether a statistics column of a slot's row holds a two-byte word (else one
+// byte, or the literal 0 of the columns the slot does not fill).
+constexpr bool isWordColumn(int slot, int column) {
+    if (slot < 2) return column == 7 || column == 18;  // QB
+    if (slot < 12) return column == 9 || column == 12 || column == 15 || column == 18;
+    if (slot < 23) return column == 23;  // defender
+    return slot == 24 && column == 30;   // punter
+}
+
+// What a column shows for a record that lies past the end of the save state:
+// -1 for a byte, -257 for a word.
+constexpr std::int32_t endedValue(int slot, int column) {
+    return isWordColumn(slot, column) ? -257 : -1;
+}
+
+// Whether a slot's row fills a statistics column from its record (the others
+// hold a literal 0).
+bool isFilledColumn(int slot, int column);
+
+struct PlayerRow {
+    std::string own;  // columns 31 and 32
+    std::string opp;
+    int slot = 0;                                 // index into slotLabels
+    int game = 0;                                 // column 2
+    std::array<std::int32_t, statCount> stats{};  // columns 3 to 30
+    bool injured = false;                         // column 33 says INJURED
+};
+
+// Columns 17 and 18 when the save state ended before the score bytes.
+inline constexpr std::int64_t missingScore = -1;
+
+struct TeamRow {
+    std::string team;                // column 1
+    std::string opponent;            // column 22
+    int game = 0;                    // column 2
+    std::int64_t pointsFor = 0;      // column 17, or missingScore
+    std::int64_t pointsAgainst = 0;  // column 18, or missingScore
+    bool win = false;                // columns 19 to 21
+    bool loss = false;
+    bool tie = false;
+};
+
+// A row as Quillorn writes it, or nothing. These take the team names from the
+// columns they stand in, so names that hold a "," are not rows; the forms
+// with names take them as given (for rows just rendered from a save state).
+std::optional<PlayerRow> parsePlayerRow(std::string_view line);
+// The same into row, whose texts keep their storage from row to row; false
+// (row then undefined) when line is no such row.
+bool readPlayerRow(std::string_view line, std::string_view own, std::string_view opp,
+                   PlayerRow& row);
+std::optional<PlayerRow> parsePlayerRow(std::string_view line, std::string_view own,
+                                        std::string_view opp);
+std::optional<TeamRow> parseTeamRow(std::string_view line);
+std::optional<TeamRow> parseTeamRow(std::string_view line, std::string_view team,
+                                    std::string_view opp);
+
+enum class RowKind { None, Player, Team };
+RowKind rowKind(std::string_view line);
+
+// Which games' rows a game number and its two teams (team 1 first) name.
+// Names are at most three bytes, none of them zero, so the key is exact.
+std::uint64_t gameKey(int game, std::string_view team1, std::string_view team2);
+struct GameId {
+    int game = 0;
+    std::string team1;
+    std::string team2;
+};
+GameId gameIdOf(std::uint64_t key);
+// "game 7 NYG-DAL"
+std::string describeGame(const GameId& id);
+
+// A game's rows as they come in. Feed each line of one kind, in order; a
+// game is complete after its last row.
+struct PlayerGame {
+    std::array<PlayerRow, playerRowsPerGame> rows;
+    int count = 0;
+    std::uint64_t hash = 0;  // of its lines, to tell two copies apart
+};
+struct TeamGame {
+    std::array<TeamRow, 2> rows;
+    int count = 0;
+    std::uint64_t hash = 0;
+};
+
+// Whether every value the game's rows read lies past the end of the save
+// state: a file that holds none of the game.
+bool allPastTheEnd(const PlayerGame& game);
+
+// Whether text is an injury list as the team file writes it: "NONE", empty
+// (no player file), or offensive slot labels joined by "/".
+bool isInjuryList(std::string_view text);
+
+enum class Fed { Pending, Complete, Broken };
+struct FeedResult {
+    Fed fed = Fed::Pending;
+    std::string reason;  // Broken: why the rows so far make no game
+};
+
+// Adds row (parsed from line) to game. A row that cannot follow the ones
+// before breaks the game so far; the row then starts a new one when it can.
+FeedResult feedPlayerRow(PlayerGame& game, PlayerRow row, std::string_view line);
+FeedResult feedTeamRow(TeamGame& game, TeamRow row, std::string_view line);
+
+}  // namespace quillorn::season
