@@ -25,7 +25,7 @@ echo "Quillorn demo: builds quillorn-cli, then extracts the example save states.
 scripts/install-deps.sh core
 echo "Building quillorn-cli (cmake's output in $log)"
 quietly cmake --preset default
-quietly cmake --build --preset default --target quillorn-cli -j"$(nproc)"
+quietly cmake --build --preset default --target quillorn-cli -j"${QUILLORN_JOBS:-$(nproc)}"
 echo
 bin=build/bin/quillorn-cli
 status=0

@@ -8,7 +8,7 @@ mkdir -p dist
 
 echo "== Debian package"
 cmake --preset package >/dev/null
-cmake --build --preset package -j"$(nproc)" >/dev/null
+cmake --build --preset package -j"${QUILLORN_JOBS:-$(nproc)}" >/dev/null
 if [[ ! -x build-package/bin/quillorn ]]; then
     echo "package.sh: the desktop program was not built (is Qt 6 installed?)" >&2
     exit 1
