@@ -8,11 +8,15 @@ set(CPACK_PACKAGE_VENDOR "Quillorn")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Quillorn developers" CACHE STRING "The Debian package's Maintainer field")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "NES football save states to league statistics")
+# The extended description: lines of at most 79 characters, as Debian asks.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quillorn reads the memory of an NES American-football game out of an emulator's save state
-(Nesticle, Nestopia, VirtuaNES, FCEUX) and writes two comma-separated files from it: a player
-file with 50 lines of 33 columns and a team file with 2 lines of 23 columns, for spreadsheets
-and league scripts. quillorn-cli is the command line; quillorn is the desktop program.")
+    "Quillorn reads the memory of an NES American-football game out of an
+emulator's save state and writes two comma-separated files from it: a player
+file with 50 lines of 33 columns and a team file with 2 lines of 23 columns,
+for spreadsheets and league scripts. It reads the save states of Nesticle,
+Nestopia, VirtuaNES, FCEUX, Mesen and Mesen 2, and those of RetroArch with its
+FCEUmm, Nestopia, QuickNES and Mesen cores. quillorn-cli is the command line;
+quillorn is the desktop program.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # quillorn_VERSION_amd64.deb
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 # core: quillorn-cli and its tests (zlib for the save-state formats it reads;
 # libdeflate, optional, inflates compressed save states faster).
 core=(cmake g++ make libcli11-dev zlib1g-dev libdeflate-dev googletest libgtest-dev libgmock-dev)
-# package: both Linux programs and their Debian package (dpkg-shlibdeps, file).
-package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file)
+# package: both Linux programs and their Debian package (dpkg-shlibdeps, file)
+# and its check (lintian).
+package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file lintian)
 # windows: the Windows program's download (scripts/package-windows.sh).
 windows=(cmake make g++-mingw-w64-i686 libz-mingw-w64-dev zip)
 all=("${package[@]}"
@@ -21,7 +22,6 @@ all=("${package[@]}"
      clang libclang-rt-14-dev    # fuzzers and sanitizers
      python3                     # the icon generator's check and the test summary
      chromium                    # pages rendered in a headless browser
-     lintian                     # the Debian package's check
      )
 
 case "${1:-all}" in
