@@ -44,3 +44,9 @@ add_custom_target(quillorn-debian-changelog ALL DEPENDS ${QUILLORN_DEBIAN_CHANGE
 install(FILES ${QUILLORN_DEBIAN_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillorn)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)
+
+# The packages' date and changelog, from CHANGELOG.md.
+if(QUILLORN_TESTS)
+  add_test(NAME package_dates
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/package/package_dates_test.sh ${PROJECT_SOURCE_DIR})
+endif()
