@@ -1,10 +1,32 @@
 #!/usr/bin/env bash
 # Builds quillorn-cli and extracts the bundled example save states into out/.
+# What apt and cmake say goes to build-logs/ (QUILLORN_LOG_DIR moves it); the
+# end of a log is shown when its step fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+log_dir=${QUILLORN_LOG_DIR:-build-logs}
+export QUILLORN_LOG_DIR=$log_dir
+mkdir -p "$log_dir"
+log=$log_dir/demo-build.log
+: >"$log"
+
+# Runs a step with its output in the log; shows the log's end if it fails.
+quietly() {
+    echo "\$ $*" >>"$log"
+    "$@" >>"$log" 2>&1 || {
+        local status=$?
+        echo "demo: '$*' failed (status $status); the end of $log:" >&2
+        tail -n 30 "$log" >&2
+        exit "$status"
+    }
+}
+
+echo "Quillorn demo: builds quillorn-cli, then extracts the example save states."
 scripts/install-deps.sh core
-cmake --preset default >/dev/null
-cmake --build --preset default --target quillorn-cli -j"$(nproc)" >/dev/null
+echo "Building quillorn-cli (cmake's output in $log)"
+quietly cmake --preset default
+quietly cmake --build --preset default --target quillorn-cli -j"${QUILLORN_JOBS:-$(nproc)}"
+echo
 bin=build/bin/quillorn-cli
 status=0
 run() {

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs; does nothing when they are there.
 #   scripts/install-deps.sh core|package|windows|all
+# What apt says goes to build-logs/install-deps.log (QUILLORN_LOG_DIR moves
+# the folder); its last lines are shown when the installation fails.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 # core: quillorn-cli and its tests (zlib for the save-state formats it reads;
 # libdeflate, optional, inflates compressed save states faster).
 core=(cmake g++ make libcli11-dev zlib1g-dev libdeflate-dev googletest libgtest-dev libgmock-dev)
-# package: both Linux programs and their Debian package (dpkg-shlibdeps, file).
-package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file)
+# package: both Linux programs and their Debian package (dpkg-shlibdeps, file)
+# and its check (lintian).
+package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file lintian)
 # windows: the Windows program's download (scripts/package-windows.sh).
 windows=(cmake make g++-mingw-w64-i686 libz-mingw-w64-dev zip)
 all=("${package[@]}"
@@ -16,7 +20,8 @@ all=("${package[@]}"
      g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386  # the Windows program, run under Wine
      zip                         # the Windows program's download
      clang libclang-rt-14-dev    # fuzzers and sanitizers
-     python3                     # the icon generator's check
+     python3                     # the icon generator's check and the test summary
+     chromium                    # pages rendered in a headless browser
      )
 
 case "${1:-all}" in
@@ -35,9 +40,20 @@ done
 
 sudo=
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
-    dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
-fi
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+log_dir=${QUILLORN_LOG_DIR:-build-logs}
+mkdir -p "$log_dir"
+log=$log_dir/install-deps.log
+echo "Installing ${#missing[@]} Debian packages (apt's output in $log): ${missing[*]}"
+{
+    echo "== $(date -u '+%F %T') apt-get install ${missing[*]}"
+    { ! printf '%s\n' "${missing[@]}" | grep -q ':i386$' ||
+        dpkg --print-foreign-architectures | grep -qx i386 ||
+        $sudo dpkg --add-architecture i386; } &&
+        $sudo apt-get update -q &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+} >>"$log" 2>&1 || {
+    status=$?
+    echo "install-deps: apt-get failed (status $status); the end of $log:" >&2
+    tail -n 25 "$log" >&2
+    exit "$status"
+}

@@ -25,15 +25,32 @@ build=build-win32-release
 name=quillorn-$version-win32
 max_bytes=$((3 * 1024 * 1024))
 
-echo "== Windows program $version (Release, i686, static)"
-cmake -S . -B "$build" --toolchain cmake/mingw-i686.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DQUILLORN_TESTS=OFF >/dev/null
-cmake --build "$build" --target quillorn -j"$(nproc)"
-
-# The same sources give the same zip: the program's link time, the files'
-# times and the zip's entries all come from the last commit.
-SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+# The same sources give the same zip, from a clone or from a source export:
+# the program's link time, the files' times and the zip's entries all take the
+# date of the newest release in CHANGELOG.md.
+SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
 export SOURCE_DATE_EPOCH
+
+log_dir=${QUILLORN_LOG_DIR:-build-logs}
+mkdir -p "$log_dir"
+log=$log_dir/package-windows.log
+: >"$log"
+# Runs a step with its output in the log; shows the log's end if it fails.
+quietly() {
+    echo "\$ $*" >>"$log"
+    "$@" >>"$log" 2>&1 || {
+        local status=$?
+        echo "package-windows: '$*' failed (status $status); the end of $log:" >&2
+        tail -n 30 "$log" >&2
+        exit "$status"
+    }
+}
+
+echo "== Windows program $version (Release, i686, static; cmake's output in $log)"
+quietly cmake -S . -B "$build" --toolchain cmake/mingw-i686.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DQUILLORN_TESTS=OFF
+rm -f "$build/bin/quillorn.exe"  # linked again, with this link time
+quietly cmake --build "$build" --target quillorn -j"${QUILLORN_JOBS:-$(nproc)}"
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

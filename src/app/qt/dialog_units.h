@@ -3,6 +3,8 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
+#include <array>
 
 #include "app/command_table.h"
 
@@ -34,5 +36,22 @@ QRect dialogUnitsToPixels(const QRect& dialogUnits, DialogBaseUnits units);
 inline QRect buttonRect(const ButtonLayout& button) {
     return {button.x, button.y, button.width, button.height};
 }
+
+// Where the Qt dialog puts its buttons, in pixels, and how big it is.
+struct DialogPlacement {
+    QSize size;
+    std::array<QRect, dialogButtons.size()> buttons;
+};
+
+// The dialog's buttons in pixels, laid out from their dialog units: the
+// buttons that share a row stand in columns, and the buttons of a column take
+// one left edge (the column's leftmost) and one width (its widest, or what its
+// widest caption needs, whichever is more). A column pushed to the right by
+// a wider one keeps its gap to it; the dialog grows to keep its right margin.
+// A row with fewer buttons than the others, the exit button's, is centred.
+// Each button keeps its row's top and its height. neededWidths[i] is the width
+// in pixels that button i's caption needs, room around it included.
+DialogPlacement placeButtons(DialogBaseUnits units,
+                             const std::array<int, dialogButtons.size()>& neededWidths);
 
 }  // namespace quillorn::qt

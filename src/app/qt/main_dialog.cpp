@@ -4,7 +4,10 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcutEvent>
+#include <QStyle>
+#include <array>
 
 #include "app/command_table.h"
 #include "app/qt/dialog_units.h"
@@ -15,6 +18,17 @@ namespace {
 
 QString fromView(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What a button needs for its caption: the text, the style's margins and
+// frame, and one average character of room on either side.
+int captionWidth(const QPushButton& button, DialogBaseUnits units) {
+    QString text = button.text();
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    const QStyle* style = button.style();
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
+    return button.fontMetrics().horizontalAdvance(text) + margin + 2 * frame + 2 * units.x;
 }
 
 }  // namespace
@@ -38,22 +52,28 @@ MainDialog::MainDialog(FileChooser& chooser, DialogActions actions, QWidget* par
     setWindowTitle(fromView(dialogCaption));
     setFont(dialogFont());
     const DialogBaseUnits units = dialogBaseUnits(font());
-    setFixedSize(dialogUnitsToPixels(QRect(0, 0, dialogWidth, dialogHeight), units).size());
 
+    std::array<QPushButton*, dialogButtons.size()> buttons{};
+    std::array<int, dialogButtons.size()> neededWidths{};
     QWidget* previous = nullptr;
-    for (const ButtonLayout& layout : dialogButtons) {
+    for (std::size_t i = 0; i < dialogButtons.size(); ++i) {
+        const ButtonLayout& layout = dialogButtons[i];
         auto* button = new QPushButton(fromView(layout.caption), this);
         button->setObjectName(commandObjectName(layout.id));
         button->setProperty(commandIdProperty, layout.id);
         button->setAutoDefault(false);  // no button is the default one
         button->setDefault(false);
-        button->setGeometry(dialogUnitsToPixels(buttonRect(layout), units));
         const std::uint16_t id = layout.id;
         connect(button, &QPushButton::clicked, this, [this, id] { handleCommand(id); });
         button->installEventFilter(this);
         if (previous) setTabOrder(previous, button);
         previous = button;
+        buttons[i] = button;
+        neededWidths[i] = captionWidth(*button, units);
     }
+    const DialogPlacement placement = placeButtons(units, neededWidths);
+    setFixedSize(placement.size);
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i]->setGeometry(placement.buttons[i]);
 }
 
 void MainDialog::handleCommand(std::uint16_t id) {

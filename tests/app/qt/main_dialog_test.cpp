@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -17,6 +19,8 @@
 
 Q_DECLARE_METATYPE(quillorn::SourceProfile)
 Q_DECLARE_METATYPE(std::function<void(quillorn::qt::MainDialog&)>)
+using ButtonWidths = std::array<int, quillorn::dialogButtons.size()>;
+Q_DECLARE_METATYPE(ButtonWidths)
 
 namespace quillorn::qt {
 namespace {
@@ -86,8 +90,11 @@ class MainDialogTest : public QObject {
     void buttons_data();
     void buttons();
     void tabOrderFollowsTheButtons();
+    void columnsShareOneEdgeAndWidth();
     void dialogUnits_data();
     void dialogUnits();
+    void placement_data();
+    void placement();
     void sizeAndBaseUnitsComeFromTheDialogFont();
     void extractionButtonRunsOnce_data();
     void extractionButtonRunsOnce();
@@ -134,8 +141,19 @@ void MainDialogTest::buttons() {
     QCOMPARE(button->objectName(), QStringLiteral("command%1").arg(id));
     QCOMPARE(button->property(commandIdProperty).toInt(), id);
     QCOMPARE(h.dialog.commandButton(static_cast<std::uint16_t>(id)), button);
-    QCOMPARE(button->geometry(),
-             dialogUnitsToPixels(dialogUnits, dialogBaseUnits(h.dialog.font())));
+    // Each button keeps its row and height, and is at least as wide as in
+    // dialog units, with room for its caption and an average character on
+    // either side.
+    const DialogBaseUnits units = dialogBaseUnits(h.dialog.font());
+    const QRect pixels = dialogUnitsToPixels(dialogUnits, units);
+    const QRect geometry = button->geometry();
+    QCOMPARE(geometry.y(), pixels.y());
+    QCOMPARE(geometry.height(), pixels.height());
+    QVERIFY2(geometry.width() >= pixels.width(), qPrintable(QString::number(geometry.width())));
+    const int text = button->fontMetrics().horizontalAdvance(QString(caption).remove('&'));
+    QVERIFY2(geometry.width() >= text + 2 * units.x,
+             qPrintable(QStringLiteral("%1 for a caption of %2").arg(geometry.width()).arg(text)));
+    QVERIFY(h.dialog.rect().contains(geometry));
     h.showActive();
     QVERIFY(!button->isDefault());
     QVERIFY(!button->autoDefault());
@@ -151,6 +169,86 @@ void MainDialogTest::tabOrderFollowsTheButtons() {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(visited, (QList<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1000}));
+}
+
+void MainDialogTest::columnsShareOneEdgeAndWidth() {
+    Harness h;
+    const DialogBaseUnits units = dialogBaseUnits(h.dialog.font());
+    const QRect dialog = dialogUnitsToPixels(QRect(0, 0, 135, 90), units);
+    const auto px = [&](int dialogUnits) { return dialogUnitsToPixels(dialogUnits, units.x, 4); };
+    const int gap = px(95) - (px(10) + px(80));
+    const int margin = px(135) - (px(95) + px(30));
+    const QList<QList<int>> columns{{0, 1, 2}, {3, 4, 5}};
+    int previousRight = 0;
+    for (const QList<int>& column : columns) {
+        const QRect first = buttonAt(h.dialog, column.front())->geometry();
+        for (int index : column) {
+            const QRect geometry = buttonAt(h.dialog, index)->geometry();
+            QCOMPARE(geometry.x(), first.x());
+            QCOMPARE(geometry.width(), first.width());
+        }
+        // The columns keep their gap, 95 - (10 + 80) dialog units, or more.
+        QVERIFY2(!previousRight || first.x() - previousRight >= gap,
+                 qPrintable(QStringLiteral("%1 after %2").arg(first.x()).arg(previousRight)));
+        previousRight = first.x() + first.width();
+    }
+    // The extraction buttons start where the leftmost of them starts in
+    // dialog units; the dialog keeps its right margin.
+    QCOMPARE(buttonAt(h.dialog, 0)->x(), px(10));
+    QVERIFY(h.dialog.width() >= dialog.width());
+    QVERIFY(h.dialog.width() - previousRight >= margin);
+    // "E&xit" in the middle, below them.
+    const QRect exit = buttonAt(h.dialog, 6)->geometry();
+    QVERIFY2(qAbs(exit.x() + exit.width() / 2 - h.dialog.width() / 2) <= 1,
+             qPrintable(QStringLiteral("%1 wide at %2").arg(exit.width()).arg(exit.x())));
+}
+
+void MainDialogTest::placement_data() {
+    // At 6 x 13 pixels a base unit, where each button has room for its
+    // caption, the buttons stand where their dialog units say, but for the
+    // extraction buttons' one left edge and width and the centred exit.
+    using Needs = ButtonWidths;
+    QTest::addColumn<Needs>("needed");
+    QTest::addColumn<QRect>("extraction");  // the left column's edge and width
+    QTest::addColumn<QRect>("partial");     // the right column's
+    QTest::addColumn<QRect>("exit");
+    QTest::addColumn<QSize>("size");
+    const Needs none{};
+    QTest::newRow("captions that fit") << none << QRect(15, 16, 120, 23) << QRect(143, 16, 45, 23)
+                                       << QRect(64, 114, 75, 23) << QSize(203, 146);
+    Needs wideVirtuaNES = none;
+    wideVirtuaNES[2] = 150;
+    QTest::newRow("a wide extraction caption widens its column and the dialog")
+        << wideVirtuaNES << QRect(15, 16, 150, 23) << QRect(173, 16, 45, 23)
+        << QRect(79, 114, 75, 23) << QSize(233, 146);
+    Needs widePartial = none;
+    widePartial[4] = 60;
+    QTest::newRow("a wide partial caption widens its column and the dialog")
+        << widePartial << QRect(15, 16, 120, 23) << QRect(143, 16, 60, 23) << QRect(71, 114, 75, 23)
+        << QSize(218, 146);
+    Needs wideExit = none;
+    wideExit[6] = 100;
+    QTest::newRow("a wide exit caption stays in the middle")
+        << wideExit << QRect(15, 16, 120, 23) << QRect(143, 16, 45, 23) << QRect(51, 114, 100, 23)
+        << QSize(203, 146);
+}
+
+void MainDialogTest::placement() {
+    QFETCH(ButtonWidths, needed);
+    QFETCH(QRect, extraction);
+    QFETCH(QRect, partial);
+    QFETCH(QRect, exit);
+    QFETCH(QSize, size);
+    const DialogPlacement placement = placeButtons(DialogBaseUnits{6, 13}, needed);
+    QCOMPARE(placement.size, size);
+    const int rows[] = {16, 49, 81};
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(placement.buttons[static_cast<std::size_t>(row)],
+                 QRect(extraction.x(), rows[row], extraction.width(), extraction.height()));
+        QCOMPARE(placement.buttons[static_cast<std::size_t>(row + 3)],
+                 QRect(partial.x(), rows[row], partial.width(), partial.height()));
+    }
+    QCOMPARE(placement.buttons[6], exit);
 }
 
 void MainDialogTest::dialogUnits_data() {
@@ -192,7 +290,13 @@ void MainDialogTest::sizeAndBaseUnitsComeFromTheDialogFont() {
     QVERIFY2(qAbs(units.x * 52 - letters) <= 26,
              qPrintable(QStringLiteral("%1 for %2").arg(units.x).arg(letters)));
     QCOMPARE(units.y, metrics.height());
-    const QSize size = dialogUnitsToPixels(QRect(0, 0, 135, 90), units).size();
+    // 135 x 90 dialog units, wider where the captions need more room.
+    int right = 0;
+    for (const QPushButton* button : h.dialog.findChildren<QPushButton*>())
+        right = std::max(right, button->geometry().right() + 1);
+    const auto px = [&](int dialogUnits) { return dialogUnitsToPixels(dialogUnits, units.x, 4); };
+    const QSize size(std::max(px(135), right + px(135) - (px(95) + px(30))),
+                     dialogUnitsToPixels(90, units.y, 8));
     QCOMPARE(h.dialog.size(), size);
     QCOMPARE(h.dialog.minimumSize(), size);
     QCOMPARE(h.dialog.maximumSize(), size);
