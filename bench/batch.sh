@@ -4,8 +4,8 @@
 #
 #   one call   quillorn-cli extract over all the save states in one process
 #   cat        cat of the same files to /dev/null: the cost of reading them at all
-#   floor      quillorn-floor: open and read each save state once, then create,
-#              write and rename two files of the usual sizes with fixed bytes
+#   floor      quillorn-floor: open and read each save state once, then make,
+#              write and name two files of the usual sizes with fixed bytes
 #   per file   one quillorn-cli process per save state, as a shell loop calls it
 #              (the synthetic season only: it is slow)
 #
@@ -37,7 +37,10 @@
 # before each timed run (untimed), so every run creates new files; with
 # OUTPUTS=replace they keep the files of the warm-up run, so every timed run
 # replaces existing files, and the floor waits for each file to reach the disk
-# (fsync) before its rename, as quillorn-cli does before a replace.
+# (fsync) before it is named, as quillorn-cli does before a replace.
+#
+# Each batch is to stay within 1.2x of the floor's median wall-clock time and
+# under 32 MiB of peak memory; a line after its table says whether it did.
 #
 #   bench/batch.sh [BUILD_DIR]        (default build-bench)
 #
@@ -67,6 +70,10 @@ for tool in quillorn-cli quillorn-gen quillorn-floor; do
 done
 [[ -x /usr/bin/time ]] || { echo "batch.sh: GNU time (/usr/bin/time) is needed" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "batch.sh: python3 is needed for the copies of real states" >&2; exit 2; }
+
+# A batch of 100,000 save states is one command line of a few MB: a larger
+# stack lets the system take argument lists of up to 6 MB.
+ulimit -s 65536 2>/dev/null || true
 
 if [[ -n ${WORK:-} ]]; then
     work=$WORK
@@ -144,6 +151,10 @@ run_case() {
     /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null
     echo "peak memory of one call: $(tail -n 1 peak10.out | awk '{printf "%.1f MiB", $1 / 1024}') for 10 save states," \
         "$(tail -n 1 peakall.out | awk '{printf "%.1f MiB", $1 / 1024}') for ${#states[@]}"
+    read -r _ one_wall_med < <(stat_of one_call.log 1)
+    awk -v w="$one_wall_med" -v f="$floor_wall_med" -v m="$(tail -n 1 peakall.out)" 'BEGIN {
+        printf "within 1.2x of the floor: %s (%.2fx); under 32 MiB: %s\n",
+            (w <= 1.2 * f ? "yes" : "NO"), w / f, (m < 32 * 1024 ? "yes" : "NO") }'
 }
 
 # Before a timed run of new files: no output file left from the last one.

@@ -65,6 +65,18 @@ std::string randomName() {
     return name;
 }
 
+// Tries random names in folder until make(name) succeeds, or fails for a
+// reason other than a name that is taken (errno tells it).
+template <typename Make>
+std::optional<std::string> underRandomName(const std::string& folder, Make make) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string name = folder + randomName();
+        if (make(name)) return name;
+        if (errno != EEXIST) break;
+    }
+    return std::nullopt;
+}
+
 int closeDescriptor(int fd) {
 #ifdef _WIN32
     return _close(fd);
@@ -116,6 +128,22 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// A FIFO, character device or the like: opened as it is and written into.
+// Signals are not held: opening a FIFO waits for a reader, and an end asked
+// for meanwhile must end the wait.
+Status writeDirectly(const std::string& path, std::string_view bytes) {
+    errno = 0;
+#ifdef _WIN32
+    Descriptor file(_open(path.c_str(), _O_WRONLY | _O_BINARY));
+#else
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+#endif
+    if (file.get() < 0) return systemFailure(path, "cannot be opened");
+    errno = 0;
+    if (!writeAll(file.get(), bytes) || !file.close()) return systemFailure(path, "write failed");
+    return {};
+}
+
 #ifndef _WIN32
 
 // Holds back the signals that ask a program to end, for as long as it lives,
@@ -143,43 +171,33 @@ FileIdentity identityOf(const struct stat& st) {
 // Gives the unnamed file open as fd the name to, unless a file has it.
 bool linkUnnamed(int fd, const std::string& to) {
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    const int error = errno;
-    if (error != ENOENT) return false;
-    // No /proc: the descriptor itself, for a process that may.
-    if (::linkat(fd, "", AT_FDCWD, to.c_str(), AT_EMPTY_PATH) == 0) return true;
-    errno = error;
-    return false;
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 // The file that becomes a target: made unnamed in its folder where the file
 // system can, so that nothing of it outlives the process until it takes the
-// target's name; else made under a random name, exclusively, and removed
-// unless it took the target's name. Only a file this writer made is ever
-// removed or renamed.
+// target's name; else under a random name, exclusively, with the end signals
+// held until that name is gone. Only a file this writer made is removed.
 class NewFile {
   public:
     NewFile() = default;
-    ~NewFile() { removeTemporaryName(); }
+    ~NewFile() {
+        if (named_) removeIfOurs(*named_);
+    }
     NewFile(const NewFile&) = delete;
     NewFile& operator=(const NewFile&) = delete;
 
     // In the folder of target; mode is that of a new file before the umask.
     bool create(const std::string& target, mode_t mode) {
         folder_ = folderOf(target);
-        fd_.reset(::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
-                         mode));
-        if (fd_.get() < 0) {
-            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        const char* folder = folder_.empty() ? "." : folder_.c_str();
+        fd_.reset(::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (fd_.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
             held_.emplace();
-            for (int attempt = 0; attempt < 8 && fd_.get() < 0; ++attempt) {
-                const std::string name = folder_ + randomName();
+            named_ = underRandomName(folder_, [&](const std::string& name) {
                 fd_.reset(::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
-                if (fd_.get() >= 0)
-                    named_ = name;
-                else if (errno != EEXIST)
-                    return false;
-            }
+                return fd_.get() >= 0;
+            });
         }
         struct stat st;
         if (fd_.get() < 0 || ::fstat(fd_.get(), &st) != 0) return false;
@@ -189,56 +207,39 @@ class NewFile {
 
     int fd() const { return fd_.get(); }
 
-    // Takes the name target, which no file may have taken meanwhile.
-    Status nameNew(const std::string& target, const std::string& path) {
-        if (!named_) {
-            errno = 0;
-            if (!linkUnnamed(fd_.get(), target)) return placeFailure(path);
-            if (!fd_.close()) {
-                const Failure failed = systemFailure(path, "write failed");
-                removeIfOurs(target);
-                return failed;
-            }
-            return {};
-        }
+    // Takes the name target: a new name, which no file may have taken
+    // meanwhile, or that of the file replaced, still the one seen.
+    Status name(const std::string& target, const std::optional<FileIdentity>& replaced,
+                const std::string& path) {
         errno = 0;
-        if (!fd_.close()) return systemFailure(path, "write failed");
-        // A hard link refuses an existing name; a file system without them
-        // may still have a rename that does.
-        if (::link(named_->c_str(), target.c_str()) == 0) return {};
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return placeFailure(path);
-        if (::renameat2(AT_FDCWD, named_->c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0)
-            return placeFailure(path);
-        named_.reset();
-        return {};
-    }
-
-    // Takes the place of target, once more found to be the file seen.
-    Status replace(const std::string& target, const FileIdentity& seen, const std::string& path) {
+        if (!replaced && !named_) {
+            if (!linkUnnamed(fd_.get(), target)) return placeFailure(path);
+            if (fd_.close()) return {};
+            const Failure failed = systemFailure(path, "write failed");
+            removeIfOurs(target);
+            return failed;
+        }
         if (!named_) {
             held_.emplace();
-            for (int attempt = 0; attempt < 8 && !named_; ++attempt) {
-                const std::string name = folder_ + randomName();
-                errno = 0;
-                if (linkUnnamed(fd_.get(), name))
-                    named_ = name;
-                else if (errno != EEXIST)
-                    return systemFailure(path, "cannot be named");
-            }
-            if (!named_) return failure(path, std::strerror(EEXIST));
+            named_ = underRandomName(
+                folder_, [&](const std::string& name) { return linkUnnamed(fd_.get(), name); });
+            if (!named_) return systemFailure(path, "cannot be named");
         }
-        errno = 0;
         if (!fd_.close()) return systemFailure(path, "write failed");
-        if (Status same = stillTheFileSeen(target, seen); !same) return same;
-        errno = 0;
-        if (std::rename(named_->c_str(), target.c_str()) != 0)
-            return systemFailure(path, "cannot be renamed");
+        if (replaced) {
+            if (Status same = stillTheFileSeen(target, *replaced); !same) return same;
+            if (std::rename(named_->c_str(), target.c_str()) != 0)
+                return systemFailure(path, "cannot be renamed");
+        } else if (::renameat2(AT_FDCWD, named_->c_str(), AT_FDCWD, target.c_str(),
+                               RENAME_NOREPLACE) != 0) {
+            return placeFailure(path);
+        }
         named_.reset();
         return {};
     }
 
   private:
-    Failure placeFailure(const std::string& path) const {
+    static Failure placeFailure(const std::string& path) {
         return errno == EEXIST ? failure(path, appearedRefusal)
                                : systemFailure(path, "cannot be named");
     }
@@ -248,10 +249,6 @@ class NewFile {
         if (::lstat(name.c_str(), &st) == 0 && identityOf(st) == identity_) ::unlink(name.c_str());
     }
 
-    void removeTemporaryName() {
-        if (named_) removeIfOurs(*named_);
-    }
-
     std::string folder_;
     Descriptor fd_;
     FileIdentity identity_;
@@ -259,62 +256,45 @@ class NewFile {
     std::optional<std::string> named_;    // that name
 };
 
-Status writeNew(const std::string& target, std::string_view bytes, const std::string& path) {
+// A new file (old null), or one that replaces the regular file old, with its
+// mode and, where the process may, its owner and group.
+Status writeRegular(const std::string& target, const struct stat* old, std::string_view bytes,
+                    std::span<const FileIdentity> keep, const std::string& path) {
+    std::optional<FileIdentity> seen;
+    if (old) {
+        seen = identityOf(*old);
+        if (std::binary_search(keep.begin(), keep.end(), *seen))
+            return failure(path, std::string(keptFileRefusal));
+        if (old->st_nlink > 1) return failure(path, hardLinkRefusal);
+        // What open for writing would say: a mode that denies this user (root
+        // passes), or a file system mounted read-only.
+        errno = 0;
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return systemFailure(path, "Permission denied");
+    }
+    // A replacement is private until it has the old mode: the new content of
+    // a file that only its owner may read is never readable by others.
     NewFile file;
     errno = 0;
-    if (!file.create(target, 0666)) return systemFailure(path, "cannot be created");
-    errno = 0;
-    if (!writeAll(file.fd(), bytes)) return systemFailure(path, "write failed");
-    return file.nameNew(target, path);
-}
-
-Status replaceFile(const std::string& target, const struct stat& old, std::string_view bytes,
-                   std::span<const FileIdentity> keep, const std::string& path) {
-    const FileIdentity seen = identityOf(old);
-    if (std::binary_search(keep.begin(), keep.end(), seen))
-        return failure(path, std::string(keptFileRefusal));
-    if (old.st_nlink > 1) return failure(path, hardLinkRefusal);
-    // What open for writing would say: a mode that denies this user (root
-    // passes), or a file system mounted read-only.
-    errno = 0;
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return systemFailure(path, "Permission denied");
-
-    // Private until it has the old mode: the new content of a file that only
-    // its owner may read is never readable by others on the way.
-    NewFile file;
-    errno = 0;
-    if (!file.create(target, 0600)) {
-        if (errno == EACCES || errno == EPERM) return failure(path, folderNotWritable);
+    if (!file.create(target, old ? 0600 : 0666)) {
+        if (old && (errno == EACCES || errno == EPERM)) return failure(path, folderNotWritable);
         return systemFailure(path, "cannot be created");
     }
     const int fd = file.fd();
     errno = 0;
     if (!writeAll(fd, bytes)) return systemFailure(path, "write failed");
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+    if (old) {
         // The owner first: changing it clears the set-user-id bits that the
         // mode below gives back.
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+            ::fchown(fd, old->st_uid, old->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        errno = 0;
+        if (::fchmod(fd, old->st_mode & 07777) != 0) return systemFailure(path, "cannot be kept");
+        if (::fsync(fd) != 0) return systemFailure(path, "write failed");
     }
-    errno = 0;
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return systemFailure(path, "cannot be kept");
-    if (::fsync(fd) != 0) return systemFailure(path, "write failed");
-    return file.replace(target, seen, path);
+    return file.name(target, seen, path);
 }
-
-// A FIFO, character device or the like: opened as it is and written into.
-// Signals are not held: opening a FIFO waits for a reader, and an end asked
-// for meanwhile must end the wait.
-Status writeDirectly(const std::string& path, std::string_view bytes) {
-    errno = 0;
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (file.get() < 0) return systemFailure(path, "cannot be opened");
-    errno = 0;
-    if (!writeAll(file.get(), bytes) || !file.close()) return systemFailure(path, "write failed");
-    return {};
-}
-
 // Where the chain of symbolic links that starts at path ends: the path of the
 // first name that is not a link, whether or not it exists.
 Status followLinks(std::string& target, const std::string& path) {
@@ -352,7 +332,7 @@ Status writeFile(const std::string& path, std::string_view bytes,
     errno = 0;
     if (::lstat(path.c_str(), &st) != 0) {
         if (errno != ENOENT) return systemFailure(path, "cannot be read");
-        return writeNew(path, bytes, path);
+        return writeRegular(path, nullptr, bytes, keep, path);
     }
     std::string target = path;
     if (S_ISLNK(st.st_mode)) {
@@ -365,7 +345,7 @@ Status writeFile(const std::string& path, std::string_view bytes,
         if (!exists || S_ISREG(st.st_mode)) {
             if (Status followed = followLinks(target, path); !followed) return followed;
         }
-        if (!exists) return writeNew(target, bytes, path);
+        if (!exists) return writeRegular(target, nullptr, bytes, keep, path);
         struct stat named;
         if (S_ISREG(st.st_mode) &&
             (::lstat(target.c_str(), &named) != 0 || identityOf(named) != identityOf(st)))
@@ -373,80 +353,50 @@ Status writeFile(const std::string& path, std::string_view bytes,
     }
     if (S_ISDIR(st.st_mode)) return failure(path, folderRefusal);
     if (!S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
-    return replaceFile(target, st, bytes, keep, path);
+    return writeRegular(target, &st, bytes, keep, path);
 }
 
 #else  // _WIN32
 
-// Windows: no links or special files to speak of, a read-only attribute for a
-// mode, and a rename that refuses an existing name unless asked to replace it.
-// The temporary file is removed, unless it took the target's name, when the
-// write ends.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(const std::string& target) {
-        for (int attempt = 0; attempt < 8 && fd_.get() < 0; ++attempt) {
-            path_ = folderOf(target) + randomName();
-            fd_.reset(_open(path_.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                            _S_IREAD | _S_IWRITE));
-            if (fd_.get() < 0 && errno != EEXIST) break;
-        }
-        if (fd_.get() < 0) path_.clear();
-    }
-    ~TemporaryFile() {
-        fd_.close();
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    Descriptor& file() { return fd_; }
-    const std::string& path() const { return path_; }
-    void placed() { path_.clear(); }
-
-  private:
-    Descriptor fd_;
-    std::string path_;
-};
-
 }  // namespace
 
+// Windows: no links or special files to speak of, a read-only attribute for a
+// mode, no inode to tell files apart, and a rename that refuses an existing
+// name unless asked to replace it. The temporary file has a random name.
 Status writeFile(const std::string& path, std::string_view bytes, std::span<const FileIdentity>) {
     struct _stat64 st;
     const bool exists = _stat64(path.c_str(), &st) == 0;
     if (exists && (st.st_mode & _S_IFDIR)) return failure(path, folderRefusal);
-    if (exists && !(st.st_mode & _S_IFREG)) {
-        errno = 0;
-        Descriptor file(_open(path.c_str(), _O_WRONLY | _O_BINARY));
-        if (file.get() < 0) return systemFailure(path, "cannot be opened");
-        errno = 0;
-        if (!writeAll(file.get(), bytes) || !file.close())
-            return systemFailure(path, "write failed");
-        return {};
-    }
+    if (exists && !(st.st_mode & _S_IFREG)) return writeDirectly(path, bytes);
     if (exists && !(st.st_mode & _S_IWRITE)) return failure(path, std::strerror(EACCES));
+    Descriptor file;
     errno = 0;
-    TemporaryFile temp(path);
-    if (temp.path().empty()) return systemFailure(path, "cannot be created");
-    Descriptor& file = temp.file();
-    errno = 0;
-    if (!writeAll(file.get(), bytes) || (exists && _commit(file.get()) != 0) || !file.close())
-        return systemFailure(path, "write failed");
-    if (!exists) {
+    const std::optional<std::string> temp =
+        underRandomName(folderOf(path), [&](const std::string& name) {
+            file.reset(_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                             _S_IREAD | _S_IWRITE));
+            return file.get() >= 0;
+        });
+    if (!temp) return systemFailure(path, "cannot be created");
+    const auto place = [&]() -> Status {
         errno = 0;
-        if (std::rename(temp.path().c_str(), path.c_str()) != 0) {
-            if (errno == EEXIST || errno == EACCES) return failure(path, appearedRefusal);
-            return systemFailure(path, "cannot be renamed");
+        if (!writeAll(file.get(), bytes) || (exists && _commit(file.get()) != 0) || !file.close())
+            return systemFailure(path, "write failed");
+        if (!exists) {
+            if (std::rename(temp->c_str(), path.c_str()) == 0) return {};
+            return errno == EEXIST || errno == EACCES ? failure(path, appearedRefusal)
+                                                      : systemFailure(path, "cannot be renamed");
         }
-        temp.placed();
-        return {};
+        std::error_code ec;  // the C library's rename will not replace a file
+        std::filesystem::rename(fileSystemPath(*temp), fileSystemPath(path), ec);
+        return ec ? failure(path, ec.message()) : Status();
+    };
+    Status placed = place();
+    if (!placed) {
+        file.close();
+        std::remove(temp->c_str());
     }
-    // The C library's rename will not replace a file there.
-    std::error_code ec;
-    std::filesystem::rename(fileSystemPath(temp.path()), fileSystemPath(path), ec);
-    if (ec) return failure(path, ec.message());
-    temp.placed();
-    return {};
+    return placed;
 }
 
 Status stillTheFileSeen(const std::string&, const FileIdentity&) {

@@ -126,20 +126,19 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
                  << std::endl;
             return false;
         }
-        if (!saveStatesLooked_) {
-            saveStatesLooked_ = true;
+        if (keep_.empty()) {  // the first file to replace: the save states are looked up
             for (const std::string_view state : saveStates_) {
                 if (const std::optional<FileIdentity> id = regularFile(std::string(state)))
-                    saveStateIds_.emplace_back(*id, state);
+                    keep_.push_back(*id);
             }
-            std::sort(saveStateIds_.begin(), saveStateIds_.end());
-            for (const auto& [id, state] : saveStateIds_) keep_.push_back(id);
+            std::sort(keep_.begin(), keep_.end());
         }
-        const auto state = std::lower_bound(keep_.begin(), keep_.end(), *existing);
-        if (state != keep_.end() && *state == *existing) {
+        if (std::binary_search(keep_.begin(), keep_.end(), *existing)) {
+            const auto state = std::find_if(saveStates_.begin(), saveStates_.end(), [&](auto s) {
+                return regularFile(std::string(s)) == existing;
+            });
             err_ << program << ": " << path << ": not written over: it is the save state "
-                 << saveStateIds_[static_cast<std::size_t>(state - keep_.begin())].second
-                 << " of this call" << std::endl;
+                 << (state != saveStates_.end() ? *state : path) << " of this call" << std::endl;
             return false;
         }
     }

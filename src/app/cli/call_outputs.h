@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "app/cli/standard_output.h"
@@ -76,8 +75,6 @@ class CallOutputs {
     std::unordered_map<FileIdentity, std::string_view, IdentityHash> writtenBy_;
     // The save states' identities, sorted, looked up when a file about to be
     // replaced is first met (a batch of new files never needs them).
-    bool saveStatesLooked_ = false;
-    std::vector<std::pair<FileIdentity, std::string_view>> saveStateIds_;
     std::vector<FileIdentity> keep_;
 };
 
