@@ -96,7 +96,9 @@ run_case() {
 
     rm -rf out-one out-floor out-each
     # The names and sizes the floor writes: quillorn-cli's own, from a first run.
-    "${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt
+    # (Save states whose names an earlier one took are read and refused, and
+    # the floor then writes as many files: the messages are counted, not shown.)
+    "${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt 2>refused.txt || true
     sed 's|^out-one/|out-floor/|' paths.txt >floor-names.txt
     mkdir -p out-floor
     player_bytes=$(find out-one -name '*_player.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
@@ -129,6 +131,7 @@ run_case() {
     echo "$label: ${#states[@]} save states ($(du -sh states | cut -f1)), ${cli[*]:2}, output files of $player_bytes and $team_bytes bytes on average;"
     local loops=""
     ((per_file_runs > 0)) && loops=" ($per_file_runs of the per-file loop)"
+    (($(wc -l <refused.txt) > 0)) && echo "$(wc -l <refused.txt) files refused: their names were taken by earlier save states"
     echo "file system of $work: $(df -T . | awk 'NR == 2 {print $2}'); $runs runs each$loops, warm page cache;"
     echo "every timed run $([[ $outputs == new ]] && echo "creates new files" || echo "replaces existing files, with fsync")"
     echo
@@ -147,8 +150,8 @@ run_case() {
         "$(awk -v a="$(stat_of one_call.log 2 | cut -d' ' -f2)" -v f="$floor_cpu_med" 'BEGIN {printf "%.2f", a / f}')x the floor's (medians)"
 
     # Peak memory of one call: 10 save states against all of them.
-    /usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null
-    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null
+    /usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null 2>&1 || true
+    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>&1 || true
     echo "peak memory of one call: $(tail -n 1 peak10.out | awk '{printf "%.1f MiB", $1 / 1024}') for 10 save states," \
         "$(tail -n 1 peakall.out | awk '{printf "%.1f MiB", $1 / 1024}') for ${#states[@]}"
     read -r _ one_wall_med < <(stat_of one_call.log 1)
@@ -165,7 +168,7 @@ empty_outputs() {
 }
 
 # Each runs its command, after the words it is given (a timer, or none).
-one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null; }
+one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>&1 || true; }
 cat_all() { "$@" cat -- "${states[@]}" >/dev/null; }
 floor() {
     "$@" "$bin/quillorn-floor" --names floor-names.txt --player-bytes "$player_bytes" \

@@ -198,11 +198,9 @@ class NewFile {
                 fd_.reset(::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
                 return fd_.get() >= 0;
             });
+            return named_ && knowItself();
         }
-        struct stat st;
-        if (fd_.get() < 0 || ::fstat(fd_.get(), &st) != 0) return false;
-        identity_ = identityOf(st);
-        return true;
+        return fd_.get() >= 0;
     }
 
     int fd() const { return fd_.get(); }
@@ -215,11 +213,10 @@ class NewFile {
         if (!replaced && !named_) {
             if (!linkUnnamed(fd_.get(), target)) return placeFailure(path);
             if (fd_.close()) return {};
-            const Failure failed = systemFailure(path, "write failed");
-            removeIfOurs(target);
-            return failed;
+            return systemFailure(path, "write failed");  // a late error of a file system
         }
         if (!named_) {
+            if (!knowItself()) return systemFailure(path, "cannot be read");
             held_.emplace();
             named_ = underRandomName(
                 folder_, [&](const std::string& name) { return linkUnnamed(fd_.get(), name); });
@@ -242,6 +239,14 @@ class NewFile {
     static Failure placeFailure(const std::string& path) {
         return errno == EEXIST ? failure(path, appearedRefusal)
                                : systemFailure(path, "cannot be named");
+    }
+
+    // Its identity, for the name of its own that only it may lose.
+    bool knowItself() {
+        struct stat st;
+        if (::fstat(fd_.get(), &st) != 0) return false;
+        identity_ = identityOf(st);
+        return true;
     }
 
     void removeIfOurs(const std::string& name) const {
