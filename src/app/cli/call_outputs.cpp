@@ -40,7 +40,7 @@ struct Place {
 };
 
 std::optional<Place> placeOf(const std::string& path) {
-    struct stat st;
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
         return S_ISREG(st.st_mode) ? std::optional<Place>(Place{identityOf(st), {}}) : std::nullopt;
     // A link to a file still to be made stands for that file.
