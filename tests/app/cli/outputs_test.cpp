@@ -494,6 +494,15 @@ std::vector<Row> rows() {
           {"04_NYG-DAL_player.txt", 'l', -1, "03_NYG-DAL_player.txt"},
           state,
           {"week04.sta", 'f'}}});
+    // A named file that is the other file's suggested name: written once.
+    table.push_back({"NamedFileThatIsTheOtherFilesSuggestedName",
+                     copyState,
+                     with({"--player-file", "03_NYG-DAL_team.txt"}),
+                     1,
+                     "quillorn-cli: 03_NYG-DAL_team.txt: not written: it is a file written "
+                     "earlier in this call\n",
+                     "03_NYG-DAL_team.txt\n",
+                     {{"03_NYG-DAL_team.txt", 'f', 0644, player}, state}});
     table.push_back({"SuggestedNameThatIsASaveState",
                      [](const fs::path& dir) {
                          copyState(dir);
