@@ -4,8 +4,8 @@
 #
 #   one call   quillorn-cli extract over all the save states in one process
 #   cat        cat of the same files to /dev/null: the cost of reading them at all
-#   floor      quillorn-floor: open and read each save state once, then create,
-#              write and rename two files of the usual sizes with fixed bytes
+#   floor      quillorn-floor: open and read each save state once, then make,
+#              write and name two files of the usual sizes with fixed bytes
 #   per file   one quillorn-cli process per save state, as a shell loop calls it
 #              (the synthetic season only: it is slow)
 #
@@ -37,7 +37,10 @@
 # before each timed run (untimed), so every run creates new files; with
 # OUTPUTS=replace they keep the files of the warm-up run, so every timed run
 # replaces existing files, and the floor waits for each file to reach the disk
-# (fsync) before its rename, as quillorn-cli does before a replace.
+# (fsync) before it is named, as quillorn-cli does before a replace.
+#
+# Each batch is to stay within 1.2x of the floor's median wall-clock time and
+# under 32 MiB of peak memory; a line after its table says whether it did.
 #
 #   bench/batch.sh [BUILD_DIR]        (default build-bench)
 #
@@ -68,6 +71,10 @@ done
 [[ -x /usr/bin/time ]] || { echo "batch.sh: GNU time (/usr/bin/time) is needed" >&2; exit 2; }
 command -v python3 >/dev/null || { echo "batch.sh: python3 is needed for the copies of real states" >&2; exit 2; }
 
+# A batch of 100,000 save states is one command line of a few MB: a larger
+# stack lets the system take argument lists of up to 6 MB.
+ulimit -s 65536 2>/dev/null || true
+
 if [[ -n ${WORK:-} ]]; then
     work=$WORK
     keep=1
@@ -89,7 +96,9 @@ run_case() {
 
     rm -rf out-one out-floor out-each
     # The names and sizes the floor writes: quillorn-cli's own, from a first run.
-    "${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt
+    # (Save states whose names an earlier one took are read and refused, and
+    # the floor then writes as many files: the messages are counted, not shown.)
+    "${cli[@]}" --output-dir out-one "${states[@]}" >paths.txt 2>refused.txt || true
     sed 's|^out-one/|out-floor/|' paths.txt >floor-names.txt
     mkdir -p out-floor
     player_bytes=$(find out-one -name '*_player.txt' -printf '%s\n' | awk '{s+=$1} END {printf "%d", s/NR}')
@@ -122,6 +131,7 @@ run_case() {
     echo "$label: ${#states[@]} save states ($(du -sh states | cut -f1)), ${cli[*]:2}, output files of $player_bytes and $team_bytes bytes on average;"
     local loops=""
     ((per_file_runs > 0)) && loops=" ($per_file_runs of the per-file loop)"
+    (($(wc -l <refused.txt) > 0)) && echo "$(wc -l <refused.txt) files refused: their names were taken by earlier save states"
     echo "file system of $work: $(df -T . | awk 'NR == 2 {print $2}'); $runs runs each$loops, warm page cache;"
     echo "every timed run $([[ $outputs == new ]] && echo "creates new files" || echo "replaces existing files, with fsync")"
     echo
@@ -140,10 +150,14 @@ run_case() {
         "$(awk -v a="$(stat_of one_call.log 2 | cut -d' ' -f2)" -v f="$floor_cpu_med" 'BEGIN {printf "%.2f", a / f}')x the floor's (medians)"
 
     # Peak memory of one call: 10 save states against all of them.
-    /usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null
-    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null
+    /usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null 2>&1 || true
+    /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>&1 || true
     echo "peak memory of one call: $(tail -n 1 peak10.out | awk '{printf "%.1f MiB", $1 / 1024}') for 10 save states," \
         "$(tail -n 1 peakall.out | awk '{printf "%.1f MiB", $1 / 1024}') for ${#states[@]}"
+    read -r _ one_wall_med < <(stat_of one_call.log 1)
+    awk -v w="$one_wall_med" -v f="$floor_wall_med" -v m="$(tail -n 1 peakall.out)" 'BEGIN {
+        printf "within 1.2x of the floor: %s (%.2fx); under 32 MiB: %s\n",
+            (w <= 1.2 * f ? "yes" : "NO"), w / f, (m < 32 * 1024 ? "yes" : "NO") }'
 }
 
 # Before a timed run of new files: no output file left from the last one.
@@ -154,7 +168,7 @@ empty_outputs() {
 }
 
 # Each runs its command, after the words it is given (a timer, or none).
-one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null; }
+one_call() { "$@" "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>&1 || true; }
 cat_all() { "$@" cat -- "${states[@]}" >/dev/null; }
 floor() {
     "$@" "$bin/quillorn-floor" --names floor-names.txt --player-bytes "$player_bytes" \

@@ -1,14 +1,15 @@
 // quillorn-floor: only the system work that any extraction of a batch must do,
 // to time the command line against. For each save state it opens the file,
 // reads it whole, and closes it; then, for each of the two output files, it
-// creates a new temporary file beside the target exclusively, writes fixed
-// bytes of the usual size in one go, closes it and renames it over the
-// target, as quillorn-cli does. Nothing is parsed and nothing is formatted.
+// makes an unnamed file in the target's folder (O_TMPFILE), writes fixed
+// bytes of the usual size in one go and gives it the target's name (linkat),
+// or, for a target that exists, a name of its own and then the target's
+// (rename), as quillorn-cli does. Nothing is parsed and nothing is formatted.
 //
 //   quillorn-floor [--names FILE] [--output-dir DIR] [--player-bytes N]
 //                  [--team-bytes N] [--fsync] SAVESTATE...
 //
-// --fsync waits for each file to reach the disk before the rename, as
+// --fsync waits for each file to reach the disk before it is named, as
 // quillorn-cli does before it replaces an existing file.
 //
 // --names gives the target paths, two lines per save state (player file,
@@ -77,18 +78,28 @@ bool readWhole(const std::string& path, std::vector<char>& buffer) {
     }
 }
 
-// The temp file beside target: created exclusively, written in one go,
-// closed and renamed over target.
-bool writeReplacing(const std::string& target, std::string_view bytes, long pid,
-                    unsigned long& counter, bool fsync) {
-    const std::string temp =
-        target + ".tmp" + std::to_string(pid) + "-" + std::to_string(counter++);
-    Descriptor out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// An unnamed file in target's folder, written in one go and named target;
+// over an existing target, through a name of its own and a rename.
+bool writeReplacing(const std::string& target, std::string_view bytes, unsigned long& counter,
+                    bool fsync) {
+    Descriptor out(::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!out.valid()) return false;
-    bool ok = ::write(out.get(), bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    ok = ok && (!fsync || ::fsync(out.get()) == 0);
-    ok = out.close() && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (::write(out.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return false;
+    if (fsync && ::fsync(out.get()) != 0) return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return out.close();
+    if (errno != EEXIST) return false;
+    const std::string temp = folderOf(target) + ".floor-" + std::to_string(counter++);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    const bool ok = out.close() && ::rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) ::unlink(temp.c_str());
     return ok;
 }
@@ -144,7 +155,6 @@ int main(int argc, char** argv) {
     const std::string player(options.playerBytes, 'p');
     const std::string team(options.teamBytes, 't');
     std::vector<char> buffer(64 * 1024);
-    const long pid = static_cast<long>(::getpid());
     unsigned long counter = 0;
     int status = 0;
     for (std::size_t i = 0; i < options.saveStates.size(); ++i) {
@@ -159,8 +169,8 @@ int main(int argc, char** argv) {
         const std::string stem = options.outputDir + "/" + baseName(saveState);
         const std::string playerPath = names.empty() ? stem + "_player.txt" : names[2 * i];
         const std::string teamPath = names.empty() ? stem + "_team.txt" : names[2 * i + 1];
-        if (!writeReplacing(playerPath, player, pid, counter, options.fsync) ||
-            !writeReplacing(teamPath, team, pid, counter, options.fsync)) {
+        if (!writeReplacing(playerPath, player, counter, options.fsync) ||
+            !writeReplacing(teamPath, team, counter, options.fsync)) {
             std::fprintf(stderr, "quillorn-floor: %s: %s\n", saveState.c_str(),
                          std::strerror(errno));
             status = 1;

@@ -4,40 +4,47 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+
 #include <filesystem>
-#include <initializer_list>
-#include <memory>
 #include <system_error>
 
 #include "input/file_system_path.h"
-#include "run/temp_files.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
 #else
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <initializer_list>
 #endif
 
 namespace quillorn {
 namespace {
 
-std::string errnoText(const char* fallback) {
-    return errno != 0 ? std::strerror(errno) : fallback;
-}
-
 const char* const folderRefusal = "is a folder";
+const char* const appearedRefusal =
+    "was created by another program while this one was written, and is left as it is";
 const char* const hardLinkRefusal =
     "has other hard links, which would keep the old data if it were replaced; remove them or "
     "choose another name";
 const char* const folderNotWritable =
     "Permission denied (its folder takes no new file, and the file is only ever replaced whole)";
+
+Failure failure(const std::string& path, std::string reason) {
+    return {Failure::Kind::Write, path, std::move(reason), std::nullopt};
+}
+
+// The reason of the call that just failed, as the system tells it.
+Failure systemFailure(const std::string& path, const char* fallback) {
+    return failure(path, errno != 0 ? std::strerror(errno) : fallback);
+}
 
 // The folder part of path, with its separator ("a/b" gives "a/", "b" gives ""),
 // so that folder + name is a path again.
@@ -50,56 +57,95 @@ std::string folderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A file open for writing in byte mode, closed at the end of its scope.
-// Plain descriptors: one write and no stream buffer for each output file.
-class OpenFile {
-  public:
-    OpenFile() = default;
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() { close(); }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
+// A name that no other program picks: for a temporary file beside a target.
+std::string randomName() {
+    std::random_device random;
+    char name[32];
+    std::snprintf(name, sizeof name, ".quillorn-%08x%08x", random(), random());
+    return name;
+}
 
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-
-    // All of bytes, or false with errno set. An interrupted write is a failed
-    // one: the only signals that interrupt are those a front-end catches to
-    // stop, and it then wants the write to end, not to go on.
-    bool write(std::string_view bytes) {
-        while (!bytes.empty()) {
-#ifdef _WIN32
-            const int chunk = bytes.size() > 1u << 30 ? 1 << 30 : static_cast<int>(bytes.size());
-            const int done = _write(fd_, bytes.data(), static_cast<unsigned>(chunk));
-#else
-            const ssize_t done = ::write(fd_, bytes.data(), bytes.size());
-#endif
-            if (done <= 0) {
-                if (done == 0) errno = EIO;
-                return false;
-            }
-            bytes.remove_prefix(static_cast<std::size_t>(done));
-        }
-        return true;
+// Tries random names in folder until make(name) succeeds, or fails for a
+// reason other than a name that is taken (errno tells it).
+template <typename Make>
+std::optional<std::string> underRandomName(const std::string& folder, Make make) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::string name = folder + randomName();
+        if (make(name)) return name;
+        if (errno != EEXIST) break;
     }
+    return std::nullopt;
+}
 
+int closeDescriptor(int fd) {
+#ifdef _WIN32
+    return _close(fd);
+#else
+    return ::close(fd);
+#endif
+}
+
+// A plain descriptor, closed at the end of its scope unless closed before.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return fd_; }
+    void reset(int fd) {
+        close();
+        fd_ = fd;
+    }
     // False with errno set when the system reports a late write error.
     bool close() {
-        if (fd_ < 0) return true;
-#ifdef _WIN32
-        const int result = _close(fd_);
-#else
-        const int result = ::close(fd_);
-#endif
+        const int fd = fd_;
         fd_ = -1;
-        return result == 0;
+        return fd < 0 || closeDescriptor(fd) == 0;
     }
 
   private:
-    int fd_ = -1;
+    int fd_;
 };
 
+// All of bytes, or false with errno set. An interrupted write is a failed
+// one: the only signals that interrupt are those a front-end catches to stop.
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+#ifdef _WIN32
+        const int chunk = bytes.size() > 1u << 30 ? 1 << 30 : static_cast<int>(bytes.size());
+        const int done = _write(fd, bytes.data(), static_cast<unsigned>(chunk));
+#else
+        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+#endif
+        if (done <= 0) {
+            if (done == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(done));
+    }
+    return true;
+}
+
+// A FIFO, character device or the like: opened as it is and written into.
+// Signals are not held: opening a FIFO waits for a reader, and an end asked
+// for meanwhile must end the wait.
+Status writeDirectly(const std::string& path, std::string_view bytes) {
+    errno = 0;
+#ifdef _WIN32
+    Descriptor file(_open(path.c_str(), _O_WRONLY | _O_BINARY));
+#else
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+#endif
+    if (file.get() < 0) return systemFailure(path, "cannot be opened");
+    errno = 0;
+    if (!writeAll(file.get(), bytes) || !file.close()) return systemFailure(path, "write failed");
+    return {};
+}
+
 #ifndef _WIN32
+
 // Holds back the signals that ask a program to end, for as long as it lives,
 // and lets them through afterwards (a pending one then takes effect at once).
 class EndSignalsHeld {
@@ -117,279 +163,251 @@ class EndSignalsHeld {
   private:
     sigset_t previous_;
 };
-#else
-struct EndSignalsHeld {};  // Windows has no such signals to hold
-#endif
 
-// A temporary file beside a target: created exclusively (so that no other
-// file is ever overwritten by it) and removed again unless it was renamed.
-class TempFile {
-  public:
-    // Makes the file in folder; mode is that of a new file before the umask.
-    TempFile(const std::string& folder, int mode, FolderClaims& claims) {
-        if (std::find(claims.folders.begin(), claims.folders.end(), folder) ==
-            claims.folders.end()) {
-            claims.locks.push_back(claimFolder(folder));
-            claims.folders.push_back(folder);
-        }
-        errno = 0;
-        NewTempFile made = createTempFile(folder, mode);
-        if (made.fd < 0) {
-            error_ = errno;
-            reason_ = errnoText("cannot be created");
-            return;
-        }
-        file_ = std::make_unique<OpenFile>(made.fd);
-        path_ = std::move(made.path);
-    }
-    ~TempFile() {
-        file_.reset();
-        if (!path_.empty()) std::remove(path_.c_str());
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool isOpen() const { return file_ != nullptr; }
-    const std::string& creationFailure() const { return reason_; }
-    int creationError() const { return error_; }
-    OpenFile& file() { return *file_; }
-    const std::string& path() const { return path_; }
-    // Renamed over its target: nothing left to remove.
-    void renamed() { path_.clear(); }
-
-  private:
-    std::string path_;
-    std::unique_ptr<OpenFile> file_;
-    std::string reason_;
-    int error_ = 0;
-};
-
-enum class Placed { Done, Failed, TargetAppeared };
-
-struct Outcome {
-    Placed placed = Placed::Done;
-    std::string reason;
-};
-
-Outcome failed(std::string reason) {
-    return {Placed::Failed, std::move(reason)};
+FileIdentity identityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-#ifndef _WIN32
+// Gives the unnamed file open as fd the name to, unless a file has it.
+bool linkUnnamed(int fd, const std::string& to) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
 
-// Gives the temporary file the target's name only if no file has taken it.
-// TargetAppeared when one has; file systems without that kind of rename get
-// a plain one (the target was looked at just before).
-Outcome renameIntoFreeName(TempFile& temp, const std::string& target) {
-#ifdef RENAME_NOREPLACE
-    errno = 0;
-    if (::renameat2(AT_FDCWD, temp.path().c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) ==
-        0) {
-        temp.renamed();
+// The file that becomes a target: made unnamed in its folder where the file
+// system can, so that nothing of it outlives the process until it takes the
+// target's name; else under a random name, exclusively, with the end signals
+// held until that name is gone. Only a file this writer made is removed.
+class NewFile {
+  public:
+    NewFile() = default;
+    ~NewFile() {
+        if (named_) removeIfOurs(*named_);
+    }
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    // In the folder of target; mode is that of a new file before the umask.
+    bool create(const std::string& target, mode_t mode) {
+        folder_ = folderOf(target);
+        const char* folder = folder_.empty() ? "." : folder_.c_str();
+        fd_.reset(::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        if (fd_.get() < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            held_.emplace();
+            named_ = underRandomName(folder_, [&](const std::string& name) {
+                fd_.reset(::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode));
+                return fd_.get() >= 0;
+            });
+            return named_ && knowItself();
+        }
+        return fd_.get() >= 0;
+    }
+
+    int fd() const { return fd_.get(); }
+
+    // Takes the name target: a new name, which no file may have taken
+    // meanwhile, or that of the file replaced, still the one seen.
+    Status name(const std::string& target, const std::optional<FileIdentity>& replaced,
+                const std::string& path) {
+        errno = 0;
+        if (!replaced && !named_) {
+            if (!linkUnnamed(fd_.get(), target)) return placeFailure(path);
+            if (fd_.close()) return {};
+            return systemFailure(path, "write failed");  // a late error of a file system
+        }
+        if (!named_) {
+            if (!knowItself()) return systemFailure(path, "cannot be read");
+            held_.emplace();
+            named_ = underRandomName(
+                folder_, [&](const std::string& name) { return linkUnnamed(fd_.get(), name); });
+            if (!named_) return systemFailure(path, "cannot be named");
+        }
+        if (!fd_.close()) return systemFailure(path, "write failed");
+        if (replaced) {
+            if (Status same = stillTheFileSeen(target, *replaced); !same) return same;
+            if (std::rename(named_->c_str(), target.c_str()) != 0)
+                return systemFailure(path, "cannot be renamed");
+        } else if (::renameat2(AT_FDCWD, named_->c_str(), AT_FDCWD, target.c_str(),
+                               RENAME_NOREPLACE) != 0) {
+            return placeFailure(path);
+        }
+        named_.reset();
         return {};
     }
-    if (errno == EEXIST) return {Placed::TargetAppeared, {}};
-    if (errno != EINVAL && errno != ENOSYS) return failed(errnoText("cannot be renamed"));
-#endif
-    errno = 0;
-    if (std::rename(temp.path().c_str(), target.c_str()) != 0)
-        return failed(errnoText("cannot be renamed"));
-    temp.renamed();
-    return {};
-}
 
-// Temporary file creation failed: told as the target's own failure.
-std::string creationFailure(const TempFile& temp, bool replacing) {
-    const int error = temp.creationError();
-    if (replacing && (error == EACCES || error == EPERM)) return folderNotWritable;
-    return temp.creationFailure();
-}
-
-// A file that does not exist yet: written whole under a temporary name, then
-// given its own. No fsync: until the rename there is no file to lose.
-Outcome writeNewFile(const std::string& target, std::string_view bytes, FolderClaims& claims) {
-    const EndSignalsHeld held;
-    TempFile temp(folderOf(target), 0666, claims);
-    if (!temp.isOpen()) return failed(creationFailure(temp, false));
-    errno = 0;
-    if (!temp.file().write(bytes) || !temp.file().close()) return failed(errnoText("write failed"));
-    return renameIntoFreeName(temp, target);
-}
-
-// A regular file that exists: its place is taken by a complete new file with
-// its mode and, where the process may, its owner and group.
-Outcome replaceFile(const std::string& target, const struct stat& old, std::string_view bytes,
-                    FolderClaims& claims, const ReplaceCheck& mayReplace) {
-    if (mayReplace) {
-        std::string refusal = mayReplace(
-            {static_cast<std::uint64_t>(old.st_dev), static_cast<std::uint64_t>(old.st_ino)});
-        if (!refusal.empty()) return failed(std::move(refusal));
+  private:
+    static Failure placeFailure(const std::string& path) {
+        return errno == EEXIST ? failure(path, appearedRefusal)
+                               : systemFailure(path, "cannot be named");
     }
-    if (old.st_nlink > 1) return failed(hardLinkRefusal);
-    // What open for writing would say: a mode that denies this user (root
-    // passes), or a file system mounted read-only.
-    errno = 0;
-    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return failed(errnoText("Permission denied"));
 
-    const EndSignalsHeld held;
-    // Private until it has the old mode: the new content of a file that only
-    // its owner may read is never readable by others on the way.
-    TempFile temp(folderOf(target), 0600, claims);
-    if (!temp.isOpen()) return failed(creationFailure(temp, true));
-    OpenFile& file = temp.file();
+    // Its identity, for the name of its own that only it may lose.
+    bool knowItself() {
+        struct stat st;
+        if (::fstat(fd_.get(), &st) != 0) return false;
+        identity_ = identityOf(st);
+        return true;
+    }
+
+    void removeIfOurs(const std::string& name) const {
+        struct stat st;
+        if (::lstat(name.c_str(), &st) == 0 && identityOf(st) == identity_) ::unlink(name.c_str());
+    }
+
+    std::string folder_;
+    Descriptor fd_;
+    FileIdentity identity_;
+    std::optional<EndSignalsHeld> held_;  // while it has, or may get, a name of its own
+    std::optional<std::string> named_;    // that name
+};
+
+// A new file (old null), or one that replaces the regular file old, with its
+// mode and, where the process may, its owner and group.
+Status writeRegular(const std::string& target, const struct stat* old, std::string_view bytes,
+                    std::span<const FileIdentity> keep, const std::string& path) {
+    std::optional<FileIdentity> seen;
+    if (old) {
+        seen = identityOf(*old);
+        if (std::binary_search(keep.begin(), keep.end(), *seen))
+            return failure(path, std::string(keptFileRefusal));
+        if (old->st_nlink > 1) return failure(path, hardLinkRefusal);
+        // What open for writing would say: a mode that denies this user (root
+        // passes), or a file system mounted read-only.
+        errno = 0;
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return systemFailure(path, "Permission denied");
+    }
+    // A replacement is private until it has the old mode: the new content of
+    // a file that only its owner may read is never readable by others.
+    NewFile file;
     errno = 0;
-    if (!file.write(bytes)) return failed(errnoText("write failed"));
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+    if (!file.create(target, old ? 0600 : 0666)) {
+        if (old && (errno == EACCES || errno == EPERM)) return failure(path, folderNotWritable);
+        return systemFailure(path, "cannot be created");
+    }
+    const int fd = file.fd();
+    errno = 0;
+    if (!writeAll(fd, bytes)) return systemFailure(path, "write failed");
+    if (old) {
         // The owner first: changing it clears the set-user-id bits that the
         // mode below gives back.
-        if (::fchown(file.fd(), old.st_uid, old.st_gid) != 0)
-            (void)::fchown(file.fd(), static_cast<uid_t>(-1), old.st_gid);
+        if ((old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
+            ::fchown(fd, old->st_uid, old->st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), old->st_gid);
+        errno = 0;
+        if (::fchmod(fd, old->st_mode & 07777) != 0) return systemFailure(path, "cannot be kept");
+        if (::fsync(fd) != 0) return systemFailure(path, "write failed");
     }
-    errno = 0;
-    if (::fchmod(file.fd(), old.st_mode & 07777) != 0) return failed(errnoText("cannot be kept"));
-    if (::fsync(file.fd()) != 0 || !file.close()) return failed(errnoText("write failed"));
-    errno = 0;
-    if (std::rename(temp.path().c_str(), target.c_str()) != 0)
-        return failed(errnoText("cannot be renamed"));
-    temp.renamed();
-    return {};
+    return file.name(target, seen, path);
 }
-
-// A FIFO, character device or the like: opened as it is and written into.
-// Signals are not held: opening a FIFO waits for a reader, and an end asked
-// for meanwhile must end the wait.
-Outcome writeDirectly(const std::string& target, std::string_view bytes) {
-    errno = 0;
-    OpenFile file(::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-    if (!file.isOpen()) return failed(errnoText("cannot be opened"));
-    errno = 0;
-    if (!file.write(bytes) || !file.close()) return failed(errnoText("write failed"));
-    return {};
-}
-
 // Where the chain of symbolic links that starts at path ends: the path of the
 // first name that is not a link, whether or not it exists.
-bool followLinks(std::string& path, std::string& reason) {
+Status followLinks(std::string& target, const std::string& path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT) return true;  // a link to a file still to be made
-            reason = errnoText("cannot be read");
-            return false;
-        }
-        if (!S_ISLNK(st.st_mode)) return true;
-        std::string target(PATH_MAX, '\0');
-        const ssize_t size = ::readlink(path.c_str(), target.data(), target.size());
-        if (size < 0 || static_cast<std::size_t>(size) >= target.size()) {
-            reason = errnoText("File name too long");
-            return false;
-        }
-        target.resize(static_cast<std::size_t>(size));
-        path = target.starts_with('/') ? target : folderOf(path) + target;
+        errno = 0;
+        if (::lstat(target.c_str(), &st) != 0)
+            return errno == ENOENT ? Status() : systemFailure(path, "cannot be read");
+        if (!S_ISLNK(st.st_mode)) return {};
+        std::string to(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(target.c_str(), to.data(), to.size());
+        if (size < 0 || static_cast<std::size_t>(size) >= to.size())
+            return failure(path, std::strerror(ENAMETOOLONG));
+        to.resize(static_cast<std::size_t>(size));
+        target = to.starts_with('/') ? to : folderOf(target) + to;
     }
-    reason = std::strerror(ELOOP);
-    return false;
+    return failure(path, std::strerror(ELOOP));
 }
 
-bool sameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}  // namespace
+
+Status stillTheFileSeen(const std::string& path, const FileIdentity& seen) {
+    struct stat st;
+    if (::fstatat(AT_FDCWD, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        identityOf(st) != seen)
+        return failure(path,
+                       "was replaced by another file while it was written, and is left "
+                       "as it is");
+    return {};
 }
 
-// One decision on what path is, and the write that suits it.
-Outcome writeOnce(const std::string& path, std::string_view bytes, FolderClaims& claims,
-                  const ReplaceCheck& mayReplace) {
+Status writeFile(const std::string& path, std::string_view bytes,
+                 std::span<const FileIdentity> keep) {
     struct stat st;
     errno = 0;
     if (::lstat(path.c_str(), &st) != 0) {
-        if (errno != ENOENT) return failed(errnoText("cannot be read"));
-        return writeNewFile(path, bytes, claims);
+        if (errno != ENOENT) return systemFailure(path, "cannot be read");
+        return writeRegular(path, nullptr, bytes, keep, path);
     }
-    if (!S_ISLNK(st.st_mode)) {
-        if (S_ISDIR(st.st_mode)) return failed(folderRefusal);
-        if (!S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
-        return replaceFile(path, st, bytes, claims, mayReplace);
-    }
-
-    // A symbolic link: what it names decides, and that file is the one
-    // replaced, beside itself. Links the kernel alone can follow, such as
-    // /dev/stdout to a pipe, name no file: they are written through.
-    errno = 0;
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return failed(errnoText("cannot be read"));
-    if (exists && S_ISDIR(st.st_mode)) return failed(folderRefusal);
-    if (exists && !S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
     std::string target = path;
-    std::string reason;
-    if (!followLinks(target, reason)) return failed(std::move(reason));
-    if (!exists) return writeNewFile(target, bytes, claims);
-    struct stat named;
-    if (::lstat(target.c_str(), &named) != 0 || !sameFile(st, named))
-        return failed("is a link to a file that cannot be reached by name");
-    return replaceFile(target, named, bytes, claims, mayReplace);
+    if (S_ISLNK(st.st_mode)) {
+        // What the link names decides. Links the kernel alone can follow,
+        // such as /dev/stdout to a pipe, name no file: they are written
+        // through, as what they lead to is no regular file.
+        errno = 0;
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        if (!exists && errno != ENOENT) return systemFailure(path, "cannot be read");
+        if (!exists || S_ISREG(st.st_mode)) {
+            if (Status followed = followLinks(target, path); !followed) return followed;
+        }
+        if (!exists) return writeRegular(target, nullptr, bytes, keep, path);
+        struct stat named;
+        if (S_ISREG(st.st_mode) &&
+            (::lstat(target.c_str(), &named) != 0 || identityOf(named) != identityOf(st)))
+            return failure(path, "is a link to a file that cannot be reached by name");
+    }
+    if (S_ISDIR(st.st_mode)) return failure(path, folderRefusal);
+    if (!S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
+    return writeRegular(target, &st, bytes, keep, path);
 }
 
 #else  // _WIN32
 
+}  // namespace
+
 // Windows: no links or special files to speak of, a read-only attribute for a
-// mode, and a rename that refuses an existing name unless asked to replace it.
-Outcome writeOnce(const std::string& path, std::string_view bytes, FolderClaims& claims,
-                  const ReplaceCheck&) {
+// mode, no inode to tell files apart, and a rename that refuses an existing
+// name unless asked to replace it. The temporary file has a random name.
+Status writeFile(const std::string& path, std::string_view bytes, std::span<const FileIdentity>) {
     struct _stat64 st;
     const bool exists = _stat64(path.c_str(), &st) == 0;
-    if (exists && (st.st_mode & _S_IFDIR)) return failed(folderRefusal);
-    if (exists && !(st.st_mode & _S_IFREG)) {
-        OpenFile file(_open(path.c_str(), _O_WRONLY | _O_BINARY));
-        if (!file.isOpen()) return failed(errnoText("cannot be opened"));
-        errno = 0;
-        if (!file.write(bytes) || !file.close()) return failed(errnoText("write failed"));
-        return {};
-    }
-    if (exists && !(st.st_mode & _S_IWRITE)) return failed(std::strerror(EACCES));
-    TempFile temp(folderOf(path), 0, claims);
-    if (!temp.isOpen()) return failed(temp.creationFailure());
+    if (exists && (st.st_mode & _S_IFDIR)) return failure(path, folderRefusal);
+    if (exists && !(st.st_mode & _S_IFREG)) return writeDirectly(path, bytes);
+    if (exists && !(st.st_mode & _S_IWRITE)) return failure(path, std::strerror(EACCES));
+    Descriptor file;
     errno = 0;
-    if (!temp.file().write(bytes)) return failed(errnoText("write failed"));
-    if (exists && _commit(temp.file().fd()) != 0) return failed(errnoText("write failed"));
-    if (!temp.file().close()) return failed(errnoText("write failed"));
-    if (!exists) {
-        if (std::rename(temp.path().c_str(), path.c_str()) == 0) {
-            temp.renamed();
-            return {};
+    const std::optional<std::string> temp =
+        underRandomName(folderOf(path), [&](const std::string& name) {
+            file.reset(_open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                             _S_IREAD | _S_IWRITE));
+            return file.get() >= 0;
+        });
+    if (!temp) return systemFailure(path, "cannot be created");
+    const auto place = [&]() -> Status {
+        errno = 0;
+        if (!writeAll(file.get(), bytes) || (exists && _commit(file.get()) != 0) || !file.close())
+            return systemFailure(path, "write failed");
+        if (!exists) {
+            if (std::rename(temp->c_str(), path.c_str()) == 0) return {};
+            return errno == EEXIST || errno == EACCES ? failure(path, appearedRefusal)
+                                                      : systemFailure(path, "cannot be renamed");
         }
-        if (errno == EEXIST || errno == EACCES) return {Placed::TargetAppeared, {}};
-        return failed(errnoText("cannot be renamed"));
+        std::error_code ec;  // the C library's rename will not replace a file
+        std::filesystem::rename(fileSystemPath(*temp), fileSystemPath(path), ec);
+        return ec ? failure(path, ec.message()) : Status();
+    };
+    Status placed = place();
+    if (!placed) {
+        file.close();
+        std::remove(temp->c_str());
     }
-    // The C library's rename will not replace a file there.
-    std::error_code ec;
-    std::filesystem::rename(fileSystemPath(temp.path()), fileSystemPath(path), ec);
-    if (ec) return failed(ec.message());
-    temp.renamed();
+    return placed;
+}
+
+Status stillTheFileSeen(const std::string&, const FileIdentity&) {
     return {};
 }
 
 #endif
-
-}  // namespace
-
-FolderClaims::~FolderClaims() {
-    for (const int lock : locks) closeClaim(lock);
-}
-
-std::string writeFileReplacing(const std::string& path, std::string_view bytes,
-                               FolderClaims& claims) {
-    return writeFileReplacing(path, bytes, claims, ReplaceCheck());
-}
-
-std::string writeFileReplacing(const std::string& path, std::string_view bytes,
-                               FolderClaims& claims, const ReplaceCheck& mayReplace) {
-    // A file that appears between the look at the target and the rename is
-    // looked at again, so that it is never replaced unseen.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        Outcome outcome = writeOnce(path, bytes, claims, mayReplace);
-        if (outcome.placed != Placed::TargetAppeared) return std::move(outcome.reason);
-    }
-    return "keeps being created by another program";
-}
 
 }  // namespace quillorn

@@ -11,13 +11,14 @@ namespace {
 // Asks for one output file and writes what render makes into it.
 template <typename Render>
 FileResult writeOutput(FileChooser& chooser, WindowHandle owner, const std::string& suggested,
-                       FolderClaims& claims, Render render) {
+                       Render render) {
     FileResult result;
     std::optional<std::string> path = chooser.chooseOutput(owner, suggested);
     if (!path) return result;
     result.path = std::move(*path);
-    result.reason = writeFileReplacing(result.path, render(), claims);
-    result.outcome = result.reason.empty() ? FileOutcome::Done : FileOutcome::Failed;
+    const Status written = writeFile(result.path, render());
+    if (!written) result.reason = written.failure().reason;
+    result.outcome = written ? FileOutcome::Done : FileOutcome::Failed;
     return result;
 }
 
@@ -40,15 +41,14 @@ RunReport runExtraction(FileChooser& chooser, WindowHandle owner, const SourceCh
     const Game& game = read->game;
     report.warnings = std::move(read->warnings);
 
-    FolderClaims claims;
     // Stays empty when the player file is skipped: zero totals and empty lists.
     std::optional<PlayerFile> player;
     report.playerFile =
-        writeOutput(chooser, owner, game.names.playerFile, claims, [&]() -> const std::string& {
+        writeOutput(chooser, owner, game.names.playerFile, [&]() -> const std::string& {
             player = renderPlayerFile(state, game);
             return player->bytes;
         });
-    report.teamFile = writeOutput(chooser, owner, game.names.teamFile, claims, [&] {
+    report.teamFile = writeOutput(chooser, owner, game.names.teamFile, [&] {
         return renderTeamFile(state, game, player ? &*player : nullptr);
     });
     return report;

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <system_error>
 
@@ -16,39 +18,47 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view program = "quillorn-cli";
 
-std::optional<FileIdentity> identity(const struct stat& st) {
-    return FileIdentity{static_cast<std::uint64_t>(st.st_dev),
-                        static_cast<std::uint64_t>(st.st_ino)};
+FileIdentity identityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// What tells one output file from another: device and inode of a regular
-// file, the full path of one that does not exist; nothing for a FIFO, device
-// or the like, which may be written more than once.
-struct OutputKey {
-    bool counts = true;
-    std::optional<FileIdentity> id;
-    std::string fullPath;
+// The identity of the regular file that path names, links followed.
+std::optional<FileIdentity> regularFile(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return identityOf(st);
+}
 
-    bool operator==(const OutputKey& other) const {
-        return counts && other.counts && id == other.id && (id || fullPath == other.fullPath);
-    }
+// Which file an output is, whether or not it exists: an existing regular
+// file by its identity (name empty); a new one by the identity of the nearest
+// folder that exists, links followed, and the rest of its path from there.
+// Nothing for a FIFO, a device or the like.
+struct Place {
+    FileIdentity id;
+    std::string name;
+    friend bool operator==(const Place&, const Place&) = default;
 };
 
-OutputKey keyOf(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return {false, std::nullopt, {}};
-        return {true, identity(st), {}};
-    }
+std::optional<Place> placeOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        return S_ISREG(st.st_mode) ? std::optional<Place>(Place{identityOf(st), {}}) : std::nullopt;
+    // A link to a file still to be made stands for that file.
     std::error_code ec;
-    const fs::path full = fs::absolute(path, ec);
-    return {true, std::nullopt, (ec ? fs::path(path) : full).lexically_normal().string()};
-}
-
-std::optional<FileIdentity> regularFileIdentity(std::string_view path) {
-    struct stat st;
-    if (::stat(std::string(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return identity(st);
+    fs::path file = path;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(file, ec)); ++hops) {
+        const fs::path to = fs::read_symlink(file, ec);
+        if (ec) break;
+        file = to.is_absolute() ? to : file.parent_path() / to;
+    }
+    fs::path rest = file.filename();
+    fs::path folder = file.parent_path();
+    while (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 && !folder.empty() &&
+           folder != folder.root_path()) {
+        rest = folder.filename() / rest;
+        folder = folder.parent_path();
+    }
+    return Place{identityOf(st), rest.lexically_normal().string()};
 }
 
 }  // namespace
@@ -62,23 +72,21 @@ bool isStandardOutput(const std::string& path) {
 
 std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
                                 const std::vector<std::string_view>& saveStates) {
-    std::vector<OutputKey> keys;
-    for (const NamedOutput& output : outputs) {
-        keys.push_back(isStandardOutput(output.path) ? OutputKey{false, std::nullopt, {}}
-                                                     : keyOf(output.path));
-    }
+    std::vector<std::optional<Place>> places;
+    for (const NamedOutput& output : outputs)
+        places.push_back(isStandardOutput(output.path) ? std::nullopt : placeOf(output.path));
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
-            if (keys[i] == keys[j]) {
+            if (places[i] && places[i] == places[j]) {
                 return outputs[i].option + " and " + outputs[j].option + " name one file, " +
                        outputs[j].path + ": a call writes each file once";
             }
         }
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (!keys[i].id) continue;  // only an existing file can be a save state
+        if (!places[i] || !places[i]->name.empty()) continue;  // only an existing file
         for (const std::string_view saveState : saveStates) {
-            if (regularFileIdentity(saveState) == keys[i].id) {
+            if (regularFile(std::string(saveState)) == places[i]->id) {
                 return outputs[i].option + " names the save state " + std::string(saveState) +
                        ": a save state is never written";
             }
@@ -92,43 +100,45 @@ CallOutputs::CallOutputs(const std::vector<std::string_view>& saveStates, Standa
     : saveStates_(saveStates), out_(out), err_(err), listPaths_(listPaths), separator_(separator) {}
 
 bool CallOutputs::taken(const std::string& path) const {
-    return writtenBy_.contains(std::hash<std::string>{}(path));
+    const std::optional<FileIdentity> id = regularFile(path);
+    return id && writtenBy_.contains(*id);
 }
 
 bool CallOutputs::mustStop() const {
     return out_.failed() || interruptingSignal() != 0;
 }
 
-std::string CallOutputs::refuseSaveState(const FileIdentity& existing) {
-    if (!saveStateIds_) {
-        saveStateIds_.emplace();
-        for (const std::string_view saveState : saveStates_) {
-            if (const std::optional<FileIdentity> id = regularFileIdentity(saveState))
-                saveStateIds_->emplace_back(*id, saveState);
-        }
-    }
-    for (const auto& [id, saveState] : *saveStateIds_) {
-        if (id == existing) {
-            return "not written over: it is the save state " + std::string(saveState) +
-                   " of this call";
-        }
-    }
-    return {};
-}
-
 bool CallOutputs::write(const std::string& path, std::string_view bytes, std::string_view saveState,
                         bool named) {
     if (mustStop()) return false;
     if (named && isStandardOutput(path)) return out_.write(bytes);
-    if (!named) {
-        const auto earlier = writtenBy_.find(std::hash<std::string>{}(path));
-        if (earlier != writtenBy_.end()) {
-            err_ << program << ": " << path << ": not written: " << saveState << " and "
-                 << earlier->second
+    if (const std::optional<FileIdentity> existing = regularFile(path)) {
+        if (const auto earlier = writtenBy_.find(*existing); earlier != writtenBy_.end()) {
+            err_ << program << ": " << path << ": not written: ";
+            if (earlier->second.empty() || earlier->second == saveState) {
+                err_ << "it is a file written earlier in this call" << std::endl;
+                return false;
+            }
+            err_ << saveState << " and " << earlier->second
                  << ", earlier in this call, both give this name; to keep both, give them other "
                     "names (one call each, with --player-file and --team-file) or write them "
                     "into one pair of files with --combined"
                  << std::endl;
+            return false;
+        }
+        if (keep_.empty()) {  // the first file to replace: the save states are looked up
+            for (const std::string_view state : saveStates_) {
+                if (const std::optional<FileIdentity> id = regularFile(std::string(state)))
+                    keep_.push_back(*id);
+            }
+            std::sort(keep_.begin(), keep_.end());
+        }
+        if (std::binary_search(keep_.begin(), keep_.end(), *existing)) {
+            const auto state = std::find_if(saveStates_.begin(), saveStates_.end(), [&](auto s) {
+                return regularFile(std::string(s)) == existing;
+            });
+            err_ << program << ": " << path << ": not written over: it is the save state "
+                 << (state != saveStates_.end() ? *state : path) << " of this call" << std::endl;
             return false;
         }
     }
@@ -144,16 +154,13 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
             }
         }
     }
-    const std::string reason = writeFileReplacing(
-        path, bytes, folderClaims_,
-        [this](const FileIdentity& existing) { return refuseSaveState(existing); });
-    if (!reason.empty()) {
+    if (const Status written = writeFile(path, bytes, keep_); !written) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
         if (interruptingSignal() == 0)
-            err_ << program << ": " << path << ": " << reason << std::endl;
+            err_ << program << ": " << path << ": " << written.failure().reason << std::endl;
         return false;
     }
-    if (!named) writtenBy_.emplace(std::hash<std::string>{}(path), saveState);
+    if (const std::optional<FileIdentity> now = regularFile(path)) writtenBy_[*now] = saveState;
     if (listPaths_) {
         std::string line = path;
         line += separator_;

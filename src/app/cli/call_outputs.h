@@ -3,7 +3,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,10 +20,11 @@ struct NamedOutput {
 };
 
 // The usage error of outputs that name one file twice, or a save state of the
-// call, as "" when there is none. Files are told apart by device and inode
-// where they exist and by full path where they do not; standard output and
-// other files that are not regular files (FIFOs, devices) may be named twice,
-// since writing one appends to what it carries rather than replacing it.
+// call, as "" when there is none. Files are told apart by what they are, under
+// any name and through any link: an existing file by its device and inode, a
+// new one by its folder's and its name. Standard output and other files that
+// are not regular files (FIFOs, devices) may be named twice, since writing one
+// adds to what it carries rather than replacing it.
 std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
                                 const std::vector<std::string_view>& saveStates);
 
@@ -42,14 +42,14 @@ class CallOutputs {
 
     // One file of saveState. "-" (or standard output's own file) is written to
     // standard output; a named path gets its folder made first when missing.
-    // A suggested path that an earlier save state's file has taken in this
-    // call is not written, and a save state of the call is never written over.
+    // A file that this call has written already, under any name, is not
+    // written again, and a save state of the call is never written over.
     // False, with the reason on err, when it was not written.
     bool write(const std::string& path, std::string_view bytes, std::string_view saveState,
                bool named);
 
-    // Whether an earlier save state's file of this call has taken the
-    // suggested path, so that write would refuse it.
+    // Whether path is a file that this call has written, so that write would
+    // refuse it.
     bool taken(const std::string& path) const;
 
     // Standard output failed or a signal came: the run goes no further.
@@ -60,21 +60,22 @@ class CallOutputs {
     int finish(bool ok);
 
   private:
-    std::string refuseSaveState(const FileIdentity& existing);
+    struct IdentityHash {
+        std::size_t operator()(const FileIdentity& id) const {
+            return std::hash<std::uint64_t>{}(id.inode * 31 + id.device);
+        }
+    };
 
     const std::vector<std::string_view>& saveStates_;
     StandardOutput& out_;
     std::ostream& err_;
     bool listPaths_;
     char separator_;
-    FolderClaims folderClaims_;
-    // The suggested paths written in this call, by a hash of each (a path is
-    // not kept: a batch holds no more than a few words per file), with the
-    // save state that gave it.
-    std::unordered_map<std::size_t, std::string_view> writtenBy_;
-    // The save states' identities, looked up when a file about to be
+    // The files written in this call, each with the save state that gave it.
+    std::unordered_map<FileIdentity, std::string_view, IdentityHash> writtenBy_;
+    // The save states' identities, sorted, looked up when a file about to be
     // replaced is first met (a batch of new files never needs them).
-    std::optional<std::vector<std::pair<FileIdentity, std::string_view>>> saveStateIds_;
+    std::vector<FileIdentity> keep_;
 };
 
 }  // namespace quillorn::cli

@@ -2,7 +2,7 @@
 //
 // The handlers only note the signal; the run looks at the note between files
 // and stops there, so that nothing is left half done: the output writer holds
-// these signals back while a temporary file exists (see writeFileReplacing),
+// these signals back while a named temporary file exists (see writeFile),
 // and an output file that is written is listed before the run stops. The
 // note is the program's one piece of process-wide state, because a signal
 // handler can reach no other.

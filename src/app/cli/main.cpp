@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <iostream>
 
@@ -11,18 +14,28 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write should fail and be reported, not kill us.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // A standard descriptor that was closed is held by /dev/null, read-only:
+    // no file of the run takes its number, and what is written there fails.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDONLY) != fd) return 1;
+    }
     quillorn::cli::noteInterruptions();
     std::ios::sync_with_stdio(false);
     // Each message goes out whole in one write, flushed by the std::endl that
     // ends it, rather than one write for each piece: a batch that refuses
     // many save states spends its time on little else.
     std::cerr.unsetf(std::ios_base::unitbuf);
+    quillorn::cli::StandardOutput out;
     const quillorn::cli::ParsedCommandLine parsed = quillorn::cli::parseCommandLine(argc, argv);
-    if (parsed.exitCode) {
-        (*parsed.exitCode == 0 ? std::cout : std::cerr) << parsed.message;
+    if (parsed.exitCode && *parsed.exitCode != 0) {
+        std::cerr << parsed.message << std::flush;
         return *parsed.exitCode;
     }
-    quillorn::cli::StandardOutput out;
+    if (parsed.exitCode) {  // --help, --version and the like
+        if (out.write(parsed.message)) return 0;
+        std::cerr << "quillorn-cli: standard output: " << out.failure() << std::endl;
+        return 1;
+    }
     const int status = parsed.command == quillorn::cli::Command::Season
                            ? quillorn::cli::runSeason(parsed.season, out, std::cerr)
                            : quillorn::cli::runExtract(parsed.options, out, std::cerr);

@@ -320,6 +320,11 @@ std::vector<Row> rows() {
     return table;
 }
 
+// A case by its name in test listings.
+void PrintTo(const Row& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // A 64 KiB file system over a folder, for as long as it lives.
 class SmallDisk {
   public:

@@ -1,10 +1,14 @@
 // quillorn-cli stopped by SIGINT, SIGTERM or SIGHUP at a random moment of a
 // batch: no temporary file stays, every output file is either as it was or
 // whole, and what the run printed is exactly the files it wrote, line by line.
+// Killed by SIGKILL, the same but for the last file, which may be written and
+// not yet listed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -15,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "run/temp_files.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
 
@@ -26,7 +29,7 @@ namespace fs = std::filesystem;
 using test::readFile;
 
 constexpr int saveStateCount = 3000;
-constexpr int runs = 9;
+constexpr int runs = 16;
 constexpr int longestWaitMs = 600;  // before the signal; a run may end sooner
 const std::string oldFile = "last week's file";
 
@@ -72,18 +75,25 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    // A kill leaves nothing only where files can be made unnamed until they
+    // are whole: the test's own folder, on most file systems.
+    const int unnamed = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    const bool killable = unnamed >= 0;
+    if (killable) close(unnamed);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
     int stoppedEarly = 0;
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(seed));
-        // Every other run replaces files of last week instead of making new ones.
+        const int signal = signals[run % 4];
+        if (signal == SIGKILL && !killable) continue;
+        // Every other round of signals replaces files of last week instead of
+        // making new ones.
         const std::string out = "out" + std::to_string(run);
-        const bool replacing = run % 2 == 1;
+        const bool replacing = run / 4 % 2 == 1;
         fs::create_directory(dir / out);
         if (replacing) {
             for (const auto& [name, bytes] : expected) test::writeFile(dir / out / name, oldFile);
         }
-        const int signal = signals[run % 3];
         const int waitMs = std::uniform_int_distribution<int>(0, longestWaitMs)(random);
         const test::CliResult s = runAndSignal(dir.path(), argsInto(out), signal, waitMs);
 
@@ -101,16 +111,21 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
         }
         std::set<std::string> written;
         for (const auto& [name, bytes] : filesIn(dir / out)) {
-            EXPECT_FALSE(name.starts_with(tempFilePrefix)) << "temporary file left: " << name;
             const auto it = expected.find(name);
-            ASSERT_NE(it, expected.end()) << name;
+            ASSERT_NE(it, expected.end()) << "not an output file (a temporary one?): " << name;
             if (bytes == it->second) {
                 written.insert(name);
             } else {
                 EXPECT_TRUE(replacing && bytes == oldFile) << "torn file: " << name;
             }
         }
-        EXPECT_EQ(listed, written);
+        if (signal == SIGKILL) {
+            EXPECT_TRUE(
+                std::includes(written.begin(), written.end(), listed.begin(), listed.end()));
+            EXPECT_LE(written.size(), listed.size() + 1);
+        } else {
+            EXPECT_EQ(listed, written);
+        }
         if (!replacing && s.status == 0) {
             EXPECT_EQ(written.size(), expected.size());
         }

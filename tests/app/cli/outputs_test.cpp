@@ -1,11 +1,11 @@
 // quillorn-cli's output files: links, FIFOs, devices, modes, owners, hard
-// links, read-only files and folders, long names and temporary files left by
-// killed runs. One row each, with the exit status, the messages, what is
-// printed and every file of the folder afterwards: its type, its mode and,
-// where it matters, its owner and bytes. No row may leave a temporary file.
+// links, read-only files and folders, long names, one file under two names and
+// files named like temporary ones. One row each, with the exit status, the
+// messages, what is printed and every file of the folder afterwards: its
+// type, its mode and, where it matters, its owner and bytes, so that no row
+// may leave a temporary file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "run/temp_files.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
 
@@ -60,8 +59,7 @@ struct Row {
     std::vector<Entry> entries{};  // every entry of the folder afterwards, in order
     bool unprivileged = false;     // run as nobody, in a folder that nobody owns
     std::string fifo{};            // a FIFO that the test reads while the program runs
-    std::string stdoutTo{};        // a file of the folder that standard output goes to
-    std::string held{};  // a folder that the test claims (shared flock) while the program runs
+    std::string stdoutTo{};        // what standard output goes to: a file of the folder, or "&-"
 };
 
 char typeOf(const fs::path& path) {
@@ -312,53 +310,44 @@ std::vector<Row> rows() {
     readOnlyFolder.unprivileged = true;
     table.push_back(readOnlyFolder);
 
-    // Temporary files of killed runs: those older than a minute go when no
-    // other writer is at work in the folder; the rest, and names that only
-    // look alike, stay.
-    const std::string look = std::string(tempFilePrefix) + "x";
-    const auto leftBehind = [=](const fs::path& dir) {
+    // Files that are named like the program's temporary files are the user's:
+    // old or new, in the folder written into, in the folder of a named file
+    // and in the folder that a followed link leads into, they all stay.
+    const auto lookAlikes = [](const fs::path& dir) {
         copyState(dir);
-        fs::create_directory(dir / "sub");
-        const std::pair<fs::path, int> ages[] = {
-            {dir / tempFileName(0), 120},         {dir / tempFileName(1), 5},
-            {dir / tempFileName(5), 120},         {dir / look, 120},
-            {dir / "sub" / tempFileName(0), 120},
-        };
-        for (const auto& [path, age] : ages) {
-            writeFile(path, "half a file");
-            setAge(path, age);
+        fs::create_directories(dir / "sub");
+        fs::create_directories(dir / "real");
+        makeFile(dir / "real/p.txt", oldFile, 0644);
+        fs::create_symlink("real/p.txt", dir / "p.txt");
+        for (const char* folder : {"", "sub/", "real/"}) {
+            for (const char* name : {".quillorn-tmp-0", ".quillorn-tmp-7", ".quillorn-tmp-12",
+                                     ".quillorn-0123456789abcdef"}) {
+                const fs::path path = dir / (std::string(folder) + name);
+                writeFile(path, "the user's own");
+                setAge(path, 3600);
+            }
         }
     };
-    table.push_back({"TemporaryFilesLeftByKilledRunsAreRemoved",
-                     leftBehind,
-                     with({"--player-file", "p.txt", "--no-team"}),
-                     0,
-                     "",
-                     "p.txt\n",
-                     {{tempFileName(1), 'f', -1, "half a file"},
-                      {look, 'f', -1, "half a file"},
-                      {"p.txt", 'f', 0644, player},
-                      {"sub", 'd'},
-                      {"sub/" + tempFileName(0), 'f', -1, "half a file"},
-                      state}});
-    // Another writer at work in the folder (its claim held by the test): no
-    // temporary file can be told from one of its own, and all stay.
-    Row inUse{"TemporaryFilesOfAFolderInUseStay",
-              leftBehind,
-              with({"--player-file", "p.txt", "--no-team"}),
-              0,
-              "",
-              "p.txt\n",
-              {{tempFileName(0), 'f', -1, "half a file"},
-               {tempFileName(1), 'f', -1, "half a file"},
-               {tempFileName(5), 'f', -1, "half a file"},
-               {look, 'f', -1, "half a file"},
-               {"p.txt", 'f', 0644, player},
-               {"sub", 'd'},
-               {"sub/" + tempFileName(0), 'f', -1, "half a file"},
-               state}};
-    inUse.held = ".";
-    table.push_back(inUse);
+    std::vector<Entry> lookAlikesAfter;
+    for (const char* folder : {"", "sub/", "real/"}) {
+        for (const char* name : {".quillorn-tmp-0", ".quillorn-tmp-7", ".quillorn-tmp-12",
+                                 ".quillorn-0123456789abcdef"}) {
+            lookAlikesAfter.push_back({std::string(folder) + name, 'f', -1, "the user's own"});
+        }
+    }
+    const auto plus = [](std::vector<Entry> a, const std::vector<Entry>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    table.push_back({"FilesNamedLikeTemporaryFilesStay", lookAlikes,
+                     with({"--player-file", "p.txt", "--team-file", "sub/t.txt"}), 0, "",
+                     "p.txt\nsub/t.txt\n",
+                     plus(lookAlikesAfter, {{"p.txt", 'l', -1, "real/p.txt"},
+                                            {"real", 'd'},
+                                            {"real/p.txt", 'f', 0644, player},
+                                            {"sub", 'd'},
+                                            {"sub/t.txt", 'f', 0644, team},
+                                            state})});
 
     // One call, one write per file: outputs named twice, or naming a save
     // state, are a usage error and nothing is written.
@@ -385,6 +374,32 @@ std::vector<Row> rows() {
                          again,
                      "",
                      {{"p.txt", 'f', 0644, oldFile}, {"same.txt", 'l', -1, "p.txt"}, state}});
+    // Two new files that are one: through a link to the folder, and through a
+    // link to a file still to be made.
+    table.push_back({"OneNewFileNamedTwiceThroughALinkedFolder",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         fs::create_directory_symlink(".", dir / "L");
+                     },
+                     with({"--player-file", "L/X.txt", "--team-file", "X.txt"}),
+                     2,
+                     "--player-file and --team-file name one file, X.txt: a call writes each "
+                     "file once" +
+                         again,
+                     "",
+                     {{"L", 'l', -1, "."}, state}});
+    table.push_back({"OneNewFileNamedTwiceThroughALinkToIt",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         fs::create_symlink("Y.txt", dir / "LY");
+                     },
+                     with({"--player-file", "LY", "--team-file", "Y.txt"}),
+                     2,
+                     "--player-file and --team-file name one file, Y.txt: a call writes each "
+                     "file once" +
+                         again,
+                     "",
+                     {{"LY", 'l', -1, "Y.txt"}, state}});
     table.push_back({"OutputThatIsTheSaveState",
                      [](const fs::path& dir) {
                          copyState(dir);
@@ -459,6 +474,35 @@ std::vector<Row> rows() {
           {"b", 'd'},
           {"b/week03.sta", 'f', 0644},
           state}});
+    // A suggested name that links to the file an earlier save state wrote:
+    // that file is not written a second time.
+    table.push_back(
+        {"SuggestedNameThatLinksToAnEarlierGamesFile",
+         [](const fs::path& dir) {
+             copyState(dir);
+             fs::copy_file(dir / "week03.sta", dir / "week04.sta");
+             fs::create_symlink("03_NYG-DAL_player.txt", dir / "04_NYG-DAL_player.txt");
+         },
+         {"--emulator", "nesticle", "--no-team", "week03.sta", "week04.sta"},
+         1,
+         "quillorn-cli: 04_NYG-DAL_player.txt: not written: week04.sta and week03.sta, earlier "
+         "in this call, both give this name; to keep both, give them other names (one call "
+         "each, with --player-file and --team-file) or write them into one pair of files with "
+         "--combined\n",
+         "03_NYG-DAL_player.txt\n",
+         {{"03_NYG-DAL_player.txt", 'f', 0644, player},
+          {"04_NYG-DAL_player.txt", 'l', -1, "03_NYG-DAL_player.txt"},
+          state,
+          {"week04.sta", 'f'}}});
+    // A named file that is the other file's suggested name: written once.
+    table.push_back({"NamedFileThatIsTheOtherFilesSuggestedName",
+                     copyState,
+                     with({"--player-file", "03_NYG-DAL_team.txt"}),
+                     1,
+                     "quillorn-cli: 03_NYG-DAL_team.txt: not written: it is a file written "
+                     "earlier in this call\n",
+                     "03_NYG-DAL_team.txt\n",
+                     {{"03_NYG-DAL_team.txt", 'f', 0644, player}, state}});
     table.push_back({"SuggestedNameThatIsASaveState",
                      [](const fs::path& dir) {
                          copyState(dir);
@@ -520,7 +564,19 @@ std::vector<Row> rows() {
                    {{"full", 'c'}, {"p.txt", 'f', 0644, player}, state}};
     fullOutput.stdoutTo = "full";
     table.push_back(fullOutput);
+    Row closedOutput = fullOutput;
+    closedOutput.name = "StandardOutputClosed";
+    closedOutput.err = "quillorn-cli: standard output: Bad file descriptor\n";
+    closedOutput.entries = {{"p.txt", 'f', 0644, player}, state};
+    closedOutput.setup = copyState;
+    closedOutput.stdoutTo = "&-";
+    table.push_back(closedOutput);
     return table;
+}
+
+// A case by its name in test listings.
+void PrintTo(const Row& c, std::ostream* os) {
+    *os << c.name;
 }
 
 class OutputsTest : public ::testing::TestWithParam<Row> {
@@ -553,16 +609,9 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
         fifo = open((dir / row.fifo).c_str(), O_RDONLY | O_NONBLOCK);
         ASSERT_GE(fifo, 0);
     }
-    int held = -1;
-    if (!row.held.empty()) {
-        held = open((dir / row.held).c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_EQ(flock(held, LOCK_SH), 0);
-    }
-    const std::vector<std::string> before = listing(dir.path());
 
     const test::CliResult r = test::runCli(cli.c_str(), dir.path(), args);
 
-    if (held >= 0) close(held);
     std::string fromFifo;
     if (fifo >= 0) {
         char buffer[4096];
@@ -573,12 +622,6 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
     EXPECT_EQ(r.err, row.err);
     EXPECT_EQ(r.out, row.out);
     const std::vector<std::string> after = listing(dir.path());
-    for (const std::string& name : after) {
-        if (fs::path(name).filename().string().starts_with(tempFilePrefix)) {
-            EXPECT_NE(std::find(before.begin(), before.end(), name), before.end())
-                << "temporary file left: " << name;
-        }
-    }
     std::vector<std::string> expectedNames;
     for (const Entry& e : row.entries) expectedNames.push_back(e.name);
     std::sort(expectedNames.begin(), expectedNames.end());
@@ -605,6 +648,47 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputsTest, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+// What the program prints on its own, when standard output cannot take it:
+// the failure is told and the status is 1, not 0.
+struct PrintCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string redirect;  // of standard output, in a shell: ">full" or ">&-"
+    std::string reason;
+};
+
+// A case by its name in test listings.
+void PrintTo(const PrintCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnwritableOutputTest : public ::testing::TestWithParam<PrintCase> {
+  protected:
+    test::TempDir dir;
+};
+
+TEST_P(UnwritableOutputTest, IsToldWithStatusOne) {
+    const PrintCase& c = GetParam();
+    if (c.redirect == ">full" && mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+    std::vector<std::string> args{"-c", "exec \"$0\" \"$@\" " + c.redirect, QUILLORN_CLI};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::CliResult r = test::runCli("/bin/sh", dir.path(), args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quillorn-cli: standard output: " + c.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnwritableOutputTest,
+    ::testing::Values(
+        PrintCase{"VersionToAFullDevice", {"--version"}, ">full", "No space left on device"},
+        PrintCase{"HelpToAFullDevice", {"--help"}, ">full", "No space left on device"},
+        PrintCase{
+            "ExtractHelpToAFullDevice", {"extract", "--help"}, ">full", "No space left on device"},
+        PrintCase{"VersionToAClosedOutput", {"--version"}, ">&-", "Bad file descriptor"},
+        PrintCase{"HelpToAClosedOutput", {"--help"}, ">&-", "Bad file descriptor"}),
+    [](const ::testing::TestParamInfo<PrintCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quillorn

@@ -1,0 +1,122 @@
+// writeFile's last look before a replace, and the files it must keep: the
+// file first seen, then something else put in its place (a link, a FIFO,
+// another file, nothing), which is refused and left as it is.
+#include "run/output_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace quillorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+FileIdentity identityOf(const fs::path& path) {
+    struct stat st {};
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+struct Swap {
+    std::string name;
+    std::function<void(const fs::path& file)> swap;  // what happens to the file after the look
+    bool refused;
+};
+
+// A case by its name in test listings.
+void PrintTo(const Swap& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class StillTheFileSeenTest : public ::testing::TestWithParam<Swap> {
+  protected:
+    test::TempDir dir;
+};
+
+TEST_P(StillTheFileSeenTest, RefusesWhatTookTheFilesPlace) {
+    const Swap& s = GetParam();
+    const fs::path file = dir / "p.txt";
+    test::writeFile(file, "old");
+    const FileIdentity seen = identityOf(file);
+    s.swap(file);
+    const Status still = stillTheFileSeen(file.string(), seen);
+    EXPECT_EQ(still.ok(), !s.refused);
+    if (!still.ok()) {
+        EXPECT_EQ(still.failure().kind, Failure::Kind::Write);
+        EXPECT_EQ(still.failure().path, file.string());
+        EXPECT_EQ(still.failure().reason,
+                  "was replaced by another file while it was written, and is left as it is");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StillTheFileSeenTest,
+    ::testing::Values(Swap{"Unchanged", [](const fs::path&) {}, false},
+                      Swap{"WrittenInPlace",
+                           [](const fs::path& f) { test::writeFile(f, "new bytes"); }, false},
+                      Swap{"LinkToItself",
+                           [](const fs::path& f) {
+                               fs::rename(f, f.string() + ".real");
+                               fs::create_symlink("p.txt.real", f);
+                           },
+                           true},
+                      Swap{"Fifo",
+                           [](const fs::path& f) {
+                               fs::remove(f);
+                               ASSERT_EQ(mkfifo(f.c_str(), 0644), 0);
+                           },
+                           true},
+                      Swap{"AnotherFile",
+                           [](const fs::path& f) {
+                               const fs::path other = f.string() + ".new";
+                               test::writeFile(other, "old");
+                               fs::rename(other, f);
+                           },
+                           true},
+                      Swap{"Folder",
+                           [](const fs::path& f) {
+                               fs::remove(f);
+                               fs::create_directory(f);
+                           },
+                           true},
+                      Swap{"Removed", [](const fs::path& f) { fs::remove(f); }, true}),
+    [](const ::testing::TestParamInfo<Swap>& info) { return info.param.name; });
+
+TEST(WriteFile, KeepsTheFilesItIsToldToKeepAndReplacesOthers) {
+    test::TempDir dir;
+    const fs::path kept = dir / "kept.sta";
+    const fs::path other = dir / "other.txt";
+    test::writeFile(kept, "a save state");
+    test::writeFile(other, "last week");
+    const FileIdentity keep[] = {identityOf(kept)};
+
+    const Status refused = writeFile(kept.string(), "rows", keep);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.failure().reason, keptFileRefusal);
+    EXPECT_EQ(test::readFile(kept), "a save state");
+
+    EXPECT_TRUE(writeFile(other.string(), "rows", keep).ok());
+    EXPECT_EQ(test::readFile(other), "rows");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"kept.sta", "other.txt"}));
+}
+
+TEST(WriteFile, TellsWhatCannotBeWrittenAsAWriteFailureOfItsPath) {
+    test::TempDir dir;
+    const std::string missing = (dir / "no/such/folder/p.txt").string();
+    const Status written = writeFile(missing, "rows");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.failure().kind, Failure::Kind::Write);
+    EXPECT_EQ(written.failure().path, missing);
+    EXPECT_EQ(written.failure().reason, "No such file or directory");
+    EXPECT_TRUE(dir.names().empty());
+}
+
+}  // namespace
+}  // namespace quillorn
