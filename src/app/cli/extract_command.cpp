@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
-#include <system_error>
 
 #include "app/cli/call_outputs.h"
+#include "app/cli/cli_paths.h"
 #include "input/save_state.h"
 #include "run/extraction.h"
 
@@ -16,29 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view program = "quillorn-cli";
-
-// What dir / name gives for any plain file name: the folder with a separator
-// when one is needed, worked out once for a whole batch.
-std::string folderPrefix(const fs::path& dir) {
-    std::string prefix = (dir / "x").string();
-    prefix.pop_back();
-    return prefix;
-}
-
-bool isAbsolute(std::string_view path) {
-#ifdef _WIN32
-    return fs::path(path).is_absolute();
-#else
-    return !path.empty() && path.front() == '/';  // as path::is_absolute, without parsing
-#endif
-}
-
-// What std::filesystem::absolute gives, with the working folder looked up
-// once for a whole batch rather than once for each save state.
-std::string fullPath(std::string_view path, const std::string& workingPrefix) {
-    if (path.empty() || workingPrefix.empty() || isAbsolute(path)) return std::string(path);
-    return workingPrefix + std::string(path);
-}
 
 }  // namespace
 
@@ -179,20 +156,8 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
         named.begin(), named.end(), [](const NamedOutput& n) { return isStandardOutput(n.path); });
     CallOutputs outputs(options.saveStates, out, err, listPaths,
                         options.nullSeparated ? '\0' : '\n');
-    if (!dir.empty()) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (ec || !fs::is_directory(dir)) {
-            err << program << ": " << options.outputDir << ": "
-                << (ec ? ec.message() : std::string("is not a folder")) << std::endl;
-            return 1;
-        }
-    }
-
-    std::error_code ec;
-    const fs::path working = fs::current_path(ec);
-    Batch batch{options, ec ? std::string() : folderPrefix(working), folderPrefix(dir), outputs,
-                err};
+    if (!makeOutputFolder(options.outputDir, err)) return 1;
+    Batch batch{options, workingFolderPrefix(), folderPrefix(dir), outputs, err};
 
     bool ok = true;
     if (!options.combined) {

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <ostream>
 #include <span>
-#include <system_error>
 
 #include "app/cli/call_outputs.h"
+#include "app/cli/cli_paths.h"
 #include "app/cli/extract_command.h"
 #include "input/failure.h"
 #include "input/read_only_file.h"
@@ -175,11 +175,6 @@ struct Count {
             err << program << ": warning: " << input(index) << ": " << warning << std::endl;
     }
 };
-
-std::string fullPath(std::string_view path, const std::string& workingPrefix) {
-    if (path.empty() || workingPrefix.empty() || path.front() == '/') return std::string(path);
-    return workingPrefix + std::string(path);
-}
 
 // Tells what became of one game's rows; false when the game is not counted.
 bool tell(Count& count, std::uint32_t index, const season::AddResult& added,
@@ -395,25 +390,9 @@ void countAll(Count& count, const CallOutputs& outputs) {
 
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err) {
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
+    if (!makeOutputFolder(options.outputDir, err)) return 1;
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
-    if (!dir.empty()) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (ec || !fs::is_directory(dir)) {
-            err << program << ": " << options.outputDir << ": "
-                << (ec ? ec.message() : std::string("is not a folder")) << std::endl;
-            return 1;
-        }
-    }
-    std::error_code ec;
-    const fs::path working = fs::current_path(ec);
-    std::string workingPrefix;
-    if (!ec) {
-        workingPrefix = (working / "x").string();
-        workingPrefix.pop_back();
-    }
-
-    Count count{options, workingPrefix, {}, err, true, {}, {}, {}, {}};
+    Count count{options, workingFolderPrefix(), {}, err, true, {}, {}, {}, {}};
     countAll(count, outputs);
     if (count.book.needsRecount && !outputs.mustStop()) {
         // A game counted before was refused later: count again without it.
