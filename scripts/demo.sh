@@ -10,16 +10,7 @@ mkdir -p "$log_dir"
 log=$log_dir/demo-build.log
 : >"$log"
 
-# Runs a step with its output in the log; shows the log's end if it fails.
-quietly() {
-    echo "\$ $*" >>"$log"
-    "$@" >>"$log" 2>&1 || {
-        local status=$?
-        echo "demo: '$*' failed (status $status); the end of $log:" >&2
-        tail -n 30 "$log" >&2
-        exit "$status"
-    }
-}
+. scripts/quietly.sh
 
 echo "Quillorn demo: builds quillorn-cli, then extracts the example save states."
 scripts/install-deps.sh core
@@ -42,6 +33,8 @@ run extract --emulator virtuanes --output-dir out examples/week03.st0
 # A real save state of Nestopia 1.52: auto finds the game's memory by its format.
 run extract --emulator auto --output-dir out examples/week21.nst
 run extract --emulator nesticle --combined out/season --no-team examples/week01.sta
+# The season book of the files just written: standings, totals and a page.
+run season --output-dir out/book out/0*_team.txt out/0*_player.txt out/2*_team.txt out/2*_player.txt
 
 echo "First lines of out/01_NYG-DAL_player.txt:"
 head -n 3 out/01_NYG-DAL_player.txt
@@ -50,6 +43,9 @@ echo "out/01_NYG-DAL_team.txt:"
 cat out/01_NYG-DAL_team.txt
 echo
 echo
-echo "The files are in $(pwd)/out:"
-ls out
+echo "out/book/standings.csv:"
+cat out/book/standings.csv
+echo
+echo "The files are in $(pwd)/out (open out/book/season.html in a browser):"
+ls out out/book
 exit $status

@@ -35,16 +35,7 @@ log_dir=${QUILLORN_LOG_DIR:-build-logs}
 mkdir -p "$log_dir"
 log=$log_dir/package-windows.log
 : >"$log"
-# Runs a step with its output in the log; shows the log's end if it fails.
-quietly() {
-    echo "\$ $*" >>"$log"
-    "$@" >>"$log" 2>&1 || {
-        local status=$?
-        echo "package-windows: '$*' failed (status $status); the end of $log:" >&2
-        tail -n 30 "$log" >&2
-        exit "$status"
-    }
-}
+. scripts/quietly.sh
 
 echo "== Windows program $version (Release, i686, static; cmake's output in $log)"
 quietly cmake -S . -B "$build" --toolchain cmake/mingw-i686.cmake \

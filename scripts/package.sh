@@ -13,16 +13,7 @@ mkdir -p dist "$log_dir"
 log=$log_dir/package.log
 : >"$log"
 
-# Runs a step with its output in the log; shows the log's end if it fails.
-quietly() {
-    echo "\$ $*" >>"$log"
-    "$@" >>"$log" 2>&1 || {
-        local status=$?
-        echo "package: '$*' failed (status $status); the end of $log:" >&2
-        tail -n 30 "$log" >&2
-        exit "$status"
-    }
-}
+. scripts/quietly.sh
 
 # The same sources give the same package, from a clone or from a source
 # export: the files' times come from CHANGELOG.md's newest release.

@@ -1,12 +1,12 @@
 #!/bin/bash
-# Renders docs/quillorn-dialog.png from the real program on a virtual X
-# screen: bash docs/make-dialog-screenshot.sh [path/to/quillorn]
+# Renders docs/images/qt-dialog.png from the real program on a virtual X
+# screen: bash docs/images/make-dialog-screenshot.sh [path/to/quillorn]
 # Needs xvfb (xvfb-run), x11-utils (xwininfo), imagemagick (import) and a
 # window manager for the title bar (openbox).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-program=${1:-$here/../build-qt/bin/quillorn}
-out=$here/quillorn-dialog.png
+program=${1:-$here/../../build/bin/quillorn}
+out=$here/qt-dialog.png
 
 if [[ -z ${QUILLORN_ON_XVFB:-} ]]; then
     QUILLORN_ON_XVFB=1 exec xvfb-run -a -s "-screen 0 400x300x24" "$0" "$program"
