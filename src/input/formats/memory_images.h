@@ -14,7 +14,7 @@ inline constexpr std::size_t workRamSize = 0x2000;   // $6000-$7FFF
 inline constexpr std::size_t nameTableSize = 0x800;  // name-table RAM, page 0 first
 
 // Each image as found in a save state. held counts the bytes the file gave;
-// readMemoryImages refuses a state that holds fewer than an image's size (in
+// walkSaveState refuses a state that holds fewer than an image's size (in
 // the layout, the rest would read -1).
 struct MemoryImages {
     std::array<std::uint8_t, cpuRamSize> cpuRam{};
