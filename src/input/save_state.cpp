@@ -181,6 +181,18 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
     if (!opened) return opened.failure();
     ReadOnlyFile& file = *opened;
     const std::int64_t size = file.size();
+    if (size <= smallFileSize) {
+        // One read costs less than the reads of the regions one by one.
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        bytes.resize(file.readAt(0, bytes));
+        Result<SaveState> state = openSaveState(std::span<const std::uint8_t>(bytes), choice);
+        if (!state) {
+            Failure failure = state.failure();
+            failure.path = path;
+            return failure;
+        }
+        return state;
+    }
     const auto fileRead = [&file](std::int64_t offset, std::span<std::uint8_t> out) {
         return file.readAt(offset, out);
     };

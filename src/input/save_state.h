@@ -73,6 +73,10 @@ std::optional<SourceChoice> choiceNamed(std::string_view name);
 // fixed offsets, saying why). Any other file has only the game's bytes read.
 inline constexpr std::int64_t wholeFileLimit = formats::largestSaveState;
 
+// A file up to this size is read whole in one read, whatever its signature:
+// fewer system calls than a read of each region.
+inline constexpr std::int64_t smallFileSize = std::int64_t{1} << 20;
+
 // The team names' stretch: team 1's three characters, and team 2's 32 bytes on.
 inline constexpr std::int32_t teamNamesSize = secondTeamNameDistance + 3;
 
