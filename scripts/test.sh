@@ -83,12 +83,12 @@ suite() {
     results+=("$xml")
     # ctest's own summary, e.g. "100% tests passed, 0 tests failed out of 812".
     sed -n 's/^\([0-9]*% tests passed.*\)/  \1/p' "$log"
-    [[ $s -eq 0 ]] || echo "  $s not run (see $log)"
+    [[ $s -eq 0 ]] || echo "  $s skipped (see $log)"
     if [[ $status -ne 0 && $f -eq 0 ]]; then
         broken+=("$name: ctest ended with status $status, see $log")
     fi
     local line="$name: $p passed, $f failed"
-    [[ $s -eq 0 ]] || line+=", $s not run"
+    [[ $s -eq 0 ]] || line+=", $s skipped"
     suite_lines+=("$line")
 }
 
@@ -127,7 +127,7 @@ if [[ ${#broken[@]} -gt 0 ]]; then
     printf '  %s\n' "${broken[@]}"
 fi
 line="$passed passed, $failed failed"
-[[ $skipped -eq 0 ]] || line+=", $skipped not run"
+[[ $skipped -eq 0 ]] || line+=", $skipped skipped"
 [[ ${#broken[@]} -eq 0 ]] || line+=", ${#broken[@]} steps broken"
 echo "$line"
 [[ $failed -eq 0 && ${#broken[@]} -eq 0 ]]
