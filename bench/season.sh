@@ -18,7 +18,7 @@
 # large season needs BIG * 13.6 kB of disk in the temporary folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build-bench}
+build=$(cd "${1:-$root/build-bench}" && pwd)
 cli=$build/bin/quillorn-cli
 gen=$build/bin/quillorn-gen
 count=${COUNT:-2000}
