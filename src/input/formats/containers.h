@@ -19,17 +19,17 @@ enum class Container { Rzip, Rastate };
 // "RASTATE" 0x01.
 std::optional<Container> detectContainer(std::span<const std::uint8_t> head);
 
-// An RZIP file inflated whole into inflated: a 20-byte header ("#RZIPv\x01#",
-// a 32-bit chunk size, a 64-bit total size), then chunks of a 32-bit length
-// and an independent zlib stream of at most the chunk size. The chunk table
-// is checked before anything is inflated; each chunk must inflate to its
-// share of the total.
-Fault inflateRzip(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& inflated);
+// An RZIP file inflated whole: a 20-byte header ("#RZIPv\x01#", a 32-bit
+// chunk size, a 64-bit total size), then chunks of a 32-bit length and an
+// independent zlib stream of at most the chunk size. The chunk table is
+// checked before anything is inflated; each chunk must inflate to its share
+// of the total.
+Result<std::vector<std::uint8_t>> inflateRzip(std::span<const std::uint8_t> file);
 
 // The core's data in a RASTATE file: "RASTATE" 0x01, then blocks of a 4-byte
 // tag, a 32-bit length and the data padded to a multiple of 8, up to "END ".
 // "MEM " holds the core's data; others (replays, achievements) are skipped.
-// Gives the data's place in file.
-Fault findRastateCore(std::span<const std::uint8_t> file, std::int64_t& begin, std::int64_t& size);
+// Gives the data, a part of file.
+Result<std::span<const std::uint8_t>> findRastateCore(std::span<const std::uint8_t> file);
 
 }  // namespace quillorn::formats

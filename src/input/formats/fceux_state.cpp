@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "input/formats/format_readers.h"
@@ -34,11 +35,11 @@ class Body {
             inflateInto(stream, std::span(inflated_.get(), static_cast<std::size_t>(length)),
                         StreamEnd::AtSize);
         bytes_ = std::span(inflated_.get(), got.produced);
-        error_ = got.error;
+        stream_ = got.status;
     }
     const std::string& label() const { return label_; }
 
-    // Short only where the stream broke or ended early, which error_ tells.
+    // Short only where the stream broke or ended early, which stream_ tells.
     bool read(std::span<std::uint8_t> out) {
         if (out.size() > bytes_.size() - next_) return false;
         std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(next_), out.size(), out.begin());
@@ -50,10 +51,14 @@ class Body {
         next_ += static_cast<std::size_t>(count);
         return true;
     }
-    bool endsHere() const { return error_.empty(); }
-    std::string failure() const {
-        if (compressed_) return label_ + " save state: the zlib body " + error_;
-        return label_ + " save state: the file cannot be read";
+    bool endsHere() const { return stream_.ok(); }
+    // Why the body could not be read, then more, where it was read to its end.
+    Failure failure(std::string_view more = {}) const {
+        if (compressed_ && !stream_.ok()) {
+            return damaged(label_ + " save state: the zlib body " + stream_.failure().reason +
+                           std::string(more));
+        }
+        return damaged(label_ + " save state: the file cannot be read" + std::string(more));
     }
 
   private:
@@ -62,7 +67,7 @@ class Body {
     std::string label_;
     bool compressed_ = false;
     std::unique_ptr<std::uint8_t[]> inflated_;
-    std::string error_;
+    Status stream_;  // how the zlib stream inflated
 };
 
 struct Wanted {
@@ -83,7 +88,7 @@ std::string entryName(std::span<const std::uint8_t> name) {
 }
 
 // Walks the sections of a body of length bytes to the three images.
-Fault readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) {
+Status readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) {
     const std::string& label = body.label();
     std::array<Wanted, 3> wanted{{
         {1, "RAM\0", "CPU RAM", images.cpuRam, &images.cpuRamHeld},
@@ -95,16 +100,17 @@ Fault readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) 
     while (at < length) {
         std::array<std::uint8_t, 5> section;
         if (length - at < section.size()) {
-            return label + " save state: a section header at body byte " + std::to_string(at) +
-                   " is cut short by the end of the body";
+            return damaged(label + " save state: a section header at body byte " +
+                           std::to_string(at) + " is cut short by the end of the body");
         }
         if (!body.read(section)) return body.failure();
         const std::uint64_t size = readU32(section, 1);
         at += section.size();
         if (size > length - at) {
-            return label + " save state: section " + std::to_string(section[0]) + " at body byte " +
-                   std::to_string(at - section.size()) + " is " + std::to_string(size) +
-                   " bytes long, past the end of the body (" + std::to_string(length) + " bytes)";
+            return damaged(label + " save state: section " + std::to_string(section[0]) +
+                           " at body byte " + std::to_string(at - section.size()) + " is " +
+                           std::to_string(size) + " bytes long, past the end of the body (" +
+                           std::to_string(length) + " bytes)");
         }
         const bool walked = std::any_of(wanted.begin(), wanted.end(),
                                         [&](const Wanted& w) { return w.section == section[0]; });
@@ -117,16 +123,18 @@ Fault readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) 
         while (in < size) {
             std::array<std::uint8_t, 8> entry;
             if (size - in < entry.size()) {
-                return label + " save state: an entry header in section " +
-                       std::to_string(section[0]) + " is cut short by the end of the section";
+                return damaged(label + " save state: an entry header in section " +
+                               std::to_string(section[0]) +
+                               " is cut short by the end of the section");
             }
             if (!body.read(entry)) return body.failure();
             in += entry.size();
             const std::uint64_t entryLength = readU32(entry, 4);
             if (entryLength > size - in) {
-                return label + " save state: entry " + entryName(std::span(entry).first(4)) +
-                       " in section " + std::to_string(section[0]) + " is " +
-                       std::to_string(entryLength) + " bytes long, past the end of its section";
+                return damaged(label + " save state: entry " +
+                               entryName(std::span(entry).first(4)) + " in section " +
+                               std::to_string(section[0]) + " is " + std::to_string(entryLength) +
+                               " bytes long, past the end of its section");
             }
             std::uint64_t left = entryLength;
             for (Wanted& w : wanted) {
@@ -146,13 +154,14 @@ Fault readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) 
         at += size;
     }
     if (!body.endsHere()) {
-        return body.failure() + " (" + std::to_string(length) + " bytes)";
+        return body.failure(" (" + std::to_string(length) + " bytes)");
     }
     for (const Wanted& w : wanted) {
         if (!w.found) {
-            return std::string(label + " save state: holds no ") + w.imageName + " (no entry " +
-                   entryName(std::span(reinterpret_cast<const std::uint8_t*>(w.entry), 4)) +
-                   " in section " + std::to_string(w.section) + ")";
+            return damaged(std::string(label + " save state: holds no ") + w.imageName +
+                           " (no entry " +
+                           entryName(std::span(reinterpret_cast<const std::uint8_t*>(w.entry), 4)) +
+                           " in section " + std::to_string(w.section) + ")");
         }
     }
     return {};
@@ -160,25 +169,26 @@ Fault readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) 
 
 }  // namespace
 
-Fault readFceuxImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+Status readFceuxImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
     const auto size = static_cast<std::int64_t>(bytes.size());
     if (size < headerSize || !startsWith(bytes, "FCSX")) {
-        return "not an FCEUX save state: it does not begin with \"FCSX\"";
+        return damaged("not an FCEUX save state: it does not begin with \"FCSX\"");
     }
     const std::uint64_t length = readU32(bytes, 4);
     const std::uint32_t compressed = readU32(bytes, 12);
     const std::int64_t available = size - headerSize;
     if (compressed == rawBody) {
         if (static_cast<std::int64_t>(length) > available) {
-            return "FCEUX save state: the body of " + std::to_string(length) +
-                   " bytes runs past the end of the file (" + std::to_string(size) + " bytes)";
+            return damaged("FCEUX save state: the body of " + std::to_string(length) +
+                           " bytes runs past the end of the file (" + std::to_string(size) +
+                           " bytes)");
         }
         Body body(bytes.subspan(headerSize, static_cast<std::size_t>(length)), "FCEUX");
         return readFceuxSections(body, length, images);
     }
     if (compressed > available) {
-        return "FCEUX save state: the compressed body of " + std::to_string(compressed) +
-               " bytes runs past the end of the file (" + std::to_string(size) + " bytes)";
+        return damaged("FCEUX save state: the compressed body of " + std::to_string(compressed) +
+                       " bytes runs past the end of the file (" + std::to_string(size) + " bytes)");
     }
     if (length > static_cast<std::uint64_t>(largestSaveState)) {
         return tooLarge("FCEUX save state: it states a body of " + std::to_string(length) +
@@ -189,15 +199,15 @@ Fault readFceuxImages(std::span<const std::uint8_t> bytes, MemoryImages& images)
     return readFceuxSections(body, length, images);
 }
 
-Fault readFceummImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+Status readFceummImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
     const auto size = static_cast<std::int64_t>(bytes.size());
     if (size < headerSize || !startsWith(bytes, "FCS\xFF")) {
-        return "not an FCEUmm save state: it does not begin with \"FCS\" and 0xFF";
+        return damaged("not an FCEUmm save state: it does not begin with \"FCS\" and 0xFF");
     }
     const std::int64_t length = readU32(bytes, 4);
     if (length > size - headerSize) {
-        return "FCEUmm save state: the body of " + std::to_string(length) +
-               " bytes runs past the end of the file (" + std::to_string(size) + " bytes)";
+        return damaged("FCEUmm save state: the body of " + std::to_string(length) +
+                       " bytes runs past the end of the file (" + std::to_string(size) + " bytes)");
     }
     Body body(bytes.subspan(headerSize, static_cast<std::size_t>(length)), "FCEUmm");
     return readFceuxSections(body, static_cast<std::uint64_t>(length), images);

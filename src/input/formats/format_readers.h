@@ -11,12 +11,12 @@
 
 namespace quillorn::formats {
 
-Fault readNestopiaImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
-Fault readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
-Fault readFceuxImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
-Fault readFceummImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
-Fault readQuickNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
-Fault readMesenImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
-Fault readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Status readNestopiaImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Status readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Status readFceuxImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Status readFceummImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Status readQuickNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Status readMesenImages(std::span<const std::uint8_t> bytes, MemoryImages& images);
+Status readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& images);
 
 }  // namespace quillorn::formats

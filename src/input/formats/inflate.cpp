@@ -10,6 +10,8 @@
 #include <libdeflate.h>
 #endif
 
+#include "input/formats/walk_bytes.h"
+
 namespace quillorn::formats {
 namespace {
 
@@ -41,21 +43,21 @@ struct ZlibInflater {
     bool ready = false;
 };
 
-std::string inflateByZlib(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out,
-                          StreamEnd end, std::size_t& produced) {
+Status inflateByZlib(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out,
+                     StreamEnd end, std::size_t& produced) {
     ZlibInflater inflater;
-    if (!inflater.ready) return "zlib could not start";
+    if (!inflater.ready) return damaged("zlib could not start");
     z_stream& z = inflater.z;
     constexpr std::size_t largestPiece = std::numeric_limits<uInt>::max();
     std::size_t consumed = 0;
     std::uint8_t probe = 0;
-    std::string error;
+    const char* error = nullptr;  // what is wrong with the stream, once something is
     bool ended = false;
     // Inflates up to count bytes into target, got of them, until the stream
     // ends or breaks.
     const auto run = [&](std::uint8_t* target, std::size_t count, std::size_t& got) {
         got = 0;
-        while (got < count && error.empty() && !ended) {
+        while (got < count && !error && !ended) {
             if (z.avail_in == 0) {
                 if (consumed == stream.size()) {
                     error = "is cut short";
@@ -79,14 +81,15 @@ std::string inflateByZlib(std::span<const std::uint8_t> stream, std::span<std::u
         }
     };
     run(out.data(), out.size(), produced);
-    if (error.empty() && produced < out.size()) error = "ends before its stated size";
-    if (error.empty() && end == StreamEnd::AtSize && !ended) {
+    if (!error && produced < out.size()) error = "ends before its stated size";
+    if (!error && end == StreamEnd::AtSize && !ended) {
         // One byte more than the stated size: only the stream's end may answer.
         std::size_t more = 0;
         run(&probe, 1, more);
         if (more > 0) error = "inflates to more than its stated size";
     }
-    return error;
+    if (error) return damaged(error);
+    return {};
 }
 
 }  // namespace
@@ -100,7 +103,7 @@ Inflated inflateInto(std::span<const std::uint8_t> stream, std::span<std::uint8_
         return inflated;
     }
 #endif
-    inflated.error = inflateByZlib(stream, out, end, inflated.produced);
+    inflated.status = inflateByZlib(stream, out, end, inflated.produced);
     return inflated;
 }
 

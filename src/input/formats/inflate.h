@@ -3,7 +3,8 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
+
+#include "input/failure.h"
 
 namespace quillorn::formats {
 
@@ -14,8 +15,9 @@ enum class StreamEnd {
 
 struct Inflated {
     std::size_t produced = 0;  // the bytes of out the stream filled before it ended or broke
-    std::string error;         // what is wrong with the stream ("ends before its stated
-                               // size", "is not a valid zlib stream"...), or empty
+    Status status;             // a Damaged failure where the stream is unsound, its reason
+                               // what is wrong with it ("ends before its stated size", "is
+                               // not a valid zlib stream"...), for the caller to place
 };
 
 // Inflates stream into out, whose size is the stream's stated size, which

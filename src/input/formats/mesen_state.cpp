@@ -44,24 +44,25 @@ std::int64_t u32At(std::span<const std::uint8_t> file, std::int64_t offset) {
 }
 
 // Checks that [begin, end) is a run of blocks; gives the first two.
-Fault walkBlocks(std::span<const std::uint8_t> file, std::int64_t begin, std::int64_t end,
-                 const char* component, std::array<Block, 2>& first, std::size_t& count) {
+Status walkBlocks(std::span<const std::uint8_t> file, std::int64_t begin, std::int64_t end,
+                  const char* component, std::array<Block, 2>& first, std::size_t& count) {
     count = 0;
     for (std::int64_t offset = begin; offset < end;) {
         if (end - offset < 8) {
-            return prefix + "in the " + component + " component, a block header" + at(offset) +
-                   " is cut short by the end of the component";
+            return damaged(prefix + "in the " + component + " component, a block header" +
+                           at(offset) + " is cut short by the end of the component");
         }
         const std::int64_t length = u32At(file, offset);
         const std::int64_t again = u32At(file, offset + 4);
         if (again != length) {
-            return prefix + "in the " + component + " component, the block" + at(offset) +
-                   " states two lengths that differ (" + std::to_string(length) + " and " +
-                   std::to_string(again) + ")";
+            return damaged(prefix + "in the " + component + " component, the block" + at(offset) +
+                           " states two lengths that differ (" + std::to_string(length) + " and " +
+                           std::to_string(again) + ")");
         }
         if (length > end - offset - 8) {
-            return prefix + "in the " + component + " component, the block" + at(offset) + " is " +
-                   std::to_string(length) + " bytes long, past the end of the component";
+            return damaged(prefix + "in the " + component + " component, the block" + at(offset) +
+                           " is " + std::to_string(length) +
+                           " bytes long, past the end of the component");
         }
         if (count < first.size()) first[count] = {offset + 8, length};
         ++count;
@@ -78,19 +79,20 @@ struct Array {
 
 // Reads the arrays that follow one another from offset up to end.
 template <std::size_t N>
-Fault readArrays(std::span<const std::uint8_t> file, std::int64_t offset, std::int64_t end,
-                 const std::array<const char*, N>& names, std::array<Array, N>& arrays,
-                 const char* where) {
+Status readArrays(std::span<const std::uint8_t> file, std::int64_t offset, std::int64_t end,
+                  const std::array<const char*, N>& names, std::array<Array, N>& arrays,
+                  const char* where) {
     for (std::size_t i = 0; i < N; ++i) {
         if (end - offset < 4) {
-            return prefix + "the " + where + "'s " + names[i] + " array" + at(offset) +
-                   " is cut short by the end of its block";
+            return damaged(prefix + "the " + where + "'s " + names[i] + " array" + at(offset) +
+                           " is cut short by the end of its block");
         }
         const std::int64_t bytes = u32At(file, offset);
         if (bytes > end - offset - 4) {
-            return prefix + "the " + where + "'s " + names[i] + " array" + at(offset) + " counts " +
-                   std::to_string(bytes) + " bytes, past the end of its block (" +
-                   std::to_string(end - offset - 4) + " bytes left)";
+            return damaged(prefix + "the " + where + "'s " + names[i] + " array" + at(offset) +
+                           " counts " + std::to_string(bytes) +
+                           " bytes, past the end of its block (" +
+                           std::to_string(end - offset - 4) + " bytes left)");
         }
         arrays[i] = {offset + 4, bytes};
         offset += 4 + bytes;
@@ -112,30 +114,32 @@ bool isZlibHeader(std::uint8_t cmf, std::uint8_t flg) {
 
 }  // namespace
 
-Fault readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) {
+Status readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) {
     const auto size = static_cast<std::int64_t>(file.size());
     if (!startsWith(file, "MST")) {
-        return "not a Mesen save state: it does not begin with \"MST\"";
+        return damaged("not a Mesen save state: it does not begin with \"MST\"");
     }
-    if (size < headerSize + 4) return prefix + "the header is cut short by the end of the file";
+    if (size < headerSize + 4)
+        return damaged(prefix + "the header is cut short by the end of the file");
     const auto header = file.first(headerSize);
     if (!std::all_of(header.begin() + sha1At, header.end(),
                      [](std::uint8_t c) { return std::isxdigit(c) != 0; })) {
-        return prefix + "the cartridge's SHA-1" + at(sha1At) +
-               " is not 40 hexadecimal digits (format version " +
-               std::to_string(readU32(header, versionsEnd - 4)) + ")";
+        return damaged(prefix + "the cartridge's SHA-1" + at(sha1At) +
+                       " is not 40 hexadecimal digits (format version " +
+                       std::to_string(readU32(header, versionsEnd - 4)) + ")");
     }
     std::int64_t offset = headerSize;
     std::int64_t length = 0;
-    const auto readLength = [&](const char* what) -> Fault {
+    const auto readLength = [&](const char* what) -> Status {
         if (size - offset < 4) {
-            return prefix + "the length of the " + what + at(offset) +
-                   " is cut short by the end of the file";
+            return damaged(prefix + "the length of the " + what + at(offset) +
+                           " is cut short by the end of the file");
         }
         length = u32At(file, offset);
         if (length > size - offset - 4) {
-            return prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
-                   " bytes long, past the end of the file (" + std::to_string(size) + " bytes)";
+            return damaged(prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
+                           " bytes long, past the end of the file (" + std::to_string(size) +
+                           " bytes)");
         }
         return {};
     };
@@ -147,56 +151,59 @@ Fault readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) 
         u32At(file, offset) <= size - offset - 4) {
         offset += 4 + u32At(file, offset);
     }
-    Fault reason = readLength("ROM name");
-    if (!reason.empty()) return reason;
+    Status reason = readLength("ROM name");
+    if (!reason.ok()) return reason;
     offset += 4 + length;
 
     for (std::size_t i = 0; i < componentNames.size(); ++i) {
         reason = readLength((std::string(componentNames[i]) + " component").c_str());
-        if (!reason.empty()) return reason;
+        if (!reason.ok()) return reason;
         std::array<Block, 2> first;
         std::size_t count = 0;
         reason = walkBlocks(file, offset + 4, offset + 4 + length, componentNames[i], first, count);
-        if (!reason.empty()) return reason;
+        if (!reason.ok()) return reason;
         if (i == memoryManager) {
-            if (count == 0) return prefix + "the MemoryManager component holds no block";
+            if (count == 0) return damaged(prefix + "the MemoryManager component holds no block");
             std::array<Array, 1> ram;
             reason = readArrays<1>(file, first[0].begin, first[0].begin + first[0].size,
                                    {"CPU RAM"}, ram, "MemoryManager");
-            if (!reason.empty()) return reason;
+            if (!reason.ok()) return reason;
             if (ram[0].count != cpuRamSize) {
-                return prefix + "the MemoryManager's CPU RAM array" + at(ram[0].begin - 4) +
-                       " counts " + std::to_string(ram[0].count) + " bytes, not " +
-                       std::to_string(cpuRamSize);
+                return damaged(prefix + "the MemoryManager's CPU RAM array" + at(ram[0].begin - 4) +
+                               " counts " + std::to_string(ram[0].count) + " bytes, not " +
+                               std::to_string(cpuRamSize));
             }
             readImage(file, ram[0], images.cpuRam, images.cpuRamHeld);
         }
         if (i == mapper) {
             if (count < 2 || first[0].size != 1) {
-                return prefix + "the Mapper component" + at(offset) +
-                       " does not begin with a 1-byte name-table count and a block of memory";
+                return damaged(
+                    prefix + "the Mapper component" + at(offset) +
+                    " does not begin with a 1-byte name-table count and a block of memory");
             }
             const std::uint8_t nameTables = byteAt(first[0].begin);
             std::array<Array, 4> arrays;
             const std::array<const char*, 4> names{"chrRam", "workRam", "saveRam", "nametableRam"};
             const Block memory = first[1];
             if (memory.size < 4) {
-                return prefix + "the Mapper's memory block" + at(memory.begin - 8) + " is " +
-                       std::to_string(memory.size) + " bytes long, too short for its mirroring";
+                return damaged(prefix + "the Mapper's memory block" + at(memory.begin - 8) +
+                               " is " + std::to_string(memory.size) +
+                               " bytes long, too short for its mirroring");
             }
             reason = readArrays<4>(file, memory.begin + 4, memory.begin + memory.size, names,
                                    arrays, "Mapper");
-            if (!reason.empty()) return reason;
+            if (!reason.ok()) return reason;
             const std::int64_t nameTableBytes = std::int64_t{nameTables} * 0x400;
             if (arrays[3].count != nameTableBytes) {
-                return prefix + "the Mapper's nametableRam array counts " +
-                       std::to_string(arrays[3].count) + " bytes, but its name-table count of " +
-                       std::to_string(nameTables) + " needs " + std::to_string(nameTableBytes);
+                return damaged(prefix + "the Mapper's nametableRam array counts " +
+                               std::to_string(arrays[3].count) +
+                               " bytes, but its name-table count of " + std::to_string(nameTables) +
+                               " needs " + std::to_string(nameTableBytes));
             }
             // A battery board keeps the RAM at $6000 in saveRam, any other in workRam.
             const Array& workRam = arrays[2].count > 0 ? arrays[2] : arrays[1];
             if (workRam.count == 0)
-                return prefix + "holds no work RAM (workRam and saveRam are empty)";
+                return damaged(prefix + "holds no work RAM (workRam and saveRam are empty)");
             readImage(file, workRam, images.workRam, images.workRamHeld);
             readImage(file, arrays[3], images.nameTable, images.nameTableHeld);
         }
@@ -208,10 +215,10 @@ Fault readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) 
         std::find_if(padding.begin(), padding.end(), [](std::uint8_t b) { return b != 0; });
     if (nonZero != padding.end()) {
         const std::int64_t fault = offset + (nonZero - padding.begin());
-        return {prefix + "the " + std::to_string(padding.size()) +
-                    " bytes after its last component" + at(offset) +
-                    " are not zero padding (a byte that is not zero" + at(fault) + ")",
-                fault};
+        return damaged(prefix + "the " + std::to_string(padding.size()) +
+                           " bytes after its last component" + at(offset) +
+                           " are not zero padding (a byte that is not zero" + at(fault) + ")",
+                       fault);
     }
     return {};
 }

@@ -3,6 +3,7 @@
 // the chunk headers on the way to the three memory blocks.
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "input/formats/format_readers.h"
@@ -32,53 +33,49 @@ std::string where(std::int64_t offset) {
     return " at byte " + std::to_string(offset);
 }
 
-enum class Search { Found, Missing, Broken };
-
-// Looks for the chunk id among the chunks that fill parent, named path.
-Search findChunk(std::span<const std::uint8_t> bytes, Chunk parent, std::uint32_t id,
-                 std::string_view path, Chunk& found, std::string& reason) {
+// Looks for the chunk id among the chunks that fill parent, named path: the
+// chunk, none when parent holds no such chunk, or why parent cannot be walked.
+Result<std::optional<Chunk>> findChunk(std::span<const std::uint8_t> bytes, Chunk parent,
+                                       std::uint32_t id, std::string_view path) {
     std::int64_t at = parent.begin;
     while (at < parent.end) {
         if (parent.end - at < headerSize) {
-            reason = "Nestopia save state: a chunk header" + where(at) +
-                     " is cut short by the end of " + std::string(path);
-            return Search::Broken;
+            return damaged("Nestopia save state: a chunk header" + where(at) +
+                           " is cut short by the end of " + std::string(path));
         }
         const auto header = bytes.subspan(static_cast<std::size_t>(at), headerSize);
         const std::int64_t length = readU32(header, 4);
         if (length > parent.end - at - headerSize) {
-            reason = "Nestopia save state: the chunk" + where(at) + " in " + std::string(path) +
-                     " is " + std::to_string(length) + " bytes long, past the end of " +
-                     std::string(path) + where(parent.end);
-            return Search::Broken;
+            return damaged("Nestopia save state: the chunk" + where(at) + " in " +
+                           std::string(path) + " is " + std::to_string(length) +
+                           " bytes long, past the end of " + std::string(path) + where(parent.end));
         }
         if (readU32(header, 0) == id) {
-            found = {at + headerSize, at + headerSize + length};
-            return Search::Found;
+            return std::optional(Chunk{at + headerSize, at + headerSize + length});
         }
         at += headerSize + length;
     }
-    return Search::Missing;
+    return std::optional<Chunk>();
 }
 
 // Follows ids from the file chunk down to a memory block and reads it.
-Fault readImage(std::span<const std::uint8_t> bytes, Chunk file,
-                std::initializer_list<std::string_view> ids, std::string_view imageName,
-                std::span<std::uint8_t> image, std::size_t& held) {
+Status readImage(std::span<const std::uint8_t> bytes, Chunk file,
+                 std::initializer_list<std::string_view> ids, std::string_view imageName,
+                 std::span<std::uint8_t> image, std::size_t& held) {
     std::string path = "NST";
     Chunk chunk = file;
     for (std::string_view id : ids) {
-        std::string reason;
-        const Search search = findChunk(bytes, chunk, chunkId(id), path, chunk, reason);
+        const Result<std::optional<Chunk>> found = findChunk(bytes, chunk, chunkId(id), path);
+        if (!found.ok()) return found.failure();
         path += " > " + std::string(id);
-        if (search == Search::Broken) return reason;
-        if (search == Search::Missing) {
-            return "Nestopia save state: holds no " + std::string(imageName) + " (no chunk " +
-                   path + ")";
+        if (!*found) {
+            return damaged("Nestopia save state: holds no " + std::string(imageName) +
+                           " (no chunk " + path + ")");
         }
+        chunk = **found;
     }
     if (chunk.end == chunk.begin) {
-        return "Nestopia save state: chunk " + path + " holds no memory block";
+        return damaged("Nestopia save state: chunk " + path + " holds no memory block");
     }
     const std::uint8_t flag = bytes[static_cast<std::size_t>(chunk.begin)];
     const auto block = bytes.subspan(static_cast<std::size_t>(chunk.begin + 1),
@@ -90,38 +87,40 @@ Fault readImage(std::span<const std::uint8_t> bytes, Chunk file,
     }
     if (flag == 1) {  // zlib, inflated no further than the image's size
         const Inflated inflated = inflateInto(block, image, StreamEnd::Unchecked);
-        if (!inflated.error.empty()) {
-            return "Nestopia save state: the zlib block of chunk " + path + " " + inflated.error +
-                   " (" + std::to_string(image.size()) + " bytes)";
+        if (!inflated.status.ok()) {
+            return damaged("Nestopia save state: the zlib block of chunk " + path + " " +
+                           inflated.status.failure().reason + " (" + std::to_string(image.size()) +
+                           " bytes)");
         }
         held = image.size();
         return {};
     }
-    return {"Nestopia save state: chunk " + path + " has the unknown block encoding " +
-                std::to_string(flag),
-            chunk.begin};
+    return damaged("Nestopia save state: chunk " + path + " has the unknown block encoding " +
+                       std::to_string(flag),
+                   chunk.begin);
 }
 
 }  // namespace
 
-Fault readNestopiaImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+Status readNestopiaImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
     const auto size = static_cast<std::int64_t>(bytes.size());
     if (size < headerSize || readU32(bytes, 0) != fileChunk) {
-        return "not a Nestopia save state: it does not begin with the NST chunk";
+        return damaged("not a Nestopia save state: it does not begin with the NST chunk");
     }
     const std::int64_t length = readU32(bytes, 4);
     if (length > size - headerSize) {
-        return "Nestopia save state: the NST chunk is " + std::to_string(length) +
-               " bytes long, past the end of the file (" + std::to_string(size) + " bytes)";
+        return damaged("Nestopia save state: the NST chunk is " + std::to_string(length) +
+                       " bytes long, past the end of the file (" + std::to_string(size) +
+                       " bytes)");
     }
     const Chunk file{headerSize, headerSize + length};
-    Fault reason =
+    Status reason =
         readImage(bytes, file, {"CPU", "RAM"}, "CPU RAM", images.cpuRam, images.cpuRamHeld);
-    if (reason.empty()) {
+    if (reason.ok()) {
         reason = readImage(bytes, file, {"IMG", "MPR", "WRM"}, "work RAM", images.workRam,
                            images.workRamHeld);
     }
-    if (reason.empty()) {
+    if (reason.ok()) {
         reason = readImage(bytes, file, {"PPU", "NMT"}, "name-table RAM", images.nameTable,
                            images.nameTableHeld);
     }

@@ -23,10 +23,10 @@ struct Wanted {
 
 }  // namespace
 
-Fault readQuickNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+Status readQuickNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
     const auto size = static_cast<std::int64_t>(bytes.size());
     if (size < blockHeaderSize || !startsWith(bytes, "NESS")) {
-        return "not a QuickNES save state: it does not begin with \"NESS\"";
+        return damaged("not a QuickNES save state: it does not begin with \"NESS\"");
     }
     std::array<Wanted, 3> wanted{{
         {"LRAM", "CPU RAM", images.cpuRam, &images.cpuRamHeld},
@@ -36,17 +36,18 @@ Fault readQuickNesImages(std::span<const std::uint8_t> bytes, MemoryImages& imag
     std::int64_t at = blockHeaderSize;
     for (;;) {
         if (size - at < blockHeaderSize) {
-            return "QuickNES save state: the block header at byte " + std::to_string(at) +
-                   " is cut short by the end of the file (no gend block)";
+            return damaged("QuickNES save state: the block header at byte " + std::to_string(at) +
+                           " is cut short by the end of the file (no gend block)");
         }
         const auto header = bytes.subspan(static_cast<std::size_t>(at), blockHeaderSize);
         const auto tag = header.first(4);
         if (startsWith(tag, "gend")) break;
         const std::int64_t length = readU32(header, 4);
         if (length > size - at - blockHeaderSize) {
-            return "QuickNES save state: block \"" + tagText(tag) + "\" at byte " +
-                   std::to_string(at) + " is " + std::to_string(length) +
-                   " bytes long, past the end of the file (" + std::to_string(size) + " bytes)";
+            return damaged("QuickNES save state: block \"" + tagText(tag) + "\" at byte " +
+                           std::to_string(at) + " is " + std::to_string(length) +
+                           " bytes long, past the end of the file (" + std::to_string(size) +
+                           " bytes)");
         }
         for (Wanted& w : wanted) {
             if (w.found || std::memcmp(tag.data(), w.tag, 4) != 0) continue;
@@ -60,8 +61,8 @@ Fault readQuickNesImages(std::span<const std::uint8_t> bytes, MemoryImages& imag
     }
     for (const Wanted& w : wanted) {
         if (!w.found) {
-            return std::string("QuickNES save state: holds no ") + w.imageName + " (no " + w.tag +
-                   " block)";
+            return damaged(std::string("QuickNES save state: holds no ") + w.imageName + " (no " +
+                           w.tag + " block)");
         }
     }
     return {};

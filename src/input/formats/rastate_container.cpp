@@ -19,33 +19,33 @@ std::optional<Container> detectContainer(std::span<const std::uint8_t> head) {
     return std::nullopt;
 }
 
-Fault findRastateCore(std::span<const std::uint8_t> file, std::int64_t& begin, std::int64_t& size) {
+Result<std::span<const std::uint8_t>> findRastateCore(std::span<const std::uint8_t> file) {
     const auto fileSize = static_cast<std::int64_t>(file.size());
-    bool found = false;
+    std::optional<std::span<const std::uint8_t>> core;
     std::int64_t at = headerSize;
     for (;;) {
         if (fileSize - at < blockHeaderSize) {
-            return prefix + "the block header at byte " + std::to_string(at) +
-                   " is cut short by the end of the file (no END block)";
+            return damaged(prefix + "the block header at byte " + std::to_string(at) +
+                           " is cut short by the end of the file (no END block)");
         }
         const auto header = file.subspan(static_cast<std::size_t>(at), blockHeaderSize);
         const auto tag = header.first(4);
         const std::int64_t length = readU32(header, 4);
         if (startsWith(tag, "END ")) break;
         if (length > fileSize - at - blockHeaderSize) {
-            return prefix + "block \"" + tagText(tag) + "\" at byte " + std::to_string(at) +
-                   " is " + std::to_string(length) + " bytes long, past the end of the file (" +
-                   std::to_string(fileSize) + " bytes)";
+            return damaged(prefix + "block \"" + tagText(tag) + "\" at byte " + std::to_string(at) +
+                           " is " + std::to_string(length) +
+                           " bytes long, past the end of the file (" + std::to_string(fileSize) +
+                           " bytes)");
         }
-        if (!found && startsWith(tag, "MEM ")) {
-            begin = at + blockHeaderSize;
-            size = length;
-            found = true;
+        if (!core && startsWith(tag, "MEM ")) {
+            core = file.subspan(static_cast<std::size_t>(at + blockHeaderSize),
+                                static_cast<std::size_t>(length));
         }
         at += blockHeaderSize + (length + 7) / 8 * 8;
     }
-    if (!found) return prefix + "holds no core data (no MEM block)";
-    return {};
+    if (!core) return damaged(prefix + "holds no core data (no MEM block)");
+    return *core;
 }
 
 }  // namespace quillorn::formats

@@ -23,17 +23,17 @@ std::string chunkPlace(std::size_t chunk, std::size_t count, std::int64_t at) {
 
 }  // namespace
 
-Fault inflateRzip(std::span<const std::uint8_t> file, std::vector<std::uint8_t>& inflated) {
+Result<std::vector<std::uint8_t>> inflateRzip(std::span<const std::uint8_t> file) {
     const auto fileSize = static_cast<std::int64_t>(file.size());
     if (fileSize < headerSize || !startsWith(file, std::string_view("#RZIPv\x01#", 8))) {
-        return prefix + "the " + std::to_string(headerSize) +
-               "-byte header is cut short by the end of the file";
+        return damaged(prefix + "the " + std::to_string(headerSize) +
+                       "-byte header is cut short by the end of the file");
     }
     const std::int64_t chunkSize = readU32(file, 8);
     const std::uint64_t stated = readU64(file, 12);
     if (chunkSize == 0 || chunkSize > largestChunk) {
-        return prefix + "its chunk size of " + std::to_string(chunkSize) +
-               " bytes is out of range (1 byte to 16 MiB)";
+        return damaged(prefix + "its chunk size of " + std::to_string(chunkSize) +
+                       " bytes is out of range (1 byte to 16 MiB)");
     }
     if (stated > static_cast<std::uint64_t>(largestSaveState)) {
         return tooLarge(prefix + "it states " + std::to_string(stated) +
@@ -41,12 +41,12 @@ Fault inflateRzip(std::span<const std::uint8_t> file, std::vector<std::uint8_t>&
                         std::to_string(largestSaveState) + " bytes)");
     }
     const auto total = static_cast<std::int64_t>(stated);
-    if (total == 0) return prefix + "it states no data (a total size of 0)";
+    if (total == 0) return damaged(prefix + "it states no data (a total size of 0)");
     const std::int64_t count = (total + chunkSize - 1) / chunkSize;
     if (count > mostChunks) {
-        return prefix + "its total of " + std::to_string(total) + " bytes needs " +
-               std::to_string(count) + " chunks of " + std::to_string(chunkSize) +
-               " bytes, more than " + std::to_string(mostChunks);
+        return damaged(prefix + "its total of " + std::to_string(total) + " bytes needs " +
+                       std::to_string(count) + " chunks of " + std::to_string(chunkSize) +
+                       " bytes, more than " + std::to_string(mostChunks));
     }
     const auto chunkCount = static_cast<std::size_t>(count);
     // The chunk table first: the compressed [begin, end) of each chunk.
@@ -55,24 +55,26 @@ Fault inflateRzip(std::span<const std::uint8_t> file, std::vector<std::uint8_t>&
     std::int64_t at = headerSize;
     for (std::size_t k = 0; k < chunkCount; ++k) {
         if (fileSize - at < 4) {
-            return prefix + "the file ends after " + std::to_string(k) + " of the " +
-                   std::to_string(chunkCount) + " chunks that its total of " +
-                   std::to_string(total) + " bytes needs (at byte " + std::to_string(at) + ")";
+            return damaged(prefix + "the file ends after " + std::to_string(k) + " of the " +
+                           std::to_string(chunkCount) + " chunks that its total of " +
+                           std::to_string(total) + " bytes needs (at byte " + std::to_string(at) +
+                           ")");
         }
         const std::int64_t compressed = readU32(file, static_cast<std::size_t>(at));
         if (compressed > fileSize - at - 4) {
-            return prefix + chunkPlace(k, chunkCount, at) + " is " + std::to_string(compressed) +
-                   " bytes long, past the end of the file (" + std::to_string(fileSize) + " bytes)";
+            return damaged(prefix + chunkPlace(k, chunkCount, at) + " is " +
+                           std::to_string(compressed) + " bytes long, past the end of the file (" +
+                           std::to_string(fileSize) + " bytes)");
         }
         chunks.emplace_back(at + 4, at + 4 + compressed);
         at += 4 + compressed;
     }
     if (at != fileSize) {
-        return prefix + "the file holds " + std::to_string(fileSize - at) +
-               " bytes after the last of the " + std::to_string(chunkCount) +
-               " chunks that its total of " + std::to_string(total) + " bytes needs";
+        return damaged(prefix + "the file holds " + std::to_string(fileSize - at) +
+                       " bytes after the last of the " + std::to_string(chunkCount) +
+                       " chunks that its total of " + std::to_string(total) + " bytes needs");
     }
-    inflated.clear();
+    std::vector<std::uint8_t> inflated;
     inflated.reserve(static_cast<std::size_t>(total));
     for (std::size_t k = 0; k < chunkCount; ++k) {
         const auto first = static_cast<std::int64_t>(inflated.size());
@@ -82,12 +84,13 @@ Fault inflateRzip(std::span<const std::uint8_t> file, std::vector<std::uint8_t>&
         const Inflated chunk = inflateInto(
             file.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)),
             std::span(inflated).subspan(static_cast<std::size_t>(first)), StreamEnd::AtSize);
-        if (!chunk.error.empty()) {
-            return prefix + "the zlib stream of " + chunkPlace(k, chunkCount, begin - 4) + " " +
-                   chunk.error + " (" + std::to_string(expected) + " bytes)";
+        if (!chunk.status.ok()) {
+            return damaged(prefix + "the zlib stream of " + chunkPlace(k, chunkCount, begin - 4) +
+                           " " + chunk.status.failure().reason + " (" + std::to_string(expected) +
+                           " bytes)");
         }
     }
-    return {};
+    return inflated;
 }
 
 }  // namespace quillorn::formats

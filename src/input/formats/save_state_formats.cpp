@@ -29,7 +29,7 @@ std::string withArticle(StateFormat format) {
     return (name.starts_with('F') ? "an " : "a ") + std::string(name);
 }
 
-Fault readFormat(StateFormat format, std::span<const std::uint8_t> core, MemoryImages& images) {
+Status readFormat(StateFormat format, std::span<const std::uint8_t> core, MemoryImages& images) {
     switch (format) {
         case StateFormat::Nestopia:
             return readNestopiaImages(core, images);
@@ -46,11 +46,11 @@ Fault readFormat(StateFormat format, std::span<const std::uint8_t> core, MemoryI
         case StateFormat::Mesen2:
             return readMesen2Images(core, images);
     }
-    return "unknown format";
+    return damaged("unknown format");
 }
 
-// The reason an image the format holds is missing or shorter than the NES's.
-std::string shortImage(std::string_view format, const MemoryImages& images) {
+// Whether every image the format holds is as long as the NES's.
+Status checkImages(std::string_view format, const MemoryImages& images) {
     struct Image {
         const char* name;
         std::size_t held;
@@ -60,11 +60,11 @@ std::string shortImage(std::string_view format, const MemoryImages& images) {
                                Image{"work RAM", images.workRamHeld, workRamSize},
                                Image{"name-table RAM", images.nameTableHeld, nameTableSize}}) {
         if (image.held == 0)
-            return std::string(format) + " save state: its " + image.name + " is empty";
+            return damaged(std::string(format) + " save state: its " + image.name + " is empty");
         if (image.held < image.size) {
-            return std::string(format) + " save state: its " + image.name + " is " +
-                   std::to_string(image.held) + " bytes long, shorter than the " +
-                   std::to_string(image.size) + " bytes of the NES's " + image.name;
+            return damaged(std::string(format) + " save state: its " + image.name + " is " +
+                           std::to_string(image.held) + " bytes long, shorter than the " +
+                           std::to_string(image.size) + " bytes of the NES's " + image.name);
         }
     }
     return {};
@@ -116,14 +116,14 @@ bool hasKnownSignature(std::span<const std::uint8_t> head) {
 Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
                                   std::optional<StateFormat> format) {
     // Where the core's data lies in bytes, while it is bytes' own and not
-    // inflated from them: a fault's offset is told only then.
+    // inflated from them: a failure's offset is told only then, as a byte of
+    // bytes.
     std::int64_t base = 0;
     bool inBytes = true;
-    const auto failed = [&base, &inBytes](Fault fault) {
-        Failure failure;
-        failure.kind = fault.kind;
-        failure.reason = std::move(fault.reason);
-        if (fault.offset && inBytes) failure.offset = base + *fault.offset;
+    const auto failed = [&base, &inBytes](Failure failure) {
+        if (failure.offset) {
+            failure.offset = inBytes ? std::optional(base + *failure.offset) : std::nullopt;
+        }
         return failure;
     };
     const auto size = static_cast<std::int64_t>(bytes.size());
@@ -141,23 +141,20 @@ Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
         const std::optional<Container> container = detectContainer(core);
         if (!container) break;
         if (depth == deepestContainers) {
-            return failed("is wrapped in more than " + std::to_string(deepestContainers) +
-                          " RetroArch containers");
+            return failed(damaged("is wrapped in more than " + std::to_string(deepestContainers) +
+                                  " RetroArch containers"));
         }
         if (*container == Container::Rzip) {
-            std::vector<std::uint8_t> inner;
-            const Fault fault = inflateRzip(core, inner);
-            if (!fault.empty()) return failed(fault);
-            inflated = std::move(inner);  // the level around it is released
+            Result<std::vector<std::uint8_t>> inner = inflateRzip(core);
+            if (!inner.ok()) return failed(inner.failure());
+            inflated = *std::move(inner);  // the level around it is released
             core = inflated;
             inBytes = false;
         } else {
-            std::int64_t begin = 0;
-            std::int64_t length = 0;
-            const Fault fault = findRastateCore(core, begin, length);
-            if (!fault.empty()) return failed(fault);
-            core = core.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(length));
-            base += begin;
+            const Result<std::span<const std::uint8_t>> data = findRastateCore(core);
+            if (!data.ok()) return failed(data.failure());
+            base += data->data() - core.data();
+            core = *data;
         }
     }
 
@@ -176,9 +173,9 @@ Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
         return failure;
     }
     WalkedState walked{format.value_or(*found), {}};
-    Fault fault = readFormat(walked.format, core, walked.images);
-    if (fault.empty()) fault = shortImage(formatName(walked.format), walked.images);
-    if (!fault.empty()) return failed(std::move(fault));
+    Status read = readFormat(walked.format, core, walked.images);
+    if (read.ok()) read = checkImages(formatName(walked.format), walked.images);
+    if (!read.ok()) return failed(read.failure());
     return walked;
 }
 

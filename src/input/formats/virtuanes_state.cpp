@@ -36,26 +36,27 @@ void readInto(std::span<const std::uint8_t> bytes, std::int64_t at, std::int64_t
 
 }  // namespace
 
-Fault readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+Status readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
     const auto fileSize = static_cast<std::int64_t>(bytes.size());
     if (fileSize < fileHeaderSize || !startsWith(bytes, "VirtuaNES ST")) {
-        return "not a VirtuaNES save state: it does not begin with \"VirtuaNES ST\"";
+        return damaged("not a VirtuaNES save state: it does not begin with \"VirtuaNES ST\"");
     }
 
     Block ram;
     Block mmu;
     for (std::int64_t at = fileHeaderSize; at < fileSize && !(ram.found() && mmu.found());) {
         if (fileSize - at < blockHeaderSize) {
-            return "VirtuaNES save state: a block header at byte " + std::to_string(at) +
-                   " is cut short by the end of the file";
+            return damaged("VirtuaNES save state: a block header at byte " + std::to_string(at) +
+                           " is cut short by the end of the file");
         }
         const auto block = bytes.subspan(static_cast<std::size_t>(at), blockHeaderSize);
         const std::int64_t size = readU32(block, 12);
         const std::string id(reinterpret_cast<const char*>(block.data()), 8);
         if (size > fileSize - at - blockHeaderSize) {
-            return "VirtuaNES save state: block \"" + id + "\" at byte " + std::to_string(at) +
-                   " is " + std::to_string(size) + " bytes long, past the end of the file (" +
-                   std::to_string(fileSize) + " bytes)";
+            return damaged("VirtuaNES save state: block \"" + id + "\" at byte " +
+                           std::to_string(at) + " is " + std::to_string(size) +
+                           " bytes long, past the end of the file (" + std::to_string(fileSize) +
+                           " bytes)");
         }
         Block& wanted = id == "RAM DATA" ? ram : mmu;
         if ((id == "RAM DATA" || id == "MMU DATA") && !wanted.found()) {
@@ -63,13 +64,14 @@ Fault readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& ima
         }
         at += blockHeaderSize + size;
     }
-    if (!ram.found()) return "VirtuaNES save state: holds no CPU RAM (no \"RAM DATA\" block)";
+    if (!ram.found())
+        return damaged("VirtuaNES save state: holds no CPU RAM (no \"RAM DATA\" block)");
     if (!mmu.found())
-        return "VirtuaNES save state: holds no name-table RAM (no \"MMU DATA\" block)";
+        return damaged("VirtuaNES save state: holds no name-table RAM (no \"MMU DATA\" block)");
     if (mmu.size < bankTableSize) {
-        return "VirtuaNES save state: the \"MMU DATA\" block is " + std::to_string(mmu.size) +
-               " bytes long, too short for its " + std::to_string(bankTableSize) +
-               "-byte bank table";
+        return damaged("VirtuaNES save state: the \"MMU DATA\" block is " +
+                       std::to_string(mmu.size) + " bytes long, too short for its " +
+                       std::to_string(bankTableSize) + "-byte bank table");
     }
     // CPU banks 0 to 7, 8 KiB each
     const auto bankTypes = bytes.subspan(static_cast<std::size_t>(mmu.begin), 8);
@@ -82,18 +84,20 @@ Fault readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& ima
         readInto(bytes, mmu.begin + bankTableSize, mmu.size - bankTableSize, images.workRam,
                  images.workRamHeld);
     } else {
-        return "VirtuaNES save state: holds no work RAM (no battery RAM in \"RAM DATA\", and "
-               "\"MMU DATA\" marks $6000-$7FFF as ROM)";
+        return damaged(
+            "VirtuaNES save state: holds no work RAM (no battery RAM in \"RAM DATA\", and "
+            "\"MMU DATA\" marks $6000-$7FFF as ROM)");
     }
     if (images.workRamHeld == 0)
-        return "VirtuaNES save state: holds no work RAM (its bank is empty)";
+        return damaged("VirtuaNES save state: holds no work RAM (its bank is empty)");
 
     const std::int64_t banks = std::count_if(bankTypes.begin() + 3, bankTypes.end(),
                                              [](std::uint8_t type) { return type != romBank; });
     const std::int64_t nameTables = bankTableSize + banks * bankSize;
     if (mmu.size <= nameTables) {
-        return "VirtuaNES save state: holds no name-table RAM (the \"MMU DATA\" block ends before "
-               "it)";
+        return damaged(
+            "VirtuaNES save state: holds no name-table RAM (the \"MMU DATA\" block ends before "
+            "it)");
     }
     readInto(bytes, mmu.begin + nameTables, mmu.size - nameTables, images.nameTable,
              images.nameTableHeld);

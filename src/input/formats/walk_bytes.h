@@ -1,6 +1,6 @@
 // What every format walk shares: reads of little-endian numbers and of
 // signatures from bytes in memory, the text of a 4-byte tag in messages, and
-// the fault a walk ends with.
+// the failures a walk ends with.
 #pragma once
 
 #include <algorithm>
@@ -16,26 +16,15 @@
 
 namespace quillorn::formats {
 
-// Why a walk stopped: empty when it did not. offset is the byte of the
+// A file of its format that cannot be walked. offset is the byte of the
 // walked bytes at fault, where one byte is.
-struct Fault {
-    Fault() = default;
-    Fault(std::string text) : reason(std::move(text)) {}
-    Fault(const char* text) : reason(text) {}
-    Fault(std::string text, std::int64_t at) : reason(std::move(text)), offset(at) {}
+inline Failure damaged(std::string reason, std::optional<std::int64_t> offset = {}) {
+    return Failure{Failure::Kind::Damaged, {}, std::move(reason), offset};
+}
 
-    std::string reason;
-    std::optional<std::int64_t> offset;
-    Failure::Kind kind = Failure::Kind::Damaged;
-
-    bool empty() const { return reason.empty(); }
-};
-
-// A fault for a size the file states that passes any save state's.
-inline Fault tooLarge(std::string text) {
-    Fault fault(std::move(text));
-    fault.kind = Failure::Kind::TooLarge;
-    return fault;
+// A size the file states that passes any save state's.
+inline Failure tooLarge(std::string reason) {
+    return Failure{Failure::Kind::TooLarge, {}, std::move(reason), std::nullopt};
 }
 
 // Whether count bytes from offset lie within bytes of size bytes.
