@@ -131,7 +131,7 @@ bool writeAll(int fd, std::string_view bytes) {
 // A FIFO, character device or the like: opened as it is and written into.
 // Signals are not held: opening a FIFO waits for a reader, and an end asked
 // for meanwhile must end the wait.
-Status writeDirectly(const std::string& path, std::string_view bytes) {
+Result<Written> writeDirectly(const std::string& path, std::string_view bytes) {
     errno = 0;
 #ifdef _WIN32
     Descriptor file(_open(path.c_str(), _O_WRONLY | _O_BINARY));
@@ -141,7 +141,7 @@ Status writeDirectly(const std::string& path, std::string_view bytes) {
     if (file.get() < 0) return systemFailure(path, "cannot be opened");
     errno = 0;
     if (!writeAll(file.get(), bytes) || !file.close()) return systemFailure(path, "write failed");
-    return {};
+    return Written{};
 }
 
 #ifndef _WIN32
@@ -200,8 +200,11 @@ class NewFile {
             });
             return named_ && knowItself();
         }
-        return fd_.get() >= 0;
+        return fd_.get() >= 0 && knowItself();
     }
+
+    // The file's device and inode, under whichever name it gets.
+    const FileIdentity& identity() const { return identity_; }
 
     int fd() const { return fd_.get(); }
 
@@ -216,7 +219,6 @@ class NewFile {
             return systemFailure(path, "write failed");  // a late error of a file system
         }
         if (!named_) {
-            if (!knowItself()) return systemFailure(path, "cannot be read");
             held_.emplace();
             named_ = underRandomName(
                 folder_, [&](const std::string& name) { return linkUnnamed(fd_.get(), name); });
@@ -263,8 +265,9 @@ class NewFile {
 
 // A new file (old null), or one that replaces the regular file old, with its
 // mode and, where the process may, its owner and group.
-Status writeRegular(const std::string& target, const struct stat* old, std::string_view bytes,
-                    std::span<const FileIdentity> keep, const std::string& path) {
+Result<Written> writeRegular(const std::string& target, const struct stat* old,
+                             std::string_view bytes, std::span<const FileIdentity> keep,
+                             const std::string& path) {
     std::optional<FileIdentity> seen;
     if (old) {
         seen = identityOf(*old);
@@ -298,7 +301,8 @@ Status writeRegular(const std::string& target, const struct stat* old, std::stri
         if (::fchmod(fd, old->st_mode & 07777) != 0) return systemFailure(path, "cannot be kept");
         if (::fsync(fd) != 0) return systemFailure(path, "write failed");
     }
-    return file.name(target, seen, path);
+    if (Status named = file.name(target, seen, path); !named) return named.failure();
+    return Written{file.identity()};
 }
 // Where the chain of symbolic links that starts at path ends: the path of the
 // first name that is not a link, whether or not it exists.
@@ -331,8 +335,8 @@ Status stillTheFileSeen(const std::string& path, const FileIdentity& seen) {
     return {};
 }
 
-Status writeFile(const std::string& path, std::string_view bytes,
-                 std::span<const FileIdentity> keep) {
+Result<Written> writeFile(const std::string& path, std::string_view bytes,
+                          std::span<const FileIdentity> keep) {
     struct stat st;
     errno = 0;
     if (::lstat(path.c_str(), &st) != 0) {
@@ -348,7 +352,7 @@ Status writeFile(const std::string& path, std::string_view bytes,
         const bool exists = ::stat(path.c_str(), &st) == 0;
         if (!exists && errno != ENOENT) return systemFailure(path, "cannot be read");
         if (!exists || S_ISREG(st.st_mode)) {
-            if (Status followed = followLinks(target, path); !followed) return followed;
+            if (Status followed = followLinks(target, path); !followed) return followed.failure();
         }
         if (!exists) return writeRegular(target, nullptr, bytes, keep, path);
         struct stat named;
@@ -368,7 +372,8 @@ Status writeFile(const std::string& path, std::string_view bytes,
 // Windows: no links or special files to speak of, a read-only attribute for a
 // mode, no inode to tell files apart, and a rename that refuses an existing
 // name unless asked to replace it. The temporary file has a random name.
-Status writeFile(const std::string& path, std::string_view bytes, std::span<const FileIdentity>) {
+Result<Written> writeFile(const std::string& path, std::string_view bytes,
+                          std::span<const FileIdentity>) {
     struct _stat64 st;
     const bool exists = _stat64(path.c_str(), &st) == 0;
     if (exists && (st.st_mode & _S_IFDIR)) return failure(path, folderRefusal);
@@ -396,12 +401,12 @@ Status writeFile(const std::string& path, std::string_view bytes, std::span<cons
         std::filesystem::rename(fileSystemPath(*temp), fileSystemPath(path), ec);
         return ec ? failure(path, ec.message()) : Status();
     };
-    Status placed = place();
-    if (!placed) {
+    if (Status placed = place(); !placed) {
         file.close();
         std::remove(temp->c_str());
+        return placed.failure();
     }
-    return placed;
+    return Written{};
 }
 
 Status stillTheFileSeen(const std::string&, const FileIdentity&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@ struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// What a write made: the regular file written, by its identity (none for a
+// FIFO, device or the like written into, and none on Windows).
+struct Written {
+    std::optional<FileIdentity> identity;
 };
 
 // Writes bytes to path so that path is either the whole new file or, on any
@@ -40,8 +47,8 @@ struct FileIdentity {
 //
 // A failure is Kind::Write, with path and the system's reason. (keep is not
 // looked at on Windows, where files have no inode to tell them apart.)
-Status writeFile(const std::string& path, std::string_view bytes,
-                 std::span<const FileIdentity> keep = {});
+Result<Written> writeFile(const std::string& path, std::string_view bytes,
+                          std::span<const FileIdentity> keep = {});
 
 // The reason writeFile gives for a file among keep.
 inline constexpr std::string_view keptFileRefusal = "is a file this call must not replace";

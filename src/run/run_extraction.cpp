@@ -16,7 +16,7 @@ FileResult writeOutput(FileChooser& chooser, WindowHandle owner, const std::stri
     std::optional<std::string> path = chooser.chooseOutput(owner, suggested);
     if (!path) return result;
     result.path = std::move(*path);
-    const Status written = writeFile(result.path, render());
+    const Result<Written> written = writeFile(result.path, render());
     if (!written) result.reason = written.failure().reason;
     result.outcome = written ? FileOutcome::Done : FileOutcome::Failed;
     return result;

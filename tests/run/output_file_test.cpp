@@ -97,20 +97,26 @@ TEST(WriteFile, KeepsTheFilesItIsToldToKeepAndReplacesOthers) {
     test::writeFile(other, "last week");
     const FileIdentity keep[] = {identityOf(kept)};
 
-    const Status refused = writeFile(kept.string(), "rows", keep);
+    const Result<Written> refused = writeFile(kept.string(), "rows", keep);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure().reason, keptFileRefusal);
     EXPECT_EQ(test::readFile(kept), "a save state");
 
-    EXPECT_TRUE(writeFile(other.string(), "rows", keep).ok());
+    // What was written is told by its identity: the replacement, and a new file.
+    const Result<Written> replaced = writeFile(other.string(), "rows", keep);
+    ASSERT_TRUE(replaced.ok());
+    EXPECT_EQ(replaced->identity, identityOf(other));
     EXPECT_EQ(test::readFile(other), "rows");
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"kept.sta", "other.txt"}));
+    const Result<Written> made = writeFile((dir / "new.txt").string(), "rows", keep);
+    ASSERT_TRUE(made.ok());
+    EXPECT_EQ(made->identity, identityOf(dir / "new.txt"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"kept.sta", "new.txt", "other.txt"}));
 }
 
 TEST(WriteFile, TellsWhatCannotBeWrittenAsAWriteFailureOfItsPath) {
     test::TempDir dir;
     const std::string missing = (dir / "no/such/folder/p.txt").string();
-    const Status written = writeFile(missing, "rows");
+    const Result<Written> written = writeFile(missing, "rows");
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.failure().kind, Failure::Kind::Write);
     EXPECT_EQ(written.failure().path, missing);

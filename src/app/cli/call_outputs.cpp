@@ -99,32 +99,27 @@ CallOutputs::CallOutputs(const std::vector<std::string_view>& saveStates, Standa
                          std::ostream& err, bool listPaths, char separator)
     : saveStates_(saveStates), out_(out), err_(err), listPaths_(listPaths), separator_(separator) {}
 
-bool CallOutputs::taken(const std::string& path) const {
-    const std::optional<FileIdentity> id = regularFile(path);
-    return id && writtenBy_.contains(*id);
-}
-
 bool CallOutputs::mustStop() const {
     return out_.failed() || interruptingSignal() != 0;
 }
 
-bool CallOutputs::write(const std::string& path, std::string_view bytes, std::string_view saveState,
-                        bool named) {
-    if (mustStop()) return false;
-    if (named && isStandardOutput(path)) return out_.write(bytes);
+CallOutputs::Way CallOutputs::look(const std::string& path, std::string_view saveState,
+                                   bool named) {
+    if (mustStop()) return Way::Refused;
+    if (named && isStandardOutput(path)) return Way::StandardOutput;
     if (const std::optional<FileIdentity> existing = regularFile(path)) {
         if (const auto earlier = writtenBy_.find(*existing); earlier != writtenBy_.end()) {
             err_ << program << ": " << path << ": not written: ";
             if (earlier->second.empty() || earlier->second == saveState) {
                 err_ << "it is a file written earlier in this call" << std::endl;
-                return false;
+                return Way::Refused;
             }
             err_ << saveState << " and " << earlier->second
                  << ", earlier in this call, both give this name; to keep both, give them other "
                     "names (one call each, with --player-file and --team-file) or write them "
                     "into one pair of files with --combined"
                  << std::endl;
-            return false;
+            return Way::Refused;
         }
         if (keep_.empty()) {  // the first file to replace: the save states are looked up
             for (const std::string_view state : saveStates_) {
@@ -139,7 +134,7 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
             });
             err_ << program << ": " << path << ": not written over: it is the save state "
                  << (state != saveStates_.end() ? *state : path) << " of this call" << std::endl;
-            return false;
+            return Way::Refused;
         }
     }
     if (named) {
@@ -150,17 +145,23 @@ bool CallOutputs::write(const std::string& path, std::string_view bytes, std::st
             if (ec) {
                 err_ << program << ": " << path << ": its folder cannot be made: " << ec.message()
                      << std::endl;
-                return false;
+                return Way::Refused;
             }
         }
     }
-    if (const Status written = writeFile(path, bytes, keep_); !written) {
+    return Way::File;
+}
+
+bool CallOutputs::place(const std::string& path, std::string_view bytes,
+                        std::string_view saveState) {
+    const Result<Written> written = writeFile(path, bytes, keep_);
+    if (!written) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
         if (interruptingSignal() == 0)
             err_ << program << ": " << path << ": " << written.failure().reason << std::endl;
         return false;
     }
-    if (const std::optional<FileIdentity> now = regularFile(path)) writtenBy_[*now] = saveState;
+    if (written->identity) writtenBy_[*written->identity] = saveState;
     if (listPaths_) {
         std::string line = path;
         line += separator_;

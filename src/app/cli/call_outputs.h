@@ -2,6 +2,7 @@
 // never over a save state of the call, and told on standard output.
 #pragma once
 
+#include <concepts>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -40,17 +41,29 @@ class CallOutputs {
     CallOutputs(const std::vector<std::string_view>& saveStates, StandardOutput& out,
                 std::ostream& err, bool listPaths, char separator);
 
-    // One file of saveState. "-" (or standard output's own file) is written to
-    // standard output; a named path gets its folder made first when missing.
-    // A file that this call has written already, under any name, is not
-    // written again, and a save state of the call is never written over.
-    // False, with the reason on err, when it was not written.
+    // One file of saveState, its bytes made by render() only once it is to be
+    // written. "-" (or standard output's own file) is written to standard
+    // output; a named path gets its folder made first when missing. A file
+    // that this call has written already, under any name, is not written
+    // again, and a save state of the call is never written over. False, with
+    // the reason on err, when it was not written.
+    template <std::invocable Render>
+    bool write(const std::string& path, Render&& render, std::string_view saveState, bool named) {
+        switch (look(path, saveState, named)) {
+            case Way::Refused:
+                return false;
+            case Way::StandardOutput:
+                return out_.write(render());
+            case Way::File:
+                break;
+        }
+        return place(path, render(), saveState);
+    }
     bool write(const std::string& path, std::string_view bytes, std::string_view saveState,
-               bool named);
-
-    // Whether path is a file that this call has written, so that write would
-    // refuse it.
-    bool taken(const std::string& path) const;
+               bool named) {
+        return write(
+            path, [bytes] { return bytes; }, saveState, named);
+    }
 
     // Standard output failed or a signal came: the run goes no further.
     bool mustStop() const;
@@ -60,6 +73,12 @@ class CallOutputs {
     int finish(bool ok);
 
   private:
+    enum class Way { Refused, StandardOutput, File };
+    // Where path goes, after one look at it; Refused after saying why.
+    Way look(const std::string& path, std::string_view saveState, bool named);
+    // Writes bytes to path and lists it.
+    bool place(const std::string& path, std::string_view bytes, std::string_view saveState);
+
     struct IdentityHash {
         std::size_t operator()(const FileIdentity& id) const {
             return std::hash<std::uint64_t>{}(id.inode * 31 + id.device);

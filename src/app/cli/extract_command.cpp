@@ -52,12 +52,6 @@ Target targetOf(const Batch& batch, const std::optional<std::string>& namedPath,
     return {batch.dirPrefix + safeFileName(suggested), false};
 }
 
-// Whether a file for target is worth making: not when an earlier save state
-// of the call has taken its suggested path, so that it would be refused.
-bool writable(const Batch& batch, const Target& target) {
-    return target.named || !batch.outputs.taken(target.path);
-}
-
 // Reads one save state as given on the command line, its game number from
 // its full path, and tells what looks wrong with it; nothing, after saying
 // why, when it cannot be read.
@@ -82,30 +76,34 @@ std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch)
 }
 
 // Extracts one save state into its own two files; false when anything failed.
-// A file whose suggested path is taken is not rendered at all: writing it
-// only tells that it is refused.
+// Each file is rendered only once it is to be written (a file refused, such as
+// one whose suggested path an earlier save state took, never is); the team
+// file takes its totals from the player rows unless the player file is skipped.
 bool extractOne(std::string_view saveState, Batch& batch) {
     const ExtractOptions& o = batch.options;
     const std::optional<ReadState> read = readOne(saveState, batch);
     if (!read) return false;
+    const SaveState& state = read->state;
     const Game& game = read->game;
-    std::optional<Target> player;
-    std::optional<Target> team;
-    if (!o.noPlayer) player = targetOf(batch, o.playerFile, game.names.playerFile);
-    if (!o.noTeam) team = targetOf(batch, o.teamFile, game.names.teamFile);
-    const GameFiles files = renderFiles(
-        read->state, game,
-        {player && writable(batch, *player), team && writable(batch, *team), o.noPlayer});
+    std::optional<PlayerFile> player;
+    const auto playerFile = [&]() -> const PlayerFile& {
+        if (!player) player = renderPlayerFile(state, game);
+        return *player;
+    };
     bool ok = true;
-    if (player) {
-        ok = batch.outputs.write(player->path,
-                                 files.player ? std::string_view(files.player->bytes) : "",
-                                 saveState, player->named);
+    if (!o.noPlayer) {
+        const Target target = targetOf(batch, o.playerFile, game.names.playerFile);
+        ok = batch.outputs.write(
+            target.path, [&] { return std::string_view(playerFile().bytes); }, saveState,
+            target.named);
     }
-    if (team)
-        ok = batch.outputs.write(team->path, files.team ? std::string_view(*files.team) : "",
-                                 saveState, team->named) &&
-             ok;
+    if (!o.noTeam) {
+        const Target target = targetOf(batch, o.teamFile, game.names.teamFile);
+        const auto teamFile = [&] {
+            return renderTeamFile(state, game, o.noPlayer ? nullptr : &playerFile());
+        };
+        ok = batch.outputs.write(target.path, teamFile, saveState, target.named) && ok;
+    }
     return ok;
 }
 
