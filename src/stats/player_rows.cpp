@@ -94,10 +94,14 @@ RowWords writeRow(ByteReader& reader, std::string& out, std::string_view label,
                   const RowContext& row, std::string_view status, int side, bool lineEnd) {
     CsvLine line;
     RowWords words;
+    // A copy of its own, which the line's characters cannot alias, so that its
+    // place stays in a register while the row is written.
+    ByteReader bytes = reader;
     [&]<std::size_t... i>(std::index_sequence<i...>) {
-        (writeColumn<columns.codes[i], i + 1>(line, reader, label, row, status, side, words), ...);
+        (writeColumn<columns.codes[i], i + 1>(line, bytes, label, row, status, side, words), ...);
     }
     (std::make_index_sequence<playerColumnCount>{});
+    reader = bytes;
     if (lineEnd) line.lineEnd();
     line.appendTo(out);
     return words;
