@@ -24,8 +24,10 @@ struct Written {
 };
 
 // Writes bytes to path so that path is either the whole new file or, on any
-// failure, exactly as it was; nothing of the write is left behind, not even
-// after a kill or a power cut.
+// failure, exactly as it was; nothing of a new file is left behind, not even
+// after a kill or a power cut. (A replacement is linked under a random name
+// of its own before it is renamed over its target: a kill or a power cut
+// between the two leaves it there, whole.)
 //
 // - A new file, or a regular file that is replaced, is made unnamed in the
 //   target's folder and given its name once complete; where the file system

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -40,6 +41,20 @@ std::map<std::string, std::string> filesIn(const fs::path& dir) {
         files[entry.path().lexically_relative(dir).string()] = readFile(entry.path());
     }
     return files;
+}
+
+// The name a replacement has before it takes its target's: ".quillorn-" and
+// 16 hexadecimal digits.
+bool isReplacementName(const std::string& name) {
+    constexpr std::string_view prefix = ".quillorn-";
+    return name.size() == prefix.size() + 16 && name.starts_with(prefix) &&
+           name.find_first_not_of("0123456789abcdef", prefix.size()) == std::string::npos;
+}
+
+// Whether bytes are those of one of the expected files.
+bool isAnOutputFile(const std::map<std::string, std::string>& expected, const std::string& bytes) {
+    return std::any_of(expected.begin(), expected.end(),
+                       [&bytes](const auto& file) { return file.second == bytes; });
 }
 
 // Runs the program in dir and sends it signal after waitMs.
@@ -110,8 +125,17 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
             listed.insert(line.substr(out.size() + 1));
         }
         std::set<std::string> written;
+        int leftOver = 0;
         for (const auto& [name, bytes] : filesIn(dir / out)) {
             const auto it = expected.find(name);
+            // A replacement is linked under a name of its own before it is
+            // renamed over its target: a kill between the two leaves that
+            // one file, whole, under its ".quillorn-" name.
+            if (it == expected.end() && signal == SIGKILL && replacing && isReplacementName(name) &&
+                isAnOutputFile(expected, bytes)) {
+                ++leftOver;
+                continue;
+            }
             ASSERT_NE(it, expected.end()) << "not an output file (a temporary one?): " << name;
             if (bytes == it->second) {
                 written.insert(name);
@@ -119,6 +143,7 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
                 EXPECT_TRUE(replacing && bytes == oldFile) << "torn file: " << name;
             }
         }
+        EXPECT_LE(leftOver, 1);
         if (signal == SIGKILL) {
             EXPECT_TRUE(
                 std::includes(written.begin(), written.end(), listed.begin(), listed.end()));
