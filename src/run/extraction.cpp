@@ -43,10 +43,11 @@ std::string noGameDataWarning(const SaveState& state) {
 
 }  // namespace
 
-Game readGame(const SaveState& state, std::string_view path) {
+Game readGame(const SaveState& state, std::string_view path,
+              const std::optional<GameNumber>& given) {
     Game game;
     game.teams = readTeamAbbreviations(state);
-    game.number = gameNumberFromPath(path);
+    game.number = gameNumberOf(path, given);
     game.names = suggestedNames(game.number, game.teams);
     return game;
 }
@@ -123,18 +124,20 @@ std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) 
     return warnings;
 }
 
-ReadState readState(SaveState state, std::string_view fullPath) {
+ReadState readState(SaveState state, std::string_view fullPath,
+                    const std::optional<GameNumber>& given) {
     ReadState read{std::move(state), {}, {}};
-    read.game = readGame(read.state, fullPath);
+    read.game = readGame(read.state, fullPath, given);
     read.warnings = dataWarnings(read.state, read.game);
     return read;
 }
 
 Result<ReadState> readSaveState(const std::string& path, std::string_view fullPath,
-                                const SourceChoice& choice) {
+                                const SourceChoice& choice,
+                                const std::optional<GameNumber>& given) {
     Result<SaveState> state = openSaveState(path, choice);
     if (!state) return state.failure();
-    return readState(std::move(*state), fullPath);
+    return readState(std::move(*state), fullPath, given);
 }
 
 GameFiles renderFiles(const SaveState& state, const Game& game, const FileRequest& request) {

@@ -23,9 +23,11 @@ struct Game {
     SuggestedNames names;
 };
 
-// The team names (or AAA and BBB) of the state, the game number from the
-// save state's full path, and the two suggested names.
-Game readGame(const SaveState& state, std::string_view path);
+// The team names (or AAA and BBB) of the state, the game number the user
+// gave or else the one of the save state's full path, and the two suggested
+// names.
+Game readGame(const SaveState& state, std::string_view path,
+              const std::optional<GameNumber>& given = std::nullopt);
 
 // The player file's bytes, and what the team file takes from it.
 struct PlayerFile {
@@ -60,12 +62,14 @@ struct ReadState {
 };
 
 // The game of an opened state, its number from fullPath, and its warnings.
-ReadState readState(SaveState state, std::string_view fullPath);
+ReadState readState(SaveState state, std::string_view fullPath,
+                    const std::optional<GameNumber>& given = std::nullopt);
 
 // The first step of every extraction: opens path as given and reads it under
 // choice, with the game number from fullPath (path from the working folder).
 Result<ReadState> readSaveState(const std::string& path, std::string_view fullPath,
-                                const SourceChoice& choice);
+                                const SourceChoice& choice,
+                                const std::optional<GameNumber>& given = std::nullopt);
 
 // Which of a game's files to render.
 struct FileRequest {

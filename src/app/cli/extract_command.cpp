@@ -52,22 +52,17 @@ Target targetOf(const Batch& batch, const std::optional<std::string>& namedPath,
     return {batch.dirPrefix + safeFileName(suggested), false};
 }
 
-// Reads one save state as given on the command line, its game number from
-// its full path, and tells what looks wrong with it; nothing, after saying
+// Reads one save state as given on the command line, its game number that of
+// --game or else of its full path, and tells what looks wrong with it; nothing, after saying
 // why, when it cannot be read.
 std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch) {
     const std::string path(saveState);
-    Result<ReadState> read =
-        readSaveState(path, fullPath(saveState, batch.workingPrefix), batch.options.choice);
+    Result<ReadState> read = readSaveState(path, fullPath(saveState, batch.workingPrefix),
+                                           batch.options.choice, batch.options.game);
     if (!read) {
         batch.err << program << ": " << saveState << ": "
                   << failureWords(read.failure(), batch.options.choice) << std::endl;
         return std::nullopt;
-    }
-    // --game: the number the user gave instead of the one of the path.
-    if (batch.options.game) {
-        read->game.number = *batch.options.game;
-        read->game.names = suggestedNames(read->game.number, read->game.teams);
     }
     for (const std::string& warning : read->warnings)
         batch.err << program << ": warning: " << saveState << ": " << warning
