@@ -53,8 +53,8 @@ Target targetOf(const Batch& batch, const std::optional<std::string>& namedPath,
 }
 
 // Reads one save state as given on the command line, its game number that of
-// --game or else of its full path, and tells what looks wrong with it; nothing, after saying
-// why, when it cannot be read.
+// --game or else of its full path, and tells what looks wrong with it;
+// nothing, after saying why, when it cannot be read.
 std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch) {
     const std::string path(saveState);
     Result<ReadState> read = readSaveState(path, fullPath(saveState, batch.workingPrefix),
