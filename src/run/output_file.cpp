@@ -304,15 +304,19 @@ Result<Written> writeRegular(const std::string& target, const struct stat* old,
     if (Status named = file.name(target, seen, path); !named) return named.failure();
     return Written{file.identity()};
 }
-// Where the chain of symbolic links that starts at path ends: the path of the
-// first name that is not a link, whether or not it exists.
-Status followLinks(std::string& target, const std::string& path) {
+
+}  // namespace
+
+Result<std::string> linkTarget(const std::string& path) {
+    std::string target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         errno = 0;
-        if (::lstat(target.c_str(), &st) != 0)
-            return errno == ENOENT ? Status() : systemFailure(path, "cannot be read");
-        if (!S_ISLNK(st.st_mode)) return {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) return target;
+            return systemFailure(path, "cannot be read");
+        }
+        if (!S_ISLNK(st.st_mode)) return target;
         std::string to(PATH_MAX, '\0');
         const ssize_t size = ::readlink(target.c_str(), to.data(), to.size());
         if (size < 0 || static_cast<std::size_t>(size) >= to.size())
@@ -322,8 +326,6 @@ Status followLinks(std::string& target, const std::string& path) {
     }
     return failure(path, std::strerror(ELOOP));
 }
-
-}  // namespace
 
 Status stillTheFileSeen(const std::string& path, const FileIdentity& seen) {
     struct stat st;
@@ -352,7 +354,9 @@ Result<Written> writeFile(const std::string& path, std::string_view bytes,
         const bool exists = ::stat(path.c_str(), &st) == 0;
         if (!exists && errno != ENOENT) return systemFailure(path, "cannot be read");
         if (!exists || S_ISREG(st.st_mode)) {
-            if (Status followed = followLinks(target, path); !followed) return followed.failure();
+            Result<std::string> followed = linkTarget(path);
+            if (!followed) return followed.failure();
+            target = std::move(*followed);
         }
         if (!exists) return writeRegular(target, nullptr, bytes, keep, path);
         struct stat named;

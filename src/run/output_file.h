@@ -55,6 +55,13 @@ Result<Written> writeFile(const std::string& path, std::string_view bytes,
 // The reason writeFile gives for a file among keep.
 inline constexpr std::string_view keptFileRefusal = "is a file this call must not replace";
 
+#ifndef _WIN32
+// Where the chain of symbolic links that starts at path ends: the path of the
+// first name that is not a link, whether or not it exists (path itself when it
+// is no link).
+Result<std::string> linkTarget(const std::string& path);
+#endif
+
 // Whether path, its last link not followed, still names the regular file seen
 // first as seen: the last look before a replace, so that a link, FIFO or other
 // file put in its place meanwhile is refused rather than replaced.

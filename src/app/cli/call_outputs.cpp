@@ -44,13 +44,8 @@ std::optional<Place> placeOf(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0)
         return S_ISREG(st.st_mode) ? std::optional<Place>(Place{identityOf(st), {}}) : std::nullopt;
     // A link to a file still to be made stands for that file.
-    std::error_code ec;
-    fs::path file = path;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(file, ec)); ++hops) {
-        const fs::path to = fs::read_symlink(file, ec);
-        if (ec) break;
-        file = to.is_absolute() ? to : file.parent_path() / to;
-    }
+    const Result<std::string> followed = linkTarget(path);
+    const fs::path file = followed ? *followed : path;
     fs::path rest = file.filename();
     fs::path folder = file.parent_path();
     while (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0 && !folder.empty() &&
