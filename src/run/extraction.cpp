@@ -52,20 +52,40 @@ Game readGame(const SaveState& state, std::string_view path,
     return game;
 }
 
+namespace {
+
+TeamInjuries injuriesOf(const SaveState& state, std::size_t team) {
+    const std::span<const GameByte> stretch(state.teams[team]);
+    return decodeInjuryFlags(ByteReader(stretch.subspan(injuryFlagsDistance, injuryFlagsSize)));
+}
+
+std::span<const GameByte> sideTableOf(const SaveState& state, std::size_t team) {
+    return std::span<const GameByte>(state.sideTables).subspan(team * sideTableSize, sideTableSize);
+}
+
+}  // namespace
+
+PlayerValues playerValues(const SaveState& state) {
+    PlayerValues values;
+    for (std::size_t t = 0; t < 2; ++t) {
+        values.rows[t] = teamRowValues(
+            std::span<const GameByte>(state.teams[t]).first(teamBlockSize), sideTableOf(state, t));
+        values.statuses[t] = injuriesOf(state, t).statuses;
+    }
+    return values;
+}
+
 PlayerFile renderPlayerFile(const SaveState& state, const Game& game) {
     PlayerFile file;
     file.bytes.reserve(outputReserve);
     std::string& out = file.bytes;
     const TeamAbbreviations& teams = game.teams;
-    const std::span<const GameByte> sideTables(state.sideTables);
     for (std::size_t t = 0; t < 2; ++t) {
         const std::span<const GameByte> stretch(state.teams[t]);
-        TeamInjuries injuries =
-            decodeInjuryFlags(ByteReader(stretch.subspan(injuryFlagsDistance, injuryFlagsSize)));
+        TeamInjuries injuries = injuriesOf(state, t);
         const RowContext row{t == 0 ? teams.team1 : teams.team2, t == 0 ? teams.team2 : teams.team1,
                              game.number.gameNumber};
-        writeTeamPlayerRows(stretch.first(teamBlockSize),
-                            sideTables.subspan(t * sideTableSize, sideTableSize), out, row,
+        writeTeamPlayerRows(stretch.first(teamBlockSize), sideTableOf(state, t), out, row,
                             injuries.statuses, file.totals[t]);
         file.injuryLists[t] = std::move(injuries.injuryList);
         if (t == 0) out += "\r\n";  // ends team 1's last row

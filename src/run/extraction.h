@@ -12,6 +12,7 @@
 #include "input/save_state.h"
 #include "input/team_abbreviations.h"
 #include "run/game_number.h"
+#include "stats/injury_flags.h"
 #include "stats/player_rows.h"
 
 namespace quillorn {
@@ -37,6 +38,14 @@ struct PlayerFile {
 };
 
 PlayerFile renderPlayerFile(const SaveState& state, const Game& game);
+
+// The player rows as values (the season book's reading): each team's 25 rows,
+// team 1's first, and its offensive players' statuses.
+struct PlayerValues {
+    std::array<std::array<RowValues, 25>, 2> rows;
+    std::array<std::array<PlayerStatus, offensivePlayerCount>, 2> statuses{};
+};
+PlayerValues playerValues(const SaveState& state);
 
 // The team file's bytes, with the totals and injury lists of playerFile, or
 // with zero totals and empty lists when the player file was skipped (nullptr).

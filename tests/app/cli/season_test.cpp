@@ -154,7 +154,8 @@ TEST_P(SeasonBadInputTest, NamesTheInputWithItsReasonAndCountsTheRest) {
                                 "game01.st0", bad, "game02.st0"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("quillorn-cli: " + GetParam().reason), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "book/standings.csv\nbook/players.csv\nbook/season.html\n");
+    EXPECT_EQ(r.out,
+              "book/standings.csv\nbook/players.csv\nbook/games.csv\nbook/season.html\n");
     const std::string standings = readFile(dir / "book" / "standings.csv");
     EXPECT_NE(standings.find("\r\nPHI,1,"), std::string::npos) << standings;
     EXPECT_EQ(standings.find("\r\nNYG,1,") != std::string::npos, GetParam().game1Counted)
@@ -179,13 +180,14 @@ TEST(SeasonCommandTest, CountsAGameOnceThroughItsSaveStateAndItsFiles) {
                                 "game01.st0", "01_player.txt", "game02.st0", "game01.st0"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, std::string("standings.csv\0players.csv\0season.html\0", 38));
+    EXPECT_EQ(r.out, std::string("standings.csv\0players.csv\0games.csv\0season.html\0", 48));
     const std::string standings = readFile(dir / "standings.csv");
     EXPECT_NE(standings.find("\r\nNYG,1,"), std::string::npos) << standings;
     EXPECT_NE(standings.find("\r\nWAS,1,"), std::string::npos) << standings;
     const std::string players = readFile(dir / "players.csv");
     EXPECT_NE(players.find("\r\nDAL,QB1,1,"), std::string::npos) << players;
-    EXPECT_NE(readFile(dir / "season.html").find("2 games counted, from 3 files"),
+    // Every input given is a file of the book, whatever it added.
+    EXPECT_NE(readFile(dir / "season.html").find("2 games counted, from 5 files"),
               std::string::npos);
 }
 
