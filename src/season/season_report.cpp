@@ -165,6 +165,7 @@ details ul { columns: 16rem; font-size: .85rem; }
 @media (max-width: 40rem) { body { padding: .5rem; font-size: 13px; } th, td { padding: .2rem .25rem; } }
 @media print {
   body { max-width: none; padding: 0; font-size: 9pt; }
+  th, td { padding: .15rem .3rem; }
   .scroll { overflow: visible; }
   .team, figure, table { break-inside: avoid; page-break-inside: avoid; }
   .key, svg .for, svg .against, thead th { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
