@@ -149,7 +149,9 @@ thead th.label { white-space: normal; max-width: 6.5rem; overflow-wrap: anywhere
 tbody tr:nth-child(even) { background: #f7f8fa; }
 table.totals { font-size: .85rem; }
 #results .won { font-weight: 700; }
-#results .won::after { content: " \2713"; }
+#results td.team.won::after { content: " \2713"; }
+.overview { display: flex; flex-wrap: wrap; column-gap: 2.5rem; align-items: flex-start; }
+.overview > section { min-width: 0; max-width: 100%; }
 .charts { display: flex; flex-wrap: wrap; gap: 1rem; }
 figure { margin: 0; break-inside: avoid; max-width: 100%; }
 figcaption { font-weight: 600; }
@@ -503,8 +505,10 @@ std::string seasonPage(const Season& season, const Report& report) {
     page += "<details id=\"files\"><summary>The files</summary><ul>";
     for (const std::string_view file : report.files) element(page, "li", isolated(baseName(file)));
     page += "</ul></details>\n</header>\n";
+    page += "<div class=\"overview\">\n";
     appendStandings(page, season, order);
     appendResults(page, season);
+    page += "</div>\n";
     appendCharts(page, season, order);
     appendTotals(page, season, order, report.labels);
     page += "</body>\n</html>\n";
