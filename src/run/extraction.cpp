@@ -12,21 +12,9 @@ namespace {
 // file to one allocation.
 constexpr std::size_t outputReserve = 16384;
 
-// An abbreviation as it can be shown: bytes other than printable ASCII as \xNN.
+// An abbreviation as it can be shown, in double quotes.
 std::string shown(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
-            out.push_back(c);
-        } else {
-            out += "\\x";
-            out.push_back(hex[u >> 4]);
-            out.push_back(hex[u & 0xF]);
-        }
-    }
-    return out + "\"";
+    return "\"" + escapedText(text) + "\"";
 }
 
 // "the file holds none of the game's data: it is 11 bytes long, and the
@@ -42,6 +30,22 @@ std::string noGameDataWarning(const SaveState& state) {
 }
 
 }  // namespace
+
+std::string escapedText(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
+            out.push_back(c);
+        } else {
+            out += "\\x";
+            out.push_back(hex[u >> 4]);
+            out.push_back(hex[u & 0xF]);
+        }
+    }
+    return out;
+}
 
 Game readGame(const SaveState& state, std::string_view path,
               const std::optional<GameNumber>& given) {

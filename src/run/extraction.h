@@ -59,6 +59,10 @@ std::string renderTeamFile(const SaveState& state, const Game& game, const Playe
 // the wrong emulator was chosen.
 std::vector<std::string> dataWarnings(const SaveState& state, const Game& game);
 
+// A text of the game as a message can show it: bytes other than printable
+// ASCII, a double quote and a backslash as \xNN.
+std::string escapedText(std::string_view text);
+
 // Whether an abbreviation is plain text: one to three letters, digits or spaces.
 bool isPlainAbbreviation(std::string_view abbreviation);
 

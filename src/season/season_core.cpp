@@ -33,34 +33,8 @@ bool nextLine(std::string_view& rest, std::string_view& line) {
     return true;
 }
 
-bool isRowOf(RowKind kind, std::string_view line) {
-    if (line.size() > longestRow) return false;
-    return kind == RowKind::Player ? parsePlayerRow(line).has_value()
-                                   : parseTeamRow(line).has_value();
-}
-
 RowKind kindOf(std::string_view line) {
     return line.size() > longestRow ? RowKind::None : rowKind(line);
-}
-
-// What a file's text is: all rows of one kind, or how many of its first
-// lines are before one that is not.
-struct Shape {
-    RowKind kind = RowKind::None;
-    std::int64_t rows = 0;
-    bool allRows = false;
-};
-
-Shape shapeOf(std::string_view text) {
-    Shape shape;
-    std::string_view line;
-    while (nextLine(text, line)) {
-        if (shape.kind == RowKind::None) shape.kind = kindOf(line);
-        if (shape.kind == RowKind::None || !isRowOf(shape.kind, line)) return shape;
-        ++shape.rows;
-    }
-    shape.allRows = shape.rows > 0;
-    return shape;
 }
 
 // Why two team names make no game, and of which team (1 or 2; 0 for both).
@@ -257,13 +231,7 @@ void fillGames(Book& book, const SaveState& state, const Game& game) {
     playerGame.count = 0;
 }
 
-// The hint for a file whose first lines are rows and was read as a save state.
-void addRowsHint(BookMessage& message, const Shape& shape) {
-    message.rowsBefore = shape.rows;
-    message.rowKind = shape.kind;
-}
-
-void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened, const Shape& shape) {
+void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
     const SeasonInput& in = book.inputs[input];
     if (!opened) {
         BookMessage message;
@@ -271,7 +239,6 @@ void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened, c
         message.input = input;
         message.failure = opened.failure();
         message.failure->path = in.name;
-        addRowsHint(message, shape);
         book.tell(std::move(message));
         return;
     }
@@ -291,7 +258,6 @@ void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened, c
         BookMessage message;
         message.problem = Problem::NoGameData;
         message.input = input;
-        addRowsHint(message, shape);
         book.tell(std::move(message));
         return;
     }
@@ -436,15 +402,26 @@ void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& 
 
 // ---- One input ---------------------------------------------------------------
 
+// What the first line of a file's text is: a row of either kind, or none.
+// A file that begins with a row is a rows file (no save state begins with
+// one), whatever its later lines are.
+RowKind firstRowKind(std::string_view text) {
+    std::string_view line;
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos && text.size() > longestRow) return RowKind::None;
+    nextLine(text, line);
+    return kindOf(line);
+}
+
 // Counts text held whole (an input in memory, or a small file read whole):
-// all rows, or a save state of those bytes.
+// rows, or a save state of those bytes.
 void countWhole(Book& book, std::uint32_t input, std::span<const std::uint8_t> bytes) {
-    const Shape shape = shapeOf(textOf(bytes));
-    if (shape.allRows) {
-        countRowsText(book, input, shape.kind, textOf(bytes));
+    const RowKind kind = firstRowKind(textOf(bytes));
+    if (kind != RowKind::None) {
+        countRowsText(book, input, kind, textOf(bytes));
         return;
     }
-    countSaveState(book, input, openSaveState(bytes, book.options.choice), shape);
+    countSaveState(book, input, openSaveState(bytes, book.options.choice));
 }
 
 void tellUnreadable(Book& book, std::uint32_t input, const Failure& failure) {
@@ -461,7 +438,7 @@ void countPath(Book& book, std::uint32_t input) {
     // An empty file, or one that cannot be opened, is read by its path, which
     // tells it as extract does.
     if (!opened || opened->size() == 0) {
-        countSaveState(book, input, openSaveState(path, book.options.choice), {});
+        countSaveState(book, input, openSaveState(path, book.options.choice));
         return;
     }
     ReadOnlyFile& file = *opened;
@@ -478,11 +455,7 @@ void countPath(Book& book, std::uint32_t input) {
         countWhole(book, input, buffer);
         return;
     }
-    std::string_view head = textOf(buffer);
-    std::string_view firstLine;
-    nextLine(head, firstLine);
-    const RowKind kind =
-        textOf(buffer).find('\n') == std::string_view::npos ? RowKind::None : kindOf(firstLine);
+    const RowKind kind = firstRowKind(textOf(buffer));
     if (kind != RowKind::None) {
         const std::vector<std::uint8_t> first = buffer;
         countRowsFile(book, input, kind, file, first);
@@ -498,10 +471,10 @@ void countPath(Book& book, std::uint32_t input) {
             return;
         }
         buffer.resize(*got + *rest);
-        countSaveState(book, input, openSaveState(buffer, book.options.choice), {});
+        countSaveState(book, input, openSaveState(buffer, book.options.choice));
         return;
     }
-    countSaveState(book, input, openSaveState(path, book.options.choice), {});
+    countSaveState(book, input, openSaveState(path, book.options.choice));
 }
 
 }  // namespace

@@ -87,12 +87,12 @@ constexpr std::optional<int> bcdPoints(int byte) {
 std::int64_t pointsOfScore(int byte);
 
 struct TeamRow {
-    std::string team;                 // column 1
-    std::string opponent;             // column 22
-    int game = 0;                     // column 2
-    std::int64_t pointsFor = 0;       // column 17 in points, or missingScore or notBcdScore
-    std::int64_t pointsAgainst = 0;   // column 18, the same
-    bool win = false;                 // columns 19 to 21
+    std::string team;                // column 1
+    std::string opponent;            // column 22
+    int game = 0;                    // column 2
+    std::int64_t pointsFor = 0;      // column 17 in points, or missingScore or notBcdScore
+    std::int64_t pointsAgainst = 0;  // column 18, the same
+    bool win = false;                // columns 19 to 21
     bool loss = false;
     bool tie = false;
     std::array<int, 2> scoreBytes{};  // the bytes of columns 17 and 18 (-1: missing)

@@ -90,8 +90,7 @@ TEST(SeasonBookTest, CopiesThatDisagreeRefuseTheGameAndTakeWhatWasCountedBackOut
     EXPECT_EQ(other.otherInput, 0u);
     EXPECT_EQ(addPlayerGame(season, playerGame(1, "NYG", "DAL", 2, 77), 2).outcome,
               Outcome::Refused);
-    EXPECT_EQ(addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14), 3).outcome,
-              Outcome::Refused);
+    EXPECT_EQ(addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14), 3).outcome, Outcome::Refused);
 
     // Only game 2 is left, as if game 1 had never been met.
     const TeamSeason& nyg = team(season, "NYG");
@@ -126,7 +125,7 @@ TEST(SeasonBookTest, RefusesPlaceholdersAndLeavesScorelessGamesOutOfTheStandings
 TEST(SeasonBookTest, SumsEveryColumnAndLeavesOutWhatLiesPastTheEnd) {
     Season season;
     PlayerGame game = playerGame(1, "NYG", "DAL", 5, 1);
-    game.rows[0].stats[0] = -1;  // QB1 column 3, a byte past the end
+    game.rows[0].stats[0] = -1;    // QB1 column 3, a byte past the end
     game.rows[0].stats[4] = -257;  // QB1 column 7, a word past the end
     game.rows[0].pastEnd = columnBit(3) | columnBit(7);
     game.rows[1].stats[4] = -1;    // QB2 column 7: a word of -1 yards

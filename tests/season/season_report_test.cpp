@@ -25,27 +25,20 @@ TEST_P(CsvFieldTest, QuotesOnlyWhatNeedsIt) {
     EXPECT_EQ(csvField(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, CsvFieldTest,
-                         ::testing::Values(TextCase{"Plain", "NYG", "NYG"},
-                                           TextCase{"Empty", "", ""},
-                                           TextCase{"Space", "N Y", "N Y"},
-                                           TextCase{"Comma", "A,B", "\"A,B\""},
-                                           TextCase{"Quote", "A\"B", "\"A\"\"B\""},
-                                           TextCase{"LineFeed", "AB\n", "\"AB\n\""},
-                                           TextCase{"CarriageReturn", "A\rB", "\"A\rB\""},
-                                           TextCase{"HighByte", "\xC9", "\xC9"},
-                                           // What a spreadsheet would run as a formula.
-                                           TextCase{"Formula", "=A1", "\"'=A1\""},
-                                           TextCase{"Plus", "+1X", "\"'+1X\""},
-                                           TextCase{"Minus", "-2Q", "\"'-2Q\""},
-                                           TextCase{"At", "@AB", "\"'@AB\""},
-                                           TextCase{"Tab", "\tAB", "\"'\tAB\""},
-                                           TextCase{"Cr", "\rAB", "\"'\rAB\""},
-                                           TextCase{"FormulaWithQuote", "=\"", "\"'=\"\"\""},
-                                           TextCase{"NegativeNumber", "-12", "-12"},
-                                           TextCase{"SignedDecimal", "+1.5", "+1.5"},
-                                           TextCase{"EqualsInside", "A=B", "A=B"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvFieldTest,
+    ::testing::Values(
+        TextCase{"Plain", "NYG", "NYG"}, TextCase{"Empty", "", ""}, TextCase{"Space", "N Y", "N Y"},
+        TextCase{"Comma", "A,B", "\"A,B\""}, TextCase{"Quote", "A\"B", "\"A\"\"B\""},
+        TextCase{"LineFeed", "AB\n", "\"AB\n\""}, TextCase{"CarriageReturn", "A\rB", "\"A\rB\""},
+        TextCase{"HighByte", "\xC9", "\xC9"},
+        // What a spreadsheet would run as a formula.
+        TextCase{"Formula", "=A1", "\"'=A1\""}, TextCase{"Plus", "+1X", "\"'+1X\""},
+        TextCase{"Minus", "-2Q", "\"'-2Q\""}, TextCase{"At", "@AB", "\"'@AB\""},
+        TextCase{"Tab", "\tAB", "\"'\tAB\""}, TextCase{"Cr", "\rAB", "\"'\rAB\""},
+        TextCase{"FormulaWithQuote", "=\"", "\"'=\"\"\""}, TextCase{"NegativeNumber", "-12", "-12"},
+        TextCase{"SignedDecimal", "+1.5", "+1.5"}, TextCase{"EqualsInside", "A=B", "A=B"}),
+    [](const auto& info) { return info.param.name; });
 
 class HtmlTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -53,38 +46,35 @@ TEST_P(HtmlTextTest, EscapesMarkupAndBytesThatAreNoText) {
     EXPECT_EQ(htmlText(GetParam().text), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, HtmlTextTest,
-                         ::testing::Values(TextCase{"Plain", "NYG", "NYG"},
-                                           TextCase{"Markup", "<b>&\"'",
-                                                    "&lt;b&gt;&amp;&quot;&#39;"},
-                                           TextCase{"Utf8Kept", "caf\xC3\xA9", "caf\xC3\xA9"},
-                                           TextCase{"Latin1Byte", "\xC9T", "&#201;T"},
-                                           TextCase{"TruncatedUtf8", "A\xE2\x82", "A&#226;&#130;"},
-                                           TextCase{"OverlongUtf8", "\xC0\xAF", "&#192;&#175;"},
-                                           TextCase{"LineFeed", "AB\n", "AB&#9226;"},
-                                           TextCase{"Nul", std::string("A\0B", 3), "A&#9216;B"},
-                                           TextCase{"Delete", "\x7F", "&#9249;"},
-                                           // Bidi and invisible format characters, visible.
-                                           TextCase{"RightToLeftOverride",
-                                                    "week21\xE2\x80\xAE" "etats.nst",
-                                                    "week21&lt;U+202E&gt;etats.nst"},
-                                           TextCase{"FirstStrongIsolate", "A\xE2\x81\xA8",
-                                                    "A&lt;U+2068&gt;"},
-                                           TextCase{"ZeroWidthSpace", "\xE2\x80\x8B",
-                                                    "&lt;U+200B&gt;"},
-                                           TextCase{"ByteOrderMark", "\xEF\xBB\xBFX",
-                                                    "&lt;U+FEFF&gt;X"},
-                                           TextCase{"EnDashKept", "\xE2\x80\x93",
-                                                    "\xE2\x80\x93"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HtmlTextTest,
+    ::testing::Values(TextCase{"Plain", "NYG", "NYG"},
+                      TextCase{"Markup", "<b>&\"'", "&lt;b&gt;&amp;&quot;&#39;"},
+                      TextCase{"Utf8Kept", "caf\xC3\xA9", "caf\xC3\xA9"},
+                      TextCase{"Latin1Byte", "\xC9T", "&#201;T"},
+                      TextCase{"TruncatedUtf8", "A\xE2\x82", "A&#226;&#130;"},
+                      TextCase{"OverlongUtf8", "\xC0\xAF", "&#192;&#175;"},
+                      TextCase{"LineFeed", "AB\n", "AB&#9226;"},
+                      TextCase{"Nul", std::string("A\0B", 3), "A&#9216;B"},
+                      TextCase{"Delete", "\x7F", "&#9249;"},
+                      // Bidi and invisible format characters, visible.
+                      TextCase{"RightToLeftOverride",
+                               "week21\xE2\x80\xAE"
+                               "etats.nst",
+                               "week21&lt;U+202E&gt;etats.nst"},
+                      TextCase{"FirstStrongIsolate", "A\xE2\x81\xA8", "A&lt;U+2068&gt;"},
+                      TextCase{"ZeroWidthSpace", "\xE2\x80\x8B", "&lt;U+200B&gt;"},
+                      TextCase{"ByteOrderMark", "\xEF\xBB\xBFX", "&lt;U+FEFF&gt;X"},
+                      TextCase{"EnDashKept", "\xE2\x80\x93", "\xE2\x80\x93"}),
+    [](const auto& info) { return info.param.name; });
 
 TeamGame game(int number, const std::string& team1, const std::string& team2, int score1,
               int score2) {
     TeamGame g;
-    g.rows[0] = {team1,  team2,           number,          score1,
-                 score2, score1 > score2, score1 < score2, score1 == score2, {score1, score2}};
-    g.rows[1] = {team2,  team1,           number,          score2,
-                 score1, score2 > score1, score2 < score1, score1 == score2, {score2, score1}};
+    g.rows[0] = {team1,           team2,           number,           score1,          score2,
+                 score1 > score2, score1 < score2, score1 == score2, {score1, score2}};
+    g.rows[1] = {team2,           team1,           number,           score2,          score1,
+                 score2 > score1, score2 < score1, score1 == score2, {score2, score1}};
     g.hash = static_cast<std::uint64_t>(number);
     return g;
 }

@@ -115,15 +115,15 @@ TEST_P(TeamScoreTest, ReadsTheTotalAsTheDecimalItShows) {
     EXPECT_EQ(row->pointsAgainst, 7);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scores, TeamScoreTest,
-    ::testing::Values(ScoreCase{"FourteenPoints", "14", 14, 0x14},
-                      ScoreCase{"TwentyFourNotThirtySix", "24", 24, 0x24},
-                      ScoreCase{"NinetyNine", "99", 99, 0x99}, ScoreCase{"Zero", "0", 0, 0},
-                      ScoreCase{"HexLetterIsNoBcd", "1E", notBcdScore, 0x1E},
-                      ScoreCase{"HighDigitOverNine", "A0", notBcdScore, 0xA0},
-                      ScoreCase{"PastTheEnd", "FFFFFFFF", missingScore, -1}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Scores, TeamScoreTest,
+                         ::testing::Values(ScoreCase{"FourteenPoints", "14", 14, 0x14},
+                                           ScoreCase{"TwentyFourNotThirtySix", "24", 24, 0x24},
+                                           ScoreCase{"NinetyNine", "99", 99, 0x99},
+                                           ScoreCase{"Zero", "0", 0, 0},
+                                           ScoreCase{"HexLetterIsNoBcd", "1E", notBcdScore, 0x1E},
+                                           ScoreCase{"HighDigitOverNine", "A0", notBcdScore, 0xA0},
+                                           ScoreCase{"PastTheEnd", "FFFFFFFF", missingScore, -1}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(TeamRowTest, ReadsTheNamesAndTheResult) {
     const std::optional<TeamRow> row = parseTeamRow(teamRow1);
@@ -169,13 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
         PastEndCase{"NoneInAWholeRow", qbRow, 0},
         // FD FE: -257 yards, a real value in the middle of the file.
         PastEndCase{"ARealMinus257", replaced(qbRow, ",100,1,300,", ",100,1,-257,"), 0},
-        PastEndCase{"AMinusOneInAWordIsAYardLost", replaced(qbRow, ",100,1,300,", ",100,1,-1,"),
-                    0},
+        PastEndCase{"AMinusOneInAWordIsAYardLost", replaced(qbRow, ",100,1,300,", ",100,1,-1,"), 0},
         // A save state cut in the quarterback's record: the rest reads -1 and -257.
         PastEndCase{"ACutRecord", replaced(qbRow, ",100,1,300,0,", ",100,-1,-257,0,"),
                     columnBit(6) | columnBit(7)},
-        PastEndCase{"ACutRecordsLaterWord",
-                    replaced(qbRow, ",3,16,0,0,", ",-1,-257,-1,0,"),
+        PastEndCase{"ACutRecordsLaterWord", replaced(qbRow, ",3,16,0,0,", ",-1,-257,-1,0,"),
                     columnBit(17) | columnBit(18) | columnBit(19)}),
     [](const auto& info) { return info.param.name; });
 

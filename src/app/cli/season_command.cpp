@@ -7,6 +7,7 @@
 #include "app/cli/cli_paths.h"
 #include "app/cli/extract_command.h"
 #include "input/read_only_file.h"
+#include "run/extraction.h"
 #include "season/season_core.h"
 
 namespace quillorn::cli {
@@ -18,16 +19,11 @@ using season::Problem;
 
 constexpr std::string_view program = "quillorn-cli";
 
+// "game 7 NYG-DAL: ", the names' bytes that are no plain text as \xNN.
 std::string gameText(const BookMessage& m) {
-    return m.game ? season::describeGame(*m.game) + ": " : std::string();
-}
-
-// Where the lines of a file read as a save state stop being rows.
-std::string rowsHint(const BookMessage& m) {
-    if (m.rowsBefore == 0) return {};
-    return "; its first " + std::to_string(m.rowsBefore) + " lines are " +
-           (m.rowKind == season::RowKind::Player ? "player" : "team") + " rows, but line " +
-           std::to_string(m.rowsBefore + 1) + " is not one (was the file cut short?)";
+    if (!m.game) return {};
+    return "game " + std::to_string(m.game->game) + " " + escapedText(m.game->team1) + "-" +
+           escapedText(m.game->team2) + ": ";
 }
 
 std::string junkWords(const BookMessage& m) {
@@ -42,11 +38,10 @@ std::string words(const BookMessage& m, const SeasonOptions& options) {
     const std::string game = gameText(m);
     switch (m.problem) {
         case Problem::Unreadable:
-            return failureWords(*m.failure, options.choice) + rowsHint(m);
+            return failureWords(*m.failure, options.choice);
         case Problem::NoGameData:
             return "the file ends before any of the game's data (is it a save state of this "
-                   "emulator?); nothing of it is counted" +
-                   rowsHint(m);
+                   "emulator?); nothing of it is counted";
         case Problem::NamesUnreadable:
             return game +
                    "its team names hold bytes that its rows cannot be read back with; the game is "
