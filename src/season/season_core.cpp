@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "input/file_system_path.h"
 #include "input/read_only_file.h"
 #include "run/extraction.h"
 #include "season/season_book.h"
@@ -238,12 +243,12 @@ void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
         message.problem = Problem::Unreadable;
         message.input = input;
         message.failure = opened.failure();
-        message.failure->path = in.name;
+        message.failure->path = std::string(in.name);
         book.tell(std::move(message));
         return;
     }
     const ReadState read =
-        readState(std::move(*opened), in.numberPath.empty() ? in.name : in.numberPath);
+        readState(std::move(*opened), fullPathFrom(in.name, book.options.numberFolder));
     const TeamAbbreviations& teams = read.game.teams;
     const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
     for (const std::string& warning : read.warnings) {
@@ -379,7 +384,8 @@ void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& 
             skipping = true;
         }
         held = skipping ? std::string() : std::string(rest);
-        const Result<std::size_t> got = file.readAtChecked(offset, block, book.inputs[input].name);
+        const Result<std::size_t> got =
+            file.readAtChecked(offset, block, std::string(book.inputs[input].name));
         if (!got) {
             BookMessage message;
             message.problem = Problem::Unreadable;
@@ -433,7 +439,7 @@ void tellUnreadable(Book& book, std::uint32_t input, const Failure& failure) {
 }
 
 void countPath(Book& book, std::uint32_t input) {
-    const std::string& path = book.inputs[input].name;
+    const std::string path(book.inputs[input].name);
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
     // An empty file, or one that cannot be opened, is read by its path, which
     // tells it as extract does.
@@ -497,9 +503,14 @@ SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions
         else
             countPath(book, index);
     }
-    // What was read is let go before the book is written.
+    // What was read is let go before the book is written, and given back to
+    // the system (the allocator keeps freed memory otherwise), so that the
+    // page does not come on top of it.
     std::vector<std::uint8_t>().swap(book.buffer);
     book.season.journal.clear();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     book.result.games = countedGames(book.season);
     if (book.result.games == 0) {
         BookMessage message;

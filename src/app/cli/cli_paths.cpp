@@ -3,6 +3,8 @@
 #include <ostream>
 #include <system_error>
 
+#include "input/file_system_path.h"
+
 namespace quillorn::cli {
 
 namespace fs = std::filesystem;
@@ -20,13 +22,7 @@ std::string workingFolderPrefix() {
 }
 
 std::string fullPath(std::string_view path, const std::string& workingPrefix) {
-#ifdef _WIN32
-    const bool absolute = fs::path(path).is_absolute();
-#else
-    const bool absolute = !path.empty() && path.front() == '/';  // without parsing
-#endif
-    if (path.empty() || workingPrefix.empty() || absolute) return std::string(path);
-    return workingPrefix + std::string(path);
+    return fullPathFrom(path, workingPrefix);
 }
 
 bool makeOutputFolder(const std::string& dir, std::ostream& err) {
