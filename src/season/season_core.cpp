@@ -325,22 +325,28 @@ class RowsCount {
         lastBroken_ = result.fed == Fed::Broken;
     }
 
-    bool feedPlayer(std::string_view text) {
-        std::optional<PlayerRow> row = parsePlayerRow(text);
+    // Feeds the line's row to game and adds the game once complete; false
+    // when the line is no row.
+    template <typename Game, typename Parse, typename Feed, typename Add>
+    bool feedRow(std::string_view text, Game& game, Parse parse, Feed feed, Add add) {
+        auto row = parse(text);
         if (!row) return false;
-        const FeedResult result = feedPlayerRow(book_.playerGame, std::move(*row), text);
+        const FeedResult result = feed(game, std::move(*row), text);
         fed(result);
-        if (result.fed == Fed::Complete) addPlayer(book_, input_, book_.playerGame);
+        if (result.fed == Fed::Complete) add(book_, input_, game);
         return true;
     }
 
+    bool feedPlayer(std::string_view text) {
+        return feedRow(
+            text, book_.playerGame, [](std::string_view t) { return parsePlayerRow(t); },
+            feedPlayerRow, addPlayer);
+    }
+
     bool feedTeam(std::string_view text) {
-        std::optional<TeamRow> row = parseTeamRow(text);
-        if (!row) return false;
-        const FeedResult result = feedTeamRow(book_.teamGame, std::move(*row), text);
-        fed(result);
-        if (result.fed == Fed::Complete) addTeam(book_, input_, book_.teamGame);
-        return true;
+        return feedRow(
+            text, book_.teamGame, [](std::string_view t) { return parseTeamRow(t); }, feedTeamRow,
+            addTeam);
     }
 
     Book& book_;
