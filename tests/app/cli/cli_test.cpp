@@ -333,16 +333,20 @@ TEST_F(CliTest, NothingAtAllShowsWhatThereIsToDo) {
 TEST_F(CliTest, AnUnknownEmulatorGetsTheNearestName) {
     Result r = runCli(dir.path(), {"extract", "--emulator", "nestopai", "a.sta"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'nestopai'; did you mean nestopia? (", 0),
-              0u)
+    EXPECT_EQ(
+        r.err.rfind(
+            "quillorn-cli: --emulator: unknown emulator 'nestopai'; did you mean nestopia? (", 0),
+        0u)
         << r.err;
     r = runCli(dir.path(), {"extract", "--emulator", "virtua", "a.sta"});
-    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'virtua'; did you mean virtuanes? (", 0),
-              0u)
+    EXPECT_EQ(
+        r.err.rfind(
+            "quillorn-cli: --emulator: unknown emulator 'virtua'; did you mean virtuanes? (", 0),
+        0u)
         << r.err;
     r = runCli(dir.path(), {"extract", "--emulator", "zsnes", "a.sta"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'zsnes' (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("quillorn-cli: --emulator: unknown emulator 'zsnes' (", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("nestopia"), std::string::npos) << r.err;
 }
 
@@ -367,6 +371,15 @@ TEST_F(CliTest, UsageErrorsSayWhatWasMeant) {
         {{"extract", "--emulator", "nesticle", "--no-tem", "a.sta"},
          "Unknown option --no-tem; did you mean --no-team?"},
         {{"extract", "--emulator", "nesticle", "--bogus", "a.sta"}, "Unknown option --bogus"},
+        {{"extract", "--outdir", "out", "a.sta"},
+         "Unknown option --outdir; did you mean --output-dir?"},
+        {{"season", "--outdir", "out", "a.csv"},
+         "Unknown option --outdir; did you mean --output-dir?"},
+        {{"season", "--file-from", "list", "a.csv"},
+         "Unknown option --file-from; did you mean --files-from?"},
+        // What CLI11 finds wrong, with the program's prefix too.
+        {{"extract", "--emulator"}, "--emulator: 1 required NAME missing"},
+        {{"season", "--emulator", "nestopia"}, "FILE is required"},
         {{"extract", "--emulator", "nesticle", "--offsets", "1,2,3,4", "a.sta"},
          "--emulator and --offsets: only one of them can be given"},
         {{"extract", "--offsets", "1,2,3,4", "--emulator", "nesticle", "a.sta"},
@@ -418,7 +431,8 @@ TEST_F(CliTest, UsageErrorsSayWhatWasMeant) {
         const Result r = runCli(dir.path(), c.args);
         EXPECT_EQ(r.status, 2) << c.firstLine;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.firstLine + "\nRun with --help for more information.\n");
+        EXPECT_EQ(r.err,
+                  "quillorn-cli: " + c.firstLine + "\nRun with --help for more information.\n");
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
