@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/cli/cli_messages.h"
+#include "app/cli/descriptor.h"
 
 namespace quillorn::cli {
 
@@ -45,25 +46,6 @@ constexpr int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // no read permis
 constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// An open folder, closed when it goes.
-class FolderDescriptor {
-  public:
-    explicit FolderDescriptor(int fd) : fd_(fd) {}
-    FolderDescriptor(const FolderDescriptor&) = delete;
-    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
-    ~FolderDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    void replace(int fd) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 // Why the folder part (the beginning of dir, or all of it) is no folder.
 std::string notAFolder(int parent, const std::string& name, const std::string& dir,
                        const std::string& part) {
@@ -80,7 +62,7 @@ std::string makeFolders(const std::string& dir) {
     // One step at a time, each relative to the folder before it, so that no
     // path handed to the system is longer than one name: as deep as mkdir -p.
     const bool absolute = dir.front() == '/';
-    FolderDescriptor folder(::open(absolute ? "/" : ".", folderFlags));
+    Descriptor folder(::open(absolute ? "/" : ".", folderFlags));
     if (folder.get() < 0) return std::strerror(errno);
     std::size_t at = 0;
     while (at < dir.size()) {
@@ -96,7 +78,7 @@ std::string makeFolders(const std::string& dir) {
             if (errno == ENOTDIR) return notAFolder(folder.get(), name, dir, dir.substr(0, end));
             return std::strerror(errno);
         }
-        folder.replace(next);
+        folder.reset(next);
     }
     return {};
 }

@@ -7,42 +7,22 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/cli/descriptor.h"
 #include "app/cli/interruption.h"
 
 namespace quillorn::cli {
-namespace {
-
-// A descriptor opened for the list, closed when it goes; standard input is
-// left open.
-class ListDescriptor {
-  public:
-    ListDescriptor(const std::string& file, int standardInput)
-        : fd_(file == "-" ? standardInput : ::open(file.c_str(), O_RDONLY | O_CLOEXEC)),
-          owned_(file != "-") {}
-    ListDescriptor(const ListDescriptor&) = delete;
-    ListDescriptor& operator=(const ListDescriptor&) = delete;
-    ~ListDescriptor() {
-        if (owned_ && fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-    bool owned_;
-};
-
-}  // namespace
-
 std::string readPathList(PathList& list, char separator, std::vector<std::string_view>& paths,
                          int standardInput) {
-    const ListDescriptor fd(*list.file, standardInput);
-    if (fd.get() < 0) return std::strerror(errno);
+    const bool standard = *list.file == "-";
+    const Descriptor own(standard ? -1 : ::open(list.file->c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = standard ? standardInput : own.get();
+    if (fd < 0) return std::strerror(errno);
     auto text = std::make_shared<std::string>();
     constexpr std::size_t block = 1 << 16;
     for (;;) {
         const std::size_t held = text->size();
         text->resize(held + block);
-        const ssize_t got = ::read(fd.get(), text->data() + held, block);
+        const ssize_t got = ::read(fd, text->data() + held, block);
         text->resize(held + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got == 0) break;
         if (got < 0 && errno == EINTR && interruptingSignal() == 0) continue;
