@@ -95,7 +95,26 @@ struct ReadingArgs {
 
 // The reading choice of --emulator, --offsets (auto when neither is given)
 // and --partial; throws the usage error of a value that names none.
-SourceChoice readingChoice(const ReadingArgs& args);
+SourceChoice readingChoice(const ReadingArgs& args) {
+    const std::string& emulator = args.emulator;
+    const std::string& offsets = args.offsets;
+    SourceChoice choice = formatChoice(std::nullopt);
+    if (!offsets.empty()) {
+        const std::optional<DataOffsets> own = offsetsFrom(offsets);
+        if (!own)
+            throw CLI::ValidationError(
+                "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
+        choice = offsetsChoice(*own);
+    } else if (!emulator.empty()) {
+        const std::optional<SourceChoice> named = choiceNamed(emulator);
+        if (!named)
+            throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
+                                       didYouMean(emulator, choiceNames()) + " (" +
+                                       oneOf(choiceNames()) + ")");
+        choice = *named;
+    }
+    return args.partial ? partialChoice(choice) : choice;
+}
 
 // --emulator, --offsets and --partial, for a command that reads save states;
 // emulatorNote ends the help of --emulator.
@@ -121,8 +140,8 @@ void addOutputOptions(CLI::App& command, std::string& outputDir, bool& nullSepar
         ->type_name("DIR");
     command
         .add_option("--files-from", listed.file,
-                    "Read more paths from FILE, one a line (-: standard input), after those given")
-        ->type_name("FILE");
+                    "Read more paths from LIST, one a line (-: standard input), after those given")
+        ->type_name("LIST");
 }
 
 // What is wrong with the number of paths a command was given, or "".
@@ -158,31 +177,6 @@ std::optional<std::int32_t> parseOffset(const std::string& text) {
     if (digits.empty() || ec != std::errc() || ptr != end || value < 0) return std::nullopt;
     return value;
 }
-
-namespace {
-
-SourceChoice readingChoice(const ReadingArgs& args) {
-    const std::string& emulator = args.emulator;
-    const std::string& offsets = args.offsets;
-    SourceChoice choice = formatChoice(std::nullopt);
-    if (!offsets.empty()) {
-        const std::optional<DataOffsets> own = offsetsFrom(offsets);
-        if (!own)
-            throw CLI::ValidationError(
-                "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
-        choice = offsetsChoice(*own);
-    } else if (!emulator.empty()) {
-        const std::optional<SourceChoice> named = choiceNamed(emulator);
-        if (!named)
-            throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
-                                       didYouMean(emulator, choiceNames()) + " (" +
-                                       oneOf(choiceNames()) + ")");
-        choice = *named;
-    }
-    return args.partial ? partialChoice(choice) : choice;
-}
-
-}  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine parsed;

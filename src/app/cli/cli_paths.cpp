@@ -61,6 +61,7 @@ std::string notAFolder(int parent, const std::string& name, const std::string& d
 std::string makeFolders(const std::string& dir) {
     // One step at a time, each relative to the folder before it, so that no
     // path handed to the system is longer than one name: as deep as mkdir -p.
+    if (dir.empty()) return {};
     const bool absolute = dir.front() == '/';
     Descriptor folder(::open(absolute ? "/" : ".", folderFlags));
     if (folder.get() < 0) return std::strerror(errno);

@@ -325,9 +325,9 @@ TEST_F(CliTest, HelpAndVersion) {
 TEST_F(CliTest, HelpNamesEachValueByWhatItIs) {
     const Result r = runCli(dir.path(), {"extract", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* named :
-         {"SAVESTATE FILE", "--emulator NAME", "--offsets T,P,S,E", "--player-file FILE",
-          "--team-file FILE", "--output-dir DIR", "--combined STEM", "--game N"})
+    for (const char* named : {"SAVESTATE FILE", "--emulator NAME", "--offsets T,P,S,E",
+                              "--player-file FILE", "--team-file FILE", "--output-dir DIR",
+                              "--combined STEM", "--game N", "--files-from LIST"})
         EXPECT_NE(r.out.find(named), std::string::npos) << named << "\n" << r.out;
     EXPECT_EQ(r.out.find("TEXT"), std::string::npos) << r.out;
 }
