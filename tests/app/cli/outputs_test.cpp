@@ -351,33 +351,31 @@ std::vector<Row> rows() {
 
     // One call, one write per file: outputs named twice, or naming a save
     // state, are a usage error and nothing is written.
-    const std::string usage = "quillorn-cli: ";
-    const std::string again = "\nRun with --help for more information.\n";
+    const auto usage = [](const std::string& problem) {
+        return "quillorn-cli: " + problem + "\nRun with --help for more information.\n";
+    };
+    const auto namedTwice = [&](const std::string& path) {
+        return usage("--player-file and --team-file name one file, " + path +
+                     ": a call writes each file once");
+    };
     table.push_back({"OneFileNamedTwice",
                      copyState,
                      with({"--player-file", "x.txt", "--team-file", "./x.txt"}),
                      2,
-                     usage +
-                         "--player-file and --team-file name one file, ./x.txt: a call writes each "
-                         "file once" +
-                         again,
+                     namedTwice("./x.txt"),
                      "",
                      {state}});
-    table.push_back(
-        {"OneFileNamedTwiceThroughALink",
-         [](const fs::path& dir) {
-             copyState(dir);
-             makeFile(dir / "p.txt", oldFile, 0644);
-             fs::create_symlink("p.txt", dir / "same.txt");
-         },
-         with({"--player-file", "p.txt", "--team-file", "same.txt"}),
-         2,
-         usage +
-             "--player-file and --team-file name one file, same.txt: a call writes each "
-             "file once" +
-             again,
-         "",
-         {{"p.txt", 'f', 0644, oldFile}, {"same.txt", 'l', -1, "p.txt"}, state}});
+    table.push_back({"OneFileNamedTwiceThroughALink",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "p.txt", oldFile, 0644);
+                         fs::create_symlink("p.txt", dir / "same.txt");
+                     },
+                     with({"--player-file", "p.txt", "--team-file", "same.txt"}),
+                     2,
+                     namedTwice("same.txt"),
+                     "",
+                     {{"p.txt", 'f', 0644, oldFile}, {"same.txt", 'l', -1, "p.txt"}, state}});
     // Two new files that are one: through a link to the folder, and through a
     // link to a file still to be made.
     table.push_back({"OneNewFileNamedTwiceThroughALinkedFolder",
@@ -387,10 +385,7 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "L/X.txt", "--team-file", "X.txt"}),
                      2,
-                     usage +
-                         "--player-file and --team-file name one file, X.txt: a call writes each "
-                         "file once" +
-                         again,
+                     namedTwice("X.txt"),
                      "",
                      {{"L", 'l', -1, "."}, state}});
     table.push_back({"OneNewFileNamedTwiceThroughALinkToIt",
@@ -400,10 +395,7 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "LY", "--team-file", "Y.txt"}),
                      2,
-                     usage +
-                         "--player-file and --team-file name one file, Y.txt: a call writes each "
-                         "file once" +
-                         again,
+                     namedTwice("Y.txt"),
                      "",
                      {{"LY", 'l', -1, "Y.txt"}, state}});
     table.push_back({"OutputThatIsTheSaveState",
@@ -413,10 +405,8 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "p.txt", "--team-file", "link.sta"}),
                      2,
-                     usage +
-                         "--team-file names the save state week03.sta: a save state is never "
-                         "written" +
-                         again,
+                     usage("--team-file names the save state week03.sta: a save state is never "
+                           "written"),
                      "",
                      {{"link.sta", 'l', -1, "week03.sta"},
                       {"week03.sta", 'f', 0644, readFile(golden / "nesticle/week03.sta")}}});
@@ -428,10 +418,8 @@ std::vector<Row> rows() {
          },
          {"--emulator", "nesticle", "--combined", "season", "week03.sta", "season_team.txt"},
          2,
-         usage +
-             "--combined names the save state season_team.txt: a save state is never "
-             "written" +
-             again,
+         usage("--combined names the save state season_team.txt: a save state is never "
+               "written"),
          "",
          {{"season_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")}, state}});
     // Standard output and FIFOs may be named twice: they carry what is written.
