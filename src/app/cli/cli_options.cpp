@@ -116,10 +116,10 @@ SourceChoice readingChoice(const ReadingArgs& args) {
     return args.partial ? partialChoice(choice) : choice;
 }
 
-// --emulator, --offsets and --partial, for a command that reads save states;
-// emulatorNote ends the help of --emulator.
-void addReadingOptions(CLI::App& command, ReadingArgs& args, const std::string& emulatorNote) {
-    command.add_option("--emulator", args.emulator, emulatorHelp() + emulatorNote)
+// --emulator (its help emulatorText), --offsets and --partial, for a command
+// that reads save states.
+void addReadingOptions(CLI::App& command, ReadingArgs& args, const std::string& emulatorText) {
+    command.add_option("--emulator", args.emulator, emulatorText)
         ->type_name("NAME")
         ->excludes(command
                        .add_option("--offsets", args.offsets,
@@ -190,7 +190,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         app.add_subcommand("extract", "Write the player and team files of each save state");
 
     ReadingArgs reading;
-    addReadingOptions(*extract, reading, "");
+    addReadingOptions(*extract, reading, emulatorHelp());
     auto* playerOpt =
         extract
             ->add_option("--player-file", o.playerFile,
@@ -234,7 +234,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App* seasonCommand =
         app.add_subcommand("season", "Add up a season: standings.csv, players.csv and season.html");
     addReadingOptions(*seasonCommand, seasonReading,
-                      ". Player, team and combined files are read as rows whatever it says");
+                      "How the save states are read, as for extract: " + emulatorHelp() +
+                          ". Player, team and combined files are read as rows whatever it says");
     addOutputOptions(*seasonCommand, season.outputDir, season.nullSeparated, season.listed,
                      "Folder for standings.csv, players.csv and season.html");
     seasonCommand
