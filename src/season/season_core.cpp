@@ -147,13 +147,21 @@ void tellAdded(Book& book, std::uint32_t input, const AddResult& added, const Ga
             return;
         case Outcome::NotBcd: {
             std::string detail;
+            int column = 0;
             for (std::size_t i = 0; teamRow != nullptr && i < 2; ++i) {
                 if (!bcdPoints(teamRow->scoreBytes[i])) {
-                    detail = hexByte(teamRow->scoreBytes[i]) + (i == 0 ? ",17" : ",18");
+                    detail = hexByte(teamRow->scoreBytes[i]);
+                    column = 17 + static_cast<int>(i);
                     break;
                 }
             }
-            book.tellGame(Problem::NotBcd, input, game, detail);
+            BookMessage message;
+            message.problem = Problem::NotBcd;
+            message.input = input;
+            message.game = game;
+            message.detail = std::move(detail);
+            message.count = column;
+            book.tell(std::move(message));
             return;
         }
     }
@@ -320,8 +328,22 @@ class RowsCount {
     }
 
     void fed(const FeedResult& result) {
-        if (result.fed == Fed::Broken && !lastBroken_)
-            book_.tellLine(Problem::BrokenRows, input_, number_, result.reason);
+        if (result.fed == Fed::Broken && !lastBroken_) {
+            BookMessage message;
+            message.input = input_;
+            message.line = number_;
+            if (result.why == Break::NotFirstRow) {
+                message.problem = Problem::NotAFirstRow;
+                message.detail = slotLabels[static_cast<std::size_t>(result.slot)];
+            } else {
+                message.problem = result.why == Break::UnpairedTeam ? Problem::UnpairedTeamRow
+                                                                    : Problem::RowsBeforeOtherGame;
+                message.game = result.game;
+                message.count = result.rows;
+                message.of = playerRowsPerGame;
+            }
+            book_.tell(std::move(message));
+        }
         lastBroken_ = result.fed == Fed::Broken;
     }
 

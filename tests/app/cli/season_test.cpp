@@ -180,6 +180,18 @@ std::vector<BadInput> badInputs() {
              return std::string("game05.st0");
          },
          "game05.st0: game 5 \\x01B-DAL: team 1's name is not printable text", true},
+        {"PlayerRowsCutByAnotherGame",
+         [](const fs::path& dir) {
+             const std::vector<std::string> first =
+                 split(readFile(dir / "expected01" / "player.txt"), "\r\n");
+             const std::vector<std::string> head(first.begin(), first.begin() + 10);
+             writeFile(dir / "mixed_player.txt",
+                       join(head, "\r\n") + "\r\n" + readFile(dir / "expected02" / "player.txt"));
+             return std::string("mixed_player.txt");
+         },
+         "mixed_player.txt: line 11: only 10 of the 50 rows of game 1 NYG-DAL come before a row "
+         "of another game; those rows are not counted",
+         true},
         {"GluedRowsInOneLongLine",
          [](const fs::path& dir) {
              // Two games' team files glued into one line past 64 KiB.
