@@ -81,13 +81,13 @@ bool isWarning(Problem problem);
 struct BookMessage {
     Problem problem = Problem::Unreadable;
     std::uint32_t input = 0;  // index into the inputs
-    std::optional<GameId> game;
-    std::optional<Failure> failure;  // Unreadable
-    std::uint32_t otherInput = 0;    // Disagrees: the input of the other copy
-    std::int64_t line = 0;           // a line of a rows file: from 1
-    std::int64_t count = 0;          // CutShort: rows read; PastTheEnd: values
-    std::int64_t of = 0;             // CutShort: rows of a game
-    std::string detail;              // see Problem
+    std::optional<GameId> game{};
+    std::optional<Failure> failure{};  // Unreadable
+    std::uint32_t otherInput = 0;      // Disagrees: the input of the other copy
+    std::int64_t line = 0;             // a line of a rows file: from 1
+    std::int64_t count = 0;            // CutShort: rows read; PastTheEnd: values
+    std::int64_t of = 0;               // CutShort: rows of a game
+    std::string detail{};              // see Problem
 };
 
 // One file of the book: its name in the output folder and its bytes.
