@@ -35,17 +35,19 @@ struct SourceChoice {
     SourceProfile profile{};                     // Profile
     DataOffsets offsets{};                       // Offsets
     std::optional<formats::StateFormat> format;  // Format; empty: by signature
-    bool partial = false;                        // AAA and BBB instead of the team names
+    // AAA and BBB instead of the team names: the one place a choice says so
+    // (a profile or offsets without a names offset make a partial choice).
+    bool partial = false;
 
     friend bool operator==(const SourceChoice&, const SourceChoice&) = default;
 };
 
 // A button's profile; a profile without team names is a Partial one.
 constexpr SourceChoice profileChoice(SourceProfile profile) {
-    return {SourceWay::Profile, profile, {}, std::nullopt, profile.teamNamesOffset == 0};
+    return {SourceWay::Profile, profile, {}, std::nullopt, !readsTeamNames(profile.offsets)};
 }
 constexpr SourceChoice offsetsChoice(DataOffsets offsets) {
-    return {SourceWay::Offsets, {}, offsets, std::nullopt, offsets.teamNamesOffset == 0};
+    return {SourceWay::Offsets, {}, offsets, std::nullopt, !readsTeamNames(offsets)};
 }
 constexpr SourceChoice formatChoice(std::optional<formats::StateFormat> format) {
     return {SourceWay::Format, {}, {}, format, false};
@@ -54,7 +56,7 @@ constexpr SourceChoice formatChoice(std::optional<formats::StateFormat> format) 
 constexpr SourceChoice partialChoice(SourceChoice choice) {
     choice.partial = true;
     choice.profile = partialProfile(choice.profile);
-    choice.offsets.teamNamesOffset = 0;
+    choice.offsets = withoutTeamNames(choice.offsets);
     return choice;
 }
 
@@ -92,21 +94,24 @@ struct SaveState {
     std::array<GameByte, extraBytesSize> extra{};
 
     // Where the bytes were read: in the file, or in the walked memory laid
-    // out work RAM, CPU RAM, name tables.
+    // out work RAM, CPU RAM, name tables. A partial one reads no team names
+    // (readsTeamNames).
     DataOffsets offsets{};
-    bool partial = false;                        // AAA and BBB, no names read
     std::optional<formats::StateFormat> format;  // the format walked, if any
     // Why a file that begins with a known signature was read at fixed
     // offsets after all; empty otherwise.
     std::string walkFailure;
-    std::int64_t fileSize = 0;  // the bytes read, when the file was read whole
+    std::int64_t fileSize = 0;  // the file's size: the bytes read when it was read whole
 };
 
-// Opens path as given (a relative one from the working folder) and reads it
-// under choice. Fails as Open, or (a format asked for) as the walk fails,
-// with the path.
+// Opens path as given (a relative one from the working folder) and reads the
+// game's bytes of it under choice: a file that begins with a known signature
+// (or any file, under a format) is read whole and walked, unless it is larger
+// than any save state; any other at the choice's fixed offsets, a file up to
+// smallFileSize in one read and a larger one region by region. Fails as Open,
+// as TooLarge, or (a format asked for) as the walk fails, with the path.
 Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice);
-// The same over bytes in memory, the path left empty.
+// The same decision over bytes in memory, the path left empty.
 Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const SourceChoice& choice);
 
 // The game's bytes of a walked state, in its memory's layout; a byte of an

@@ -37,12 +37,12 @@ TEST(SourceProfile, TheSixProfilesAndWhereEachTeamsDataLie) {
     EXPECT_EQ(partialProfile(nesticleProfile),
               (SourceProfile{SourceKind::Nesticle, 0, 0x406, 0x2395, 0x68E}));
 
-    EXPECT_EQ(teamBlockOffset(dataOffsets(nesticleProfile), 1), 1030);
-    EXPECT_EQ(teamBlockOffset(dataOffsets(nesticleProfile), 2), 1291);
-    EXPECT_EQ(injuryFlagsOffset(dataOffsets(nesticleProfile), 1), 1280);
-    EXPECT_EQ(injuryFlagsOffset(dataOffsets(nesticleProfile), 2), 1541);
-    EXPECT_EQ(sideTableOffset(dataOffsets(nesticleProfile), 1), 8064);
-    EXPECT_EQ(sideTableOffset(dataOffsets(nesticleProfile), 2), 8075);
+    EXPECT_EQ(teamBlockOffset(nesticleProfile.offsets, 1), 1030);
+    EXPECT_EQ(teamBlockOffset(nesticleProfile.offsets, 2), 1291);
+    EXPECT_EQ(injuryFlagsOffset(nesticleProfile.offsets, 1), 1280);
+    EXPECT_EQ(injuryFlagsOffset(nesticleProfile.offsets, 2), 1541);
+    EXPECT_EQ(sideTableOffset(nesticleProfile.offsets, 1), 8064);
+    EXPECT_EQ(sideTableOffset(nesticleProfile.offsets, 2), 8075);
 }
 
 TEST(FirstRegionCutShort, NamesTheFirstRegionAFileEndsBefore) {
@@ -64,7 +64,7 @@ TEST(FirstRegionCutShort, NamesTheFirstRegionAFileEndsBefore) {
         {nesticleProfile, 20137 + 34, "team names"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(firstRegionCutShort(dataOffsets(c.profile), c.size), c.expected) << c.size;
+        EXPECT_EQ(firstRegionCutShort(c.profile.offsets, c.size), c.expected) << c.size;
     }
 }
 

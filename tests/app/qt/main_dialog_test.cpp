@@ -499,22 +499,24 @@ void MainDialogTest::failureNotice_data() {
     QTest::addColumn<QStringList>("answers");  // file names in a scratch folder; "-" cancels
     QTest::addColumn<int>("failedFile");       // 0 save state, 1 player, 2 team; -1 none
     QTest::newRow("save state cancelled") << QStringList{} << -1;
-    QTest::newRow("all three cancelled") << QStringList{"game.st0"} << -1;
-    QTest::newRow("both files written") << QStringList{"game.st0", "p.txt", "t.txt"} << -1;
+    QTest::newRow("all three cancelled") << QStringList{"game01.st0"} << -1;
+    QTest::newRow("both files written") << QStringList{"game01.st0", "p.txt", "t.txt"} << -1;
     QTest::newRow("save state missing") << QStringList{"missing.st0"} << 0;
     QTest::newRow("player file folder missing")
-        << QStringList{"game.st0", "nosuch/p.txt", "-"} << 1;
-    QTest::newRow("team file folder missing") << QStringList{"game.st0", "-", "nosuch/t.txt"} << 2;
+        << QStringList{"game01.st0", "nosuch/p.txt", "-"} << 1;
+    QTest::newRow("team file folder missing")
+        << QStringList{"game01.st0", "-", "nosuch/t.txt"} << 2;
 }
 
 void MainDialogTest::failureNotice() {
     QFETCH(QStringList, answers);
     QFETCH(int, failedFile);
     QTemporaryDir dir;
-    // Plain team names where the Nesticle button reads them: nothing looks wrong.
+    // Plain team names where the Nesticle button reads them, and a name that
+    // ends in the game's number: nothing looks wrong.
     QByteArray state = patternedSaveState(24000);
     state.replace(20137, 4, QByteArray("NYG\0", 4)).replace(20169, 4, QByteArray("DAL\0", 4));
-    QVERIFY(!writeFile(dir, QStringLiteral("game.st0"), state).empty());
+    QVERIFY(!writeFile(dir, QStringLiteral("game01.st0"), state).empty());
     Harness h;
     for (const QString& answer : answers) {
         if (answer == QLatin1String("-")) {

@@ -27,9 +27,9 @@ namespace quillorn {
 
 // Readable profiles in failure messages.
 void PrintTo(const SourceProfile& p, std::ostream* out) {
-    *out << "{kind " << static_cast<int>(p.kind) << ", names " << p.teamNamesOffset << ", players "
-         << p.playerBlockOffset << ", score " << p.scoreOffset << ", extra " << p.extraOffset
-         << "}";
+    *out << "{kind " << static_cast<int>(p.kind) << ", names " << p.offsets.teamNamesOffset
+         << ", players " << p.offsets.playerBlockOffset << ", score " << p.offsets.scoreOffset
+         << ", extra " << p.offsets.extraOffset << "}";
 }
 
 namespace win32 {

@@ -69,7 +69,7 @@ TEST(TodayExpected, ThePlantedBytesAtNesticlesOffsetsGiveTheExpectedFiles) {
     put("names.bin", 19719 + 0x1C2, 3, 3);
     for (const char* name : {"fceumm.state", "mesen2.mss"}) {
         const ExtractedFiles files =
-            test::extractFiles(image, name, offsetsChoice(dataOffsets(nesticleProfile)));
+            test::extractFiles(image, name, offsetsChoice(nesticleProfile.offsets));
         EXPECT_EQ(files.player, expected(name, "player")) << name;
         EXPECT_EQ(files.team, expected(name, "team")) << name;
     }
