@@ -183,9 +183,7 @@ TEST_F(FileTest, ARelativePathIsOpenedAsTheSystemTakesIt) {
         relative += (relative.empty() ? "" : "/") + part;
     }
     std::filesystem::create_directories(deep);
-    std::string bytes(26900, '\0');
-    bytes[20137] = 'K';
-    test::writeFile(deep / "week03.sta", bytes);
+    test::writeFile(deep / "week03.sta", test::nesticleStateNamedK());
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const Result<SaveState> state =

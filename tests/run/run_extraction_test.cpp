@@ -149,9 +149,7 @@ TEST_F(RunExtractionTest, AFileThatHoldsNoneOfTheGamesDataIsWrittenAndSaysSo) {
 
 TEST(ReadState, OpensThePathAsGivenAndNumbersTheGameFromTheFullPath) {
     test::TempDir dir;
-    std::string bytes(26900, '\0');
-    bytes[20137] = 'K';
-    test::writeFile(dir / "game08.sta", bytes);
+    test::writeFile(dir / "game08.sta", test::nesticleStateNamedK());
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const Result<ReadState> read =

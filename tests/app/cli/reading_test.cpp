@@ -81,9 +81,7 @@ TEST(CliReading, ADeepRelativePathIsReadAsGiven) {
     const fs::path before = fs::current_path();
     fs::current_path(working);
     fs::create_directories(fs::path(relative).parent_path());
-    std::string bytes(26900, '\0');
-    bytes[20137] = 'K';
-    test::writeFile(relative, bytes);
+    test::writeFile(relative, test::nesticleStateNamedK());
     fs::current_path(before);
 
     const test::CliResult r = runCli(working, {"extract", "--emulator", "nesticle", relative});

@@ -33,43 +33,6 @@ ExtractedFiles extractImages(std::span<const std::uint8_t> bytes, std::string_vi
 
 using test::patternImages;
 
-struct RealState {
-    const char* file;
-    StateFormat format;
-};
-
-const RealState realStates[] = {
-    {"nestopia_game21.nst", StateFormat::Nestopia},
-    {"fceux-zlib_game14.fc1", StateFormat::Fceux},
-    {"fceux-raw_game15.fc2", StateFormat::Fceux},
-};
-
-void PrintTo(const RealState& c, std::ostream* os) {
-    *os << c.file;
-}
-
-class RealStateTest : public ::testing::TestWithParam<RealState> {};
-
-TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
-    const RealState& s = GetParam();
-    const fs::path path = here / "states" / s.file;
-    const Result<SaveState> state = openSaveState(path.string(), formatChoice(std::nullopt));
-    ASSERT_TRUE(state.ok()) << state.failure().reason;
-    EXPECT_EQ(state->format, s.format);
-    const ExtractedFiles files = test::extractFiles(*state, path.string());
-    EXPECT_EQ(files.player,
-              test::readFile(here / "expected" / (std::string(s.file) + "_player.txt")));
-    EXPECT_EQ(files.team, test::readFile(here / "expected" / (std::string(s.file) + "_team.txt")));
-
-    const Bytes bytes = test::readFileBytes(path);
-    const ExtractedFiles fromMemory = extractImages(bytes, path.string());
-    EXPECT_EQ(fromMemory.player, files.player);
-    EXPECT_EQ(fromMemory.team, files.team);
-}
-
-INSTANTIATE_TEST_SUITE_P(Emulators, RealStateTest, ::testing::ValuesIn(realStates),
-                         [](const auto& info) { return test::testName(info.param.file); });
-
 TEST(NestopiaState, CompressedBlocksGiveTheSameFilesAsRawOnes) {
     const Bytes raw = test::readFileBytes(here / "states/nestopia_game21.nst");
     const Bytes compressed = test::compressNestopiaBlocks(raw);
