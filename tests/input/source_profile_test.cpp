@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/extract_files.h"
+#include "support/test_support.h"
+
 namespace quillorn {
 namespace {
 
 TEST(ApplySizeOverride, OnlyAVirtuaNesFileOfExactly17252Bytes) {
-    const SourceProfile moved{SourceKind::VirtuaNES, 11190, 3610, 1077, 4258};
+    const SourceProfile moved{SourceKind::VirtuaNES, {11190, 3610, 1077, 4258}};
     struct Case {
         SourceProfile profile;
         std::int64_t size;
@@ -29,20 +34,53 @@ TEST(ApplySizeOverride, OnlyAVirtuaNesFileOfExactly17252Bytes) {
     }
 }
 
-TEST(SourceProfile, TheSixProfilesAndWhereEachTeamsDataLie) {
-    EXPECT_EQ(nesticleProfile, (SourceProfile{SourceKind::Nesticle, 0x4EA9, 0x406, 0x2395, 0x68E}));
-    EXPECT_EQ(nestopiaProfile, (SourceProfile{SourceKind::Nestopia, 0xC0F, 0x1695, 0x3CD, 0x191D}));
-    EXPECT_EQ(virtuanesProfile,
-              (SourceProfile{SourceKind::VirtuaNES, 0x4BB6, 0xDC6, 0x435, 0x104E}));
-    EXPECT_EQ(partialProfile(nesticleProfile),
-              (SourceProfile{SourceKind::Nesticle, 0, 0x406, 0x2395, 0x68E}));
+// Each emulator's profile reads that emulator's save state, and only it: the
+// golden files of each state (made by the generator from its own table of
+// the emulators' layouts) come from its own profile's offsets, full and
+// Partial, and from neither other's.
+TEST(SourceProfile, EachProfileReadsItsEmulatorsSaveStateAndNoOther) {
+    struct Case {
+        const char* emulator;  // the folder of tests/golden/
+        const char* saveState;
+        SourceProfile profile;
+    };
+    const Case cases[] = {
+        {"nesticle", "week03.sta", nesticleProfile},
+        {"nestopia", "week12.nst", nestopiaProfile},
+        {"virtuanes", "game07.st0", virtuanesProfile},
+        {"virtuanes-17252", "game09.st1", virtuanesProfile},
+    };
+    const std::filesystem::path golden = QUILLORN_GOLDEN_DIR;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.emulator);
+        const std::filesystem::path dir = golden / c.emulator;
+        const std::vector<std::uint8_t> bytes = test::readFileBytes(dir / c.saveState);
+        for (const char* variant : {"full", "partial"}) {
+            SCOPED_TRACE(variant);
+            const std::string player = test::readFile(dir / variant / "player.txt");
+            const std::string team = test::readFile(dir / variant / "team.txt");
+            for (const SourceProfile other : {nesticleProfile, nestopiaProfile, virtuanesProfile}) {
+                const SourceProfile profile = *variant == 'p' ? partialProfile(other) : other;
+                const test::ExtractedFiles files =
+                    test::extractAtFixedOffsets(bytes, c.saveState, profile);
+                const bool own = other.kind == c.profile.kind;
+                EXPECT_EQ(files.player == player && files.team == team, own)
+                    << "profile of kind " << static_cast<int>(other.kind);
+            }
+        }
+    }
+}
 
-    EXPECT_EQ(teamBlockOffset(nesticleProfile.offsets, 1), 1030);
-    EXPECT_EQ(teamBlockOffset(nesticleProfile.offsets, 2), 1291);
-    EXPECT_EQ(injuryFlagsOffset(nesticleProfile.offsets, 1), 1280);
-    EXPECT_EQ(injuryFlagsOffset(nesticleProfile.offsets, 2), 1541);
-    EXPECT_EQ(sideTableOffset(nesticleProfile.offsets, 1), 8064);
-    EXPECT_EQ(sideTableOffset(nesticleProfile.offsets, 2), 8075);
+TEST(SourceProfile, WhereEachTeamsDataLieFromItsBlock) {
+    const DataOffsets at = nesticleProfile.offsets;  // the block at 1030
+    EXPECT_EQ(teamBlockOffset(at, 2) - teamBlockOffset(at, 1), teamStretchSize);
+    EXPECT_EQ(injuryFlagsOffset(at, 1), at.playerBlockOffset + injuryFlagsDistance);
+    EXPECT_EQ(injuryFlagsOffset(at, 2), teamBlockOffset(at, 2) + injuryFlagsDistance);
+    EXPECT_EQ(sideTableOffset(at, 1), at.playerBlockOffset + sideTableDistance);
+    EXPECT_EQ(sideTableOffset(at, 2), sideTableOffset(at, 1) + sideTableSize);
+    EXPECT_EQ(partialProfile(nesticleProfile).offsets, withoutTeamNames(at));
+    EXPECT_FALSE(readsTeamNames(partialProfile(nesticleProfile).offsets));
+    EXPECT_TRUE(readsTeamNames(at));
 }
 
 TEST(FirstRegionCutShort, NamesTheFirstRegionAFileEndsBefore) {

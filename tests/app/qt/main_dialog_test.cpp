@@ -15,6 +15,7 @@
 #include "app/qt/failure_notice.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_file_chooser.h"
+#include "support/expected_buttons.h"
 #include "support/scripted_chooser.h"
 
 Q_DECLARE_METATYPE(quillorn::SourceProfile)
@@ -118,13 +119,11 @@ void MainDialogTest::buttons_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("dialogUnits");
-    QTest::newRow("Nesticle") << 0 << 1000 << "Extract from &Nesticle" << QRect(15, 10, 72, 14);
-    QTest::newRow("Nestopia") << 1 << 1001 << "Extract from Nes&topia" << QRect(15, 30, 72, 14);
-    QTest::newRow("VirtuaNES") << 2 << 1002 << "Extract from &VirtuaNES" << QRect(10, 50, 80, 14);
-    QTest::newRow("Nesticle partial") << 3 << 1003 << "Partial" << QRect(95, 10, 30, 14);
-    QTest::newRow("Nestopia partial") << 4 << 1004 << "Partial" << QRect(95, 30, 30, 14);
-    QTest::newRow("VirtuaNES partial") << 5 << 1005 << "Partial" << QRect(95, 50, 30, 14);
-    QTest::newRow("Exit") << 6 << 1006 << "E&xit" << QRect(40, 70, 50, 14);
+    for (std::size_t i = 0; i < test::expectedButtons.size(); ++i) {
+        const test::ExpectedButton& b = test::expectedButtons[i];
+        QTest::newRow(b.name) << static_cast<int>(i) << int{b.id} << QString::fromUtf8(b.caption)
+                              << QRect(b.x, b.y, b.width, b.height);
+    }
 }
 
 void MainDialogTest::buttons() {

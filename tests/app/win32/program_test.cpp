@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_buttons.h"
 #include "support/test_support.h"
 #include "test_files.h"
 #include "win32_test_support.h"
@@ -122,15 +123,7 @@ TEST(Program, ShowsItsDialogAndEndsWithStatusZero) {
             GetDlgItemTextA(dialog, id, caption, sizeof caption);
             buttons.emplace_back(id, caption);
         }
-        const std::vector<std::pair<int, std::string>> expected = {
-            {1000, "Extract from &Nesticle"},
-            {1001, "Extract from Nes&topia"},
-            {1002, "Extract from &VirtuaNES"},
-            {1003, "Partial"},
-            {1004, "Partial"},
-            {1005, "Partial"},
-            {1006, "E&xit"}};
-        EXPECT_EQ(buttons, expected);
+        EXPECT_EQ(buttons, test::expectedCaptions());
 
         // Escape does not close it; the call returns once the dialog has handled it.
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
