@@ -1,3 +1,4 @@
+// quillorn-cli extract: each save state of a call into its two files, or all into combined ones.
 #pragma once
 
 #include <iosfwd>

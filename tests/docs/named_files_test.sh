@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Every file of the repository that the docs name exists: each path in
+# backquotes below one of the repository's folders, and each relative link
+# of a Markdown page. A name with a placeholder (<name>, *, ...) is passed
+# over. And the dialog's man page names every save-state format of the
+# core's table.
+#   named_files_test.sh path/to/the/repository
+set -uo pipefail
+top=$1
+cd "$top" || exit 1
+failures=0
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+folders='src|tests|docs|scripts|resources|tools|bench|cmake|examples'
+pages=(README.md docs/*.md docs/man/*.1 resources/windows/README.txt)
+for page in "${pages[@]}"; do
+    # Paths in backquotes (Markdown) or as words (man pages, text), "\-" read as "-".
+    while IFS= read -r path; do
+        [[ $path =~ [\<\>\*] || $path == *...* ]] && continue
+        path=${path%%#*}
+        path=${path%[.,:;)]}
+        [[ -e $path ]] || fail "$page names $path, which is not in the repository"
+    done < <(sed 's/\\-/-/g' "$page" | grep -oE "(^|[\`( ])($folders)/[A-Za-z0-9_./<>*-]*" |
+        sed -E 's/^[`( ]//' | sort -u)
+    # Relative links of a Markdown page, from its own folder.
+    if [[ $page == *.md ]]; then
+        dir=$(dirname "$page")
+        while IFS= read -r link; do
+            target=${link%%#*}
+            [[ -z $target || $target =~ ^[a-z]+: ]] && continue
+            [[ -e $dir/$target ]] || fail "$page links to $target, which is not in the repository"
+        done < <(grep -oE '\]\([^)]+\)' "$page" | sed -E 's/^\]\((.*)\)$/\1/' | sort -u)
+    fi
+done
+
+# The dialog's man page lists every format of formatTable by its name.
+names=$(grep -oE '\{StateFormat::[A-Za-z0-9]+, "[^"]+", "[^"]+"' \
+    src/input/formats/save_state_formats.h | sed -E 's/.*"([^"]+)"$/\1/')
+[[ -n $names ]] || fail "no formats found in src/input/formats/save_state_formats.h"
+page=$(tr '\n' ' ' <docs/man/quillorn.1 | sed 's/\\-/-/g')
+while IFS= read -r name; do
+    grep -qF -- "$name" <<<"$page" || fail "docs/man/quillorn.1 does not name the format $name"
+done <<<"$names"
+exit $((failures > 0))
