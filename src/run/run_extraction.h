@@ -31,7 +31,7 @@ struct RunReport {
     std::vector<std::string> warnings;
     // How the game number was made, when the save state's name does not end
     // in two digits (Game::numberNote).
-    std::string numberNote;
+    std::string numberNote = {};
 
     bool failed() const {
         return saveState.outcome == FileOutcome::Failed ||

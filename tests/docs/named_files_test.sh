@@ -36,12 +36,18 @@ for page in "${pages[@]}"; do
     fi
 done
 
-# The dialog's man page lists every format of formatTable by its name.
-names=$(grep -oE '\{StateFormat::[A-Za-z0-9]+, "[^"]+", "[^"]+"' \
-    src/input/formats/save_state_formats.h | sed -E 's/.*"([^"]+)"$/\1/')
-[[ -n $names ]] || fail "no formats found in src/input/formats/save_state_formats.h"
-page=$(tr '\n' ' ' <docs/man/quillorn.1 | sed 's/\\-/-/g')
-while IFS= read -r name; do
-    grep -qF -- "$name" <<<"$page" || fail "docs/man/quillorn.1 does not name the format $name"
-done <<<"$names"
+# The man pages list every format of formatTable: the dialog's by its name in
+# messages, quillorn-cli's by its --emulator name.
+rows=$(grep -oE '\{StateFormat::[A-Za-z0-9]+, "[^"]+", "[^"]+"' src/input/formats/save_state_formats.h)
+[[ -n $rows ]] || fail "no formats found in src/input/formats/save_state_formats.h"
+check_names() {  # page, sed expression that picks a name out of a row
+    local page text name
+    page=$1
+    text=$(tr '\n' ' ' <"$page" | sed 's/\\-/-/g; s/\\f[BIRP]//g')
+    while IFS= read -r name; do
+        grep -qF -- "$name" <<<"$text" || fail "$page does not name the format $name"
+    done < <(sed -E "$2" <<<"$rows")
+}
+check_names docs/man/quillorn.1 's/.*"([^"]+)"$/\1/'
+check_names docs/man/quillorn-cli.1 's/^[^"]*"([^"]+)".*/\1/'
 exit $((failures > 0))
