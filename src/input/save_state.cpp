@@ -28,11 +28,12 @@ void readStretch(std::span<GameByte> out, std::int64_t offset, Read& read) {
         out[i] = i < got ? GameByte{buffer[i]} : GameByte{-1};
 }
 
-// The game's bytes at offsets, each stretch from read.
+// The game's bytes at offsets, each stretch from read (the team names only
+// where the offsets read them).
 template <typename Read>
-SaveState gather(const DataOffsets& offsets, bool partial, Read read) {
+SaveState gather(const DataOffsets& offsets, Read read) {
     SaveState state;
-    state.offsets = partial ? withoutTeamNames(offsets) : offsets;
+    state.offsets = offsets;
     state.teamNames.fill(-1);
     if (readsTeamNames(state.offsets))
         readStretch(state.teamNames, state.offsets.teamNamesOffset, read);
@@ -74,7 +75,8 @@ int layoutByte(const formats::MemoryImages& images, std::int64_t at) {
 }  // namespace
 
 SaveState walkedSaveState(const formats::WalkedState& walked, bool partial) {
-    SaveState state = gather(formats::imageLayoutOffsets, partial,
+    const DataOffsets layout = formats::imageLayoutOffsets;
+    SaveState state = gather(partial ? withoutTeamNames(layout) : layout,
                              [&walked](std::int64_t offset, std::span<std::uint8_t> out) {
                                  std::size_t got = 0;
                                  for (; got < out.size(); ++got) {
@@ -91,7 +93,7 @@ SaveState walkedSaveState(const formats::WalkedState& walked, bool partial) {
 
 namespace {
 
-// The offsets of a file read at fixed offsets.
+// The offsets of a file read at fixed offsets (partial ones read no names).
 DataOffsets fixedOffsets(const SourceChoice& choice, std::int64_t fileSize) {
     return choice.way == SourceWay::Offsets ? choice.offsets
                                             : applySizeOverride(choice.profile, fileSize).offsets;
@@ -107,14 +109,14 @@ Result<SaveState> walkOrFixed(std::span<const std::uint8_t> bytes, const SourceC
         formats::walkSaveState(bytes, format ? choice.format : std::nullopt);
     SaveState state;
     if (walked) {
-        state = walkedSaveState(*walked, choice.partial);
+        state = walkedSaveState(*walked, isPartial(choice));
     } else if (format) {
         Failure failure = walked.failure();
         failure.path = path;
         return failure;
     } else {
         const auto size = static_cast<std::int64_t>(bytes.size());
-        state = gather(fixedOffsets(choice, size), choice.partial, memoryRead(bytes));
+        state = gather(fixedOffsets(choice, size), memoryRead(bytes));
         if (walked.failure().kind != Failure::Kind::NoSignature)
             state.walkFailure = walked.failure().reason;
     }
@@ -186,7 +188,7 @@ Result<SaveState> readSaveState(Source& source, const SourceChoice& choice,
     }
     // Only the game's bytes, each where the offsets put it: a file of any
     // size costs a few small reads.
-    SaveState state = gather(fixedOffsets(choice, size), choice.partial, read);
+    SaveState state = gather(fixedOffsets(choice, size), read);
     state.walkFailure = std::move(walkFailure);
     state.fileSize = size;
     return state;

@@ -30,34 +30,39 @@ enum class SourceWay {
     Format,
 };
 
+// A choice is Partial (AAA and BBB instead of the team names) when the
+// offsets it names read no team names (isPartial): nothing else says so.
 struct SourceChoice {
     SourceWay way = SourceWay::Profile;
-    SourceProfile profile{};                     // Profile
-    DataOffsets offsets{};                       // Offsets
+    SourceProfile profile{};  // Profile
+    // Offsets: the user's own. Format: where the walked memory holds the
+    // game's data (formats::imageLayoutOffsets).
+    DataOffsets offsets{};
     std::optional<formats::StateFormat> format;  // Format; empty: by signature
-    // AAA and BBB instead of the team names: the one place a choice says so
-    // (a profile or offsets without a names offset make a partial choice).
-    bool partial = false;
 
     friend bool operator==(const SourceChoice&, const SourceChoice&) = default;
 };
 
 // A button's profile; a profile without team names is a Partial one.
 constexpr SourceChoice profileChoice(SourceProfile profile) {
-    return {SourceWay::Profile, profile, {}, std::nullopt, !readsTeamNames(profile.offsets)};
+    return {SourceWay::Profile, profile, {}, std::nullopt};
 }
 constexpr SourceChoice offsetsChoice(DataOffsets offsets) {
-    return {SourceWay::Offsets, {}, offsets, std::nullopt, !readsTeamNames(offsets)};
+    return {SourceWay::Offsets, {}, offsets, std::nullopt};
 }
 constexpr SourceChoice formatChoice(std::optional<formats::StateFormat> format) {
-    return {SourceWay::Format, {}, {}, format, false};
+    return {SourceWay::Format, {}, formats::imageLayoutOffsets, format};
 }
 // The same choice with the placeholders AAA and BBB.
 constexpr SourceChoice partialChoice(SourceChoice choice) {
-    choice.partial = true;
     choice.profile = partialProfile(choice.profile);
     choice.offsets = withoutTeamNames(choice.offsets);
     return choice;
+}
+// Whether the choice reads AAA and BBB instead of the team names.
+constexpr bool isPartial(const SourceChoice& choice) {
+    return !readsTeamNames(choice.way == SourceWay::Profile ? choice.profile.offsets
+                                                            : choice.offsets);
 }
 
 // One name the user may give for a choice: the three emulators' profiles,
@@ -101,7 +106,10 @@ struct SaveState {
     // Why a file that begins with a known signature was read at fixed
     // offsets after all; empty otherwise.
     std::string walkFailure;
-    std::int64_t fileSize = 0;  // the file's size: the bytes read when it was read whole
+    // The file's size: as it was opened, for a file read region by region;
+    // the bytes read, for one read whole (a file that shrank meanwhile is
+    // taken as it was read).
+    std::int64_t fileSize = 0;
 };
 
 // Opens path as given (a relative one from the working folder) and reads the

@@ -27,14 +27,16 @@ void checkOptions(const cli::ExtractOptions& o) {
     switch (c.way) {
         case SourceWay::Profile:
             // Only the three emulators' profiles, with or without team names.
-            require(isBuiltIn(c.profile) && c.partial == !readsTeamNames(c.profile.offsets));
+            require(isBuiltIn(c.profile));
             break;
         case SourceWay::Offsets:
             require(c.offsets.teamNamesOffset >= 0 && c.offsets.playerBlockOffset >= 0 &&
                     c.offsets.scoreOffset >= 0 && c.offsets.extraOffset >= 0);
-            require(c.partial == !readsTeamNames(c.offsets));
             break;
         case SourceWay::Format:
+            // The walked layout, with or without its names.
+            require(c.offsets == formats::imageLayoutOffsets ||
+                    c.offsets == withoutTeamNames(formats::imageLayoutOffsets));
             break;
     }
 }
