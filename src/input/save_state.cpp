@@ -158,8 +158,8 @@ struct FileSource {
 // it is larger than any save state: refused under a format, read at the
 // fixed offsets under a button, saying why); any other at the fixed offsets.
 template <typename Source>
-Result<SaveState> readSaveState(Source& source, const SourceChoice& choice,
-                                const std::string& path) {
+Result<SaveState> readFromSource(Source& source, const SourceChoice& choice,
+                                 const std::string& path) {
     const std::int64_t size = source.size();
     const auto read = [&source](std::int64_t offset, std::span<std::uint8_t> out) {
         return source.readAt(offset, out);
@@ -222,7 +222,7 @@ std::optional<SourceChoice> choiceNamed(std::string_view name) {
 
 Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const SourceChoice& choice) {
     MemorySource source{bytes};
-    return readSaveState(source, choice, {});
+    return readFromSource(source, choice, {});
 }
 
 Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice) {
@@ -234,10 +234,10 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
         bytes.resize(file.readAt(0, bytes));
         MemorySource source{bytes};
-        return readSaveState(source, choice, path);
+        return readFromSource(source, choice, path);
     }
     FileSource source{file};
-    return readSaveState(source, choice, path);
+    return readFromSource(source, choice, path);
 }
 
 std::span<const GameByte> regionBytes(const SaveState& state, std::size_t region) {
