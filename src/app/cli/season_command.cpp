@@ -6,8 +6,8 @@
 #include <span>
 
 #include "app/cli/call_outputs.h"
+#include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
-#include "app/cli/extract_command.h"
 #include "input/failure.h"
 #include "input/read_only_file.h"
 #include "run/extraction.h"
@@ -22,8 +22,6 @@ namespace fs = std::filesystem;
 using season::Fed;
 using season::FeedResult;
 using season::Outcome;
-
-constexpr std::string_view program = "quillorn-cli";
 
 // ---- Save states -----------------------------------------------------------
 
@@ -57,7 +55,7 @@ Result<RenderedFiles> renderedFiles(const std::string& path, std::string_view fu
     GameFiles rendered = renderFiles(read->state, read->game, PlayerFile::Written);
     RenderedFiles files{read->game, rendered.player(), rendered.team(), {}};
     for (const std::string& warning : read->warnings)
-        files.warnings.push_back(warning + " (is it the right emulator?)");
+        files.warnings.push_back(warning + std::string(emulatorHint));
     if (!files.game.numberNote.empty()) files.warnings.push_back(files.game.numberNote);
     return files;
 }
@@ -168,11 +166,10 @@ struct Count {
 
     void refuse(std::uint32_t index, const std::string& reason) {
         ok = false;
-        if (!quiet()) err << program << ": " << input(index) << ": " << reason << std::endl;
+        if (!quiet()) err << messagePrefix << input(index) << ": " << reason << std::endl;
     }
     void warn(std::uint32_t index, const std::string& warning) {
-        if (!quiet())
-            err << program << ": warning: " << input(index) << ": " << warning << std::endl;
+        if (!quiet()) err << warningPrefix << input(index) << ": " << warning << std::endl;
     }
 };
 
@@ -403,7 +400,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     }
     if (outputs.mustStop()) return outputs.finish(false);  // a season cut short is written nowhere
     if (season::countedGames(count.book) == 0) {
-        err << program << ": no game was counted; nothing is written" << std::endl;
+        err << messagePrefix << "no game was counted; nothing is written" << std::endl;
         return outputs.finish(false);
     }
 
