@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "support/extract_files.h"
+#include "support/golden_states.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -39,22 +40,11 @@ TEST(ApplySizeOverride, OnlyAVirtuaNesFileOfExactly17252Bytes) {
 // the emulators' layouts) come from its own profile's offsets, full and
 // Partial, and from neither other's.
 TEST(SourceProfile, EachProfileReadsItsEmulatorsSaveStateAndNoOther) {
-    struct Case {
-        const char* emulator;  // the folder of tests/golden/
-        const char* saveState;
-        SourceProfile profile;
-    };
-    const Case cases[] = {
-        {"nesticle", "week03.sta", nesticleProfile},
-        {"nestopia", "week12.nst", nestopiaProfile},
-        {"virtuanes", "game07.st0", virtuanesProfile},
-        {"virtuanes-17252", "game09.st1", virtuanesProfile},
-    };
     const std::filesystem::path golden = QUILLORN_GOLDEN_DIR;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.emulator);
-        const std::filesystem::path dir = golden / c.emulator;
-        const std::vector<std::uint8_t> bytes = test::readFileBytes(dir / c.saveState);
+    for (const test::GoldenState& c : test::goldenStates) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir = golden / c.name;
+        const std::vector<std::uint8_t> bytes = test::readFileBytes(dir / c.file);
         for (const char* variant : {"full", "partial"}) {
             SCOPED_TRACE(variant);
             const std::string player = test::readFile(dir / variant / "player.txt");
@@ -62,7 +52,7 @@ TEST(SourceProfile, EachProfileReadsItsEmulatorsSaveStateAndNoOther) {
             for (const SourceProfile other : {nesticleProfile, nestopiaProfile, virtuanesProfile}) {
                 const SourceProfile profile = *variant == 'p' ? partialProfile(other) : other;
                 const test::ExtractedFiles files =
-                    test::extractAtFixedOffsets(bytes, c.saveState, profile);
+                    test::extractAtFixedOffsets(bytes, c.file, profile);
                 const bool own = other.kind == c.profile.kind;
                 EXPECT_EQ(files.player == player && files.team == team, own)
                     << "profile of kind " << static_cast<int>(other.kind);

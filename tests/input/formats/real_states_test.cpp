@@ -15,11 +15,9 @@
 namespace quillorn {
 namespace {
 
-namespace fs = std::filesystem;
 using formats::StateFormat;
-using test::ExtractedFiles;
 
-const fs::path here = QUILLORN_FORMATS_DIR;
+const std::filesystem::path here = QUILLORN_FORMATS_DIR;
 
 struct RealState {
     const char* folder;  // below states/ and expected/: "" or "today"
@@ -57,7 +55,7 @@ class RealStateTest : public ::testing::TestWithParam<RealState> {};
 
 TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemoryFoundAndNamed) {
     const RealState& s = GetParam();
-    const fs::path path = here / "states" / s.folder / s.file;
+    const std::filesystem::path path = here / "states" / s.folder / s.file;
     const auto expected = [&s](const char* which) {
         return test::readFile(here / "expected" / s.folder /
                               (std::string(s.file) + "_" + which + ".txt"));
@@ -71,7 +69,7 @@ TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemoryFoundAndNamed) 
     const Result<SaveState> state = openSaveState(path.string(), formatChoice(std::nullopt));
     ASSERT_TRUE(state.ok()) << state.failure().reason;
     EXPECT_EQ(state->format, s.format);
-    const ExtractedFiles files = test::extractFiles(*state, path.string());
+    const test::ExtractedFiles files = test::extractFiles(*state, path.string());
     EXPECT_EQ(files.player, expected("player"));
     EXPECT_EQ(files.team, expected("team"));
 
@@ -82,7 +80,7 @@ TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemoryFoundAndNamed) 
         const Result<SaveState> fromMemory = openSaveState(bytes, formatChoice(format));
         ASSERT_TRUE(fromMemory.ok()) << fromMemory.failure().reason;
         EXPECT_EQ(fromMemory->format, s.format);
-        const ExtractedFiles inMemory = test::extractFiles(*fromMemory, path.string());
+        const test::ExtractedFiles inMemory = test::extractFiles(*fromMemory, path.string());
         EXPECT_EQ(inMemory.player, files.player);
         EXPECT_EQ(inMemory.team, files.team);
     }
