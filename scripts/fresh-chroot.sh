@@ -12,6 +12,10 @@
 # handed on.
 set -eu
 [ $# -eq 4 ] || { echo "usage: $0 BASE_TAR COPY_DIR REPO SCRIPT" >&2; exit 2; }
+if [ "$(id -u)" -ne 0 ]; then
+    echo "$0: mounting /proc and chroot take root; run it as root: su -c '$0 $*'" >&2
+    exit 1
+fi
 base=$1 root=$2 repo=$3 script=$4
 rm -rf "$root"
 mkdir -p "$root"

@@ -192,6 +192,8 @@ struct DialogRun {
     std::wstring playerName, teamName;  // what the save dialogs suggest
     std::u8string folder;
     bool warned = false;  // the data look wrong, and the program says so
+    // The name does not end in two digits: the program says how the number was made.
+    bool numberNoted = false;
 };
 
 void PrintTo(const DialogRun& r, std::ostream* out) {
@@ -217,7 +219,7 @@ const DialogRun dialogRuns[] = {
     {"retroarch compressed fceumm", formatsDir / "states/today/ra-fceumm-rzip.state.auto", 1000,
      formatsDir / "expected/today/ra-fceumm-rzip.state.auto_player.txt",
      formatsDir / "expected/today/ra-fceumm-rzip.state.auto_team.txt", L"0_KMM-QKI_player.txt",
-     L"0_KMM-QKI_team.txt", u8"quillorn-program"},
+     L"0_KMM-QKI_team.txt", u8"quillorn-program", false, true},
     {"a file without a signature that ends early", goldenDir / "truncated/week05.nst", 1001,
      goldenDir / "truncated/full/player.txt", goldenDir / "truncated/full/team.txt",
      L"05_CHI-GB_player.txt", L"05_CHI-GB_team.txt", u8"quillorn-program", true},
@@ -261,10 +263,12 @@ TEST_P(ProgramFiles, AButtonAndTheSystemsFileDialogsWriteTheFiles) {
     DWORD_PTR ignored = 0;
     ASSERT_NE(SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, endBound, &ignored), 0);
     const HWND message = program.waitForOwnedDialog(dialog, saveTeam, 0);
-    if (r.warned) {
+    if (r.warned || r.numberNoted) {
         ASSERT_NE(message, nullptr);
         const std::wstring head =
-            L"The data read from this save state look wrong:\n" + saveState.wstring() + L"\n";
+            (r.warned ? L"The data read from this save state look wrong:\n"
+                      : L"The game number comes from the save state's name:\n") +
+            saveState.wstring() + L"\n";
         EXPECT_EQ(messageText(message).substr(0, head.size()), head);
         PostMessageW(GetDlgItem(message, IDOK), BM_CLICK, 0, 0);
     } else {
