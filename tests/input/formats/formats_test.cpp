@@ -7,6 +7,7 @@
 
 #include "input/formats/save_state_formats.h"
 #include "pattern_images.h"
+#include "refused_states.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
@@ -14,12 +15,11 @@
 namespace quillorn {
 namespace {
 
-namespace fs = std::filesystem;
 using formats::MemoryImages;
 using formats::StateFormat;
 using test::Bytes;
 
-const fs::path here = QUILLORN_FORMATS_DIR;
+const std::filesystem::path here = QUILLORN_FORMATS_DIR;
 
 using test::ExtractedFiles;
 
@@ -291,14 +291,7 @@ class BadFormatTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadFormatTest, IsRefusedWithItsReason) {
     const BadCase& c = GetParam();
-    const Bytes file = c.make();
-    const Result<formats::WalkedState> walked = formats::walkSaveState(file, c.format);
-    ASSERT_FALSE(walked.ok());
-    const Failure& failure = walked.failure();
-    EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
-    const bool noSignature =
-        std::string_view(c.name) == "no_signature" || std::string_view(c.name) == "empty_file";
-    EXPECT_EQ(failure.kind, noSignature ? Failure::Kind::NoSignature : Failure::Kind::Damaged);
+    test::expectRefused(c.make(), c.format, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFormatTest, ::testing::ValuesIn(badCases),

@@ -11,6 +11,7 @@
 #include "input/formats/save_state_formats.h"
 #include "input/save_state.h"
 #include "peak_memory.h"
+#include "refused_states.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
 #include "today_builders.h"
@@ -19,7 +20,6 @@ namespace quillorn {
 namespace {
 
 namespace fs = std::filesystem;
-using formats::MemoryImages;
 using formats::StateFormat;
 using test::Bytes;
 
@@ -462,22 +462,7 @@ class DamagedTest : public ::testing::TestWithParam<Damaged> {};
 
 TEST_P(DamagedTest, IsRefusedWithItsReason) {
     const Damaged& d = GetParam();
-    const Bytes file = d.make();
-    const Result<formats::WalkedState> walked = formats::walkSaveState(file, std::nullopt);
-    ASSERT_FALSE(walked.ok());
-    const Failure& failure = walked.failure();
-    EXPECT_TRUE(failure.kind == Failure::Kind::Damaged || failure.kind == Failure::Kind::TooLarge);
-    EXPECT_EQ(failure.kind == Failure::Kind::TooLarge,
-              failure.reason.find("more than any save state holds") != std::string::npos);
-    EXPECT_NE(failure.reason.find(d.reason), std::string::npos) << failure.reason;
-    EXPECT_EQ(failure.path, "");
-
-    test::TempDir dir;
-    test::writeFile(dir / "week07.state", std::string(file.begin(), file.end()));
-    const Result<SaveState> onDisk =
-        openSaveState((dir / "week07.state").string(), formatChoice(std::nullopt));
-    ASSERT_FALSE(onDisk.ok());
-    EXPECT_EQ(onDisk.failure().reason, failure.reason);
+    test::expectRefused(d.make(), std::nullopt, d.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTest, ::testing::ValuesIn(damaged),
