@@ -2,8 +2,8 @@
 # Every file of the repository that the docs name exists: each path in
 # backquotes below one of the repository's folders, and each relative link
 # of a Markdown page. A name with a placeholder (<name>, *, ...) is passed
-# over. And the dialog's man page names every save-state format of the
-# core's table.
+# over. Both man pages name every save-state format of the core's table, and
+# every header of src/ begins with a comment that says what it holds.
 #   named_files_test.sh path/to/the/repository
 set -uo pipefail
 top=$1
@@ -50,4 +50,8 @@ check_names() {  # page, sed expression that picks a name out of a row
 }
 check_names docs/man/quillorn.1 's/.*"([^"]+)"$/\1/'
 check_names docs/man/quillorn-cli.1 's/^[^"]*"([^"]+)".*/\1/'
+# Every header says what it holds in its first line.
+while IFS= read -r header; do
+    head -n 1 "$header" | grep -q '^// ' || fail "$header does not begin with a comment"
+done < <(find src -name '*.h' | sort)
 exit $((failures > 0))
