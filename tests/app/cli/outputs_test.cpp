@@ -407,8 +407,8 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "p.txt", "--team-file", "link.sta"}),
                      2,
-                     "--team-file names the save state week03.sta: a save state is never "
-                     "written" +
+                     "--team-file link.sta: is a save state of this call, and a save state is "
+                     "never written over" +
                          again,
                      "",
                      {{"link.sta", 'l', -1, "week03.sta"},
@@ -421,8 +421,8 @@ std::vector<Row> rows() {
          },
          {"--emulator", "nesticle", "--combined", "season", "week03.sta", "season_team.txt"},
          2,
-         "--combined names the save state season_team.txt: a save state is never "
-         "written" +
+         "--combined season_team.txt: is a save state of this call, and a save state is "
+         "never written over" +
              again,
          "",
          {{"season_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")}, state}});
@@ -510,8 +510,8 @@ std::vector<Row> rows() {
                      },
                      {"--emulator", "nesticle", "--no-player", "week03.sta", "03_NYG-DAL_team.txt"},
                      1,
-                     "quillorn-cli: 03_NYG-DAL_team.txt: not written over: it is the save state "
-                     "03_NYG-DAL_team.txt of this call\n",
+                     "quillorn-cli: 03_NYG-DAL_team.txt: is a save state of this call, and a save "
+                     "state is never written over\n",
                      "0_NYG-DAL_team.txt\n",
                      {{"03_NYG-DAL_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")},
                       {"0_NYG-DAL_team.txt", 'f', 0644},
