@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "input/formats/memory_images.h"
@@ -184,7 +185,9 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
     if (size <= smallFileSize) {
         // One read costs less than the reads of the regions one by one.
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-        bytes.resize(file.readAt(0, bytes));
+        const Result<std::size_t> got = file.readAt(0, bytes);
+        if (!got) return got.failure();
+        bytes.resize(*got);
         Result<SaveState> state = openSaveState(std::span<const std::uint8_t>(bytes), choice);
         if (!state) {
             Failure failure = state.failure();
@@ -193,13 +196,20 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
         }
         return state;
     }
-    const auto fileRead = [&file](std::int64_t offset, std::span<std::uint8_t> out) {
-        return file.readAt(offset, out);
+    // A read that fails ends the reading: its failure is the file's.
+    std::optional<Failure> readFailure;
+    const auto fileRead = [&file, &readFailure](std::int64_t offset, std::span<std::uint8_t> out) {
+        if (readFailure) return std::size_t{0};
+        Result<std::size_t> got = file.readAt(offset, out);
+        if (got) return *got;
+        readFailure = got.failure();
+        return std::size_t{0};
     };
     std::string walkFailure;
     if (choice.way != SourceWay::Offsets) {
         std::array<std::uint8_t, formats::signatureLength> head{};
-        const std::size_t got = file.readAt(0, head);
+        const std::size_t got = fileRead(0, head);
+        if (readFailure) return *readFailure;
         const bool signature = formats::hasKnownSignature(std::span(head).first(got));
         const bool format = choice.way == SourceWay::Format;
         if (signature && size > wholeFileLimit) {
@@ -215,14 +225,16 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
             std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
             const std::size_t first = std::min(got, bytes.size());
             std::copy_n(head.begin(), first, bytes.begin());
-            bytes.resize(first + file.readAt(static_cast<std::int64_t>(first),
-                                             std::span(bytes).subspan(first)));
+            bytes.resize(first + fileRead(static_cast<std::int64_t>(first),
+                                          std::span(bytes).subspan(first)));
+            if (readFailure) return *readFailure;
             return walkOrFixed(bytes, choice, path);
         }
     }
     // Only the game's bytes, each where the offsets put it: a file of any
     // size costs a few small reads.
     SaveState state = gather(fixedOffsets(choice, size), choice.partial, fileRead);
+    if (readFailure) return *readFailure;
     state.walkFailure = std::move(walkFailure);
     state.fileSize = size;
     return state;

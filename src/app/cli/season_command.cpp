@@ -87,9 +87,11 @@ class LineReader {
             buffer_.replace(0, end_ - begin_, held);
             end_ -= begin_;
             begin_ = 0;
-            const std::size_t got = file_.readAt(
+            const Result<std::size_t> read = file_.readAt(
                 offset_, std::span(reinterpret_cast<std::uint8_t*>(buffer_.data()) + end_,
                                    buffer_.size() - end_));
+            if (!read) failure_ = read.failure();
+            const std::size_t got = read ? *read : 0;
             offset_ += static_cast<std::int64_t>(got);
             end_ += got;
             if (got == 0) ended_ = true;
@@ -97,6 +99,8 @@ class LineReader {
     }
 
     std::int64_t number() const { return number_; }
+    // Why the lines ended early: a read that failed.
+    const std::optional<Failure>& failure() const { return failure_; }
 
   private:
     static constexpr std::size_t blockSize = 1 << 16;
@@ -107,6 +111,7 @@ class LineReader {
     std::int64_t offset_ = 0;
     std::int64_t number_ = 0;
     bool ended_ = false;
+    std::optional<Failure> failure_;
 };
 
 // What the file's lines are: all rows of one kind (how many), or not.
@@ -324,6 +329,10 @@ void countRows(Count& count, std::uint32_t index, ReadOnlyFile& file, Parse pars
         lastBroken = fed.fed == Fed::Broken;
         if (fed.fed == Fed::Complete) add(count, index, game);
     }
+    if (lines.failure()) {
+        count.refuse(index, lines.failure()->reason + "; the rest is not counted");
+        return;
+    }
     if (game.count > 0) {
         count.refuse(index, "the file ends after " + std::to_string(game.count) + " of the " +
                                 std::to_string(rowsPerGame) +
@@ -366,11 +375,19 @@ void countInput(Count& count, std::uint32_t index) {
             if (file.size() <= wholeFileLimit) {
                 count.buffer.resize(
                     static_cast<std::size_t>(std::max<std::int64_t>(file.size(), 1)));
-                whole = std::span(count.buffer).first(file.readAt(0, count.buffer));
-                head = whole.first(std::min<std::size_t>(whole.size(), 512));
             } else {
                 count.buffer.resize(512);
-                head = std::span(count.buffer).first(file.readAt(0, count.buffer));
+            }
+            const Result<std::size_t> got = file.readAt(0, count.buffer);
+            if (!got) {
+                count.refuse(index, got.failure().reason);
+                return;
+            }
+            if (file.size() <= wholeFileLimit) {
+                whole = std::span(count.buffer).first(*got);
+                head = whole.first(std::min<std::size_t>(whole.size(), 512));
+            } else {
+                head = std::span(count.buffer).first(*got);
             }
             if (beginsWithRow(head) && countedAsRows(count, index, file, hint)) return;
         }
