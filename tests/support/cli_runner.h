@@ -21,12 +21,18 @@ struct CliResult {
     long maxRssKiB = 0;  // the most memory the run held
 };
 
+// How a run is started, beyond its arguments.
+struct RunOptions {
+    rlim_t fileSizeLimit = 0;      // > 0: caps the files it may write
+    std::string refuse{};          // calls refused, as refusing_calls.c lists them
+    std::string readErrorSuffix{};  // reads of a file whose path ends so fail with EIO
+};
+
 // Starts cli in dir with args, its standard output and error going to the
-// files .stdout and .stderr there; fileSizeLimit > 0 caps the files it may
-// write. A run that would wait forever is ended by an alarm after a minute
-// (status 142).
+// files .stdout and .stderr there, as options say. A run that would wait
+// forever is ended by an alarm after a minute (status 142).
 inline pid_t startCli(const char* cli, const std::filesystem::path& dir,
-                      const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+                      const std::vector<std::string>& args, const RunOptions& options) {
     const std::filesystem::path outPath = dir / ".stdout", errPath = dir / ".stderr";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -35,10 +41,18 @@ inline pid_t startCli(const char* cli, const std::filesystem::path& dir,
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
-        if (fileSizeLimit > 0) {
-            const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (options.fileSizeLimit > 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+#ifdef QUILLORN_REFUSING_CALLS
+        if (!options.refuse.empty() || !options.readErrorSuffix.empty()) {
+            setenv("LD_PRELOAD", QUILLORN_REFUSING_CALLS, 1);
+            setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+            setenv("QUILLORN_REFUSE", options.refuse.c_str(), 1);
+            setenv("QUILLORN_EIO_SUFFIX", options.readErrorSuffix.c_str(), 1);
+        }
+#endif
         alarm(60);
         std::vector<char*> argv{const_cast<char*>(cli)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -62,10 +76,20 @@ inline CliResult finishCli(pid_t pid, const std::filesystem::path& dir) {
     return r;
 }
 
+inline pid_t startCli(const char* cli, const std::filesystem::path& dir,
+                      const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
+    return startCli(cli, dir, args, RunOptions{fileSizeLimit});
+}
+
 // Runs cli in dir with args to its end (see startCli).
 inline CliResult runCli(const char* cli, const std::filesystem::path& dir,
+                        const std::vector<std::string>& args, const RunOptions& options) {
+    return finishCli(startCli(cli, dir, args, options), dir);
+}
+
+inline CliResult runCli(const char* cli, const std::filesystem::path& dir,
                         const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
-    return finishCli(startCli(cli, dir, args, fileSizeLimit), dir);
+    return runCli(cli, dir, args, RunOptions{fileSizeLimit});
 }
 
 }  // namespace quillorn::test

@@ -299,6 +299,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
     extract->add_flag("-0,--null", o.nullSeparated,
                       "End each written path with a NUL byte instead of a line end");
+    extract->add_flag("-n,--no-clobber", o.noClobber,
+                      "Leave every file that exists as it is, and say so (as cp -n)");
     extract
         ->add_option("--output-dir", o.outputDir,
                      "Folder for the files under their suggested names (default: here)")

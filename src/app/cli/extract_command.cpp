@@ -148,7 +148,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
     const bool listPaths = std::none_of(
         named.begin(), named.end(), [](const NamedOutput& n) { return isStandardOutput(n.path); });
     CallOutputs outputs(options.saveStates, out, err, listPaths,
-                        options.nullSeparated ? '\0' : '\n');
+                        options.nullSeparated ? '\0' : '\n', !options.noClobber);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     Batch batch{options, workingFolderPrefix(), folderPrefix(dir), outputs, err};
 
