@@ -23,8 +23,8 @@ struct CliResult {
 
 // How a run is started, beyond its arguments.
 struct RunOptions {
-    rlim_t fileSizeLimit = 0;      // > 0: caps the files it may write
-    std::string refuse{};          // calls refused, as refusing_calls.c lists them
+    rlim_t fileSizeLimit = 0;       // > 0: caps the files it may write
+    std::string refuse{};           // calls refused, as refusing_calls.c lists them
     std::string readErrorSuffix{};  // reads of a file whose path ends so fail with EIO
 };
 

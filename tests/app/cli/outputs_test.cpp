@@ -10,8 +10,11 @@
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -47,6 +50,8 @@ struct Entry {
     int mode = -1;                       // the permission bits; -1: not looked at
     std::optional<std::string> bytes{};  // a file's bytes, a link's target, what a FIFO gave
     std::optional<uid_t> owner{};
+    std::optional<std::string> acl{};   // what getfacl -c says of it
+    std::optional<std::string> note{};  // its extended attribute user.note
 };
 
 struct Row {
@@ -60,6 +65,7 @@ struct Row {
     bool unprivileged = false;     // run as nobody, in a folder that nobody owns
     std::string fifo{};            // a FIFO that the test reads while the program runs
     std::string stdoutTo{};        // what standard output goes to: a file of the folder, or "&-"
+    std::string refuse{};          // the calls refused to the run (refusing_calls.c)
 };
 
 char typeOf(const fs::path& path) {
@@ -86,6 +92,31 @@ void makeFile(const fs::path& path, const std::string& bytes, int mode, uid_t ow
     writeFile(path, bytes);
     ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
     ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+}
+
+// Runs a command of the acl package or the attr package on a file of the
+// test; the case is skipped where the file system or the machine has none.
+void fileCommand(const std::string& command) {
+    if (std::system((command + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot run here: " << command;
+}
+
+// What getfacl says of path, its header left out.
+std::string aclOf(const fs::path& path) {
+    std::string out;
+    if (FILE* pipe = popen(("getfacl -cp '" + path.string() + "' 2>&1").c_str(), "r")) {
+        char buffer[512];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::string noteOf(const fs::path& path) {
+    char value[256];
+    const ssize_t size = lgetxattr(path.c_str(), "user.note", value, sizeof value);
+    return size < 0 ? std::string("none: ") + std::strerror(errno)
+                    : std::string(value, static_cast<std::size_t>(size));
 }
 
 void copyState(const fs::path& dir) {
@@ -571,6 +602,184 @@ std::vector<Row> rows() {
     closedOutput.setup = copyState;
     closedOutput.stdoutTo = "&-";
     table.push_back(closedOutput);
+
+    // What a replaced file keeps beyond its mode: its ACL and every other
+    // extended attribute, and never wider access than it gave.
+    const auto withAcl = [](const char* acl, int mode) {
+        return [acl, mode](const fs::path& dir) {
+            copyState(dir);
+            makeFile(dir / "p.txt", oldFile, mode);
+            fileCommand("setfacl -m " + std::string(acl) + " '" + (dir / "p.txt").string() + "'");
+        };
+    };
+    table.push_back({"ReplacedFileKeepsTheAclThatLetsOneUserRead",
+                     withAcl("u:nobody:r", 0600),
+                     with({"--player-file", "p.txt", "--no-team"}),
+                     0,
+                     "",
+                     "p.txt\n",
+                     {{"p.txt", 'f', 0640, player, 0,
+                       "user::rw-\nuser:nobody:r--\ngroup::---\nmask::r--\nother::---\n\n"},
+                      state}});
+    table.push_back({"ReplacedFileKeepsTheAclThatLetsOneUserWrite",
+                     withAcl("u:nobody:rw", 0640),
+                     with({"--player-file", "p.txt", "--no-team"}),
+                     0,
+                     "",
+                     "p.txt\n",
+                     {{"p.txt", 'f', 0660, player, 0,
+                       "user::rw-\nuser:nobody:rw-\ngroup::r--\nmask::rw-\nother::---\n\n"},
+                      state}});
+    // A folder's default ACL goes to each new file in it, but not to the
+    // replacement of a file that had none.
+    table.push_back(
+        {"ReplacedFileTakesNoAclFromItsFolder",
+         [](const fs::path& dir) {
+             copyState(dir);
+             fs::create_directory(dir / "shared");
+             makeFile(dir / "shared/p.txt", oldFile, 0600);
+             fileCommand("setfacl -d -m u:nobody:rw '" + (dir / "shared").string() + "'");
+         },
+         with({"--player-file", "shared/p.txt", "--team-file", "shared/t.txt"}),
+         0,
+         "",
+         "shared/p.txt\nshared/t.txt\n",
+         {{"shared", 'd'},
+          {"shared/p.txt", 'f', 0600, player, 0, "user::rw-\ngroup::---\nother::---\n\n"},
+          {"shared/t.txt", 'f', -1, team, 0,
+           "user::rw-\nuser:nobody:rw-\ngroup::r-x\t#effective:r--\nmask::rw-\n"
+           "other::r--\n\n"},
+          state}});
+    const auto withNote = [](const fs::path& dir) {
+        copyState(dir);
+        makeFile(dir / "p.txt", oldFile, 0644);
+        fileCommand("setfattr -n user.note -v 'week 3' '" + (dir / "p.txt").string() + "'");
+    };
+    table.push_back({"ReplacedFileKeepsItsExtendedAttributes",
+                     withNote,
+                     with({"--player-file", "p.txt", "--no-team"}),
+                     0,
+                     "",
+                     "p.txt\n",
+                     {{"p.txt", 'f', 0644, player, 0, std::nullopt, "week 3"}, state}});
+    Row noteRefused{"FileWhoseAttributeCannotBeKeptIsLeftAsItIs",
+                    withNote,
+                    with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                    1,
+                    "quillorn-cli: p.txt: its extended attribute user.note cannot be kept: "
+                    "Operation not supported; it is left as it is\n",
+                    "t.txt\n",
+                    {{"p.txt", 'f', 0644, oldFile, 0, std::nullopt, "week 3"},
+                     state,
+                     {"t.txt", 'f', 0644, team}}};
+    noteRefused.refuse = "setxattr";
+    table.push_back(noteRefused);
+
+    // File systems that refuse what the writer would rather use (NFS, SMB
+    // and FUSE refuse unnamed files and renames that never replace; some
+    // take no hard links) and systems without /proc: new files and
+    // replacements are written all the same, and nothing is left behind.
+    const auto oneOldOneNew = [](const fs::path& dir) {
+        copyState(dir);
+        makeFile(dir / "t.txt", oldFile, 0640, nobody);
+    };
+    const std::vector<Entry> newAndReplaced = {
+        {"p.txt", 'f', 0644, player}, state, {"t.txt", 'f', 0640, team, nobody}};
+    for (const auto& [name, refuse] : std::vector<std::pair<std::string, std::string>>{
+             {"WhereUnnamedFilesAndRenamesThatNeverReplaceAreRefused", "tmpfile,noreplace"},
+             {"WhereHardLinksAreRefusedToo", "tmpfile,noreplace,link"},
+             {"WithoutProcAndWithoutALinkByDescriptor", "emptypath,proc"},
+             {"WithoutProcWhereUnnamedFilesAreRefused", "tmpfile,proc,emptypath"}}) {
+        Row refused{"NewAndReplacedFiles" + name,
+                    oneOldOneNew,
+                    with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                    0,
+                    "",
+                    "p.txt\nt.txt\n",
+                    newAndReplaced};
+        refused.refuse = refuse;
+        table.push_back(refused);
+    }
+    Row noProcNobody{
+        "NewFilesWithoutProcAsAnotherUser",
+        copyState,
+        with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+        0,
+        "",
+        "p.txt\nt.txt\n",
+        {{"p.txt", 'f', 0644, player, nobody}, state, {"t.txt", 'f', 0644, team, nobody}}};
+    noProcNobody.unprivileged = true;
+    noProcNobody.refuse = "proc,emptypath";
+    table.push_back(noProcNobody);
+    // A new file whose name a file took meanwhile, where links are refused:
+    // the target made exclusively finds it there and leaves it.
+    Row takenWithoutLinks{"NoClobberWhereHardLinksAreRefused",
+                          [](const fs::path& dir) {
+                              copyState(dir);
+                              makeFile(dir / "p.txt", oldFile, 0644);
+                          },
+                          with({"-n", "--player-file", "p.txt", "--team-file", "t.txt"}),
+                          1,
+                          "quillorn-cli: p.txt: exists, and is not replaced\n",
+                          "t.txt\n",
+                          {{"p.txt", 'f', 0644, oldFile}, state, {"t.txt", 'f', 0644, team}}};
+    takenWithoutLinks.refuse = "tmpfile,noreplace,link";
+    table.push_back(takenWithoutLinks);
+
+    // --no-clobber: whatever exists at a name is left as it is, as cp -n leaves it.
+    table.push_back({"NoClobberLeavesAFileThatExists",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "p.txt", oldFile, 0644);
+                     },
+                     with({"--no-clobber", "--player-file", "p.txt", "--team-file", "t.txt"}),
+                     1,
+                     "quillorn-cli: p.txt: exists, and is not replaced\n",
+                     "t.txt\n",
+                     {{"p.txt", 'f', 0644, oldFile}, state, {"t.txt", 'f', 0644, team}}});
+    table.push_back({"NoClobberLeavesALinkAndWhatItNames",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         fs::create_directory(dir / "real");
+                         makeFile(dir / "real/p.txt", oldFile, 0644);
+                         fs::create_symlink("real/p.txt", dir / "p.txt");
+                         fs::create_symlink("real/none.txt", dir / "t.txt");
+                     },
+                     with({"-n", "--player-file", "p.txt", "--team-file", "t.txt"}),
+                     1,
+                     "quillorn-cli: p.txt: exists, and is not replaced\n"
+                     "quillorn-cli: t.txt: exists, and is not replaced\n",
+                     "",
+                     {{"p.txt", 'l', -1, "real/p.txt"},
+                      {"real", 'd'},
+                      {"real/p.txt", 'f', 0644, oldFile},
+                      {"t.txt", 'l', -1, "real/none.txt"},
+                      state}});
+    table.push_back({"NoClobberLeavesAFifo",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+                         ASSERT_EQ(chmod((dir / "pipe").c_str(), 0644), 0);
+                     },
+                     with({"-n", "--player-file", "pipe", "--no-team"}),
+                     1,
+                     "quillorn-cli: pipe: exists, and is not replaced\n",
+                     "",
+                     {{"pipe", 'p', 0644}, state}});
+    table.push_back({"NoClobberInABatchWritesWhatIsNew",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         fs::copy_file(dir / "week03.sta", dir / "week04.sta");
+                         makeFile(dir / "03_NYG-DAL_player.txt", oldFile, 0644);
+                     },
+                     {"--emulator", "nesticle", "-n", "--no-team", "week03.sta", "week04.sta"},
+                     1,
+                     "quillorn-cli: 03_NYG-DAL_player.txt: exists, and is not replaced\n",
+                     "04_NYG-DAL_player.txt\n",
+                     {{"03_NYG-DAL_player.txt", 'f', 0644, oldFile},
+                      {"04_NYG-DAL_player.txt", 'f', 0644},
+                      state,
+                      {"week04.sta", 'f'}}});
     return table;
 }
 
@@ -610,7 +819,9 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
         ASSERT_GE(fifo, 0);
     }
 
-    const test::CliResult r = test::runCli(cli.c_str(), dir.path(), args);
+    test::RunOptions options;
+    options.refuse = row.refuse;
+    const test::CliResult r = test::runCli(cli.c_str(), dir.path(), args, options);
 
     std::string fromFifo;
     if (fifo >= 0) {
@@ -637,6 +848,12 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
         if (e.owner) {
             EXPECT_EQ(st.st_uid, *e.owner) << e.name;
             EXPECT_EQ(st.st_gid, *e.owner) << e.name;
+        }
+        if (e.acl) {
+            EXPECT_EQ(aclOf(path), *e.acl) << e.name;
+        }
+        if (e.note) {
+            EXPECT_EQ(noteOf(path), *e.note) << e.name;
         }
         if (!e.bytes) continue;
         const std::string bytes = e.type == 'l'   ? fs::read_symlink(path).string()
