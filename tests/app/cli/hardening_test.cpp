@@ -41,7 +41,8 @@ struct Row {
     std::vector<std::pair<std::string, std::string>> files;  // files and their bytes afterwards
     std::vector<std::string> listing;  // everything in the folder afterwards; folders end in "/"
     rlim_t fileSizeLimit = 0;
-    bool smallDisk = false;  // a 64 KiB file system at full/
+    bool smallDisk = false;         // a 64 KiB file system at full/
+    std::string readErrorSuffix{};  // the reads of files whose paths end so fail with EIO
 };
 
 // A golden file of the full profile.
@@ -177,6 +178,44 @@ std::vector<Row> rows() {
          {{"03_NYG-DAL_player.txt", goldenFull("nesticle", "player.txt")},
           {"03_NYG-DAL_team.txt", goldenFull("nesticle", "team.txt")}},
          {"03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt", "folder.st0/", "week03.sta"}});
+
+    // A save state whose reads fail (a failing disk): a failure with the
+    // system's words, never data, whichever way the file is read.
+    const auto readError = [&](std::string name, std::function<void(const fs::path&)> setup,
+                               std::vector<std::string> args, const std::string& state) {
+        Row row{name,
+                [=](const fs::path& dir) {
+                    oldPlayerFile(dir);
+                    setup(dir);
+                },
+                with(args, {"--player-file", "p.txt", "--team-file", "t.txt", state}),
+                1,
+                "quillorn-cli: " + state + ": cannot be read: Input/output error\n",
+                "",
+                {{"p.txt", oldFile}},
+                {"p.txt", state}};
+        row.readErrorSuffix = state;
+        return row;
+    };
+    table.push_back(readError(
+        "ReadErrorOfASmallFileReadWhole",
+        [](const fs::path& dir) {
+            fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
+        },
+        {"--emulator", "nesticle"}, "week03.sta"));
+    table.push_back(readError(
+        "ReadErrorOfAFileToBeWalked",
+        [](const fs::path& dir) {
+            fs::copy_file(golden / "nestopia/week12.nst", dir / "week12.nst");
+        },
+        {"--emulator", "auto"}, "week12.nst"));
+    table.push_back(readError(
+        "ReadErrorOfALargeFileReadByItsRegions",
+        [](const fs::path& dir) {
+            fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
+            fs::resize_file(dir / "week03.sta", 3 << 20);
+        },
+        {"--emulator", "nesticle"}, "week03.sta"));
 
     // Outputs that cannot be written: no partial or temporary file, old files kept.
     table.push_back({"OutputFolderCannotBeCreated",
@@ -360,7 +399,10 @@ TEST_P(HardeningTest, GivesItsStatusMessageFilesAndFolder) {
     std::vector<std::string> args{"extract"};
     args.insert(args.end(), row.args.begin(), row.args.end());
 
-    const test::CliResult r = test::runCli(QUILLORN_CLI, dir.path(), args, row.fileSizeLimit);
+    test::RunOptions options;
+    options.fileSizeLimit = row.fileSizeLimit;
+    options.readErrorSuffix = row.readErrorSuffix;
+    const test::CliResult r = test::runCli(QUILLORN_CLI, dir.path(), args, options);
     EXPECT_EQ(r.status, row.status) << r.err;
     EXPECT_EQ(r.err, row.err);
     EXPECT_EQ(r.out, row.out);

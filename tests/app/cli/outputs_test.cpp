@@ -6,6 +6,7 @@
 // may leave a temporary file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
@@ -66,6 +67,36 @@ struct Row {
     std::string fifo{};            // a FIFO that the test reads while the program runs
     std::string stdoutTo{};        // what standard output goes to: a file of the folder, or "&-"
     std::string refuse{};          // the calls refused to the run (refusing_calls.c)
+    bool onFuse = false;           // fuse/ is real/ mounted with bindfs, a FUSE file system
+    bool withoutProc = false;      // run in a mount namespace of its own, /proc covered up
+};
+
+// real/ mounted at fuse/ with bindfs for as long as it lives: a FUSE file
+// system, which takes no unnamed file and no rename that never replaces.
+class FuseMount {
+  public:
+    explicit FuseMount(const fs::path& dir) : at_(dir / "fuse") {
+        fs::create_directories(dir / "real");
+        fs::create_directories(at_);
+        if (!fs::exists("/dev/fuse")) {
+            why_ = "no /dev/fuse on this machine";
+        } else if (std::system(("bindfs '" + (dir / "real").string() + "' '" + at_.string() +
+                                "' 2>/dev/null")
+                                   .c_str()) != 0) {
+            why_ = "bindfs cannot mount here (is it installed, and may this user mount?)";
+        }
+    }
+    ~FuseMount() {
+        if (why_.empty()) umount2(at_.c_str(), MNT_DETACH);
+    }
+    FuseMount(const FuseMount&) = delete;
+    FuseMount& operator=(const FuseMount&) = delete;
+    // Why it is not mounted; empty when it is.
+    const std::string& why() const { return why_; }
+
+  private:
+    fs::path at_;
+    std::string why_;
 };
 
 char typeOf(const fs::path& path) {
@@ -780,6 +811,63 @@ std::vector<Row> rows() {
                       {"04_NYG-DAL_player.txt", 'f', 0644},
                       state,
                       {"week04.sta", 'f'}}});
+    // A real FUSE file system, and a system without /proc.
+    Row onFuse{"NewAndReplacedFilesOnAFuseMount",
+               [](const fs::path& dir) {
+                   copyState(dir);
+                   makeFile(dir / "real/t.txt", oldFile, 0640);
+               },
+               with({"--player-file", "fuse/p.txt", "--team-file", "fuse/t.txt"}),
+               0,
+               "",
+               "fuse/p.txt\nfuse/t.txt\n",
+               {{"fuse", 'd'},
+                {"fuse/p.txt", 'f', 0644, player},
+                {"fuse/t.txt", 'f', 0640, team},
+                {"real", 'd'},
+                {"real/p.txt", 'f', 0644, player},
+                {"real/t.txt", 'f', 0640, team},
+                state}};
+    onFuse.onFuse = true;
+    table.push_back(onFuse);
+    Row batchOnFuse{
+        "BatchOnAFuseMount",
+        [](const fs::path& dir) {
+            copyState(dir);
+            fs::copy_file(dir / "week03.sta", dir / "week04.sta");
+        },
+        {"--emulator", "nesticle", "--no-team", "--output-dir", "fuse", "week03.sta", "week04.sta"},
+        0,
+        "",
+        "fuse/03_NYG-DAL_player.txt\nfuse/04_NYG-DAL_player.txt\n",
+        {{"fuse", 'd'},
+         {"fuse/03_NYG-DAL_player.txt", 'f', 0644},
+         {"fuse/04_NYG-DAL_player.txt", 'f', 0644},
+         {"real", 'd'},
+         {"real/03_NYG-DAL_player.txt", 'f', 0644},
+         {"real/04_NYG-DAL_player.txt", 'f', 0644},
+         state,
+         {"week04.sta", 'f'}}};
+    batchOnFuse.onFuse = true;
+    table.push_back(batchOnFuse);
+    for (const bool unprivileged : {false, true}) {
+        Row noProc{unprivileged ? "NewAndReplacedFilesWithoutProcAsAnotherUser"
+                                : "NewAndReplacedFilesWithoutProc",
+                   [](const fs::path& dir) {
+                       copyState(dir);
+                       makeFile(dir / "t.txt", oldFile, 0640, nobody);
+                   },
+                   with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                   0,
+                   "",
+                   "p.txt\nt.txt\n",
+                   {{"p.txt", 'f', 0644, player, unprivileged ? nobody : 0},
+                    state,
+                    {"t.txt", 'f', 0640, team, nobody}}};
+        noProc.withoutProc = true;
+        noProc.unprivileged = unprivileged;
+        table.push_back(noProc);
+    }
     return table;
 }
 
@@ -795,6 +883,11 @@ class OutputsTest : public ::testing::TestWithParam<Row> {
 
 TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
     const Row& row = GetParam();
+    std::optional<FuseMount> fuse;
+    if (row.onFuse) {
+        fuse.emplace(dir.path());
+        if (!fuse->why().empty()) GTEST_SKIP() << fuse->why();
+    }
     row.setup(dir.path());
     if (::testing::Test::IsSkipped()) return;
     std::vector<std::string> args{"extract"};
@@ -810,6 +903,13 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
         args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", cli});
         cli = "/usr/bin/setpriv";
         if (!fs::exists(cli)) GTEST_SKIP() << "setpriv is not installed";
+    }
+    if (row.withoutProc) {
+        if (getuid() != 0) GTEST_SKIP() << "needs root, to make a mount namespace";
+        args.insert(args.begin(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                   "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", cli});
+        cli = "/usr/bin/unshare";
+        if (!fs::exists(cli)) GTEST_SKIP() << "unshare is not installed";
     }
     // A reader waiting on the FIFO before the program opens it; what the
     // program writes fits the pipe, so it never waits for the test.
