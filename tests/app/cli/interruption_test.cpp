@@ -177,5 +177,47 @@ TEST(Interruption, EndsAWaitForAFifosReader) {
     EXPECT_FALSE(fs::exists(dir / "t.txt"));
 }
 
+// The output folder renamed away and a link put at its path mid-batch, where
+// the file system makes no unnamed files: every file is made, named and
+// cleaned up in the folder the run opened, so no temporary file is stranded
+// in either folder, and the batch ends whole where it began.
+TEST(Interruption, AFolderSwappedMidBatchStrandsNoTemporaryFile) {
+    test::TempDir dir;
+    const test::CliResult made =
+        test::runCli(QUILLORN_GEN, dir.path(),
+                     {"season", "--emulator", "nesticle", "--count", "2000", "--dir", "states"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", "out"};
+    for (const auto& entry : fs::directory_iterator(dir / "states"))
+        args.push_back(entry.path().lexically_relative(dir.path()).string());
+    std::mt19937 random(std::random_device{}());
+    for (const char* refuse : {"tmpfile", "tmpfile,noreplace", "tmpfile,noreplace,link"}) {
+        SCOPED_TRACE(refuse);
+        fs::create_directory(dir / "out");
+        fs::create_directory(dir / "elsewhere");
+        test::RunOptions options;
+        options.refuse = refuse;
+        const pid_t pid = test::startCli(QUILLORN_CLI, dir.path(), args, options);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 200)(random)));
+        fs::rename(dir / "out", dir / "moved");
+        fs::create_directory_symlink("elsewhere", dir / "out");
+        const test::CliResult r = test::finishCli(pid, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::size_t files = 0;
+        for (const char* folder : {"moved", "elsewhere"}) {
+            for (const auto& entry : fs::directory_iterator(dir / folder)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(name.starts_with(".quillorn-")) << folder << "/" << name;
+                ++files;
+            }
+        }
+        EXPECT_EQ(files, 2u * 2000);
+        EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+        for (const char* name : {"out", "moved", "elsewhere"}) fs::remove_all(dir / name);
+    }
+}
+
 }  // namespace
 }  // namespace quillorn
