@@ -23,10 +23,7 @@ Result runCli(const fs::path& dir, const std::vector<std::string>& args, rlim_t 
     return test::runCli(QUILLORN_CLI, dir, args, fileSizeLimit);
 }
 
-std::string goldenFile(const std::string& name, const std::string& variant,
-                       const std::string& file) {
-    return readFile(golden / name / variant / file);
-}
+using test::goldenFile;
 
 // A file's CR LF lines with column 2, the game number, set to number.
 std::string withGameNumber(const std::string& file, int number) {

@@ -1,9 +1,11 @@
-// quillorn-cli's output files: links, FIFOs, devices, modes, owners, hard
-// links, read-only files and folders, long names, one file under two names and
-// files named like temporary ones. One row each, with the exit status, the
-// messages, what is printed and every file of the folder afterwards: its
-// type, its mode and, where it matters, its owner and bytes, so that no row
-// may leave a temporary file.
+// quillorn-cli's output files: links, FIFOs, devices, modes, owners, ACLs and
+// extended attributes, hard links, read-only files and folders, long names,
+// one file under two names, files named like temporary ones, --no-clobber,
+// and file systems that refuse unnamed files, renames that never replace,
+// hard links or /proc. One row each, with the exit status, the messages,
+// what is printed and every file of the folder afterwards: its type, its mode
+// and, where it matters, its owner, ACL and bytes, so that no row may leave
+// a temporary file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
@@ -35,89 +37,11 @@ using test::writeFile;
 
 const fs::path golden = QUILLORN_GOLDEN_DIR;
 const std::string oldFile = "last week's file";
-constexpr uid_t nobody = 65534;
 
-std::string goldenPlayer() {
-    return readFile(golden / "nesticle/full/player.txt");
-}
-std::string goldenTeam() {
-    return readFile(golden / "nesticle/full/team.txt");
-}
-
-// One entry of the folder afterwards.
-struct Entry {
-    std::string name;
-    char type = 'f';                     // f file, l link, p FIFO, c character device, d folder
-    int mode = -1;                       // the permission bits; -1: not looked at
-    std::optional<std::string> bytes{};  // a file's bytes, a link's target, what a FIFO gave
-    std::optional<uid_t> owner{};
-    std::optional<std::string> acl{};   // what getfacl -c says of it
-    std::optional<std::string> note{};  // its extended attribute user.note
-};
-
-struct Row {
-    std::string name;
-    std::function<void(const fs::path& dir)> setup;
-    std::vector<std::string> args;  // after "extract"
-    int status = 0;
-    std::string err;               // exactly
-    std::string out;               // exactly
-    std::vector<Entry> entries{};  // every entry of the folder afterwards, in order
-    bool unprivileged = false;     // run as nobody, in a folder that nobody owns
-    std::string fifo{};            // a FIFO that the test reads while the program runs
-    std::string stdoutTo{};        // what standard output goes to: a file of the folder, or "&-"
-    std::string refuse{};          // the calls refused to the run (refusing_calls.c)
-    bool onFuse = false;           // fuse/ is real/ mounted with bindfs, a FUSE file system
-    bool withoutProc = false;      // run in a mount namespace of its own, /proc covered up
-};
-
-// real/ mounted at fuse/ with bindfs for as long as it lives: a FUSE file
-// system, which takes no unnamed file and no rename that never replaces.
-class FuseMount {
-  public:
-    explicit FuseMount(const fs::path& dir) : at_(dir / "fuse") {
-        fs::create_directories(dir / "real");
-        fs::create_directories(at_);
-        if (!fs::exists("/dev/fuse")) {
-            why_ = "no /dev/fuse on this machine";
-        } else if (std::system(("bindfs '" + (dir / "real").string() + "' '" + at_.string() +
-                                "' 2>/dev/null")
-                                   .c_str()) != 0) {
-            why_ = "bindfs cannot mount here (is it installed, and may this user mount?)";
-        }
-    }
-    ~FuseMount() {
-        if (why_.empty()) umount2(at_.c_str(), MNT_DETACH);
-    }
-    FuseMount(const FuseMount&) = delete;
-    FuseMount& operator=(const FuseMount&) = delete;
-    // Why it is not mounted; empty when it is.
-    const std::string& why() const { return why_; }
-
-  private:
-    fs::path at_;
-    std::string why_;
-};
-
-char typeOf(const fs::path& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return '?';
-    if (S_ISLNK(st.st_mode)) return 'l';
-    if (S_ISDIR(st.st_mode)) return 'd';
-    if (S_ISFIFO(st.st_mode)) return 'p';
-    if (S_ISCHR(st.st_mode)) return 'c';
-    return S_ISREG(st.st_mode) ? 'f' : '?';
-}
-
-// Everything below dir but the test's own files, relative and sorted.
-std::vector<std::string> listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        names.push_back(entry.path().lexically_relative(dir).string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::CliRow;
+using test::Entry;
+using test::nobody;
+using Row = CliRow;
 
 void makeFile(const fs::path& path, const std::string& bytes, int mode, uid_t owner = 0) {
     writeFile(path, bytes);
@@ -130,24 +54,6 @@ void makeFile(const fs::path& path, const std::string& bytes, int mode, uid_t ow
 void fileCommand(const std::string& command) {
     if (std::system((command + " 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "cannot run here: " << command;
-}
-
-// What getfacl says of path, its header left out.
-std::string aclOf(const fs::path& path) {
-    std::string out;
-    if (FILE* pipe = popen(("getfacl -cp '" + path.string() + "' 2>&1").c_str(), "r")) {
-        char buffer[512];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::string noteOf(const fs::path& path) {
-    char value[256];
-    const ssize_t size = lgetxattr(path.c_str(), "user.note", value, sizeof value);
-    return size < 0 ? std::string("none: ") + std::strerror(errno)
-                    : std::string(value, static_cast<std::size_t>(size));
 }
 
 void copyState(const fs::path& dir) {
@@ -164,8 +70,8 @@ void setAge(const fs::path& path, int seconds) {
 }
 
 std::vector<Row> rows() {
-    const std::string player = goldenPlayer();
-    const std::string team = goldenTeam();
+    const std::string player = test::goldenFile("nesticle", "full", "player.txt");
+    const std::string team = test::goldenFile("nesticle", "full", "team.txt");
     const std::vector<std::string> base = {"--emulator", "nesticle"};
     const auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> a = base;
@@ -703,7 +609,7 @@ std::vector<Row> rows() {
                     {{"p.txt", 'f', 0644, oldFile, 0, std::nullopt, "week 3"},
                      state,
                      {"t.txt", 'f', 0644, team}}};
-    noteRefused.refuse = "setxattr";
+    noteRefused.run.refuse = "setxattr";
     table.push_back(noteRefused);
 
     // File systems that refuse what the writer would rather use (NFS, SMB
@@ -728,7 +634,7 @@ std::vector<Row> rows() {
                     "",
                     "p.txt\nt.txt\n",
                     newAndReplaced};
-        refused.refuse = refuse;
+        refused.run.refuse = refuse;
         table.push_back(refused);
     }
     Row noProcNobody{
@@ -740,7 +646,7 @@ std::vector<Row> rows() {
         "p.txt\nt.txt\n",
         {{"p.txt", 'f', 0644, player, nobody}, state, {"t.txt", 'f', 0644, team, nobody}}};
     noProcNobody.unprivileged = true;
-    noProcNobody.refuse = "proc,emptypath";
+    noProcNobody.run.refuse = "proc,emptypath";
     table.push_back(noProcNobody);
     // A new file whose name a file took meanwhile, where links are refused:
     // the target made exclusively finds it there and leaves it.
@@ -754,7 +660,7 @@ std::vector<Row> rows() {
                           "quillorn-cli: p.txt: exists, and is not replaced\n",
                           "t.txt\n",
                           {{"p.txt", 'f', 0644, oldFile}, state, {"t.txt", 'f', 0644, team}}};
-    takenWithoutLinks.refuse = "tmpfile,noreplace,link";
+    takenWithoutLinks.run.refuse = "tmpfile,noreplace,link";
     table.push_back(takenWithoutLinks);
 
     // --no-clobber: whatever exists at a name is left as it is, as cp -n leaves it.
@@ -871,100 +777,16 @@ std::vector<Row> rows() {
     return table;
 }
 
-// A case by its name in test listings.
-void PrintTo(const Row& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class OutputsTest : public ::testing::TestWithParam<Row> {
   protected:
     test::TempDir dir;
 };
 
 TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
-    const Row& row = GetParam();
-    std::optional<FuseMount> fuse;
-    if (row.onFuse) {
-        fuse.emplace(dir.path());
-        if (!fuse->why().empty()) GTEST_SKIP() << fuse->why();
-    }
-    row.setup(dir.path());
-    if (::testing::Test::IsSkipped()) return;
-    std::vector<std::string> args{"extract"};
-    args.insert(args.end(), row.args.begin(), row.args.end());
-    std::string cli = QUILLORN_CLI;
-    if (!row.stdoutTo.empty()) {
-        args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" >" + row.stdoutTo, cli});
-        cli = "/bin/sh";
-    }
-    if (row.unprivileged) {
-        if (getuid() != 0) GTEST_SKIP() << "needs root, to become another user";
-        ASSERT_EQ(chown(dir.path().c_str(), nobody, nobody), 0);
-        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", cli});
-        cli = "/usr/bin/setpriv";
-        if (!fs::exists(cli)) GTEST_SKIP() << "setpriv is not installed";
-    }
-    if (row.withoutProc) {
-        if (getuid() != 0) GTEST_SKIP() << "needs root, to make a mount namespace";
-        args.insert(args.begin(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
-                                   "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", cli});
-        cli = "/usr/bin/unshare";
-        if (!fs::exists(cli)) GTEST_SKIP() << "unshare is not installed";
-    }
-    // A reader waiting on the FIFO before the program opens it; what the
-    // program writes fits the pipe, so it never waits for the test.
-    int fifo = -1;
-    if (!row.fifo.empty()) {
-        fifo = open((dir / row.fifo).c_str(), O_RDONLY | O_NONBLOCK);
-        ASSERT_GE(fifo, 0);
-    }
-
-    test::RunOptions options;
-    options.refuse = row.refuse;
-    const test::CliResult r = test::runCli(cli.c_str(), dir.path(), args, options);
-
-    std::string fromFifo;
-    if (fifo >= 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = read(fifo, buffer, sizeof buffer)) > 0;) fromFifo.append(buffer, n);
-        close(fifo);
-    }
-    EXPECT_EQ(r.status, row.status) << r.err;
-    EXPECT_EQ(r.err, row.err);
-    EXPECT_EQ(r.out, row.out);
-    const std::vector<std::string> after = listing(dir.path());
-    std::vector<std::string> expectedNames;
-    for (const Entry& e : row.entries) expectedNames.push_back(e.name);
-    std::sort(expectedNames.begin(), expectedNames.end());
-    EXPECT_EQ(after, expectedNames);
-    for (const Entry& e : row.entries) {
-        const fs::path path = dir / e.name;
-        struct stat st {};
-        ASSERT_EQ(lstat(path.c_str(), &st), 0) << e.name;
-        EXPECT_EQ(typeOf(path), e.type) << e.name;
-        if (e.mode >= 0) {
-            EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(e.mode)) << e.name;
-        }
-        if (e.owner) {
-            EXPECT_EQ(st.st_uid, *e.owner) << e.name;
-            EXPECT_EQ(st.st_gid, *e.owner) << e.name;
-        }
-        if (e.acl) {
-            EXPECT_EQ(aclOf(path), *e.acl) << e.name;
-        }
-        if (e.note) {
-            EXPECT_EQ(noteOf(path), *e.note) << e.name;
-        }
-        if (!e.bytes) continue;
-        const std::string bytes = e.type == 'l'   ? fs::read_symlink(path).string()
-                                  : e.type == 'p' ? fromFifo
-                                                  : readFile(path);
-        EXPECT_EQ(bytes, *e.bytes) << e.name;
-    }
+    test::runRow(GetParam(), dir.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutputsTest, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, OutputsTest, ::testing::ValuesIn(rows()), test::rowName);
 
 // What the program prints on its own, when standard output cannot take it:
 // the failure is told and the status is 1, not 0.
