@@ -57,21 +57,24 @@ struct Existing {
 };
 
 // Writes bytes to path so that path is either the whole new file or, on any
-// failure, exactly as it was. A new file is made unnamed in its folder and
-// given its name once complete, so nothing of it is left after a kill or a
-// power cut; where the file system cannot make or name unnamed files, under
-// a random name beside the target that is removed on any failure (SIGINT,
-// SIGTERM, SIGHUP and SIGQUIT held back in the calling thread while it
-// exists), or, where it takes no hard links either, as the target itself,
-// created exclusively and removed on any failure. A new file never replaces
-// one that appeared meanwhile.
+// failure, exactly as it was. What a kill or a power cut can leave depends
+// on what the file system allows, and is said with each way:
 //
+// - A new file is made unnamed in its folder and given its name once
+//   complete: nothing of it is left after a kill or a power cut. Where the
+//   file system cannot make or name unnamed files, it is made under a random
+//   name beside the target, removed on any failure (SIGINT, SIGTERM, SIGHUP
+//   and SIGQUIT held back in the calling thread while it exists): a SIGKILL
+//   or a power cut leaves that name. Where the file system takes no hard
+//   links either, it is the target itself, created exclusively and removed
+//   on any failure: a SIGKILL or a power cut leaves it in part. A new file
+//   never replaces one that appeared meanwhile.
 // - A regular file that is replaced: its replacement is made beside it, with
 //   its mode, its extended attributes (its ACL among them) and, when the
 //   process may, its owner and group; its new content reaches the disk
 //   (fsync) before it takes the name. It is linked under a random name of its
 //   own and renamed over the file: a kill or a power cut between the two
-//   leaves that name there, whole (the one thing a write can leave). A file
+//   leaves that name there, whole. A file
 //   that this user could not write in place is refused, as writing it would
 //   be; so is one with other hard links, which would keep the old data, one
 //   whose attributes cannot all be kept, a file among existing.keep or that

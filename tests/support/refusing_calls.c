@@ -55,52 +55,41 @@ static int failing(int fd) {
 
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
-static int openFlags(int flags) {
-    if (refused("tmpfile") && (flags & O_TMPFILE) == O_TMPFILE) {
-        errno = EOPNOTSUPP;
-        return 1;
-    }
+/* Whether an open is refused, with errno set. */
+static int openRefused(const char* path, int flags) {
+    if (refused("tmpfile") && (flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, 1;
+    if (underProc(path)) return errno = ENOENT, 1;
     return 0;
 }
 
+/* The mode of an open that has one, taken from its variable arguments. */
+#define MODE_OF(flags)                      \
+    mode_t mode = 0;                        \
+    {                                       \
+        va_list ap;                         \
+        va_start(ap, flags);                \
+        mode = va_arg(ap, mode_t);          \
+        va_end(ap);                         \
+    }
+
 int open(const char* path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = va_arg(ap, mode_t);
-    va_end(ap);
-    if (openFlags(flags)) return -1;
-    if (underProc(path)) return errno = ENOENT, -1;
-    return NEXT(open)(path, flags, mode);
+    MODE_OF(flags);
+    return openRefused(path, flags) ? -1 : NEXT(open)(path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = va_arg(ap, mode_t);
-    va_end(ap);
-    if (openFlags(flags)) return -1;
-    if (underProc(path)) return errno = ENOENT, -1;
-    return NEXT(open64)(path, flags, mode);
+    MODE_OF(flags);
+    return openRefused(path, flags) ? -1 : NEXT(open64)(path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = va_arg(ap, mode_t);
-    va_end(ap);
-    if (openFlags(flags)) return -1;
-    if (underProc(path)) return errno = ENOENT, -1;
-    return NEXT(openat)(dir, path, flags, mode);
+    MODE_OF(flags);
+    return openRefused(path, flags) ? -1 : NEXT(openat)(dir, path, flags, mode);
 }
 
 int openat64(int dir, const char* path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = va_arg(ap, mode_t);
-    va_end(ap);
-    if (openFlags(flags)) return -1;
-    if (underProc(path)) return errno = ENOENT, -1;
-    return NEXT(openat64)(dir, path, flags, mode);
+    MODE_OF(flags);
+    return openRefused(path, flags) ? -1 : NEXT(openat64)(dir, path, flags, mode);
 }
 
 int renameat2(int from, const char* old, int to, const char* name, unsigned flags) {
