@@ -249,9 +249,11 @@ Made placeTemporary(Folder& folder, NamedFile& temp, const std::string& name,
 }
 
 // A new file of bytes at name in folder, in the best way its file system
-// allows. Taken when a file has the name (nothing is left of the attempt).
+// allows. Taken when a file has the name (nothing is left of the attempt but,
+// in written, the unnamed file already written, where there is one, for a
+// replacement in the same folder to take).
 Made makeNew(Folder& folder, const std::string& name, std::string_view bytes, Failure& failed,
-             const std::string& path) {
+             const std::string& path, Descriptor* written = nullptr) {
     const int dir = folder.fd.get();
     if (!folder.noUnnamed) {
         errno = 0;
@@ -263,7 +265,10 @@ Made makeNew(Folder& folder, const std::string& name, std::string_view bytes, Fa
                 return Made::Failed;
             }
             const int linked = linkUnnamed(folder, file.get(), name);
-            if (linked == EEXIST) return Made::Taken;
+            if (linked == EEXIST) {
+                if (written) *written = std::move(file);
+                return Made::Taken;
+            }
             if (linked == 0) {
                 errno = 0;
                 if (file.close()) return Made::Done;
@@ -307,6 +312,7 @@ std::optional<std::vector<std::string>> attributeNames(List list) {
             if (errno == ENOTSUP || errno == ENOSYS) return std::vector<std::string>{};
             return std::nullopt;
         }
+        if (size == 0) return std::vector<std::string>{};
         std::string names(static_cast<std::size_t>(size), '\0');
         const ssize_t got = list(names.data(), names.size());
         if (got < 0 && errno == ERANGE) continue;  // grown meanwhile
@@ -371,10 +377,12 @@ Status stillTheFileSeenIn(int dir, const std::string& name, const FileIdentity& 
 
 // Replaces the regular file old, name in folder (target as a path), with
 // bytes: the replacement made beside it, with its mode, attributes and, where
-// the process may, its owner and group.
+// the process may, its owner and group. unnamed: the replacement, already
+// written unnamed in that folder, where there is one.
 Result<Written> replaceRegular(Folder& folder, const std::string& name, const std::string& target,
                                const struct stat& old, std::string_view bytes,
-                               const Existing& existing, const std::string& path) {
+                               const Existing& existing, Descriptor unnamed,
+                               const std::string& path) {
     const FileIdentity seen = identityOf(old);
     if (existing.keep) {
         const std::span<const FileIdentity> keep = existing.keep();
@@ -399,7 +407,7 @@ Result<Written> replaceRegular(Folder& folder, const std::string& name, const st
     // name that is private (0600) until then.
     std::optional<EndSignalsHeld> held;
     NamedFile temp(folder);
-    Descriptor file;
+    Descriptor file = std::move(unnamed);
     const auto createFailure = [&path] {
         return errno == EACCES || errno == EPERM ? failure(path, folderNotWritable)
                                                  : systemFailure(path, "cannot be created");
@@ -468,9 +476,11 @@ Result<Written> replaceRegular(Folder& folder, const std::string& name, const st
 }
 
 // Writes a target whose name was taken, or that may be a link: looks at what
-// is there and writes it as the rules say.
+// is there and writes it as the rules say. unnamed: the file already written
+// unnamed in the folder of path, for the replacement of a file there.
 Result<Written> writeExisting(const std::string& path, std::string_view bytes,
-                              OutputFolders& folders, const Existing& existing) {
+                              OutputFolders& folders, const Existing& existing,
+                              Descriptor unnamed) {
     struct stat st;
     errno = 0;
     if (::lstat(path.c_str(), &st) != 0) {
@@ -480,6 +490,7 @@ Result<Written> writeExisting(const std::string& path, std::string_view bytes,
     if (!existing.replace) return failure(path, std::string(existsRefusal));
     std::string target = path;
     if (S_ISLNK(st.st_mode)) {
+        unnamed.reset(-1);  // what the link names may be in another folder
         // Links the kernel alone can follow, such as /dev/stdout to a pipe,
         // name no file: they are written through, as what they lead to is no
         // regular file.
@@ -517,7 +528,7 @@ Result<Written> writeExisting(const std::string& path, std::string_view bytes,
     Folder* folder = folderOf(folders, folderPath);
     if (!folder) return systemFailure(path, "cannot be opened");
     return replaceRegular(*folder, target.substr(folderPath.size()), target, st, bytes, existing,
-                          path);
+                          std::move(unnamed), path);
 }
 
 }  // namespace
@@ -535,12 +546,13 @@ Result<Written> writeFile(const std::string& path, std::string_view bytes, Outpu
     if (!folder) return systemFailure(path, "cannot be opened");
     if (name.empty() || name == "." || name == "..") return failure(path, folderRefusal);
     Failure failed;
-    switch (makeNew(*folder, name, bytes, failed, path)) {
+    Descriptor unnamed;
+    switch (makeNew(*folder, name, bytes, failed, path, &unnamed)) {
         case Made::Done:
             return Written{placeIn(*folder, name)};
         case Made::Taken:  // a file has the name: now it is looked at
             if (!existing.replace) return failure(path, std::string(existsRefusal));
-            return writeExisting(path, bytes, folders, existing);
+            return writeExisting(path, bytes, folders, existing, std::move(unnamed));
         case Made::Failed:
             break;
     }
