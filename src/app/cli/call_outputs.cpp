@@ -127,17 +127,16 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
     existing.replace = replace_;
     existing.keep = [this] { return saveStateIdentities(); };
     existing.mayReplace = [&](const FilePlace& place) -> Status {
-        const auto earlier = writtenBy_.find(place);
-        if (earlier == writtenBy_.end()) return {};
-        if (earlier->second.empty() || earlier->second == saveState)
+        const std::string_view* earlier = writtenBy(place);
+        if (!earlier) return {};
+        if (earlier->empty() || *earlier == saveState)
             return Failure{Failure::Kind::Write,
                            path,
                            "not written: it is a file written earlier in this call",
                            {}};
         return Failure{Failure::Kind::Write,
                        path,
-                       "not written: " + std::string(saveState) + " and " +
-                           std::string(earlier->second) +
+                       "not written: " + std::string(saveState) + " and " + std::string(*earlier) +
                            ", earlier in this call, both give this name; to keep both, give "
                            "them other names (one call each, with --player-file and "
                            "--team-file) or write them into one pair of files with --combined",
@@ -150,13 +149,45 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
             err_ << program << ": " << path << ": " << written.failure().reason << std::endl;
         return false;
     }
-    if (written->place) writtenBy_.emplace(*written->place, saveState);
+    if (written->place) remember(*written->place, saveState);
     if (listPaths_) {
         std::string line = path;
         line += separator_;
         out_.write(line);  // a failure ends the run, and is told at its end
     }
     return true;
+}
+
+namespace {
+
+std::size_t placeHash(const FilePlace& place) {
+    const std::size_t h = std::hash<std::string_view>{}(place.name);
+    return h ^ (std::hash<std::uint64_t>{}(place.folder.inode * 31 + place.folder.device) << 1);
+}
+
+}  // namespace
+
+const std::string_view* CallOutputs::writtenBy(const FilePlace& place) const {
+    const auto [from, to] = written_.equal_range(placeHash(place));
+    for (auto it = from; it != to; ++it) {
+        const WrittenFile& file = it->second;
+        if (writtenFolders_[file.folder] == place.folder &&
+            std::string_view(names_).substr(file.nameAt, file.nameSize) == place.name)
+            return &file.saveState;
+    }
+    return nullptr;
+}
+
+void CallOutputs::remember(const FilePlace& place, std::string_view saveState) {
+    if (writtenBy(place)) return;
+    auto folder = std::find(writtenFolders_.begin(), writtenFolders_.end(), place.folder);
+    if (folder == writtenFolders_.end())
+        folder = writtenFolders_.insert(writtenFolders_.end(), place.folder);
+    written_.emplace(placeHash(place),
+                     WrittenFile{static_cast<std::uint32_t>(folder - writtenFolders_.begin()),
+                                 static_cast<std::uint32_t>(names_.size()),
+                                 static_cast<std::uint32_t>(place.name.size()), saveState});
+    names_ += place.name;
 }
 
 int CallOutputs::finish(bool ok) {

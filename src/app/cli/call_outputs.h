@@ -3,11 +3,12 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <iosfwd>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/cli/standard_output.h"
@@ -92,8 +93,21 @@ class CallOutputs {
     char separator_;
     bool replace_;
     OutputFolders folders_;
-    // The files written in this call, by place, each with the save state that gave it.
-    std::map<FilePlace, std::string_view> writtenBy_;
+    // The files written in this call, by place, each with the save state that
+    // gave it; kept small, as a batch may write a million: the names one
+    // after another in names_, each file a hash table entry of where its name
+    // is, which of writtenFolders_ it is in and its save state.
+    struct WrittenFile {
+        std::uint32_t folder;
+        std::uint32_t nameAt;
+        std::uint32_t nameSize;
+        std::string_view saveState;
+    };
+    const std::string_view* writtenBy(const FilePlace& place) const;
+    void remember(const FilePlace& place, std::string_view saveState);
+    std::vector<FileIdentity> writtenFolders_;
+    std::string names_;
+    std::unordered_multimap<std::size_t, WrittenFile> written_;
     std::optional<std::vector<FileIdentity>> keep_;
 };
 
