@@ -261,6 +261,9 @@ inline void runRow(const CliRow& row, const std::filesystem::path& dir) {
     }
     if (row.withoutProc) {
         if (getuid() != 0) GTEST_SKIP() << "needs root, to make a mount namespace";
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "the sanitizers' own runtime needs /proc";
+#endif
         args.insert(args.begin(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
                                    "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", cli});
         cli = "/usr/bin/unshare";

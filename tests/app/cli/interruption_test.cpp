@@ -180,7 +180,7 @@ TEST(Interruption, EndsAWaitForAFifosReader) {
 // The output folder renamed away and a link put at its path mid-batch, where
 // the file system makes no unnamed files: every file is made, named and
 // cleaned up in the folder the run opened, so no temporary file is stranded
-// in either folder, and the batch ends whole where it began.
+// in either folder, and the batch ends whole in the folder it opened.
 TEST(Interruption, AFolderSwappedMidBatchStrandsNoTemporaryFile) {
     test::TempDir dir;
     const test::CliResult made =
@@ -205,16 +205,18 @@ TEST(Interruption, AFolderSwappedMidBatchStrandsNoTemporaryFile) {
         const test::CliResult r = test::finishCli(pid, dir.path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        std::size_t files = 0;
+        // All in the folder the run opened: the one renamed away, or the one
+        // the link leads to where the swap came before the run had opened it.
+        std::map<std::string, std::size_t> files;
         for (const char* folder : {"moved", "elsewhere"}) {
             for (const auto& entry : fs::directory_iterator(dir / folder)) {
                 const std::string name = entry.path().filename().string();
                 EXPECT_FALSE(name.starts_with(".quillorn-")) << folder << "/" << name;
-                ++files;
+                ++files[folder];
             }
         }
-        EXPECT_EQ(files, 2u * 2000);
-        EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+        EXPECT_EQ(files.size(), 1u);
+        EXPECT_EQ(files.empty() ? 0 : files.begin()->second, 2u * 2000);
         for (const char* name : {"out", "moved", "elsewhere"}) fs::remove_all(dir / name);
     }
 }
