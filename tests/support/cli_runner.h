@@ -40,6 +40,7 @@ struct RunOptions {
     rlim_t fileSizeLimit = 0;       // > 0: caps the files it may write
     std::string refuse{};           // calls refused, as refusing_calls.c lists them
     std::string readErrorSuffix{};  // reads of a file whose path ends so fail with EIO
+    std::string refusals{};         // a file that each call refused is told to, a line each
 };
 
 // Starts cli in dir with args, its standard output and error going to the
@@ -65,6 +66,7 @@ inline pid_t startCli(const char* cli, const std::filesystem::path& dir,
             setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
             setenv("QUILLORN_REFUSE", options.refuse.c_str(), 1);
             setenv("QUILLORN_EIO_SUFFIX", options.readErrorSuffix.c_str(), 1);
+            setenv("QUILLORN_REFUSALS", options.refusals.c_str(), 1);
         }
 #endif
         alarm(60);

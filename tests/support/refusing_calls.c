@@ -11,7 +11,8 @@
  *   setxattr   fsetxattr fails with EOPNOTSUPP
  *
  * and QUILLORN_EIO_SUFFIX makes every read and pread of a file whose path
- * ends so fail with EIO, as a failing disk does.
+ * ends so fail with EIO, as a failing disk does. Each call refused is told,
+ * by its name on a line, to the file QUILLORN_REFUSALS names, if any.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -25,7 +26,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-static int refused(const char* what) {
+static int listed(const char* what) {
     const char* list = getenv("QUILLORN_REFUSE");
     if (!list) return 0;
     const size_t size = strlen(what);
@@ -37,8 +38,24 @@ static int refused(const char* what) {
     return 0;
 }
 
+/* Whether what is refused; said so in the file of refusals. */
+static int refused(const char* what) {
+    if (!listed(what)) return 0;
+    const char* log = getenv("QUILLORN_REFUSALS");
+    if (log && *log) {
+        const int saved = errno;
+        FILE* out = fopen(log, "a");
+        if (out) {
+            fprintf(out, "%s\n", what);
+            fclose(out);
+        }
+        errno = saved;
+    }
+    return 1;
+}
+
 static int underProc(const char* path) {
-    return path && refused("proc") && strncmp(path, "/proc/", 6) == 0;
+    return path && strncmp(path, "/proc/", 6) == 0 && refused("proc");
 }
 
 static int failing(int fd) {
@@ -57,7 +74,7 @@ static int failing(int fd) {
 
 /* Whether an open is refused, with errno set. */
 static int openRefused(const char* path, int flags) {
-    if (refused("tmpfile") && (flags & O_TMPFILE) == O_TMPFILE) return errno = EOPNOTSUPP, 1;
+    if ((flags & O_TMPFILE) == O_TMPFILE && refused("tmpfile")) return errno = EOPNOTSUPP, 1;
     if (underProc(path)) return errno = ENOENT, 1;
     return 0;
 }
@@ -93,7 +110,7 @@ int openat64(int dir, const char* path, int flags, ...) {
 }
 
 int renameat2(int from, const char* old, int to, const char* name, unsigned flags) {
-    if (refused("noreplace") && (flags & RENAME_NOREPLACE)) return errno = EINVAL, -1;
+    if ((flags & RENAME_NOREPLACE) && refused("noreplace")) return errno = EINVAL, -1;
     return NEXT(renameat2)(from, old, to, name, flags);
 }
 
@@ -104,7 +121,7 @@ int link(const char* old, const char* name) {
 
 int linkat(int from, const char* old, int to, const char* name, int flags) {
     if (refused("link")) return errno = EPERM, -1;
-    if (refused("emptypath") && (flags & AT_EMPTY_PATH)) return errno = ENOENT, -1;
+    if ((flags & AT_EMPTY_PATH) && refused("emptypath")) return errno = ENOENT, -1;
     if (underProc(old)) return errno = ENOENT, -1;
     return NEXT(linkat)(from, old, to, name, flags);
 }

@@ -788,6 +788,34 @@ TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputsTest, ::testing::ValuesIn(rows()), test::rowName);
 
+// What a folder's file system refused is tried once in a call, not once per
+// file: ten save states into one folder, and one save state's two files in
+// two folders.
+TEST(OutputFolders, TryWhatAFileSystemRefusedOncePerFolder) {
+    test::TempDir dir;
+    std::vector<std::string> batch = {"extract", "--emulator", "nesticle", "--output-dir", "one"};
+    for (int game = 10; game < 20; ++game) {
+        batch.push_back("week" + std::to_string(game) + ".sta");
+        fs::copy_file(golden / "nesticle/week03.sta", dir / batch.back());
+    }
+    const std::vector<std::string> twoFolders = {"extract",       "--emulator", "nesticle",
+                                                 "--player-file", "a/p.txt",    "--team-file",
+                                                 "b/t.txt",       "week10.sta"};
+    const auto refusals = [&](const std::vector<std::string>& args) {
+        test::RunOptions options;
+        options.refuse = "tmpfile,noreplace";
+        options.refusals = (dir / "refusals.txt").string();
+        fs::remove(options.refusals);
+        const test::CliResult r = test::runCli(QUILLORN_CLI, dir.path(), args, options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return readFile(options.refusals);
+    };
+    EXPECT_EQ(refusals(batch), "tmpfile\nnoreplace\n");
+    EXPECT_EQ(test::listing(dir / "one").size(), 20u);
+    EXPECT_EQ(refusals(twoFolders), "tmpfile\nnoreplace\ntmpfile\nnoreplace\n");
+    EXPECT_EQ(test::listing(dir / "a"), (std::vector<std::string>{"p.txt"}));
+}
+
 // What the program prints on its own, when standard output cannot take it:
 // the failure is told and the status is 1, not 0.
 struct PrintCase {
