@@ -71,9 +71,9 @@ std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch)
 }
 
 // Extracts one save state into its own two files; false when anything failed.
-// Each file is rendered only once it is to be written (a file refused, such as
-// one whose suggested path an earlier save state took, never is); the team
-// file takes its totals from the player rows unless the player file is skipped.
+// Each file is rendered only once it is to be written (none is after the run
+// must stop); the team file takes its totals from the player rows unless the
+// player file is skipped.
 bool extractOne(std::string_view saveState, Batch& batch) {
     const ExtractOptions& o = batch.options;
     const std::optional<ReadState> read = readOne(saveState, batch);
