@@ -9,14 +9,13 @@
 #include <ostream>
 #include <system_error>
 
+#include "app/cli/cli_messages.h"
 #include "app/cli/interruption.h"
 
 namespace quillorn::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view program = "quillorn-cli";
 
 // Which file an output is, whether or not it exists: an existing regular
 // file by its identity (name empty); a new one by the identity of the nearest
@@ -89,7 +88,7 @@ CallOutputs::CallOutputs(const std::vector<std::string_view>& saveStates, Standa
       replace_(replace) {}
 
 bool CallOutputs::mustStop() const {
-    return out_.failed() || interruptingSignal() != 0;
+    return interruptingSignal() != 0;
 }
 
 CallOutputs::Way CallOutputs::look(const std::string& path, bool named) {
@@ -101,7 +100,7 @@ CallOutputs::Way CallOutputs::look(const std::string& path, bool named) {
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec) {
-            err_ << program << ": " << path << ": its folder cannot be made: " << ec.message()
+            err_ << messagePrefix << path << ": its folder cannot be made: " << ec.message()
                  << std::endl;
             return Way::Refused;
         }
@@ -146,14 +145,16 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
     if (!written) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
         if (interruptingSignal() == 0)
-            err_ << program << ": " << path << ": " << written.failure().reason << std::endl;
+            err_ << messagePrefix << path << ": " << written.failure().reason << std::endl;
         return false;
     }
     if (written->place) remember(*written->place, saveState);
     if (listPaths_) {
         std::string line = path;
         line += separator_;
-        out_.write(line);  // a failure ends the run, and is told at its end
+        // A listing that cannot be written (a closed pipe, a full disk) is
+        // told once, at the end; the files are written all the same.
+        out_.write(line);
     }
     return true;
 }
@@ -192,7 +193,7 @@ void CallOutputs::remember(const FilePlace& place, std::string_view saveState) {
 
 int CallOutputs::finish(bool ok) {
     if (out_.failed()) {
-        err_ << program << ": standard output: " << out_.failure() << std::endl;
+        err_ << messagePrefix << "standard output: " << out_.failure() << std::endl;
         return 1;
     }
     return ok ? 0 : 1;
