@@ -57,7 +57,7 @@ const char* const replacedRefusal =
 
 // The folder of a target, opened on its first use in the call (links
 // followed); null with errno set when it cannot be opened.
-Folder* folderOf(OutputFolders& folders, const std::string& path) {
+Folder* openFolder(OutputFolders& folders, const std::string& path) {
     auto& held = folders.state().folders;
     for (auto& folder : held) {
         if (folder->path == path) return folder.get();
@@ -503,8 +503,8 @@ Result<Written> writeExisting(const std::string& path, std::string_view bytes,
             target = std::move(*followed);
         }
         if (!exists) {
-            const std::string folderPath = quillorn::folderOf(target);
-            Folder* folder = folderOf(folders, folderPath);
+            const std::string folderPath = folderOf(target);
+            Folder* folder = openFolder(folders, folderPath);
             if (!folder) return systemFailure(path, "cannot be opened");
             const std::string name = target.substr(folderPath.size());
             Failure failed;
@@ -524,8 +524,8 @@ Result<Written> writeExisting(const std::string& path, std::string_view bytes,
     }
     if (S_ISDIR(st.st_mode)) return failure(path, folderRefusal);
     if (!S_ISREG(st.st_mode)) return writeDirectly(path, bytes);
-    const std::string folderPath = quillorn::folderOf(target);
-    Folder* folder = folderOf(folders, folderPath);
+    const std::string folderPath = folderOf(target);
+    Folder* folder = openFolder(folders, folderPath);
     if (!folder) return systemFailure(path, "cannot be opened");
     return replaceRegular(*folder, target.substr(folderPath.size()), target, st, bytes, existing,
                           std::move(unnamed), path);
@@ -539,10 +539,10 @@ Status stillTheFileSeen(const std::string& path, const FileIdentity& seen) {
 
 Result<Written> writeFile(const std::string& path, std::string_view bytes, OutputFolders& folders,
                           const Existing& existing) {
-    const std::string folderPath = quillorn::folderOf(path);
+    const std::string folderPath = folderOf(path);
     const std::string name = path.substr(folderPath.size());
     errno = 0;
-    Folder* folder = folderOf(folders, folderPath);
+    Folder* folder = openFolder(folders, folderPath);
     if (!folder) return systemFailure(path, "cannot be opened");
     if (name.empty() || name == "." || name == "..") return failure(path, folderRefusal);
     Failure failed;
