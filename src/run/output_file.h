@@ -78,8 +78,9 @@ struct Existing {
 //   that this user could not write in place is refused, as writing it would
 //   be; so is one with other hard links, which would keep the old data, one
 //   whose attributes cannot all be kept, a file among existing.keep or that
-//   existing.mayReplace refuses, and one that is not the one first looked at
-//   by the time it would be replaced.
+//   existing.mayReplace refuses, and a link, FIFO or the like found in its
+//   place by the time it would be replaced (a regular file that another
+//   program put there is looked at anew and replaced in turn).
 // - A symbolic link is followed: the file it names is written, beside itself,
 //   and the link stays a link.
 // - A FIFO, device or other file that is not a regular file is written into

@@ -366,23 +366,27 @@ std::optional<std::string> keepAttributes(const std::string& path, int fd) {
     return std::nullopt;
 }
 
+// raced, where given, is set when what took the file's place is another
+// regular file of one name: another program's replacement of it, which a
+// new look may replace in turn.
 Status stillTheFileSeenIn(int dir, const std::string& name, const FileIdentity& seen,
-                          const std::string& path) {
+                          const std::string& path, bool* raced = nullptr) {
     struct stat st;
-    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-        identityOf(st) != seen)
-        return failure(path, replacedRefusal);
-    return {};
+    const bool there = ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    if (there && S_ISREG(st.st_mode) && identityOf(st) == seen) return {};
+    if (raced) *raced = there && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    return failure(path, replacedRefusal);
 }
 
 // Replaces the regular file old, name in folder (target as a path), with
 // bytes: the replacement made beside it, with its mode, attributes and, where
 // the process may, its owner and group. unnamed: the replacement, already
-// written unnamed in that folder, where there is one.
+// written unnamed in that folder, where there is one. raced: set when
+// another program replaced the file meanwhile (see stillTheFileSeenIn).
 Result<Written> replaceRegular(Folder& folder, const std::string& name, const std::string& target,
                                const struct stat& old, std::string_view bytes,
                                const Existing& existing, Descriptor unnamed,
-                               const std::string& path) {
+                               const std::string& path, bool& raced) {
     const FileIdentity seen = identityOf(old);
     if (existing.keep) {
         const std::span<const FileIdentity> keep = existing.keep();
@@ -467,7 +471,8 @@ Result<Written> replaceRegular(Folder& folder, const std::string& name, const st
     }
     errno = 0;
     if (!file.close()) return systemFailure(path, "write failed");
-    if (Status same = stillTheFileSeenIn(dir, name, seen, path); !same) return same.failure();
+    if (Status same = stillTheFileSeenIn(dir, name, seen, path, &raced); !same)
+        return same.failure();
     errno = 0;
     if (::renameat(dir, temp.name().c_str(), dir, name.c_str()) != 0)
         return systemFailure(path, "cannot be renamed");
@@ -478,9 +483,10 @@ Result<Written> replaceRegular(Folder& folder, const std::string& name, const st
 // Writes a target whose name was taken, or that may be a link: looks at what
 // is there and writes it as the rules say. unnamed: the file already written
 // unnamed in the folder of path, for the replacement of a file there.
+// raced: as replaceRegular sets it.
 Result<Written> writeExisting(const std::string& path, std::string_view bytes,
-                              OutputFolders& folders, const Existing& existing,
-                              Descriptor unnamed) {
+                              OutputFolders& folders, const Existing& existing, Descriptor unnamed,
+                              bool& raced) {
     struct stat st;
     errno = 0;
     if (::lstat(path.c_str(), &st) != 0) {
@@ -528,7 +534,7 @@ Result<Written> writeExisting(const std::string& path, std::string_view bytes,
     Folder* folder = openFolder(folders, folderPath);
     if (!folder) return systemFailure(path, "cannot be opened");
     return replaceRegular(*folder, target.substr(folderPath.size()), target, st, bytes, existing,
-                          std::move(unnamed), path);
+                          std::move(unnamed), path, raced);
 }
 
 }  // namespace
@@ -551,12 +557,19 @@ Result<Written> writeFile(const std::string& path, std::string_view bytes, Outpu
         case Made::Done:
             return Written{placeIn(*folder, name)};
         case Made::Taken:  // a file has the name: now it is looked at
-            if (!existing.replace) return failure(path, std::string(existsRefusal));
-            return writeExisting(path, bytes, folders, existing, std::move(unnamed));
-        case Made::Failed:
             break;
+        case Made::Failed:
+            return failed;
     }
-    return failed;
+    if (!existing.replace) return failure(path, std::string(existsRefusal));
+    // A file that another program replaces meanwhile (another run writing the
+    // same files, say) is looked at anew and replaced in turn, a few times.
+    for (int attempt = 0;; ++attempt) {
+        bool raced = false;
+        Result<Written> written =
+            writeExisting(path, bytes, folders, existing, std::move(unnamed), raced);
+        if (written || !raced || attempt == 3) return written;
+    }
 }
 
 }  // namespace quillorn

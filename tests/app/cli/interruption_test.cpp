@@ -221,5 +221,38 @@ TEST(Interruption, AFolderSwappedMidBatchStrandsNoTemporaryFile) {
     }
 }
 
+// Four runs at once over the same save states into one folder: each replaces
+// what the others wrote, file by file. None refuses a file (another run's
+// replacement is no file of this call, and a file replaced meanwhile is
+// looked at anew), none leaves a temporary file, and every file is whole.
+TEST(Interruption, RunsAtOnceOnTheSameFilesRefuseNone) {
+    test::TempDir dir;
+    const test::CliResult made =
+        test::runCli(QUILLORN_GEN, dir.path(),
+                     {"season", "--emulator", "nesticle", "--count", "2000", "--dir", "states"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", "../out"};
+    for (const auto& entry : fs::directory_iterator(dir / "states"))
+        args.push_back("../" + entry.path().lexically_relative(dir.path()).string());
+    std::vector<std::string> alone = args;
+    alone[4] = "../whole";
+    fs::create_directories(dir / "run0");
+    ASSERT_EQ(test::runCli(QUILLORN_CLI, dir / "run0", alone).status, 0);
+    const std::map<std::string, std::string> expected = filesIn(dir / "whole");
+    fs::create_directory(dir / "out");
+    std::vector<pid_t> runs;
+    for (int run = 1; run <= 4; ++run) {
+        fs::create_directories(dir / ("run" + std::to_string(run)));
+        runs.push_back(test::startCli(QUILLORN_CLI, dir / ("run" + std::to_string(run)), args));
+    }
+    for (int run = 1; run <= 4; ++run) {
+        const test::CliResult r = test::finishCli(runs[static_cast<std::size_t>(run - 1)],
+                                                  dir / ("run" + std::to_string(run)));
+        EXPECT_EQ(r.status, 0) << "run " << run << ": " << r.err;
+        EXPECT_EQ(r.err, "") << "run " << run;
+    }
+    EXPECT_EQ(filesIn(dir / "out"), expected);
+}
+
 }  // namespace
 }  // namespace quillorn
