@@ -41,7 +41,7 @@ Result<RenderedFiles> renderedFiles(const std::string& path, std::string_view fu
                                     const SourceChoice& choice,
                                     std::span<const std::uint8_t> wholeFile) {
     Result<ReadState> read = [&]() -> Result<ReadState> {
-        if (wholeFile.empty()) return readSaveState(path, fullPath, choice);
+        if (wholeFile.empty()) return readState(path, fullPath, choice);
         Result<SaveState> state = openSaveState(wholeFile, choice);
         if (!state) return state.failure();
         return readState(std::move(*state), fullPath);
@@ -52,11 +52,11 @@ Result<RenderedFiles> renderedFiles(const std::string& path, std::string_view fu
         failure.reason = failureWords(failure, choice);
         return failure;
     }
-    GameFiles rendered = renderFiles(read->state, read->game, {true, true, false});
-    RenderedFiles files{
-        std::move(read->game), std::move(rendered.player->bytes), std::move(*rendered.team), {}};
+    GameFiles rendered = renderFiles(read->state, read->game, PlayerFile::Written);
+    RenderedFiles files{read->game, rendered.player(), rendered.team(), {}};
     for (const std::string& warning : read->warnings)
         files.warnings.push_back(warning + std::string(emulatorHint));
+    if (!files.game.numberNote.empty()) files.warnings.push_back(files.game.numberNote);
     return files;
 }
 

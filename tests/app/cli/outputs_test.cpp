@@ -475,7 +475,10 @@ std::vector<Row> rows() {
                      {"--emulator", "nesticle", "--no-player", "week03.sta", "03_NYG-DAL_team.txt"},
                      1,
                      "quillorn-cli: 03_NYG-DAL_team.txt: is a save state of this call, and a save "
-                     "state is never written over\n",
+                     "state is never written over\n"
+                     "quillorn-cli: warning: 03_NYG-DAL_team.txt: the game number 0 was made "
+                     "from \"am\", the two characters before the file name's ending, a "
+                     "character that is not a digit counting as 0\n",
                      "0_NYG-DAL_team.txt\n",
                      {{"03_NYG-DAL_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")},
                       {"0_NYG-DAL_team.txt", 'f', 0644},
