@@ -57,6 +57,28 @@ bool isAnOutputFile(const std::map<std::string, std::string>& expected, const st
                        [&bytes](const auto& file) { return file.second == bytes; });
 }
 
+// count synthetic Nesticle save states made in dir/states, by their paths
+// from dir with from before each ("../" for a run in a folder of dir), sorted.
+std::vector<std::string> madeStates(const fs::path& dir, int count, const std::string& from = "") {
+    const test::CliResult made = test::runCli(
+        QUILLORN_GEN, dir,
+        {"season", "--emulator", "nesticle", "--count", std::to_string(count), "--dir", "states"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> states;
+    for (const auto& entry : fs::directory_iterator(dir / "states"))
+        states.push_back(from + entry.path().lexically_relative(dir).string());
+    std::sort(states.begin(), states.end());
+    return states;
+}
+
+// extract of states into out.
+std::vector<std::string> extractInto(const std::string& out,
+                                     const std::vector<std::string>& states) {
+    std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", out};
+    args.insert(args.end(), states.begin(), states.end());
+    return args;
+}
+
 // Runs the program in dir and sends it signal after waitMs.
 test::CliResult runAndSignal(const fs::path& dir, const std::vector<std::string>& args, int signal,
                              int waitMs) {
@@ -68,19 +90,8 @@ test::CliResult runAndSignal(const fs::path& dir, const std::vector<std::string>
 
 TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
     test::TempDir dir;
-    const test::CliResult made = test::runCli(QUILLORN_GEN, dir.path(),
-                                              {"season", "--emulator", "nesticle", "--count",
-                                               std::to_string(saveStateCount), "--dir", "states"});
-    ASSERT_EQ(made.status, 0) << made.err;
-    std::vector<std::string> states;
-    for (const auto& entry : fs::directory_iterator(dir / "states"))
-        states.push_back(entry.path().lexically_relative(dir.path()).string());
-    std::sort(states.begin(), states.end());
-    const auto argsInto = [&](const std::string& out) {
-        std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", out};
-        args.insert(args.end(), states.begin(), states.end());
-        return args;
-    };
+    const std::vector<std::string> states = madeStates(dir.path(), saveStateCount);
+    const auto argsInto = [&](const std::string& out) { return extractInto(out, states); };
 
     // The files as a run that is left alone writes them.
     const test::CliResult whole = test::runCli(QUILLORN_CLI, dir.path(), argsInto("whole"));
@@ -183,13 +194,7 @@ TEST(Interruption, EndsAWaitForAFifosReader) {
 // in either folder, and the batch ends whole in the folder it opened.
 TEST(Interruption, AFolderSwappedMidBatchStrandsNoTemporaryFile) {
     test::TempDir dir;
-    const test::CliResult made =
-        test::runCli(QUILLORN_GEN, dir.path(),
-                     {"season", "--emulator", "nesticle", "--count", "2000", "--dir", "states"});
-    ASSERT_EQ(made.status, 0) << made.err;
-    std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", "out"};
-    for (const auto& entry : fs::directory_iterator(dir / "states"))
-        args.push_back(entry.path().lexically_relative(dir.path()).string());
+    const std::vector<std::string> args = extractInto("out", madeStates(dir.path(), 2000));
     std::mt19937 random(std::random_device{}());
     for (const char* refuse : {"tmpfile", "tmpfile,noreplace", "tmpfile,noreplace,link"}) {
         SCOPED_TRACE(refuse);
@@ -227,15 +232,9 @@ TEST(Interruption, AFolderSwappedMidBatchStrandsNoTemporaryFile) {
 // looked at anew), none leaves a temporary file, and every file is whole.
 TEST(Interruption, RunsAtOnceOnTheSameFilesRefuseNone) {
     test::TempDir dir;
-    const test::CliResult made =
-        test::runCli(QUILLORN_GEN, dir.path(),
-                     {"season", "--emulator", "nesticle", "--count", "2000", "--dir", "states"});
-    ASSERT_EQ(made.status, 0) << made.err;
-    std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", "../out"};
-    for (const auto& entry : fs::directory_iterator(dir / "states"))
-        args.push_back("../" + entry.path().lexically_relative(dir.path()).string());
-    std::vector<std::string> alone = args;
-    alone[4] = "../whole";
+    const std::vector<std::string> states = madeStates(dir.path(), 2000, "../");
+    const std::vector<std::string> args = extractInto("../out", states);
+    const std::vector<std::string> alone = extractInto("../whole", states);
     fs::create_directories(dir / "run0");
     ASSERT_EQ(test::runCli(QUILLORN_CLI, dir / "run0", alone).status, 0);
     const std::map<std::string, std::string> expected = filesIn(dir / "whole");
