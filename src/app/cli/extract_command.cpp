@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/cli/call_outputs.h"
+#include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
 #include "input/save_state.h"
 #include "run/extraction.h"
@@ -16,19 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view program = "quillorn-cli";
-
-}  // namespace
-
-std::string failureWords(const Failure& failure, const SourceChoice& choice) {
-    std::string words = failure.reason;
-    if (failure.kind == Failure::Kind::NoSignature)
-        words += "; choose the emulator with --emulator (Nesticle save states have no signature)";
-    if (failure.kind == Failure::Kind::WrongFormat && choice.format)
-        words += "; --emulator auto (the default) reads it";
-    return words;
-}
-
-namespace {
 
 // What every save state of a batch shares, set up once before the first.
 struct Batch {
@@ -65,8 +53,8 @@ std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch)
         return std::nullopt;
     }
     for (const std::string& warning : read->warnings)
-        batch.err << program << ": warning: " << saveState << ": " << warning
-                  << " (is it the right emulator?)" << std::endl;
+        batch.err << program << ": warning: " << saveState << ": " << warningWords(warning)
+                  << std::endl;
     return std::move(*read);
 }
 
@@ -124,17 +112,6 @@ std::vector<NamedOutput> namedOutputs(const ExtractOptions& options, const fs::p
 }
 
 }  // namespace
-
-std::string safeFileName(std::string_view name) {
-    std::string safe(name);
-    for (char& c : safe) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F ||
-            std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos)
-            c = '_';
-    }
-    return safe;
-}
 
 int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream& err) {
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);

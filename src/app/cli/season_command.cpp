@@ -6,6 +6,7 @@
 #include <span>
 
 #include "app/cli/call_outputs.h"
+#include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
 #include "app/cli/extract_command.h"
 #include "input/failure.h"
@@ -58,7 +59,7 @@ Result<RenderedFiles> renderedFiles(const std::string& path, std::string_view fu
     RenderedFiles files{
         std::move(read->game), std::move(rendered.player->bytes), std::move(*rendered.team), {}};
     for (const std::string& warning : read->warnings)
-        files.warnings.push_back(warning + " (is it the right emulator?)");
+        files.warnings.push_back(warningWords(warning));
     return files;
 }
 

@@ -1,0 +1,29 @@
+#include "app/cli/cli_messages.h"
+
+namespace quillorn::cli {
+
+std::string failureWords(const Failure& failure, const SourceChoice& choice) {
+    std::string words = failure.reason;
+    if (failure.kind == Failure::Kind::NoSignature)
+        words += "; choose the emulator with --emulator (Nesticle save states have no signature)";
+    if (failure.kind == Failure::Kind::WrongFormat && choice.format)
+        words += "; --emulator auto (the default) reads it";
+    return words;
+}
+
+std::string warningWords(std::string_view warning) {
+    return std::string(warning) + " (is it the right emulator?)";
+}
+
+std::string safeFileName(std::string_view name) {
+    std::string safe(name);
+    for (char& c : safe) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F ||
+            std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    return safe;
+}
+
+}  // namespace quillorn::cli
