@@ -151,6 +151,7 @@
       `${inputs.length} ${inputs.length === 1 ? "file" : "files"} given: ` +
       `${read} read as save states, ${failed} not.`;
     offerZip(offered, run);
+    document.body.dataset.runs = String(run);  // what was asked for is all shown
   }
 
   // The season book of every input, shown when it counts two games or more.
