@@ -11,10 +11,6 @@ std::string failureWords(const Failure& failure, const SourceChoice& choice) {
     return words;
 }
 
-std::string warningWords(std::string_view warning) {
-    return std::string(warning) + " (is it the right emulator?)";
-}
-
 std::string safeFileName(std::string_view name) {
     std::string safe(name);
     for (char& c : safe) {
@@ -24,6 +20,13 @@ std::string safeFileName(std::string_view name) {
             c = '_';
     }
     return safe;
+}
+
+std::string usageMessage(std::string_view problem) {
+    std::string message(messagePrefix);
+    message += problem;
+    if (!message.ends_with('\n')) message += '\n';
+    return message + "Run with --help for more information.\n";
 }
 
 }  // namespace quillorn::cli

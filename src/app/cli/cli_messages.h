@@ -1,6 +1,6 @@
-// How the command line words a save state it cannot read or whose data look
-// wrong, and how it names a file from a suggested name: the page says and
-// names the same, so both front-ends compose these.
+// The words quillorn-cli says things with: every message on standard error
+// begins with the program's name, and a save state's failure is worded here.
+// The page says and names what it reads the same way, so it composes these too.
 #pragma once
 
 #include <string>
@@ -11,17 +11,25 @@
 
 namespace quillorn::cli {
 
+// What begins every message: "quillorn-cli: what: why".
+inline constexpr std::string_view messagePrefix = "quillorn-cli: ";
+inline constexpr std::string_view warningPrefix = "quillorn-cli: warning: ";
+
+// After a warning of what was read: the data looks wrong, most often because
+// the save state was read as another emulator's.
+inline constexpr std::string_view emulatorHint = " (is it the right emulator?)";
+
 // What the command line says of a save state that cannot be read under
 // choice, after its path: the reason, with a hint where another --emulator
 // would read it.
 std::string failureWords(const Failure& failure, const SourceChoice& choice);
 
-// What it says of data that look wrong (a warning of dataWarnings), after
-// "warning: " and the save state's path.
-std::string warningWords(std::string_view warning);
-
 // A suggested name made safe as one file name inside a folder: every byte a
 // name cannot hold safely becomes "_".
 std::string safeFileName(std::string_view name);
+
+// A usage error as told on standard error: the prefix, the problem, and
+// where to read more.
+std::string usageMessage(std::string_view problem);
 
 }  // namespace quillorn::cli

@@ -16,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view program = "quillorn-cli";
-
 // What every save state of a batch shares, set up once before the first.
 struct Batch {
     const ExtractOptions& options;
@@ -48,13 +46,12 @@ std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch)
     Result<ReadState> read = readSaveState(path, fullPath(saveState, batch.workingPrefix),
                                            batch.options.choice, batch.options.game);
     if (!read) {
-        batch.err << program << ": " << saveState << ": "
+        batch.err << messagePrefix << saveState << ": "
                   << failureWords(read.failure(), batch.options.choice) << std::endl;
         return std::nullopt;
     }
     for (const std::string& warning : read->warnings)
-        batch.err << program << ": warning: " << saveState << ": " << warningWords(warning)
-                  << std::endl;
+        batch.err << warningPrefix << saveState << ": " << warning << emulatorHint << std::endl;
     return std::move(*read);
 }
 
@@ -118,7 +115,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
     const std::vector<NamedOutput> named = namedOutputs(options, dir);
     if (const std::string problem = namedOutputsProblem(named, options.saveStates);
         !problem.empty()) {
-        err << problem << "\nRun with --help for more information." << std::endl;
+        err << usageMessage(problem) << std::flush;
         return 2;
     }
     // A file sent to standard output is all that standard output carries.

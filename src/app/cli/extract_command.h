@@ -1,3 +1,4 @@
+// quillorn-cli extract: the player and team files of each save state.
 #pragma once
 
 #include <iosfwd>

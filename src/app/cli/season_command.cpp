@@ -8,7 +8,6 @@
 #include "app/cli/call_outputs.h"
 #include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
-#include "app/cli/extract_command.h"
 #include "input/failure.h"
 #include "input/read_only_file.h"
 #include "run/extraction.h"
@@ -23,8 +22,6 @@ namespace fs = std::filesystem;
 using season::Fed;
 using season::FeedResult;
 using season::Outcome;
-
-constexpr std::string_view program = "quillorn-cli";
 
 // ---- Save states -----------------------------------------------------------
 
@@ -59,7 +56,7 @@ Result<RenderedFiles> renderedFiles(const std::string& path, std::string_view fu
     RenderedFiles files{
         std::move(read->game), std::move(rendered.player->bytes), std::move(*rendered.team), {}};
     for (const std::string& warning : read->warnings)
-        files.warnings.push_back(warningWords(warning));
+        files.warnings.push_back(warning + std::string(emulatorHint));
     return files;
 }
 
@@ -169,11 +166,10 @@ struct Count {
 
     void refuse(std::uint32_t index, const std::string& reason) {
         ok = false;
-        if (!quiet()) err << program << ": " << input(index) << ": " << reason << std::endl;
+        if (!quiet()) err << messagePrefix << input(index) << ": " << reason << std::endl;
     }
     void warn(std::uint32_t index, const std::string& warning) {
-        if (!quiet())
-            err << program << ": warning: " << input(index) << ": " << warning << std::endl;
+        if (!quiet()) err << warningPrefix << input(index) << ": " << warning << std::endl;
     }
 };
 
@@ -404,7 +400,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     }
     if (outputs.mustStop()) return outputs.finish(false);  // a season cut short is written nowhere
     if (season::countedGames(count.book) == 0) {
-        err << program << ": no game was counted; nothing is written" << std::endl;
+        err << messagePrefix << "no game was counted; nothing is written" << std::endl;
         return outputs.finish(false);
     }
 

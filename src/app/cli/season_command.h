@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/path_list.h"
 #include "app/cli/standard_output.h"
 #include "input/save_state.h"
 
@@ -18,8 +19,9 @@ struct SeasonOptions {
     SourceChoice choice = formatChoice(std::nullopt);
     std::string outputDir;       // empty: the current folder
     bool nullSeparated = false;  // --null
-    // Views of the command line's own arguments (see ExtractOptions).
+    // Views of the command line's own arguments and of listed (see ExtractOptions).
     std::vector<std::string_view> inputs;
+    PathList listed;
 };
 
 // Reads every input, adds up the season and writes standings.csv, players.csv

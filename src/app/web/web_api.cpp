@@ -28,6 +28,12 @@ std::span<const std::uint8_t> bytesAt(const std::uint8_t* data, std::size_t size
     return size == 0 ? std::span<const std::uint8_t>() : std::span(data, size);
 }
 
+// What the command line says before a message, without its own name: the
+// page is not quillorn-cli, and says the rest of the line the same.
+std::string_view linePrefix(std::string_view prefix) {
+    return prefix.substr(cli::messagePrefix.size());
+}
+
 // The choice of an --emulator name, with --partial.
 std::optional<SourceChoice> readingChoice(std::string_view emulator, bool partial) {
     std::optional<SourceChoice> choice = choiceNamed(emulator);
@@ -51,8 +57,8 @@ Reply extract(std::string_view name, std::span<const std::uint8_t> bytes,
     reply.addFile(cli::safeFileName(read.game.names.playerFile), files.player->bytes);
     reply.addFile(cli::safeFileName(read.game.names.teamFile), *files.team);
     for (const std::string& warning : read.warnings)
-        reply.add(Tag::Warning,
-                  "warning: " + std::string(name) + ": " + cli::warningWords(warning));
+        reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
+                                    ": " + warning + std::string(cli::emulatorHint));
     return reply;
 }
 
