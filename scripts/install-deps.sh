@@ -27,8 +27,8 @@ all=("${package[@]}"
      zip                         # the Windows program's download
      clang libclang-rt-14-dev    # fuzzers and sanitizers
      python3                     # the icon generator's check and the test summary
-     chromium                    # pages rendered in a headless browser
-     "${web[@]}" chromium-driver python3-selenium  # the page, built and driven in Chromium
+     chromium chromium-driver python3-selenium  # pages rendered and measured in a headless browser
+     "${web[@]}"                 # the page (scripts/build-web.sh)
      )
 
 case "${1:-all}" in

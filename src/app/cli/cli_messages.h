@@ -3,11 +3,13 @@
 // The page says and names what it reads the same way, so it composes these too.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "input/failure.h"
 #include "input/save_state.h"
+#include "season/season_core.h"
 
 namespace quillorn::cli {
 
@@ -23,6 +25,12 @@ inline constexpr std::string_view emulatorHint = " (is it the right emulator?)";
 // choice, after its path: the reason, with a hint where another --emulator
 // would read it.
 std::string failureWords(const Failure& failure, const SourceChoice& choice);
+
+// What the command line says of a message of the season book, after
+// messagePrefix: "warning: " for a warning, the input's name (inputs are the
+// names of the book's inputs, by index) and what it is about.
+std::string bookMessageLine(const season::BookMessage& message, const SourceChoice& choice,
+                            std::span<const std::string_view> inputs);
 
 // A suggested name made safe as one file name inside a folder: every byte a
 // name cannot hold safely becomes "_".

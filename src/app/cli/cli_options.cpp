@@ -231,13 +231,19 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     // season: a whole season's book from save states and the files written of them.
     SeasonOptions& season = parsed.season;
     ReadingArgs seasonReading;
-    CLI::App* seasonCommand =
-        app.add_subcommand("season", "Add up a season: standings.csv, players.csv and season.html");
+    CLI::App* seasonCommand = app.add_subcommand(
+        "season", "Add up a season: standings.csv, players.csv, games.csv and season.html");
     addReadingOptions(*seasonCommand, seasonReading,
                       "How the save states are read, as for extract: " + emulatorHelp() +
                           ". Player, team and combined files are read as rows whatever it says");
     addOutputOptions(*seasonCommand, season.outputDir, season.nullSeparated, season.listed,
-                     "Folder for standings.csv, players.csv and season.html");
+                     "Folder for standings.csv, players.csv, games.csv and season.html");
+    seasonCommand->add_option("--title", season.title, "The page's title (default: Season book)")
+        ->type_name("TEXT");
+    seasonCommand
+        ->add_option("--labels", season.labelsPath,
+                     "File of lines \"column,label\" naming statistics columns 3 to 30")
+        ->type_name("FILE");
     seasonCommand
         ->add_option("FILE", unused,
                      "Save states, player files, team files and combined files (after \"--\" "

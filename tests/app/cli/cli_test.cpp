@@ -486,7 +486,7 @@ TEST_F(CliTest, FilesFromAddsTheListedPathsAfterThoseGiven) {
          "<list.txt",
          {"season", "--emulator", "nesticle", "--files-from", "-"},
          0,
-         "standings.csv\nplayers.csv\nseason.html\n",
+         "standings.csv\nplayers.csv\ngames.csv\nseason.html\n",
          ""},
         {"ListMissing", "", "", with({"--files-from", "missing.txt", "week03.sta"}), 1, "",
          "quillorn-cli: --files-from missing.txt: No such file or directory\n"},
@@ -532,10 +532,10 @@ TEST_F(CliTest, AClosedListingPipeStopsNoRun) {
     for (const auto& entry : fs::directory_iterator(dir / "out"))
         written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt",
-                                                 "04_NYG-DAL_player.txt", "04_NYG-DAL_team.txt",
-                                                 "05_NYG-DAL_player.txt", "05_NYG-DAL_team.txt",
-                                                 "players.csv", "season.html", "standings.csv"}));
+    EXPECT_EQ(written, (std::vector<std::string>{
+                           "03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt", "04_NYG-DAL_player.txt",
+                           "04_NYG-DAL_team.txt", "05_NYG-DAL_player.txt", "05_NYG-DAL_team.txt",
+                           "games.csv", "players.csv", "season.html", "standings.csv"}));
 }
 
 // --output-dir: made as deep as mkdir -p makes it, and in plain words when

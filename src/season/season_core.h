@@ -1,0 +1,113 @@
+// The season book as one call, the same for every front-end: inputs and
+// options in, the book's files and its messages out. The core writes no file
+// and words no message: the front-end writes the files with its own writer
+// and words each message in its own way.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/failure.h"
+#include "input/save_state.h"
+#include "season/season_rows.h"
+
+namespace quillorn::season {
+
+// One input of the book: a path, read through the core's reader, or a name
+// and its bytes in memory (a page with no file system).
+struct SeasonInput {
+    std::string name;  // the path, or the name shown for the bytes
+    // The bytes, held by the caller until the call returns; none: name is a
+    // path, opened as given (a relative one from the working folder).
+    std::optional<std::span<const std::uint8_t>> bytes;
+    // The path a save state's game number is taken from, as extract takes it
+    // (the full path of name); empty: name itself.
+    std::string numberPath;
+};
+
+// A name for a statistics column (3 to 30) of the player file, shown in the
+// page and in players.csv's header instead of the number.
+struct ColumnLabel {
+    int column = 0;
+    std::string label;
+};
+
+struct BookOptions {
+    // How an input that is not rows is read as a save state, as extract reads it.
+    SourceChoice choice = formatChoice(std::nullopt);
+    std::string title = "Season book";  // the page's <title> and heading
+    std::vector<ColumnLabel> labels;
+    // Asked before each input: true stops the book (nothing is made).
+    std::function<bool()> stop;
+};
+
+// What a message is about. Each refuses what it names (the book's status is
+// then 1) unless it is a warning; the rest is still counted.
+enum class Problem {
+    Unreadable,       // failure: the input cannot be opened or read, or is no save state
+    NoGameData,       // the save state ends before any of the game's data
+    NamesUnreadable,  // the team names hold bytes its rows cannot be read back with
+    JunkNames,        // game: a team name empty, not printable text, or both equal (detail: which)
+    NotARow,          // line: a line of a rows file that is no row; its game is not counted
+    LineTooLong,      // line: longer than any row can be
+    BrokenRows,       // line: rows that make no game (detail: why)
+    CutShort,         // the file ends after count of the of rows of a game
+    Placeholders,     // game: AAA and BBB of a Partial reading
+    Disagrees,        // game: its rows (detail "team" or "player") differ from otherInput's
+    RefusedBefore,    // game: refused before, since its copies disagree
+    MissingScore,     // game: the score is FFFFFFFF (the save state ended before it)
+    NotBcd,          // game: a total score byte that is not binary-coded decimal (detail: its text)
+    NothingCounted,  // no game at all was counted: no files (input is none)
+    // Warnings: told, and the game counts.
+    DataWarning,  // detail: what looks wrong with a save state's data (dataWarnings)
+    PastTheEnd,   // game: count values lie past the end of the save state, left out
+};
+
+bool isWarning(Problem problem);
+
+struct BookMessage {
+    Problem problem = Problem::Unreadable;
+    std::uint32_t input = 0;  // index into the inputs
+    std::optional<GameId> game;
+    std::optional<Failure> failure;  // Unreadable
+    std::uint32_t otherInput = 0;    // Disagrees: the input of the other copy
+    std::int64_t line = 0;           // NotARow, LineTooLong, BrokenRows: from 1
+    std::int64_t count = 0;          // CutShort: rows read; PastTheEnd: values
+    std::int64_t of = 0;             // CutShort: rows of a game
+    std::string detail;              // see Problem
+};
+
+// One file of the book: its name in the output folder and its bytes.
+struct BookFile {
+    std::string name;  // "standings.csv", "players.csv", "games.csv", "season.html"
+    std::string bytes;
+};
+
+struct SeasonBook {
+    // The four files in that order; none when nothing was counted or the
+    // book was stopped.
+    std::vector<BookFile> files;
+    std::vector<BookMessage> messages;  // in the order met
+    std::size_t games = 0;              // games counted
+    bool stopped = false;
+    bool ok = true;  // no message other than warnings
+};
+
+// Reads each input once, in order, and makes the book. onMessage, when
+// given, is called with each message as it is met (as well as its being in
+// the book's messages).
+SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions& options,
+                          const std::function<void(const BookMessage&)>& onMessage = {});
+
+// A labels file's text: lines "column,label" (column 3 to 30; CR LF or LF;
+// blank lines and lines beginning with "#" skipped). Fails (Kind::Damaged,
+// reason naming the line) on any other line, a column given twice, or a
+// label that is empty or holds a control character.
+Result<std::vector<ColumnLabel>> parseLabels(std::string_view text);
+
+}  // namespace quillorn::season
