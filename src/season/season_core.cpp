@@ -402,17 +402,6 @@ void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& 
 
 // ---- One input ---------------------------------------------------------------
 
-// What the first line of a file's text is: a row of either kind, or none.
-// A file that begins with a row is a rows file (no save state begins with
-// one), whatever its later lines are.
-RowKind firstRowKind(std::string_view text) {
-    std::string_view line;
-    const std::size_t lf = text.find('\n');
-    if (lf == std::string_view::npos && text.size() > longestRow) return RowKind::None;
-    nextLine(text, line);
-    return kindOf(line);
-}
-
 // Counts text held whole (an input in memory, or a small file read whole):
 // rows, or a save state of those bytes.
 void countWhole(Book& book, std::uint32_t input, std::span<const std::uint8_t> bytes) {
@@ -478,6 +467,14 @@ void countPath(Book& book, std::uint32_t input) {
 }
 
 }  // namespace
+
+RowKind firstRowKind(std::string_view text) {
+    std::string_view line;
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos && text.size() > longestRow) return RowKind::None;
+    nextLine(text, line);
+    return kindOf(line);
+}
 
 bool isWarning(Problem problem) {
     return problem == Problem::DataWarning || problem == Problem::PastTheEnd;

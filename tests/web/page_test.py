@@ -234,6 +234,59 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(shown[good.name]["links"]), 2, "the rest still works")
         self.check_states_against_cli(paths, "auto", False, "auto")
 
+    def book_against_cli(self, folder, names, extra_args, label):
+        """The book's links, bytes and messages against quillorn-cli season's
+        of the same files given by name in their folder."""
+        out = self.work / "cli-book"
+        shutil.rmtree(out, ignore_errors=True)
+        done = run_cli(["season", "--emulator", "nestopia", "--output-dir", str(out), *extra_args, *names],
+                       folder)
+        expected = [Path(os.fsdecode(line)).name for line in done.stdout.splitlines()]
+        self.assertEqual(expected, ["standings.csv", "players.csv", "games.csv", "season.html"], label)
+        links = self.browser.links("#book-files a")
+        self.assertEqual([name for name, _ in links], expected, label)
+        for name, href in links:
+            saved_name, saved = self.browser.download(href)
+            self.assertEqual(saved_name, name)
+            self.assertEqual(saved, (out / name).read_bytes(), f"{label}: {name} is not quillorn-cli season's")
+        shown = self.browser.driver.execute_script(
+            "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
+        self.assertEqual(shown, cli_words(done.stderr), label)
+        frame = self.browser.driver.find_element(By.ID, "book-page")
+        self.assertEqual(frame.get_attribute("sandbox"), "", "the book's frame runs nothing")
+        self.assertEqual(frame.get_attribute("srcdoc").encode(), (out / "season.html").read_bytes())
+
+    def test_a_seasons_book_is_quillorn_cli_seasons(self):
+        league = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(league)],
+                       check=True, capture_output=True)
+        states = sorted(league.glob("*.st0"))
+        # Two games given as the files extract writes of them, rows the book reads as such,
+        # and a file that is neither.
+        rows = league / "rows"
+        rows.mkdir()
+        run_cli(["extract", "--emulator", "nestopia", "--output-dir", str(rows), states[0].name,
+                 states[1].name], league)
+        for written in sorted(rows.iterdir()):
+            shutil.move(str(written), league / ("copy_" + written.name))
+        (league / "notes.txt").write_text("bring snacks\n")
+        labels = self.work / "labels.txt"
+        labels.write_text("7,Passing yards\n18,Rushing yards\n")
+        given = sorted(p for p in league.iterdir() if p.is_file())
+        self.browser.give(given)
+        self.browser.choose("nestopia", False)
+        shown = {s["source"]: s for s in self.browser.states()}
+        self.assertEqual(shown["copy_" + sorted(rows.parent.glob("copy_*player.txt"))[0].name[5:]]["links"], [])
+        names = [p.name for p in given]
+        self.book_against_cli(league, names, [], "default title")
+        self.browser.after_run(lambda: self.browser.driver.find_element(By.ID, "labels").send_keys(str(labels)))
+        title = self.browser.driver.find_element(By.ID, "title")
+        title.clear()
+        self.browser.after_run(lambda: title.send_keys("Sunday <League> & Co", Keys.TAB))
+        shutil.copy(labels, league / "labels.txt")
+        self.book_against_cli(league, names, ["--title", "Sunday <League> & Co", "--labels", "labels.txt"],
+                              "--title and --labels")
+
     def test_the_zip_holds_every_file_offered(self):
         league = self.work / "league"
         subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "5", "--dir", str(league)],
@@ -300,6 +353,8 @@ class PhoneTest(unittest.TestCase):
                 text = league / "notes-of-the-commissioner-about-the-season-without-spaces.txt"
                 text.write_text("not a save state\n")
                 browser.give(sorted(league.glob("*.*")))
+                browser.choose("nestopia", False)  # the season book shown too
+                self.assertTrue(browser.driver.find_element(By.ID, "book-page").is_displayed())
                 wider = browser.driver.execute_script("""
                     return Array.from(document.querySelectorAll('body *'))
                       .filter((e) => e.getBoundingClientRect().right > 390.5)

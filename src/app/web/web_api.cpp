@@ -14,6 +14,7 @@
 #include "app/web/zip_writer.h"
 #include "input/save_state.h"
 #include "run/extraction.h"
+#include "season/season_core.h"
 
 #define QUILLORN_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -59,6 +60,45 @@ Reply extract(std::string_view name, std::span<const std::uint8_t> bytes,
     for (const std::string& warning : read.warnings)
         reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
                                     ": " + warning + std::string(cli::emulatorHint));
+    return reply;
+}
+
+// The season book of the inputs (Name and Bytes items), as quillorn-cli
+// season makes it of files of those names with --emulator, --title and
+// --labels (a labels file that is not one is told, and the book made
+// without).
+Reply book(std::span<const std::uint8_t> packed, const SourceChoice& choice, std::string_view title,
+           std::string_view labelsName, std::span<const std::uint8_t> labels) {
+    Reply reply;
+    std::vector<season::SeasonInput> inputs;
+    std::vector<std::string_view> names;
+    const std::vector<Item> items = readItems(packed);
+    for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
+        if (items[i].tag != Tag::Name || items[i + 1].tag != Tag::Bytes) continue;
+        const std::string_view bytes = items[i + 1].data;
+        inputs.push_back(
+            {std::string(items[i].data),
+             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+             {}});
+        names.push_back(items[i].data);
+    }
+    season::BookOptions options{choice, std::string(title), {}, {}};
+    std::string labelsFailure;
+    if (!labelsName.empty()) {
+        Result<std::vector<season::ColumnLabel>> parsed = season::parseLabels(
+            std::string_view(reinterpret_cast<const char*>(labels.data()), labels.size()));
+        if (parsed)
+            options.labels = std::move(*parsed);
+        else
+            labelsFailure = std::string(labelsName) + ": " + parsed.failure().reason;
+    }
+    const season::SeasonBook made = season::makeSeasonBook(inputs, options);
+    reply.add(Tag::Note, std::to_string(made.games));
+    for (const season::BookFile& file : made.files) reply.addFile(file.name, file.bytes);
+    if (!labelsFailure.empty()) reply.add(Tag::Failure, labelsFailure);
+    for (const season::BookMessage& message : made.messages)
+        reply.add(season::isWarning(message.problem) ? Tag::Warning : Tag::Failure,
+                  cli::bookMessageLine(message, choice, names));
     return reply;
 }
 
@@ -113,6 +153,45 @@ Reply* quillorn_extract(const char* name, std::size_t nameSize, const std::uint8
         return reply;
     }
     return new Reply(extract(fileName, bytesAt(bytes, size), *choice));
+}
+
+// Whether a file's bytes are rows (a player or team file, read as such by
+// the season book) rather than a save state: a Note "player", "team" or "".
+QUILLORN_EXPORT("quillorn_rows_kind")
+Reply* quillorn_rows_kind(const std::uint8_t* bytes, std::size_t size) {
+    using namespace quillorn::season;
+    const std::span<const std::uint8_t> data = quillorn::web::bytesAt(bytes, size);
+    const RowKind kind =
+        firstRowKind(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    auto* reply = new Reply;
+    reply->add(quillorn::web::Tag::Note, kind == RowKind::Player ? "player"
+                                         : kind == RowKind::Team ? "team"
+                                                                 : "");
+    return reply;
+}
+
+// The season book of the files given as Name and Bytes items, under an
+// --emulator name (and --partial), with a title and a labels file (its name empty: none): a
+// Note with the number of games counted, the book's files, and its messages
+// as the command line words them.
+QUILLORN_EXPORT("quillorn_season")
+Reply* quillorn_season(const std::uint8_t* items, std::size_t size, const char* emulator,
+                       std::size_t emulatorSize, int partial, const char* title,
+                       std::size_t titleSize,
+                       const char* labelsName, std::size_t labelsNameSize,
+                       const std::uint8_t* labels, std::size_t labelsSize) {
+    using namespace quillorn::web;
+    const std::optional<quillorn::SourceChoice> choice =
+        readingChoice(textAt(emulator, emulatorSize), partial != 0);
+    if (!choice) {
+        auto* reply = new Reply;
+        reply->add(Tag::Note, "0");
+        reply->add(Tag::Failure,
+                   "unknown emulator '" + std::string(textAt(emulator, emulatorSize)) + "'");
+        return reply;
+    }
+    return new Reply(book(bytesAt(items, size), *choice, textAt(title, titleSize),
+                          textAt(labelsName, labelsNameSize), bytesAt(labels, labelsSize)));
 }
 
 // A zip of the files given as Name and Bytes items, stamped with the time

@@ -54,17 +54,22 @@
     return items;
   }
 
-  // Items as files ({name, bytes}) and lines ({kind, text}).
+  // Items as files ({name, bytes}), failures, warnings and notes, and the
+  // lines ({kind, text}) of the failures and warnings in the order given.
   function sortItems(items) {
-    const out = { files: [], failures: [], warnings: [], notes: [] };
+    const out = { files: [], failures: [], warnings: [], notes: [], lines: [] };
     for (let i = 0; i < items.length; ++i) {
       const { tag, bytes } = items[i];
       if (tag === Tag.Name && i + 1 < items.length && items[i + 1].tag === Tag.Bytes) {
         out.files.push({ name: decoder.decode(bytes), bytes: items[i + 1].bytes });
         ++i;
-      } else if (tag === Tag.Failure) out.failures.push(decoder.decode(bytes));
-      else if (tag === Tag.Warning) out.warnings.push(decoder.decode(bytes));
-      else if (tag === Tag.Note) out.notes.push(decoder.decode(bytes));
+      } else if (tag === Tag.Failure) {
+        out.failures.push(decoder.decode(bytes));
+        out.lines.push({ kind: "failure", text: out.failures.at(-1) });
+      } else if (tag === Tag.Warning) {
+        out.warnings.push(decoder.decode(bytes));
+        out.lines.push({ kind: "warning", text: out.warnings.at(-1) });
+      } else if (tag === Tag.Note) out.notes.push(decoder.decode(bytes));
     }
     return out;
   }
@@ -112,8 +117,6 @@
     return list;
   }
 
-  const lines = (kind, texts) => texts.map((text) => ({ kind, text }));
-
   // Every input through the module, and what it gives shown: each save
   // state's files and messages, the season book, and the zip of them all.
   function run() {
@@ -128,8 +131,14 @@
     let read = 0;
     let failed = 0;
     for (const input of inputs) {
-      const got = sortItems(call("quillorn_extract", input.name, input.bytes, emulator, partial));
       const item = element("li", {}, element("span", { className: "source", textContent: input.name }));
+      const [rows] = sortItems(call("quillorn_rows_kind", input.bytes)).notes;
+      if (rows) {
+        item.append(messageList([{ kind: "note", text: `a ${rows} file: its rows go into the season book` }]));
+        list.append(item);
+        continue;
+      }
+      const got = sortItems(call("quillorn_extract", input.name, input.bytes, emulator, partial));
       if (got.files.length > 0) {
         ++read;
         const links = element("ul", { className: "links" });
@@ -141,28 +150,28 @@
       } else {
         ++failed;
       }
-      item.append(messageList([...lines("failure", got.failures), ...lines("warning", got.warnings)]));
+      item.append(messageList(got.lines));
       list.append(item);
     }
     $("states").replaceChildren(list);
-    const book = makeBook(emulator);
+    const book = makeBook(emulator, partial);
     for (const file of book) offered.push({ ...file, from: "" });
     $("status").textContent = inputs.length === 0 ? "Choose save states to begin." :
       `${inputs.length} ${inputs.length === 1 ? "file" : "files"} given: ` +
-      `${read} read as save states, ${failed} not.`;
+      `${read} read as save states, ${inputs.length - read - failed} as rows, ${failed} not read.`;
     offerZip(offered, run);
     document.body.dataset.runs = String(run);  // what was asked for is all shown
   }
 
   // The season book of every input, shown when it counts two games or more.
-  function makeBook(emulator) {
+  function makeBook(emulator, partial) {
     const section = $("book");
-    if (inputs.length < 2 || !core.quillorn_season) {
+    if (inputs.length < 2) {
       section.hidden = true;
       return [];
     }
-    const got = sortItems(call("quillorn_season", packFiles(inputs), emulator, $("title").value,
-                               labels ? labels.bytes : new Uint8Array(0)));
+    const got = sortItems(call("quillorn_season", packFiles(inputs), emulator, partial, $("title").value,
+                               labels ? labels.name : "", labels ? labels.bytes : new Uint8Array(0)));
     const games = Number(got.notes[0] || 0);
     if (games < 2) {
       section.hidden = true;
@@ -174,9 +183,7 @@
       const type = file.name.endsWith(".html") ? "text/html" : "text/csv";
       links.append(element("li", {}, link(file, type)));
     }
-    $("book-messages").replaceChildren(...messageList([
-      ...lines("note", got.notes.slice(1)), ...lines("failure", got.failures),
-      ...lines("warning", got.warnings)]).children);
+    $("book-messages").replaceChildren(...messageList(got.lines).children);
     const page = got.files.find((file) => file.name === "season.html");
     $("book-page").srcdoc = page ? decoder.decode(page.bytes) : "";
     section.hidden = false;
