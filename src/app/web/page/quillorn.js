@@ -160,6 +160,9 @@
       `${inputs.length} ${inputs.length === 1 ? "file" : "files"} given: ` +
       `${read} read as save states, ${inputs.length - read - failed} as rows, ${failed} not read.`;
     offerZip(offered, run);
+    // From what the player did to the last link ready (bench/web_bench.py reads it).
+    const took = performance.measure("quillorn-run", "quillorn-asked");
+    if (inputs.length > 0) $("status").textContent += ` Done in ${(took.duration / 1000).toFixed(2)} s.`;
     document.body.dataset.runs = String(run);  // what was asked for is all shown
   }
 
@@ -278,28 +281,40 @@
     return named(transfer.files);
   }
 
+  // What the player did, marked as the start of what it asks for.
+  const asked = (act) => (...args) => {
+    performance.mark("quillorn-asked");
+    return act(...args);
+  };
+
   function wire() {
-    $("files").addEventListener("change", (event) => add(named(event.target.files)));
-    $("folder").addEventListener("change", (event) => add(named(event.target.files)));
-    $("emulator").addEventListener("change", run);
-    $("partial").addEventListener("change", run);
-    $("title").addEventListener("change", run);
-    $("labels").addEventListener("change", async (event) => {
+    $("files").addEventListener("change", asked((event) => add(named(event.target.files))));
+    $("folder").addEventListener("change", asked((event) => add(named(event.target.files))));
+    $("emulator").addEventListener("change", asked(run));
+    $("partial").addEventListener("change", asked(run));
+    $("title").addEventListener("change", asked(run));
+    $("clear").addEventListener("click", asked(() => {
+      inputs = [];
+      $("choose").reset();
+      labels = null;
+      run();
+    }));
+    $("labels").addEventListener("change", asked(async (event) => {
       const file = event.target.files[0];
       labels = file ? { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) } : null;
       run();
-    });
+    }));
     const drop = $("drop");
     drop.addEventListener("dragover", (event) => {
       event.preventDefault();
       drop.classList.add("over");
     });
     drop.addEventListener("dragleave", () => drop.classList.remove("over"));
-    drop.addEventListener("drop", async (event) => {
+    drop.addEventListener("drop", asked(async (event) => {
       event.preventDefault();
       drop.classList.remove("over");
       add(await dropped(event.dataTransfer));
-    });
+    }));
   }
 
   async function start() {
@@ -308,7 +323,7 @@
     core._initialize();
     const select = $("emulator");
     for (const name of sortItems(call("quillorn_choices")).notes) {
-      select.append(element("option", { value: name, textContent: name, selected: name === "auto" }));
+      select.append(new Option(name, name, name === "auto", name === "auto"));
     }
     wire();
     document.body.dataset.ready = "true";
