@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 namespace quillorn::season {
 namespace {
 
@@ -111,7 +113,8 @@ AddResult refuse(Season& season, std::uint64_t key, GameRecord& record, std::uin
         record.teamAdded = false;
     }
     if (record.playerAdded) {
-        const std::uint8_t* in = season.journal.data() + record.journal;
+        const std::vector<std::uint8_t> kept = season.journal.gameAt(record.journal);
+        const std::uint8_t* in = kept.data();
         subtractSlots(season.teams[season.teamIndex.at(id.team1)], in);
         subtractSlots(season.teams[season.teamIndex.at(id.team2)], in);
         record.playerAdded = false;
@@ -165,15 +168,72 @@ AddResult addPlayerGame(Season& season, const PlayerGame& game, std::uint32_t in
     record.playerHash = game.hash;
     record.playerInput = input;
     record.playerAdded = true;
-    record.journal = season.journal.size();
+    record.journal = season.journal.place();
     teamNamed(season, first.own);
     teamNamed(season, first.opp);
     AddResult result;
+    std::vector<std::uint8_t>& journal = season.journal.open();
     result.endedValues =
-        addSlots(season.teams[season.teamIndex.at(first.own)], &game.rows[0], season.journal);
-    result.endedValues += addSlots(season.teams[season.teamIndex.at(first.opp)],
-                                   &game.rows[slotCount], season.journal);
+        addSlots(season.teams[season.teamIndex.at(first.own)], &game.rows[0], journal);
+    result.endedValues +=
+        addSlots(season.teams[season.teamIndex.at(first.opp)], &game.rows[slotCount], journal);
+    season.journal.endGame();
     return result;
+}
+
+namespace {
+
+constexpr std::size_t journalBlock = std::size_t{1} << 16;
+// The first blocks are kept as they are: a season of a few thousand games
+// never deflates any.
+constexpr std::size_t keptRaw = std::size_t{4} << 20;
+
+}  // namespace
+
+std::uint64_t Journal::place() const {
+    return static_cast<std::uint64_t>(blocks_.size()) << 32 | open_.size();
+}
+
+void Journal::endGame() {
+    if (open_.size() < journalBlock) return;
+    Block block;
+    block.size = open_.size();
+    if (kept_ >= keptRaw) {
+        uLongf size = compressBound(static_cast<uLong>(open_.size()));
+        block.bytes.resize(size);
+        if (compress2(block.bytes.data(), &size, open_.data(), static_cast<uLong>(open_.size()),
+                      1) == Z_OK) {
+            block.bytes.resize(size);
+            block.bytes.shrink_to_fit();
+            block.deflated = true;
+        }
+    }
+    if (!block.deflated) block.bytes = open_;
+    kept_ += block.bytes.size();
+    blocks_.push_back(std::move(block));
+    open_.clear();
+}
+
+std::vector<std::uint8_t> Journal::gameAt(std::uint64_t place) const {
+    const std::size_t index = static_cast<std::size_t>(place >> 32);
+    const std::size_t offset = static_cast<std::size_t>(place & 0xFFFFFFFFu);
+    if (index == blocks_.size())
+        return {open_.begin() + static_cast<std::ptrdiff_t>(offset), open_.end()};
+    const Block& block = blocks_[index];
+    std::vector<std::uint8_t> bytes = block.bytes;
+    if (block.deflated) {
+        bytes.resize(block.size);
+        uLongf size = static_cast<uLongf>(block.size);
+        uncompress(bytes.data(), &size, block.bytes.data(), static_cast<uLong>(block.bytes.size()));
+    }
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return bytes;
+}
+
+void Journal::clear() {
+    std::vector<Block>().swap(blocks_);
+    std::vector<std::uint8_t>().swap(open_);
+    kept_ = 0;
 }
 
 std::vector<std::size_t> standingsOrder(const Season& season) {

@@ -496,7 +496,7 @@ SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions
     }
     // What was read is let go before the book is written.
     std::vector<std::uint8_t>().swap(book.buffer);
-    std::vector<std::uint8_t>().swap(book.season.journal);
+    book.season.journal.clear();
     book.result.games = countedGames(book.season);
     if (book.result.games == 0) {
         BookMessage message;
@@ -538,7 +538,8 @@ Result<std::vector<ColumnLabel>> parseLabels(std::string_view text) {
             std::from_chars(columnText.data(), columnText.data() + columnText.size(), column);
         if (error != std::errc{} || end != columnText.data() + columnText.size() ||
             column < firstStatColumn || column > lastStatColumn)
-            return fail("\"" + std::string(columnText) + "\" is no statistics column (3 to 30)");
+            return fail(std::string(1, '"').append(columnText) +
+                        "\" is no statistics column (3 to 30)");
         if (label.empty())
             return fail("the label of column " + std::to_string(column) + " is empty");
         for (const char c : label) {

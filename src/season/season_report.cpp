@@ -107,7 +107,10 @@ std::string percentText(const TeamSeason& team) {
         ((std::int64_t{2} * team.wins + team.ties) * 2000 / (std::int64_t{2} * team.games) + 1) / 2;
     if (rounded >= 1000) return "1.000";
     std::string digits = std::to_string(rounded);
-    return "." + std::string(3 - digits.size(), '0') + digits;
+    std::string text(1, '.');
+    text.append(3 - digits.size(), '0');
+    text += digits;
+    return text;
 }
 
 // The kinds of roster slot, each with the columns its rows fill.
@@ -205,9 +208,17 @@ void appendChart(std::string& out, const std::vector<ChartGame>& games, int scal
         int x = chartLeft + 2 + (kind == "for" ? 0 : barWidth);
         for (const ChartGame& game : games) {
             const int points = kind == "for" ? game.pointsFor : game.pointsAgainst;
-            out += "M" + std::to_string(x) + " " + std::to_string(base) + "v-" +
-                   std::to_string(tall(points)) + "h" + std::to_string(barWidth) + "V" +
-                   std::to_string(base) + "z";
+            out += 'M';
+            out += std::to_string(x);
+            out += ' ';
+            out += std::to_string(base);
+            out += "v-";
+            out += std::to_string(tall(points));
+            out += 'h';
+            out += std::to_string(barWidth);
+            out += 'V';
+            out += std::to_string(base);
+            out += 'z';
             x += gameStep;
         }
         out += "\"/>";
@@ -294,8 +305,10 @@ void appendCharts(std::string& out, const Season& season, const std::vector<std:
         const std::string& name = season.teams[i].name;
         out += "<figure class=\"chart\" data-team=\"" + htmlText(name) + "\" data-scale=\"" +
                std::to_string(scaleTop) + "\" data-games=\"";
-        for (std::size_t g = 0; g < charts[i].size(); ++g)
-            out += (g ? " " : "") + std::to_string(charts[i][g].game);
+        for (std::size_t g = 0; g < charts[i].size(); ++g) {
+            if (g > 0) out += ' ';
+            out += std::to_string(charts[i][g].game);
+        }
         out += "\">";
         element(out, "figcaption", isolated(name));
         out += "<div class=\"scroll\">";
@@ -491,7 +504,7 @@ std::string seasonPage(const Season& season, const Report& report) {
     std::string page;
     // Room for all of it at once: the results and the charts grow with the
     // games, the file list with the inputs.
-    page.reserve(16384 + order.size() * 6000 + games * 160 + report.files.size() * 48);
+    page.reserve(16384 + order.size() * 6000 + games * 250 + report.files.size() * 48);
     const std::string title = htmlText(report.title);
     page +=
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

@@ -372,6 +372,32 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLabels{"Missing", "", "No such file or directory"}),
     [](const auto& info) { return info.param.name; });
 
+// Inputs whose reads fail (EIO, through an interposed library): a failure,
+// never the data of an empty or short file.
+TEST(SeasonCommandTest, AReadErrorIsAFailureNeverData) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    fs::copy_file(dir / "game02.st0", dir / "eio_game03.st0");
+    fs::copy_file(dir / "expected02" / "team.txt", dir / "eio_team.txt");
+    setenv("LD_PRELOAD", QUILLORN_EIO_PRELOAD, 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    const CliResult r = runCli(
+        QUILLORN_CLI, dir.path(),
+        {"season", "--emulator", "nestopia", "game01.st0", "eio_game03.st0", "eio_team.txt"});
+    unsetenv("LD_PRELOAD");
+    unsetenv("ASAN_OPTIONS");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("quillorn-cli: eio_game03.st0: cannot be read: Input/output error\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("quillorn-cli: eio_team.txt: cannot be read: Input/output error\n"),
+              std::string::npos)
+        << r.err;
+    const std::string standings = readFile(dir / "standings.csv");
+    EXPECT_NE(standings.find("\r\nNYG,1,"), std::string::npos) << standings;
+    EXPECT_EQ(standings.find("PHI"), std::string::npos) << standings;
+}
+
 TEST(SeasonCommandTest, WritesNothingWhenNoGameCountsAndTellsUsageErrors) {
     TempDir dir;
     writeFile(dir / "notes.txt", "nothing here\n");
