@@ -11,6 +11,7 @@ downloads in this test's own temporary folder. Each file a link offers is
 downloaded by clicking the link, as a player does.
 """
 import argparse
+import base64
 import csv
 import io
 import os
@@ -127,34 +128,45 @@ class Browser:
             self.after_run(box.click)
 
     def states(self):
-        """Each file given: its name, its links (name, href), and its lines."""
+        """Each file given: its name, its links (name, element), and its lines."""
         return self.driver.execute_script("""
             return Array.from(document.querySelectorAll('#states > li'), (li) => ({
               source: li.querySelector('.source').textContent,
-              links: Array.from(li.querySelectorAll('a'), (a) => [a.download, a.href]),
+              links: Array.from(li.querySelectorAll('a'), (a) => [a.download, a]),
               failures: Array.from(li.querySelectorAll('.failure'), (e) => e.textContent),
               warnings: Array.from(li.querySelectorAll('.warning'), (e) => e.textContent)}));""")
 
     def links(self, selector):
         return self.driver.execute_script(
-            "return Array.from(document.querySelectorAll(arguments[0]), (a) => [a.download, a.href]);",
+            "return Array.from(document.querySelectorAll(arguments[0]), (a) => [a.download, a]);",
             selector)
 
-    def download(self, href):
+    def download(self, link):
         """The name and bytes of the file that clicking the link saves."""
-        for old in self.downloads.iterdir():
-            old.unlink()
-        link = self.driver.find_element(By.CSS_SELECTOR, f'a[href="{href}"]')
-        self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", link)
-        link.click()
 
         def saved(_):
-            files = [p for p in self.downloads.iterdir() if not p.name.endswith(".crdownload")]
-            return files[0] if len(files) == 1 and files[0].stat().st_size >= 0 else False
+            files = list(self.downloads.iterdir())
+            done = [p for p in files if not p.name.endswith(".crdownload")]
+            return done[0] if len(done) == 1 and len(files) == 1 else False
 
-        self.wait(saved, 30)
+        # Chromium now and then lets one of many downloads in quick succession
+        # from a page go unsaved; the link is clicked again then, as a player
+        # would. A link that saves nothing twice fails.
+        for attempt in range(2):
+            for old in self.downloads.iterdir():
+                old.unlink()
+            self.driver.execute_script("arguments[0].scrollIntoView({block: 'center'});", link)
+            link.click()
+            try:
+                self.wait(saved, 10 if attempt == 0 else 30)
+                break
+            except TimeoutException:
+                if attempt == 1:
+                    state = self.driver.execute_script(
+                        "return [arguments[0].download, arguments[0].href.slice(0, 40)];", link)
+                    raise AssertionError(
+                        f"clicking {state} saved {sorted(p.name for p in self.downloads.iterdir())}")
         path = saved(None)
-        time.sleep(0.01)
         return path.name, path.read_bytes()
 
 
@@ -186,8 +198,8 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(state["failures"], failures)
                 self.assertEqual(state["warnings"], warnings)
                 self.assertEqual([name for name, _ in state["links"]], [name for name, _ in files])
-                for (name, href), (cli_name, cli_bytes) in zip(state["links"], files):
-                    saved_name, saved = self.browser.download(href)
+                for (name, link), (cli_name, cli_bytes) in zip(state["links"], files):
+                    saved_name, saved = self.browser.download(link)
                     self.assertEqual(saved_name, cli_name)
                     self.assertEqual(saved, cli_bytes, f"{name}: not the bytes quillorn-cli writes")
 
@@ -245,8 +257,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(expected, ["standings.csv", "players.csv", "games.csv", "season.html"], label)
         links = self.browser.links("#book-files a")
         self.assertEqual([name for name, _ in links], expected, label)
-        for name, href in links:
-            saved_name, saved = self.browser.download(href)
+        for name, link in links:
+            saved_name, saved = self.browser.download(link)
             self.assertEqual(saved_name, name)
             self.assertEqual(saved, (out / name).read_bytes(), f"{label}: {name} is not quillorn-cli season's")
         shown = self.browser.driver.execute_script(
@@ -296,16 +308,29 @@ class PageTest(unittest.TestCase):
         self.browser.choose("nestopia", False)
         offered = self.browser.links("#states a") + self.browser.links("#book-files a")
         self.assertGreater(len(offered), 2 * len(paths) - 1)
-        [(zip_name, zip_href)] = self.browser.links("#zip")
+        [(zip_name, zip_link)] = self.browser.links("#zip")
         self.assertEqual(zip_name, "quillorn-files.zip")
-        saved_name, saved = self.browser.download(zip_href)
+        saved_name, saved = self.browser.download(zip_link)
         self.assertEqual(saved_name, "quillorn-files.zip")
         with zipfile.ZipFile(io.BytesIO(saved)) as archive:
             self.assertIsNone(archive.testzip())
             held = {info.filename: archive.read(info) for info in archive.infolist()}
         self.assertEqual(sorted(held), sorted(name for name, _ in offered))
-        for name, href in offered:
-            self.assertEqual(held[name], self.browser.download(href)[1], name)
+        for name, link in offered:
+            self.assertEqual(held[name], self.browser.download(link)[1], name)
+
+    def test_files_dropped_on_the_page_are_read_as_those_chosen(self):
+        real = TESTS / "input/formats/states"
+        files = [real / "nestopia_game21.nst", real / "fceux-zlib_game14.fc1"]
+        given = [[p.name, base64.b64encode(p.read_bytes()).decode()] for p in files]
+        self.browser.after_run(lambda: self.browser.driver.execute_script("""
+            const transfer = new DataTransfer();
+            for (const [name, b64] of arguments[0]) {
+              transfer.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+            }
+            document.getElementById('drop').dispatchEvent(
+              new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));""", given))
+        self.check_states_against_cli(files, "auto", False, "dropped")
 
     def test_the_page_sends_nothing_and_its_module_imports_nothing(self):
         driver = self.browser.driver

@@ -98,7 +98,7 @@ std::optional<std::string> zipOf(std::span<const ZipEntry> entries, const ZipTim
 
 // minizip's fallback on the C library's files, for a writer given no
 // functions of its own, renamed to this in the web build (see
-// cmake/zlib-source.cmake): the page always gives its own, and a writer given
+// cmake/web-libraries.cmake): the page always gives its own, and a writer given
 // none opens nothing.
 extern "C" void quillorn_zip_no_files(zlib_filefunc64_def* functions) {
     *functions = quillorn::web::memoryFunctions(nullptr);

@@ -105,10 +105,37 @@
     return node;
   }
 
+  // A link that offers a file, as an object URL made now: for the few large
+  // files (the book's and the zip).
   function link(file, type) {
     const url = URL.createObjectURL(new Blob([file.bytes], { type }));
     urls.push(url);
     return element("a", { href: url, download: file.name, textContent: file.name });
+  }
+
+  function base64Of(bytes) {
+    let binary = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary);
+  }
+
+  // A link that offers a small file, its data URL made when the link is first
+  // pointed at, focused or used: a browser makes object URLs slowly, and a
+  // season has thousands of files (a data URL holds its bytes, so it is ready
+  // the moment it is set).
+  function smallLink(file, type) {
+    const anchor = element("a", { href: "#", download: file.name, textContent: file.name });
+    const ready = () => {
+      if (anchor.dataset.ready) return;
+      anchor.href = `data:${type};base64,${base64Of(file.bytes)}`;
+      anchor.dataset.ready = "true";
+    };
+    for (const event of ["pointerenter", "pointerdown", "focus", "contextmenu", "click"]) {
+      anchor.addEventListener(event, ready);
+    }
+    return anchor;
   }
 
   function messageList(lines) {
@@ -143,7 +170,7 @@
         ++read;
         const links = element("ul", { className: "links" });
         for (const file of got.files) {
-          links.append(element("li", {}, link(file, "text/plain")));
+          links.append(element("li", {}, smallLink(file, "text/plain")));
           offered.push({ ...file, from: input.name });
         }
         item.append(links);
