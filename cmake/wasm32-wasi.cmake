@@ -27,6 +27,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # A test program of CMake's own links as a library, as the page's module does.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
-# wasm32 has no exceptions in this clang; libc++ for wasm32 is built without.
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+# WebAssembly's bulk memory (memcpy and memset as one instruction each), sign
+# extension and saturating conversions, which every browser of the last years
+# runs (Chrome 75, Firefox 79, Safari 15); bulk memory needs the one model of
+# thread-local storage that clang has here. wasm32 has no exceptions in this
+# clang; libc++ for wasm32 is built without.
+set(QUILLORN_WASM_FEATURES "-mbulk-memory -msign-ext -mnontrapping-fptoint -ftls-model=local-exec")
+set(CMAKE_C_FLAGS_INIT "${QUILLORN_WASM_FEATURES}")
+set(CMAKE_CXX_FLAGS_INIT "${QUILLORN_WASM_FEATURES} -fno-exceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-mexec-model=reactor -Wl,--no-entry -Wl,--gc-sections -Wl,--strip-all")
