@@ -19,15 +19,14 @@
 namespace quillorn::season {
 
 // One input of the book: a path, read through the core's reader, or a name
-// and its bytes in memory (a page with no file system).
+// and its bytes in memory (a page with no file system). Both are views of
+// what the caller holds until the call returns (a season of 100,000 inputs
+// is not copied).
 struct SeasonInput {
-    std::string name;  // the path, or the name shown for the bytes
+    std::string_view name;  // the path, or the name shown for the bytes
     // The bytes, held by the caller until the call returns; none: name is a
     // path, opened as given (a relative one from the working folder).
     std::optional<std::span<const std::uint8_t>> bytes;
-    // The path a save state's game number is taken from, as extract takes it
-    // (the full path of name); empty: name itself.
-    std::string numberPath;
 };
 
 // A name for a statistics column (3 to 30) of the player file, shown in the
@@ -40,6 +39,10 @@ struct ColumnLabel {
 struct BookOptions {
     // How an input that is not rows is read as a save state, as extract reads it.
     SourceChoice choice = formatChoice(std::nullopt);
+    // The working folder with its separator ("/home/me/"): a save state's game
+    // number is taken from its full path, this before a relative name, as
+    // extract takes it; empty: from the name alone.
+    std::string numberFolder;
     std::string title = "Season book";  // the page's <title> and heading
     std::vector<ColumnLabel> labels;
     // Asked before each input: true stops the book (nothing is made).
@@ -52,16 +55,21 @@ enum class Problem {
     Unreadable,       // failure: the input cannot be opened or read, or is no save state
     NoGameData,       // the save state ends before any of the game's data
     NamesUnreadable,  // the team names hold bytes its rows cannot be read back with
-    JunkNames,        // game: a team name empty, not printable text, or both equal (detail: which)
-    NotARow,          // line: a line of a rows file that is no row; its game is not counted
-    LineTooLong,      // line: longer than any row can be
-    BrokenRows,       // line: rows that make no game (detail: why)
-    CutShort,         // the file ends after count of the of rows of a game
-    Placeholders,     // game: AAA and BBB of a Partial reading
-    Disagrees,        // game: its rows (detail "team" or "player") differ from otherInput's
-    RefusedBefore,    // game: refused before, since its copies disagree
-    MissingScore,     // game: the score is FFFFFFFF (the save state ended before it)
-    NotBcd,          // game: a total score byte that is not binary-coded decimal (detail: its text)
+    // game: a team name empty, not printable text, or both the same (detail:
+    // "empty", "unprintable" or "equal"; count: the team, 1 or 2)
+    JunkNames,
+    NotARow,      // line: a line of a rows file that is no row; its game is not counted
+    LineTooLong,  // line: longer than any row can be
+    // line: rows that make no game, and so are not counted:
+    RowsBeforeOtherGame,  // count of the of rows of game come before a row of another
+    NotAFirstRow,         // a game's first row is to be QB1, not detail's slot
+    UnpairedTeamRow,      // team 1's row of game, not followed by team 2's
+    CutShort,             // the file ends after count of the of rows of a game
+    Placeholders,         // game: AAA and BBB of a Partial reading
+    Disagrees,            // game: its rows (detail: "team" or "player") differ from otherInput's
+    RefusedBefore,        // game: refused before, since its copies disagree
+    MissingScore,         // game: the score is FFFFFFFF (the save state ended before it)
+    NotBcd,  // game: a total score byte that is no BCD (detail: its text; count: its column)
     NothingCounted,  // no game at all was counted: no files (input is none)
     // Warnings: told, and the game counts.
     DataWarning,  // detail: what looks wrong with a save state's data (dataWarnings)
@@ -73,13 +81,13 @@ bool isWarning(Problem problem);
 struct BookMessage {
     Problem problem = Problem::Unreadable;
     std::uint32_t input = 0;  // index into the inputs
-    std::optional<GameId> game;
-    std::optional<Failure> failure;  // Unreadable
-    std::uint32_t otherInput = 0;    // Disagrees: the input of the other copy
-    std::int64_t line = 0;           // NotARow, LineTooLong, BrokenRows: from 1
-    std::int64_t count = 0;          // CutShort: rows read; PastTheEnd: values
-    std::int64_t of = 0;             // CutShort: rows of a game
-    std::string detail;              // see Problem
+    std::optional<GameId> game{};
+    std::optional<Failure> failure{};  // Unreadable
+    std::uint32_t otherInput = 0;      // Disagrees: the input of the other copy
+    std::int64_t line = 0;             // a line of a rows file: from 1
+    std::int64_t count = 0;            // CutShort: rows read; PastTheEnd: values
+    std::int64_t of = 0;               // CutShort: rows of a game
+    std::string detail{};              // see Problem
 };
 
 // One file of the book: its name in the output folder and its bytes.

@@ -199,7 +199,7 @@ TEST(SeasonBookTest, ChartsEachTeamsGamesInGameNumberOrder) {
     const std::vector<ChartGame>& nyg = charts[season.teamIndex.at("NYG")];
     ASSERT_EQ(nyg.size(), 3u);
     EXPECT_EQ(nyg[0].game, 2);
-    EXPECT_EQ(nyg[0].opponent, "PHI");
+    EXPECT_EQ(season.teams[nyg[0].opponent].name, "PHI");
     EXPECT_EQ(nyg[0].pointsFor, 10);
     EXPECT_EQ(nyg[0].pointsAgainst, 3);
     EXPECT_EQ(nyg[1].game, 5);

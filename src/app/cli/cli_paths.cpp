@@ -11,6 +11,7 @@
 
 #include "app/cli/cli_messages.h"
 #include "app/cli/descriptor.h"
+#include "input/full_path.h"
 
 namespace quillorn::cli {
 
@@ -29,13 +30,7 @@ std::string workingFolderPrefix() {
 }
 
 std::string fullPath(std::string_view path, const std::string& workingPrefix) {
-#ifdef _WIN32
-    const bool absolute = fs::path(path).is_absolute();
-#else
-    const bool absolute = !path.empty() && path.front() == '/';  // without parsing
-#endif
-    if (path.empty() || workingPrefix.empty() || absolute) return std::string(path);
-    return workingPrefix + std::string(path);
+    return fullPathFrom(path, workingPrefix);
 }
 
 namespace {

@@ -55,7 +55,7 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
 }  // namespace
 
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err) {
-    season::BookOptions book{options.choice, options.title, {}, {}};
+    season::BookOptions book{options.choice, workingFolderPrefix(), options.title, {}, {}};
     if (!options.labelsPath.empty()) {
         std::optional<std::vector<season::ColumnLabel>> labels =
             readLabels(options.labelsPath, err);
@@ -64,11 +64,9 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
     if (!makeOutputFolder(options.outputDir, err)) return 1;
-    const std::string workingPrefix = workingFolderPrefix();
     std::vector<season::SeasonInput> inputs;
     inputs.reserve(options.inputs.size());
-    for (const std::string_view input : options.inputs)
-        inputs.push_back({std::string(input), std::nullopt, fullPath(input, workingPrefix)});
+    for (const std::string_view input : options.inputs) inputs.push_back({input, std::nullopt});
     book.stop = [&outputs] { return outputs.mustStop(); };
 
     const season::SeasonBook made =

@@ -77,12 +77,13 @@ Reply book(std::span<const std::uint8_t> packed, const SourceChoice& choice, std
         if (items[i].tag != Tag::Name || items[i + 1].tag != Tag::Bytes) continue;
         const std::string_view bytes = items[i + 1].data;
         inputs.push_back(
-            {std::string(items[i].data),
-             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-             {}});
+            {items[i].data,
+             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())});
         names.push_back(items[i].data);
     }
-    season::BookOptions options{choice, std::string(title), {}, {}};
+    season::BookOptions options;
+    options.choice = choice;
+    options.title = std::string(title);
     std::string labelsFailure;
     if (!labelsName.empty()) {
         Result<std::vector<season::ColumnLabel>> parsed = season::parseLabels(
@@ -177,8 +178,7 @@ Reply* quillorn_rows_kind(const std::uint8_t* bytes, std::size_t size) {
 QUILLORN_EXPORT("quillorn_season")
 Reply* quillorn_season(const std::uint8_t* items, std::size_t size, const char* emulator,
                        std::size_t emulatorSize, int partial, const char* title,
-                       std::size_t titleSize,
-                       const char* labelsName, std::size_t labelsNameSize,
+                       std::size_t titleSize, const char* labelsName, std::size_t labelsNameSize,
                        const std::uint8_t* labels, std::size_t labelsSize) {
     using namespace quillorn::web;
     const std::optional<quillorn::SourceChoice> choice =
