@@ -147,6 +147,16 @@
   // Every input through the module, and what it gives shown: each save
   // state's files and messages, the season book, and the zip of them all.
   function run() {
+    try {
+      show();
+    } catch (error) {
+      // The module stopped (out of memory, say): nothing more can be made here.
+      $("status").textContent = `Quillorn stopped: ${error}. Reload the page to begin again.`;
+      throw error;
+    }
+  }
+
+  function show() {
     if (!core) return;
     const run = ++runs;
     for (const url of urls) URL.revokeObjectURL(url);
