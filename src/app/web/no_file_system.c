@@ -8,8 +8,7 @@
 
 #include <wasi/api.h>
 
-#define QUILLORN_NO_CALL(name, ...) \
-    int32_t __imported_wasi_snapshot_preview1_##name(__VA_ARGS__)
+#define QUILLORN_NO_CALL(name, ...) int32_t __imported_wasi_snapshot_preview1_##name(__VA_ARGS__)
 
 QUILLORN_NO_CALL(fd_close, int32_t fd) {
     (void)fd;
