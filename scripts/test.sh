@@ -93,7 +93,10 @@ counted() {
     skipped=$((skipped + s))
     results+=("$xml")
     [[ -z $summary ]] || echo "$summary"
-    [[ $s -eq 0 ]] || echo "  $s skipped (see $log)"
+    if [[ $s -ne 0 ]]; then
+        echo "  $s skipped, each with why:"
+        scripts/test_summary.py skipped "$xml" | sed 's/^/  /'
+    fi
     if [[ $status -ne 0 && $f -eq 0 ]]; then
         broken+=("$name: the tests ended with status $status, see $log")
     fi
@@ -151,6 +154,10 @@ printf '  %s\n' "${suite_lines[@]}"
 if [[ $failed -gt 0 ]]; then
     echo "Failed tests, each with its first failed check:"
     scripts/test_summary.py failures "${results[@]}"
+fi
+if [[ $skipped -gt 0 ]]; then
+    echo "Skipped tests, each with why:"
+    scripts/test_summary.py skipped "${results[@]}"
 fi
 if [[ ${#broken[@]} -gt 0 ]]; then
     echo "Steps that did not run to the end:"

@@ -178,8 +178,8 @@ void addPlayer(Book& book, std::uint32_t input, const PlayerGame& game) {
 void fillGames(Book& book, const SaveState& state, const Game& game) {
     const TeamAbbreviations& teams = game.teams;
     const int number = game.number.gameNumber;
-    const PlayerFile player = renderPlayerFile(state, game);
-    const std::string team = renderTeamFile(state, game, &player);
+    GameFiles files = renderFiles(state, game, PlayerFile::Written);
+    const std::string& team = files.team();
 
     TeamGame& teamGame = book.teamGame;
     const std::array<int, 2> totals = {state.score[4], state.score[9]};
@@ -215,7 +215,7 @@ void fillGames(Book& book, const SaveState& state, const Game& game) {
                 slot < offensivePlayerCount && values.statuses[t][slot] == PlayerStatus::Injured;
         }
     }
-    playerGame.hash = hashOfLines(player.bytes);
+    playerGame.hash = hashOfLines(files.player());
     playerGame.count = 0;
 }
 
@@ -239,7 +239,7 @@ void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
         book.tell({.problem = Problem::NoGameData, .input = input});
         return;
     }
-    if (!read.state.partial && !namesMakeAGame(book, input, id)) return;
+    if (readsTeamNames(read.state.offsets) && !namesMakeAGame(book, input, id)) return;
     if (teams.team1.find(',') != std::string::npos || teams.team2.find(',') != std::string::npos) {
         book.tell({.problem = Problem::NamesUnreadable, .input = input, .game = id});
         return;

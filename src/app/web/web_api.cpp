@@ -54,12 +54,15 @@ Reply extract(std::string_view name, std::span<const std::uint8_t> bytes,
         return reply;
     }
     const ReadState read = readState(std::move(*state), name);
-    const GameFiles files = renderFiles(read.state, read.game, {true, true, false});
-    reply.addFile(cli::safeFileName(read.game.names.playerFile), files.player->bytes);
-    reply.addFile(cli::safeFileName(read.game.names.teamFile), *files.team);
+    GameFiles files = renderFiles(read.state, read.game, PlayerFile::Written);
+    reply.addFile(cli::safeFileName(read.game.names.playerFile), files.player());
+    reply.addFile(cli::safeFileName(read.game.names.teamFile), files.team());
     for (const std::string& warning : read.warnings)
         reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
                                     ": " + warning + std::string(cli::emulatorHint));
+    if (!read.game.numberNote.empty())
+        reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
+                                    ": " + read.game.numberNote);
     return reply;
 }
 

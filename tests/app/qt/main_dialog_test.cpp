@@ -15,6 +15,7 @@
 #include "app/qt/failure_notice.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_file_chooser.h"
+#include "support/expected_buttons.h"
 #include "support/scripted_chooser.h"
 
 Q_DECLARE_METATYPE(quillorn::SourceProfile)
@@ -118,13 +119,11 @@ void MainDialogTest::buttons_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("dialogUnits");
-    QTest::newRow("Nesticle") << 0 << 1000 << "Extract from &Nesticle" << QRect(15, 10, 72, 14);
-    QTest::newRow("Nestopia") << 1 << 1001 << "Extract from Nes&topia" << QRect(15, 30, 72, 14);
-    QTest::newRow("VirtuaNES") << 2 << 1002 << "Extract from &VirtuaNES" << QRect(10, 50, 80, 14);
-    QTest::newRow("Nesticle partial") << 3 << 1003 << "Partial" << QRect(95, 10, 30, 14);
-    QTest::newRow("Nestopia partial") << 4 << 1004 << "Partial" << QRect(95, 30, 30, 14);
-    QTest::newRow("VirtuaNES partial") << 5 << 1005 << "Partial" << QRect(95, 50, 30, 14);
-    QTest::newRow("Exit") << 6 << 1006 << "E&xit" << QRect(40, 70, 50, 14);
+    for (std::size_t i = 0; i < test::expectedButtons.size(); ++i) {
+        const test::ExpectedButton& b = test::expectedButtons[i];
+        QTest::newRow(b.name) << static_cast<int>(i) << int{b.id} << QString::fromUtf8(b.caption)
+                              << QRect(b.x, b.y, b.width, b.height);
+    }
 }
 
 void MainDialogTest::buttons() {
@@ -499,22 +498,24 @@ void MainDialogTest::failureNotice_data() {
     QTest::addColumn<QStringList>("answers");  // file names in a scratch folder; "-" cancels
     QTest::addColumn<int>("failedFile");       // 0 save state, 1 player, 2 team; -1 none
     QTest::newRow("save state cancelled") << QStringList{} << -1;
-    QTest::newRow("all three cancelled") << QStringList{"game.st0"} << -1;
-    QTest::newRow("both files written") << QStringList{"game.st0", "p.txt", "t.txt"} << -1;
+    QTest::newRow("all three cancelled") << QStringList{"game01.st0"} << -1;
+    QTest::newRow("both files written") << QStringList{"game01.st0", "p.txt", "t.txt"} << -1;
     QTest::newRow("save state missing") << QStringList{"missing.st0"} << 0;
     QTest::newRow("player file folder missing")
-        << QStringList{"game.st0", "nosuch/p.txt", "-"} << 1;
-    QTest::newRow("team file folder missing") << QStringList{"game.st0", "-", "nosuch/t.txt"} << 2;
+        << QStringList{"game01.st0", "nosuch/p.txt", "-"} << 1;
+    QTest::newRow("team file folder missing")
+        << QStringList{"game01.st0", "-", "nosuch/t.txt"} << 2;
 }
 
 void MainDialogTest::failureNotice() {
     QFETCH(QStringList, answers);
     QFETCH(int, failedFile);
     QTemporaryDir dir;
-    // Plain team names where the Nesticle button reads them: nothing looks wrong.
+    // Plain team names where the Nesticle button reads them, and a name that
+    // ends in the game's number: nothing looks wrong.
     QByteArray state = patternedSaveState(24000);
     state.replace(20137, 4, QByteArray("NYG\0", 4)).replace(20169, 4, QByteArray("DAL\0", 4));
-    QVERIFY(!writeFile(dir, QStringLiteral("game.st0"), state).empty());
+    QVERIFY(!writeFile(dir, QStringLiteral("game01.st0"), state).empty());
     Harness h;
     for (const QString& answer : answers) {
         if (answer == QLatin1String("-")) {
