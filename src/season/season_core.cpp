@@ -234,6 +234,8 @@ void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
     for (const std::string& warning : read.warnings) {
         book.tell({.problem = Problem::DataWarning, .input = input, .detail = warning});
     }
+    if (!read.game.numberNote.empty())
+        book.tell({.problem = Problem::NumberNote, .input = input, .detail = read.game.numberNote});
     fillGames(book, read.state, read.game);
     if (book.teamGame.rows[0].pointsFor == missingScore && allPastTheEnd(book.playerGame)) {
         book.tell({.problem = Problem::NoGameData, .input = input});
@@ -470,7 +472,8 @@ RowKind firstRowKind(std::string_view text) {
 }
 
 bool isWarning(Problem problem) {
-    return problem == Problem::DataWarning || problem == Problem::PastTheEnd;
+    return problem == Problem::DataWarning || problem == Problem::NumberNote ||
+           problem == Problem::PastTheEnd;
 }
 
 SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions& options,
