@@ -246,7 +246,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(shown[good.name]["links"]), 2, "the rest still works")
         self.check_states_against_cli(paths, "auto", False, "auto")
 
-    def book_against_cli(self, folder, names, extra_args, label):
+    def book_against_cli(self, folder, names, extra_args, label, title="Season book"):
         """The book's links, bytes and messages against quillorn-cli season's
         of the same files given by name in their folder."""
         out = self.work / "cli-book"
@@ -267,6 +267,10 @@ class PageTest(unittest.TestCase):
         frame = self.browser.driver.find_element(By.ID, "book-page")
         self.assertEqual(frame.get_attribute("sandbox"), "", "the book's frame runs nothing")
         self.assertEqual(frame.get_attribute("srcdoc").encode(), (out / "season.html").read_bytes())
+        self.browser.driver.switch_to.frame(frame)  # shown, not refused by the page's policy
+        heading = self.browser.driver.find_element(By.TAG_NAME, "h1").text
+        self.browser.driver.switch_to.default_content()
+        self.assertEqual(heading, title, label)
 
     def test_a_seasons_book_is_quillorn_cli_seasons(self):
         league = self.work / "league"
@@ -297,7 +301,7 @@ class PageTest(unittest.TestCase):
         self.browser.after_run(lambda: title.send_keys("Sunday <League> & Co", Keys.TAB))
         shutil.copy(labels, league / "labels.txt")
         self.book_against_cli(league, names, ["--title", "Sunday <League> & Co", "--labels", "labels.txt"],
-                              "--title and --labels")
+                              "--title and --labels", "Sunday <League> & Co")
 
     def test_the_zip_holds_every_file_offered(self):
         league = self.work / "league"
