@@ -71,20 +71,6 @@ std::span<const GameByte> sideTableOf(const SaveState& state, std::size_t team) 
     return std::span<const GameByte>(state.sideTables).subspan(team * sideTableSize, sideTableSize);
 }
 
-}  // namespace
-
-PlayerValues playerValues(const SaveState& state) {
-    PlayerValues values;
-    for (std::size_t t = 0; t < 2; ++t) {
-        values.rows[t] = teamRowValues(
-            std::span<const GameByte>(state.teams[t]).first(teamBlockSize), sideTableOf(state, t));
-        values.statuses[t] = injuriesOf(state, t).statuses;
-    }
-    return values;
-}
-
-namespace {
-
 PlayerRows renderPlayerRows(const SaveState& state, const Game& game) {
     PlayerRows file;
     file.bytes.reserve(outputReserve);
@@ -116,6 +102,16 @@ std::string renderTeamFile(const SaveState& state, const Game& game, const Playe
 }
 
 }  // namespace
+
+PlayerValues playerValues(const SaveState& state) {
+    PlayerValues values;
+    for (std::size_t t = 0; t < 2; ++t) {
+        values.rows[t] = teamRowValues(
+            std::span<const GameByte>(state.teams[t]).first(teamBlockSize), sideTableOf(state, t));
+        values.statuses[t] = injuriesOf(state, t).statuses;
+    }
+    return values;
+}
 
 const PlayerRows& GameFiles::rows() {
     if (!rows_) rows_ = renderPlayerRows(state_, game_);

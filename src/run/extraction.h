@@ -34,14 +34,6 @@ struct Game {
 Game readGame(const SaveState& state, std::string_view path,
               const std::optional<GameNumber>& given = std::nullopt);
 
-// The player rows as values (the season book's reading): each team's 25 rows,
-// team 1's first, and its offensive players' statuses.
-struct PlayerValues {
-    std::array<std::array<RowValues, 25>, 2> rows;
-    std::array<std::array<PlayerStatus, offensivePlayerCount>, 2> statuses{};
-};
-PlayerValues playerValues(const SaveState& state);
-
 // What looks wrong with the data read, each as a short phrase about the file:
 // a file that holds none of the game's data, a region the offsets read that
 // the file does not hold, a team abbreviation that is not plain text (letters,
@@ -110,6 +102,15 @@ class GameFiles {
     std::optional<PlayerRows> rows_;
     std::optional<std::string> team_;
 };
+
+// The player rows as values (the season book's reading, beside the files'
+// text): each team's 25 rows, team 1's first, and its offensive players'
+// statuses.
+struct PlayerValues {
+    std::array<std::array<RowValues, 25>, 2> rows;
+    std::array<std::array<PlayerStatus, offensivePlayerCount>, 2> statuses{};
+};
+PlayerValues playerValues(const SaveState& state);
 
 // The files of a game read, rendered as they are asked for.
 inline GameFiles renderFiles(const SaveState& state, const Game& game, PlayerFile player) {

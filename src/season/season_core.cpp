@@ -179,7 +179,6 @@ void fillGames(Book& book, const SaveState& state, const Game& game) {
     const TeamAbbreviations& teams = game.teams;
     const int number = game.number.gameNumber;
     GameFiles files = renderFiles(state, game, PlayerFile::Written);
-    const std::string& team = files.team();
 
     TeamGame& teamGame = book.teamGame;
     const std::array<int, 2> totals = {state.score[4], state.score[9]};
@@ -196,7 +195,7 @@ void fillGames(Book& book, const SaveState& state, const Game& game) {
         row.loss = t == 0 ? flags.teamLoss : flags.teamWin;
         row.tie = flags.gameTie;
     }
-    teamGame.hash = hashOfLines(team);
+    teamGame.hash = hashOfLines(files.team());
     teamGame.count = 0;
 
     PlayerGame& playerGame = book.playerGame;
