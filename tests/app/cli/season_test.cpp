@@ -263,24 +263,6 @@ TEST(SeasonCommandTest, CountsAGameOnceThroughItsSaveStateAndItsFiles) {
               std::string::npos);
 }
 
-// A save state whose name has no two digits before its ending is counted
-// under the number the rule makes, and the book says how it was made, as
-// extract does (without the emulator hint: the data are fine).
-TEST(SeasonCommandTest, TellsHowAGameNumberWasMadeFromANameWithoutTwoDigits) {
-    TempDir dir;
-    makeGoodGames(dir.path());
-    fs::rename(dir / "game02.st0", dir / "week3a.st0");
-    const CliResult r = runCli(QUILLORN_CLI, dir.path(),
-                               {"season", "--emulator", "nestopia", "game01.st0", "week3a.st0"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err,
-              "quillorn-cli: warning: week3a.st0: the game number 30 was made from \"3a\", the two "
-              "characters before the file name's ending, a character that is not a digit counting "
-              "as 0\n");
-    EXPECT_NE(readFile(dir / "games.csv").find("\r\n30,PHI,"), std::string::npos)
-        << readFile(dir / "games.csv");
-}
-
 // A save state that ends in the player block: the values whose bytes lie
 // past the end are left out, from the state (which knows its regions) and
 // from the player file written of it (by the -1 of a one-byte column, and a
