@@ -1,7 +1,8 @@
 # The Debian package of the Linux programs, made by CPack from an install of
 # a Release build (scripts/package.sh): quillorn-cli, quillorn, the desktop
-# entry, the icons, the man pages and the bash completion. dpkg-shlibdeps
-# works out the libraries it depends on.
+# entry, the icons, the man pages, the bash completion and the page
+# (quillorn.html, in /usr/share/quillorn/). dpkg-shlibdeps works out the
+# libraries it depends on.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillorn)
 set(CPACK_PACKAGE_VENDOR "Quillorn")
@@ -42,6 +43,12 @@ add_custom_command(OUTPUT ${QUILLORN_DEBIAN_CHANGELOG}
   VERBATIM)
 add_custom_target(quillorn-debian-changelog ALL DEPENDS ${QUILLORN_DEBIAN_CHANGELOG})
 install(FILES ${QUILLORN_DEBIAN_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quillorn)
+# The page, built apart with its own toolchain (scripts/build-web.sh):
+# -DQUILLORN_WEB_PAGE=build-web/quillorn.html.
+set(QUILLORN_WEB_PAGE "" CACHE FILEPATH "The page built by scripts/build-web.sh, for the package")
+if(QUILLORN_WEB_PAGE)
+  install(FILES ${QUILLORN_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/quillorn)
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 include(CPack)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a build needs; does nothing when they are there.
-#   scripts/install-deps.sh core|package|windows|all
+#   scripts/install-deps.sh core|package|windows|web|web-test|all
 # What apt says goes to build-logs/install-deps.log (QUILLORN_LOG_DIR moves
 # the folder); its last lines are shown when the installation fails.
 set -euo pipefail
@@ -17,6 +17,12 @@ core=(cmake g++ make libcli11-dev zlib1g-dev libdeflate-dev googletest libgtest-
 package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file lintian)
 # windows: the Windows program's download (scripts/package-windows.sh).
 windows=(cmake make g++-mingw-w64-i686 libz-mingw-w64-dev zip)
+# web: the page (scripts/build-web.sh): clang for wasm32-wasi with its C and
+# C++ libraries, and dpkg-dev for apt-get source of zlib.
+web=(cmake make clang lld llvm wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
+     libclang-rt-14-dev-wasm32 dpkg-dev debian-archive-keyring)
+# web-test: the page driven in Debian's headless Chromium, beside quillorn-cli.
+web_test=("${core[@]}" "${web[@]}" chromium chromium-driver python3-selenium)
 all=("${package[@]}"
      libbenchmark-dev            # micro-benchmarks
      strace                      # the system calls a batch makes (bench/syscalls.sh)
@@ -26,14 +32,17 @@ all=("${package[@]}"
      clang libclang-rt-14-dev    # fuzzers and sanitizers
      python3                     # the icon generator's check and the test summary
      chromium chromium-driver python3-selenium  # pages rendered and measured in a headless browser
+     "${web[@]}"                 # the page (scripts/build-web.sh)
      )
 
 case "${1:-all}" in
     core) wanted=("${core[@]}") ;;
     package) wanted=("${package[@]}") ;;
     windows) wanted=("${windows[@]}") ;;
+    web) wanted=("${web[@]}") ;;
+    web-test) wanted=("${web_test[@]}") ;;
     all) wanted=("${all[@]}") ;;
-    *) echo "usage: $0 core|package|windows|all" >&2; exit 2 ;;
+    *) echo "usage: $0 core|package|windows|web|web-test|all" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -65,8 +74,9 @@ echo "Installing ${#missing[@]} Debian packages (apt's output in $log): ${missin
     { ! printf '%s\n' "${missing[@]}" | grep -q ':i386$' ||
         dpkg --print-foreign-architectures | grep -qx i386 ||
         $sudo dpkg --add-architecture i386; } &&
-        $sudo apt-get update -q &&
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+        $sudo apt-get -o DPkg::Lock::Timeout=900 update -q &&
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=900 install -y -q \
+            --no-install-recommends "${missing[@]}"
 } >>"$log" 2>&1 || {
     status=$?
     echo "install-deps: apt-get failed (status $status); the end of $log:" >&2

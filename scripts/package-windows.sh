@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows download: dist/quillorn-VERSION-win32.zip with a stripped,
-# statically linked quillorn.exe, README.txt and LICENSE.txt in one folder.
+# statically linked quillorn.exe, the page quillorn.html (the season book in
+# the browser; scripts/build-web.sh), README.txt and LICENSE.txt in one folder.
 #   scripts/package-windows.sh
 # The release build lies in build-win32-release/.
 set -euo pipefail
@@ -18,6 +19,7 @@ if [ -z "$license" ]; then
 fi
 
 scripts/install-deps.sh windows
+scripts/build-web.sh
 
 version=$(sed -n 's/^project(Quillorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "package-windows: no version in CMakeLists.txt" >&2; exit 1; }
@@ -62,6 +64,8 @@ if [ "$bytes" -ge "$max_bytes" ]; then
     exit 1
 fi
 
+cp build-web/quillorn.html "$stage/$name/quillorn.html"
+
 # Texts with CR LF, as Notepad on every Windows shows them.
 sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' resources/windows/README.txt >"$stage/$name/README.txt"
 sed -e 's/\r$//' -e 's/$/\r/' "$license" >"$stage/$name/LICENSE.txt"
@@ -70,5 +74,6 @@ find "$stage/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 mkdir -p dist
 zip_path=$PWD/dist/$name.zip
 rm -f "$zip_path"
-(cd "$stage" && TZ=UTC zip -q -X -r "$zip_path" "$name/quillorn.exe" "$name/README.txt" "$name/LICENSE.txt")
+(cd "$stage" && TZ=UTC zip -q -X -r "$zip_path" "$name/quillorn.exe" "$name/quillorn.html" "$name/README.txt" \
+    "$name/LICENSE.txt")
 echo "dist/$name.zip: quillorn.exe $bytes bytes, imports $(echo $imports | tr ' ' ',')"

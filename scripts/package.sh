@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the release artifacts into dist/: the Debian package of the Linux
-# programs, checked with lintian, and the Windows zip where
-# scripts/package-windows.sh is there.
+# Builds the release artifacts into dist/: the page (quillorn-VERSION.html),
+# the Debian package of the Linux programs (with the page), checked with
+# lintian, and the Windows zip where scripts/package-windows.sh is there.
 # cmake's, cpack's and lintian's output goes to build-logs/package.log
 # (QUILLORN_LOG_DIR moves the folder); its end is shown when a step fails.
 set -euo pipefail
@@ -20,8 +20,15 @@ log=$log_dir/package.log
 SOURCE_DATE_EPOCH=$(scripts/source-date-epoch.sh)
 export SOURCE_DATE_EPOCH
 
+# The page, which the package and the Windows zip carry too.
+scripts/build-web.sh
+version=$(sed -n 's/^project(Quillorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+cp build-web/quillorn.html "dist/quillorn-$version.html"
+touch -d "@$SOURCE_DATE_EPOCH" "dist/quillorn-$version.html"
+echo "  dist/quillorn-$version.html"
+
 echo "== Debian package (output in $log)"
-quietly cmake --preset package
+quietly cmake --preset package -DQUILLORN_WEB_PAGE="$PWD/build-web/quillorn.html"
 quietly cmake --build --preset package -j"${QUILLORN_JOBS:-$(nproc)}"
 if [[ ! -x build-package/bin/quillorn ]]; then
     echo "package.sh: the desktop program was not built (is Qt 6 installed?)" >&2

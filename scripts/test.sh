@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then builds and runs every test suite: native,
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzers, and the Windows
-# program under Wine. Every suite runs even when one before it fails.
+# program under Wine, and the page in headless Chromium. Every suite runs even
+# when one before it fails.
 #
 # The logs go to build-logs/ (QUILLORN_LOG_DIR moves the folder):
 #   SUITE-build.log  cmake's configure and build output; its end is shown when
@@ -9,6 +10,8 @@
 #   SUITE-test.log   ctest's output, with that of each failed test
 #   SUITE.xml        the suite's results as JUnit XML
 #   fuzz.log         the fuzzers' build
+#   web-build.log    the page's build (scripts/build-web.sh) and quillorn-cli's
+#   web-test.log     tests/web/page_test.py's output, whose results are web.xml
 # At the end each failed test is named with the first check that failed, and
 # the last line reads "N passed, N failed"; the exit status is 0 only when
 # every suite was built and every test passed.
@@ -68,10 +71,18 @@ suite() {
     fi
     local status=0
     ctest --preset "$preset" -j"$ctest_jobs" --output-junit "$xml" >"$log" 2>&1 || status=$?
+    # ctest's own summary, e.g. "100% tests passed, 0 tests failed out of 812".
+    counted "$name" "$xml" "$log" "$status" "$(sed -n 's/^\([0-9]*% tests passed.*\)/  \1/p' "$log")"
+}
+
+# Adds up a suite's JUnit file, which its run (with status) wrote beside its
+# log; summary is shown when it is there.
+counted() {
+    local name=$1 xml=$2 log=$3 status=$4 summary=$5
     if [[ ! -s $xml ]]; then
-        echo "  ctest ended with status $status and no results; the end of $log:"
+        echo "  the tests ended with status $status and no results; the end of $log:"
         tail -n 30 "$log" | sed 's/^/    /'
-        broken+=("$name: ctest gave no results, see $log")
+        broken+=("$name: no results, see $log")
         suite_lines+=("$name: no results")
         return
     fi
@@ -81,14 +92,13 @@ suite() {
     failed=$((failed + f))
     skipped=$((skipped + s))
     results+=("$xml")
-    # ctest's own summary, e.g. "100% tests passed, 0 tests failed out of 812".
-    sed -n 's/^\([0-9]*% tests passed.*\)/  \1/p' "$log"
+    [[ -z $summary ]] || echo "$summary"
     if [[ $s -ne 0 ]]; then
         echo "  $s skipped, each with why:"
         scripts/test_summary.py skipped "$xml" | sed 's/^/  /'
     fi
     if [[ $status -ne 0 && $f -eq 0 ]]; then
-        broken+=("$name: ctest ended with status $status, see $log")
+        broken+=("$name: the tests ended with status $status, see $log")
     fi
     local line="$name: $p passed, $f failed"
     [[ $s -eq 0 ]] || line+=", $s skipped"
@@ -114,6 +124,26 @@ if logged "$log_dir/fuzz.log" cmake --preset fuzz &&
 else
     broken+=("fuzz: the build failed, see $log_dir/fuzz.log")
     suite_lines+=("fuzz: not built")
+fi
+
+# The page: built by scripts/build-web.sh and driven in Debian's headless
+# Chromium beside the native quillorn-cli, whose files and words it must give.
+echo "== The page (WebAssembly, driven in headless Chromium)"
+web_log=$log_dir/web-build.log
+: >"$web_log"
+echo "  building (output in $web_log and $log_dir/build-web.log)"
+if logged "$web_log" scripts/build-web.sh &&
+    logged "$web_log" cmake --build --preset default --target quillorn-cli quillorn-gen -j"$jobs"; then
+    rm -f "$log_dir/web.xml"
+    status=0
+    tests/web/page_test.py --page build-web/quillorn.html --cli build/bin/quillorn-cli \
+        --gen build/bin/quillorn-gen --junit "$PWD/$log_dir/web.xml" >"$log_dir/web-test.log" 2>&1 ||
+        status=$?
+    counted web "$PWD/$log_dir/web.xml" "$log_dir/web-test.log" "$status" \
+        "  $(tail -n 1 "$log_dir/web-test.log")"
+else
+    broken+=("web: the build failed, see $web_log")
+    suite_lines+=("web: not built")
 fi
 
 # The Wine tests share one Wine session, so they run one at a time.

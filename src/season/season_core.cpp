@@ -7,7 +7,7 @@
 #include <malloc.h>
 #endif
 
-#include "input/file_system_path.h"
+#include "input/full_path.h"
 #include "input/read_only_file.h"
 #include "run/extraction.h"
 #include "season/season_book.h"
@@ -399,17 +399,6 @@ void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& 
 
 // ---- One input ---------------------------------------------------------------
 
-// What the first line of a file's text is: a row of either kind, or none.
-// A file that begins with a row is a rows file (no save state begins with
-// one), whatever its later lines are.
-RowKind firstRowKind(std::string_view text) {
-    std::string_view line;
-    const std::size_t lf = text.find('\n');
-    if (lf == std::string_view::npos && text.size() > longestRow) return RowKind::None;
-    nextLine(text, line);
-    return kindOf(line);
-}
-
 // Counts text held whole (an input in memory, or a small file read whole):
 // rows, or a save state of those bytes.
 void countWhole(Book& book, std::uint32_t input, std::span<const std::uint8_t> bytes) {
@@ -471,6 +460,14 @@ void countPath(Book& book, std::uint32_t input) {
 }
 
 }  // namespace
+
+RowKind firstRowKind(std::string_view text) {
+    std::string_view line;
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos && text.size() > longestRow) return RowKind::None;
+    nextLine(text, line);
+    return kindOf(line);
+}
 
 bool isWarning(Problem problem) {
     return problem == Problem::DataWarning || problem == Problem::NumberNote ||

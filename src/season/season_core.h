@@ -113,6 +113,11 @@ struct SeasonBook {
 SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions& options,
                           const std::function<void(const BookMessage&)>& onMessage = {});
 
+// What the first line of a file's text is: a row of either kind, or none. A
+// file that begins with a row is a rows file (no save state begins with one),
+// whatever its later lines are; any other is read as a save state.
+RowKind firstRowKind(std::string_view text);
+
 // A labels file's text: lines "column,label" (column 3 to 30; CR LF or LF;
 // blank lines and lines beginning with "#" skipped). Fails (Kind::Damaged,
 // reason naming the line) on any other line, a column given twice, or a

@@ -1,6 +1,101 @@
 #include "app/cli/cli_messages.h"
 
+#include "run/extraction.h"
+
 namespace quillorn::cli {
+namespace {
+
+using season::BookMessage;
+using season::Problem;
+
+// "game 7 NYG-DAL" and then, the names' bytes that are no plain text as \xNN.
+std::string gameText(const BookMessage& m, std::string_view then = ": ") {
+    if (!m.game) return {};
+    return "game " + std::to_string(m.game->game) + " " + escapedText(m.game->team1) + "-" +
+           escapedText(m.game->team2) + std::string(then);
+}
+
+std::string junkWords(const BookMessage& m) {
+    const std::string team = "team " + std::to_string(m.count) + "'s name";
+    if (m.detail == "empty") return team + " is empty";
+    if (m.detail == "unprintable") return team + " is not printable text";
+    return "both teams have the same name";
+}
+
+// What a message says after the input's name.
+std::string words(const BookMessage& m, const SourceChoice& choice,
+                  std::span<const std::string_view> inputs) {
+    const std::string game = gameText(m);
+    switch (m.problem) {
+        case Problem::Unreadable:
+            return failureWords(*m.failure, choice);
+        case Problem::NoGameData:
+            return "the file ends before any of the game's data (is it a save state of this "
+                   "emulator?); nothing of it is counted";
+        case Problem::NamesUnreadable:
+            return game +
+                   "its team names hold bytes that its rows cannot be read back with; the game is "
+                   "not counted";
+        case Problem::JunkNames:
+            return game + junkWords(m) +
+                   " (was it read at the wrong emulator's offsets?); the game is not counted";
+        case Problem::NotARow:
+            return "line " + std::to_string(m.line) +
+                   " is not a row; the rows of its game are not counted";
+        case Problem::LineTooLong:
+            return "line " + std::to_string(m.line) + " is longer than any row can be (" +
+                   std::to_string(season::longestRow) +
+                   " bytes); the rows of its game are not counted";
+        case Problem::RowsBeforeOtherGame:
+            return "line " + std::to_string(m.line) + ": only " + std::to_string(m.count) +
+                   " of the " + std::to_string(m.of) + " rows of " + gameText(m, "") +
+                   " come before a row of another game; those rows are not counted";
+        case Problem::NotAFirstRow:
+            return "line " + std::to_string(m.line) + ": a " + m.detail +
+                   " row where a game's first row (QB1) belongs; those rows are not counted";
+        case Problem::UnpairedTeamRow:
+            return "line " + std::to_string(m.line) + ": only team 1's row of " + gameText(m, "") +
+                   ", not followed by team 2's; those rows are not counted";
+        case Problem::CutShort:
+            return "the file ends after " + std::to_string(m.count) + " of the " +
+                   std::to_string(m.of) +
+                   " rows of a game (was it cut short?); those rows are not counted";
+        case Problem::Placeholders:
+            return game +
+                   "the placeholders AAA and BBB of a Partial reading cannot be told apart from "
+                   "another game's; read it with its team names (without --partial)";
+        case Problem::Disagrees: {
+            const std::string other = m.otherInput == m.input
+                                          ? std::string("its own earlier copy")
+                                          : "those in " + std::string(inputs[m.otherInput]);
+            return game + "its " + m.detail + " rows differ from " + other +
+                   "; the game is not counted";
+        }
+        case Problem::RefusedBefore:
+            return game + "not counted, since its copies disagree";
+        case Problem::MissingScore:
+            return game +
+                   "the score is missing (FFFFFFFF: the save state ended before it); the game is "
+                   "left out of the standings";
+        case Problem::NotBcd:
+            return game + "the total score byte " + m.detail + " (column " +
+                   std::to_string(m.count) +
+                   ") is not binary-coded decimal, as the game keeps its scores; the game is "
+                   "left out of the standings";
+        case Problem::NothingCounted:
+            return "no game was counted; nothing is written";
+        case Problem::DataWarning:
+            return m.detail + std::string(emulatorHint);
+        case Problem::NumberNote:
+            return m.detail;
+        case Problem::PastTheEnd:
+            return game + std::to_string(m.count) +
+                   " values lie past the end of the save state and are left out of the totals";
+    }
+    return {};
+}
+
+}  // namespace
 
 std::string failureWords(const Failure& failure, const SourceChoice& choice) {
     std::string words = failure.reason;
@@ -11,11 +106,33 @@ std::string failureWords(const Failure& failure, const SourceChoice& choice) {
     return words;
 }
 
+std::string safeFileName(std::string_view name) {
+    std::string safe(name);
+    for (char& c : safe) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F ||
+            std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    return safe;
+}
+
 std::string usageMessage(std::string_view problem) {
     std::string message(messagePrefix);
     message += problem;
     if (!message.ends_with('\n')) message += '\n';
     return message + "Run with --help for more information.\n";
+}
+
+std::string bookMessageLine(const season::BookMessage& message, const SourceChoice& choice,
+                            std::span<const std::string_view> inputs) {
+    std::string line;
+    if (season::isWarning(message.problem)) line += warningPrefix.substr(messagePrefix.size());
+    if (message.problem != Problem::NothingCounted) {
+        line += inputs[message.input];
+        line += ": ";
+    }
+    return line + words(message, choice, inputs);
 }
 
 }  // namespace quillorn::cli

@@ -1,12 +1,15 @@
 // The words quillorn-cli says things with: every message on standard error
 // begins with the program's name, and a save state's failure is worded here.
+// The page says and names what it reads the same way, so it composes these too.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "input/failure.h"
 #include "input/save_state.h"
+#include "season/season_core.h"
 
 namespace quillorn::cli {
 
@@ -22,6 +25,16 @@ inline constexpr std::string_view emulatorHint = " (is it the right emulator?)";
 // choice, after its path: the reason, with a hint where another --emulator
 // would read it.
 std::string failureWords(const Failure& failure, const SourceChoice& choice);
+
+// What the command line says of a message of the season book, after
+// messagePrefix: "warning: " for a warning, the input's name (inputs are the
+// names of the book's inputs, by index) and what it is about.
+std::string bookMessageLine(const season::BookMessage& message, const SourceChoice& choice,
+                            std::span<const std::string_view> inputs);
+
+// A suggested name made safe as one file name inside a folder: every byte a
+// name cannot hold safely becomes "_".
+std::string safeFileName(std::string_view name);
 
 // A usage error as told on standard error: the prefix, the problem, and
 // where to read more.

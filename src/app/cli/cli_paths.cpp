@@ -11,7 +11,7 @@
 
 #include "app/cli/cli_messages.h"
 #include "app/cli/descriptor.h"
-#include "input/file_system_path.h"
+#include "input/full_path.h"
 
 namespace quillorn::cli {
 

@@ -110,17 +110,6 @@ std::vector<NamedOutput> namedOutputs(const ExtractOptions& options, const fs::p
 
 }  // namespace
 
-std::string safeFileName(std::string_view name) {
-    std::string safe(name);
-    for (char& c : safe) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F ||
-            std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos)
-            c = '_';
-    }
-    return safe;
-}
-
 int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream& err) {
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
     const std::vector<NamedOutput> named = namedOutputs(options, dir);

@@ -12,10 +12,6 @@
 
 namespace quillorn::cli {
 
-// A suggested name made safe as one file name inside a folder: every byte a
-// name cannot hold safely becomes "_".
-std::string safeFileName(std::string_view name);
-
 // Extracts every save state; lists written paths on out (unless a file goes
 // there itself) and tells failures on err. Returns the exit status: 0 when all
 // went well, 1 when anything failed, 2 when the outputs named on the command

@@ -30,8 +30,7 @@ class Body {
         : bytes_(raw), label_(std::move(label)) {}
     Body(std::span<const std::uint8_t> stream, std::uint64_t length, std::string label)
         : label_(std::move(label)), compressed_(true) {
-        inflated_ = std::make_unique_for_overwrite<std::uint8_t[]>(
-            std::max<std::size_t>(static_cast<std::size_t>(length), 1));
+        inflated_ = bufferForOverwrite(std::max<std::size_t>(static_cast<std::size_t>(length), 1));
         const Inflated got =
             inflateInto(stream, std::span(inflated_.get(), static_cast<std::size_t>(length)),
                         StreamEnd::AtSize);

@@ -1,7 +1,9 @@
 // A zlib stream inside a save state, inflated whole into memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "input/failure.h"
@@ -26,5 +28,12 @@ struct Inflated {
 // that is not, and inflates a stream whose end is Unchecked.
 Inflated inflateInto(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out,
                      StreamEnd end);
+
+// A buffer of size bytes left as they are, for an inflation to fill: what
+// std::make_unique_for_overwrite gives, which the page's standard library
+// (libc++ 14) does not have.
+inline std::unique_ptr<std::uint8_t[]> bufferForOverwrite(std::size_t size) {
+    return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]);
+}
 
 }  // namespace quillorn::formats

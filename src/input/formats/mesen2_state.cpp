@@ -106,8 +106,7 @@ Status readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& image
     reason = skip(compressed, "compressed body");
     if (!reason.ok()) return reason;
 
-    const auto held = std::make_unique_for_overwrite<std::uint8_t[]>(
-        std::max<std::size_t>(static_cast<std::size_t>(size), 1));
+    const auto held = bufferForOverwrite(std::max<std::size_t>(static_cast<std::size_t>(size), 1));
     const std::span<std::uint8_t> body(held.get(), static_cast<std::size_t>(size));
     const Inflated inflated =
         inflateInto(bytes.subspan(static_cast<std::size_t>(offset - compressed),

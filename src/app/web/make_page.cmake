@@ -1,0 +1,15 @@
+# Puts the page together: its template with the style, the script and the
+# module (base64) inlined, as one file that needs nothing beside it.
+#   cmake -DTEMPLATE=... -DSTYLE=... -DSCRIPT=... -DMODULE_BASE64=... -DOUTPUT=... -P make_page.cmake
+file(READ ${STYLE} STYLE)
+file(READ ${SCRIPT} SCRIPT)
+file(READ ${MODULE_BASE64} WASM_BASE64)
+string(STRIP "${WASM_BASE64}" WASM_BASE64)
+configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
+file(SIZE ${OUTPUT} size)
+math(EXPR limit "1024 * 1024")
+if(size GREATER_EQUAL limit)
+  file(REMOVE ${OUTPUT})
+  message(FATAL_ERROR "the page would be ${size} bytes, more than ${limit}")
+endif()
+message(STATUS "${OUTPUT}: ${size} bytes")

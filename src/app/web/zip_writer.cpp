@@ -1,0 +1,105 @@
+#include "app/web/zip_writer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include <zip.h>
+
+namespace quillorn::web {
+namespace {
+
+// The zip as it is written: its bytes and where minizip is in them.
+struct MemoryFile {
+    std::string bytes;
+    std::size_t at = 0;
+};
+
+voidpf openMemory(voidpf opaque, const void*, int) {
+    return opaque;
+}
+
+uLong readMemory(voidpf, voidpf stream, void* buffer, uLong size) {
+    auto& file = *static_cast<MemoryFile*>(stream);
+    const std::size_t count =
+        std::min<std::size_t>(size, file.bytes.size() - std::min(file.at, file.bytes.size()));
+    if (count > 0) std::memcpy(buffer, file.bytes.data() + file.at, count);
+    file.at += count;
+    return static_cast<uLong>(count);
+}
+
+uLong writeMemory(voidpf, voidpf stream, const void* buffer, uLong size) {
+    auto& file = *static_cast<MemoryFile*>(stream);
+    if (file.bytes.size() < file.at + size) file.bytes.resize(file.at + size);
+    std::memcpy(file.bytes.data() + file.at, buffer, size);
+    file.at += size;
+    return size;
+}
+
+ZPOS64_T tellMemory(voidpf, voidpf stream) {
+    return static_cast<MemoryFile*>(stream)->at;
+}
+
+long seekMemory(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    auto& file = *static_cast<MemoryFile*>(stream);
+    ZPOS64_T base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = file.at;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = file.bytes.size();
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (base + offset > file.bytes.size()) return -1;
+    file.at = static_cast<std::size_t>(base + offset);
+    return 0;
+}
+
+int closeMemory(voidpf, voidpf) {
+    return 0;
+}
+int memoryError(voidpf, voidpf) {
+    return 0;
+}
+
+zlib_filefunc64_def memoryFunctions(MemoryFile* file) {
+    return {openMemory, readMemory,  writeMemory, tellMemory,
+            seekMemory, closeMemory, memoryError, file};
+}
+
+struct ZipCloser {
+    void operator()(void* zip) const { zipClose(zip, nullptr); }
+};
+
+}  // namespace
+
+std::optional<std::string> zipOf(std::span<const ZipEntry> entries, const ZipTime& time) {
+    MemoryFile file;
+    zlib_filefunc64_def functions = memoryFunctions(&file);
+    std::unique_ptr<void, ZipCloser> zip(
+        zipOpen2_64("quillorn-files.zip", APPEND_STATUS_CREATE, nullptr, &functions));
+    if (!zip) return std::nullopt;
+    zip_fileinfo info{};
+    info.tmz_date = {time.second, time.minute, time.hour, time.day, time.month - 1, time.year};
+    for (const ZipEntry& entry : entries) {
+        const std::string name(entry.name);
+        if (zipOpenNewFileInZip64(zip.get(), name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
+            return std::nullopt;
+        const bool written =
+            zipWriteInFileInZip(zip.get(), entry.bytes.data(),
+                                static_cast<unsigned>(entry.bytes.size())) == ZIP_OK;
+        if (zipCloseFileInZip(zip.get()) != ZIP_OK || !written) return std::nullopt;
+    }
+    if (zipClose(zip.release(), nullptr) != ZIP_OK) return std::nullopt;
+    return std::move(file.bytes);
+}
+
+}  // namespace quillorn::web
+
+// minizip's fallback on the C library's files, for a writer given no
+// functions of its own, renamed to this in the web build (see
+// cmake/web-libraries.cmake): the page always gives its own, and a writer given
+// none opens nothing.
+extern "C" void quillorn_zip_no_files(zlib_filefunc64_def* functions) {
+    *functions = quillorn::web::memoryFunctions(nullptr);
+}
