@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillorn {
 
@@ -19,6 +20,20 @@ class FileChooser {
     // when cancelled.
     virtual std::optional<std::string> chooseOutput(WindowHandle owner,
                                                     const std::string& suggestedName) = 0;
+};
+
+// The questions of a season book as well, for a front-end that makes one.
+class BookChooser : public FileChooser {
+  public:
+    // The full paths of the existing save states and files the book is made
+    // of, or nothing when cancelled.
+    virtual std::optional<std::vector<std::string>> chooseInputs(WindowHandle owner) = 0;
+    // The full path of an existing folder the book goes to, or nothing when
+    // cancelled.
+    virtual std::optional<std::string> chooseFolder(WindowHandle owner) = 0;
+    // Whether the book may be written to paths: true when none of them names
+    // a file yet, or when the user agrees to replace those that do.
+    virtual bool mayReplace(WindowHandle owner, const std::vector<std::string>& paths) = 0;
 };
 
 }  // namespace quillorn

@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <initializer_list>
+
+#include "app/command_table.h"
 
 namespace quillorn::qt {
 namespace {
@@ -71,6 +72,58 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& folde
     return dialog;
 }
 
+QString bookFolder(const DialogFolders& folders) {
+    if (!folders.book.isEmpty() && QFileInfo(folders.book).isDir()) return folders.book;
+    return saveFolder(folders);
+}
+
+std::unique_ptr<QFileDialog> makeInputsDialog(QWidget* owner, const QString& folder) {
+    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("Season Book: Open Files"));
+    openIn(*dialog, folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    setFilters(*dialog, {seasonInputsFilter, allSaveStatesFilter, textFilesFilter, allFilesFilter});
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* owner, const QString& folder) {
+    auto dialog =
+        std::make_unique<QFileDialog>(owner, QStringLiteral("Season Book: Choose a Folder"));
+    openIn(*dialog, folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    return dialog;
+}
+
+QStringList existingFiles(const std::vector<std::string>& paths) {
+    QStringList existing;
+    for (const std::string& path : paths) {
+        const QFileInfo info(fromRunPath(path));
+        if (info.exists() || info.isSymLink()) existing << info.filePath();
+    }
+    return existing;
+}
+
+std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& existing) {
+    QStringList shown;
+    for (const QString& path : existing) shown << QDir::toNativeSeparators(path);
+    const QString text = existing.size() == 1
+                             ? QStringLiteral(
+                                   "A file of the season book is there already:\n%1\n"
+                                   "Do you want to replace it?")
+                             : QStringLiteral(
+                                   "%2 files of the season book are there already:\n"
+                                   "%1\nDo you want to replace them?");
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question,
+        QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
+        text.arg(shown.join(QLatin1Char('\n')), QString::number(existing.size())),
+        QMessageBox::Yes | QMessageBox::No, owner);
+    box->setDefaultButton(QMessageBox::No);
+    return box;
+}
+
 bool folderExists(const QString& path) {
     return QFileInfo(path).absoluteDir().exists();
 }
@@ -111,6 +164,34 @@ std::optional<std::string> QtFileChooser::chooseOutput(WindowHandle owner,
                 .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> QtFileChooser::chooseInputs(WindowHandle owner) {
+    const std::unique_ptr<QFileDialog> dialog =
+        makeInputsDialog(ownerWidget(owner), openFolder(folders_));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    const QStringList paths = dialog->selectedFiles();
+    folders_.opened = folderOf(paths.constFirst());
+    std::vector<std::string> chosen;
+    for (const QString& path : paths) chosen.push_back(toRunPath(path));
+    return chosen;
+}
+
+std::optional<std::string> QtFileChooser::chooseFolder(WindowHandle owner) {
+    const std::unique_ptr<QFileDialog> dialog =
+        makeFolderDialog(ownerWidget(owner), bookFolder(folders_));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString folder = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
+    folders_.book = folder;
+    return toRunPath(folder);
+}
+
+bool QtFileChooser::mayReplace(WindowHandle owner, const std::vector<std::string>& paths) {
+    const QStringList existing = existingFiles(paths);
+    if (existing.isEmpty()) return true;
+    return makeReplaceBox(ownerWidget(owner), existing)->exec() == QMessageBox::Yes;
 }
 
 }  // namespace quillorn::qt
