@@ -6,9 +6,9 @@
 #   bench/season.sh [BUILD_DIR]      (default: build-bench, cmake --preset bench)
 #
 #   COUNT     save states of the timed season (2000)
-#   BIG       save states of the large season, for memory alone (100000:
-#             quillorn-gen's 24,000 games, the most its 16 teams and the game
-#             numbers 0 to 99 allow, and the rest copies of them)
+#   BIG       save states of the large season, for memory alone (100000, every
+#             one a game of its own: quillorn-gen's 33 teams and the game
+#             numbers 0 to 99 make up to 105,600 distinct games)
 #   EMULATOR  the layout quillorn-gen writes and season reads (nestopia)
 #   RUNS      timed runs of each command (10)
 #
@@ -60,6 +60,6 @@ echo "peak memory over $count save states: $(peak "$work/season") KiB"
 rm -rf "$work/season" "$work/book"
 
 echo "== $big save states ($emulator): peak memory"
-"$gen" season --emulator "$emulator" --count "$big" --dir "$work/big"
+"$gen" season --emulator "$emulator" --count "$big" --teams 33 --dir "$work/big"
 echo "peak memory over $big save states: $(peak "$work/big") KiB"
-(cd "$work/book" && wc -c standings.csv players.csv season.html)
+(cd "$work/book" && wc -c standings.csv players.csv games.csv season.html)

@@ -21,7 +21,7 @@ all=("${package[@]}"
      zip                         # the Windows program's download
      clang libclang-rt-14-dev    # fuzzers and sanitizers
      python3                     # the icon generator's check and the test summary
-     chromium                    # pages rendered in a headless browser
+     chromium chromium-driver python3-selenium  # pages rendered and measured in a headless browser
      )
 
 case "${1:-all}" in

@@ -10,7 +10,7 @@
 //
 //   quillorn-gen state --emulator NAME [--partial] [--size N] [--seed S]
 //                      [--team1 ABC] [--team2 XYZ] [--expect-dir DIR] OUT
-//   quillorn-gen season --emulator NAME --count N --dir DIR [--seed S]
+//   quillorn-gen season --emulator NAME --count N --dir DIR [--seed S] [--teams T]
 //   quillorn-gen render --emulator NAME [--partial] --path PATH --expect-dir DIR IMAGE
 //   quillorn-gen league --emulator NAME --dir DIR [--seed S]
 //
@@ -327,7 +327,8 @@ bool writeExpected(const Expected& e, const std::filesystem::path& dir) {
 int usage() {
     std::cerr << "usage: quillorn-gen state --emulator NAME [--partial] [--size N] [--seed S]\n"
                  "                          [--team1 ABC] [--team2 XYZ] [--expect-dir DIR] OUT\n"
-                 "       quillorn-gen season --emulator NAME --count N --dir DIR [--seed S]\n"
+                 "       quillorn-gen season --emulator NAME --count N --dir DIR [--seed S] "
+                 "[--teams T]\n"
                  "       quillorn-gen render --emulator NAME [--partial] --path PATH "
                  "--expect-dir DIR IMAGE\n"
                  "       quillorn-gen league --emulator NAME --dir DIR [--seed S]\n";
@@ -341,7 +342,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const Profile* profile = nullptr;
     bool partial = false;
-    long size = -1, count = 0;
+    long size = -1, count = 0, teamCount = 16;
     unsigned seed = 1;
     std::string team1 = "NYG", team2 = "DAL", expectDir, dir, out, path;
     for (int i = 2; i < argc; ++i) {
@@ -369,6 +370,8 @@ int main(int argc, char** argv) {
             expectDir = value();
         } else if (arg == "--count") {
             count = std::stol(value());
+        } else if (arg == "--teams") {
+            teamCount = std::stol(value());
         } else if (arg == "--dir") {
             dir = value();
         } else if (arg == "--path") {
@@ -433,23 +436,34 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (mode == "season" && count > 0 && !dir.empty()) {
+    if (mode == "season" && count > 0 && !dir.empty() && teamCount >= 2 && teamCount <= 676) {
         std::filesystem::create_directories(dir);
-        static const char* teams[] = {"NYG", "DAL", "PHI", "WAS", "CHI", "DET", "GB", "MIN",
+        static const char* named[] = {"NYG", "DAL", "PHI", "WAS", "CHI", "DET", "GB", "MIN",
                                       "SF",  "LA",  "NO",  "ATL", "BUF", "MIA", "NE", "NYJ"};
+        // Past the sixteen, teams Q followed by two letters (QAA, QAB, ...).
+        std::vector<std::string> teams;
+        for (long t = 0; t < teamCount; ++t) {
+            teams.push_back(t < 16 ? std::string(named[t])
+                                   : std::string{'Q', static_cast<char>('A' + (t - 16) / 26),
+                                                 static_cast<char>('A' + (t - 16) % 26)});
+        }
+        const long pairings = teamCount * (teamCount - 1);
+        const long distinct = pairings * 100;
         for (long g = 0; g < count; ++g) {
             char name[32];
             std::snprintf(name, sizeof name, "game%06ld.st%ld", g, g % 10);
-            // Game g is game g % 100 of the pairing g / 100, each of the 240
-            // pairings of two of the 16 teams in turn: up to 24,000 games have
-            // files of their own names, as the games of a real season do.
-            // Past those, game g is game g % 24,000 again, byte for byte: the
-            // same games given twice, as a season's folder and its copy.
-            const long pairing = (g / 100) % 240;
-            const long home = pairing / 15, awayIndex = pairing % 15;
+            // Game g is game g % 100 of the pairing g / 100, each of the
+            // pairings of two of the teams in turn: with 16 teams up to 24,000
+            // games (with 33, 105,600) have files of their own names, as the
+            // games of a real season do. Past those, game g is game
+            // g % distinct again, byte for byte: the same games given twice,
+            // as a season's folder and its copy.
+            const long pairing = (g / 100) % pairings;
+            const long home = pairing / (teamCount - 1), awayIndex = pairing % (teamCount - 1);
             const long away = awayIndex >= home ? awayIndex + 1 : awayIndex;
-            const Image image = makeState(*profile, size, seed + static_cast<unsigned>(g % 24000),
-                                          teams[home], teams[away]);
+            const Image image = makeState(
+                *profile, size, seed + static_cast<unsigned>(g % distinct),
+                teams[static_cast<std::size_t>(home)], teams[static_cast<std::size_t>(away)]);
             if (!writeFile(std::filesystem::path(dir) / name, image.bytes.data(),
                            image.bytes.size()))
                 return 1;

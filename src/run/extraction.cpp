@@ -12,21 +12,9 @@ namespace {
 // file to one allocation.
 constexpr std::size_t outputReserve = 16384;
 
-// An abbreviation as it can be shown: bytes other than printable ASCII as \xNN.
+// An abbreviation as it can be shown, in double quotes.
 std::string shown(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
-            out.push_back(c);
-        } else {
-            out += "\\x";
-            out.push_back(hex[u >> 4]);
-            out.push_back(hex[u & 0xF]);
-        }
-    }
-    return out + "\"";
+    return "\"" + escapedText(text) + "\"";
 }
 
 // "the file holds none of the game's data: it is 11 bytes long, and the
@@ -43,6 +31,22 @@ std::string noGameDataWarning(const SaveState& state) {
 
 }  // namespace
 
+std::string escapedText(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7F && c != '"' && c != '\\') {
+            out.push_back(c);
+        } else {
+            out += "\\x";
+            out.push_back(hex[u >> 4]);
+            out.push_back(hex[u & 0xF]);
+        }
+    }
+    return out;
+}
+
 Game readGame(const SaveState& state, std::string_view path,
               const std::optional<GameNumber>& given) {
     Game game;
@@ -52,20 +56,40 @@ Game readGame(const SaveState& state, std::string_view path,
     return game;
 }
 
+namespace {
+
+TeamInjuries injuriesOf(const SaveState& state, std::size_t team) {
+    const std::span<const GameByte> stretch(state.teams[team]);
+    return decodeInjuryFlags(ByteReader(stretch.subspan(injuryFlagsDistance, injuryFlagsSize)));
+}
+
+std::span<const GameByte> sideTableOf(const SaveState& state, std::size_t team) {
+    return std::span<const GameByte>(state.sideTables).subspan(team * sideTableSize, sideTableSize);
+}
+
+}  // namespace
+
+PlayerValues playerValues(const SaveState& state) {
+    PlayerValues values;
+    for (std::size_t t = 0; t < 2; ++t) {
+        values.rows[t] = teamRowValues(
+            std::span<const GameByte>(state.teams[t]).first(teamBlockSize), sideTableOf(state, t));
+        values.statuses[t] = injuriesOf(state, t).statuses;
+    }
+    return values;
+}
+
 PlayerFile renderPlayerFile(const SaveState& state, const Game& game) {
     PlayerFile file;
     file.bytes.reserve(outputReserve);
     std::string& out = file.bytes;
     const TeamAbbreviations& teams = game.teams;
-    const std::span<const GameByte> sideTables(state.sideTables);
     for (std::size_t t = 0; t < 2; ++t) {
         const std::span<const GameByte> stretch(state.teams[t]);
-        TeamInjuries injuries =
-            decodeInjuryFlags(ByteReader(stretch.subspan(injuryFlagsDistance, injuryFlagsSize)));
+        TeamInjuries injuries = injuriesOf(state, t);
         const RowContext row{t == 0 ? teams.team1 : teams.team2, t == 0 ? teams.team2 : teams.team1,
                              game.number.gameNumber};
-        writeTeamPlayerRows(stretch.first(teamBlockSize),
-                            sideTables.subspan(t * sideTableSize, sideTableSize), out, row,
+        writeTeamPlayerRows(stretch.first(teamBlockSize), sideTableOf(state, t), out, row,
                             injuries.statuses, file.totals[t]);
         file.injuryLists[t] = std::move(injuries.injuryList);
         if (t == 0) out += "\r\n";  // ends team 1's last row

@@ -12,6 +12,7 @@
 #include "input/save_state.h"
 #include "input/team_abbreviations.h"
 #include "run/game_number.h"
+#include "stats/injury_flags.h"
 #include "stats/player_rows.h"
 
 namespace quillorn {
@@ -38,6 +39,14 @@ struct PlayerFile {
 
 PlayerFile renderPlayerFile(const SaveState& state, const Game& game);
 
+// The player rows as values (the season book's reading): each team's 25 rows,
+// team 1's first, and its offensive players' statuses.
+struct PlayerValues {
+    std::array<std::array<RowValues, 25>, 2> rows;
+    std::array<std::array<PlayerStatus, offensivePlayerCount>, 2> statuses{};
+};
+PlayerValues playerValues(const SaveState& state);
+
 // The team file's bytes, with the totals and injury lists of playerFile, or
 // with zero totals and empty lists when the player file was skipped (nullptr).
 std::string renderTeamFile(const SaveState& state, const Game& game, const PlayerFile* playerFile);
@@ -49,6 +58,10 @@ std::string renderTeamFile(const SaveState& state, const Game& game, const Playe
 // at fixed offsets. The files are written all the same; these usually mean
 // the wrong emulator was chosen.
 std::vector<std::string> dataWarnings(const SaveState& state, const Game& game);
+
+// A text of the game as a message can show it: bytes other than printable
+// ASCII, a double quote and a backslash as \xNN.
+std::string escapedText(std::string_view text);
 
 // Whether an abbreviation is plain text: one to three letters, digits or spaces.
 bool isPlainAbbreviation(std::string_view abbreviation);

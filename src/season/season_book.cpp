@@ -15,49 +15,108 @@ TeamSeason& teamNamed(Season& season, const std::string& name) {
     return season.teams[it->second];
 }
 
-// A game met again with other rows: nothing of it counts from now on, and
-// what was counted of it must be taken back.
-AddResult refuse(Season& season, GameRecord& record, std::uint32_t otherInput) {
-    record.refused = true;
-    if (record.teamAdded || record.playerAdded) season.needsRecount = true;
-    return {Outcome::Disagrees, otherInput, 0};
+// result: 0 won, 1 lost, 2 tied; sign: 1 to add, -1 to take back out.
+void addStanding(TeamSeason& team, std::int64_t pointsFor, std::int64_t pointsAgainst, int result,
+                 int sign) {
+    team.games += sign;
+    team.wins += sign * (result == 0);
+    team.losses += sign * (result == 1);
+    team.ties += sign * (result == 2);
+    team.pointsFor += sign * pointsFor;
+    team.pointsAgainst += sign * pointsAgainst;
 }
 
-void addStanding(TeamSeason& team, const TeamRow& row) {
-    ++team.games;
-    team.wins += row.win;
-    team.losses += row.loss;
-    team.ties += row.tie;
-    team.pointsFor += row.pointsFor;
-    team.pointsAgainst += row.pointsAgainst;
+int otherResult(int result) {
+    return result == 2 ? 2 : 1 - result;
 }
 
-// What each column of each slot shows for a record past the end of the file.
-constexpr auto endedValues = [] {
-    std::array<std::array<std::int32_t, statCount>, slotCount> values{};
+// The filled columns of each slot (columnBit).
+constexpr auto filledColumns = [] {
+    std::array<std::uint32_t, slotCount> masks{};
     for (int slot = 0; slot < slotCount; ++slot) {
-        for (int i = 0; i < statCount; ++i)
-            values[static_cast<std::size_t>(slot)][static_cast<std::size_t>(i)] =
-                endedValue(slot, firstStatColumn + i);
+        for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
+            if (isFilledColumn(slot, column))
+                masks[static_cast<std::size_t>(slot)] |= columnBit(column);
+        }
     }
-    return values;
+    return masks;
 }();
 
-int addSlots(TeamSeason& team, const PlayerRow* rows) {
+// A number in the journal: zigzag, seven bits a byte.
+void putNumber(std::vector<std::uint8_t>& out, std::int64_t value) {
+    auto v = (static_cast<std::uint64_t>(value) << 1) ^ static_cast<std::uint64_t>(value >> 63);
+    while (v >= 0x80) {
+        out.push_back(static_cast<std::uint8_t>(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+
+std::int64_t takeNumber(const std::uint8_t*& in) {
+    std::uint64_t v = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *in++;
+        v |= std::uint64_t{byte & 0x7Fu} << shift;
+        if (byte < 0x80) break;
+    }
+    return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
+}
+
+// Adds a team's 25 rows and keeps in the journal what they added; the number
+// of values left out as past the end.
+int addSlots(TeamSeason& team, const PlayerRow* rows, std::vector<std::uint8_t>& journal) {
     int ended = 0;
     for (std::size_t slot = 0; slot < slotCount; ++slot) {
         const PlayerRow& row = rows[slot];
         SlotTotals& totals = team.slots[slot];
         ++totals.games;
         totals.gamesInjured += row.injured;
+        journal.push_back(row.injured);
         for (std::size_t i = 0; i < statCount; ++i) {
-            const std::int32_t value = row.stats[i];
-            const bool past = value == endedValues[slot][i];
+            const std::uint32_t bit = std::uint32_t{1} << i;
+            if ((filledColumns[slot] & bit) == 0) continue;
+            const bool past = (row.pastEnd & bit) != 0;
             ended += past;
-            totals.sums[i] += past ? 0 : value;
+            const std::int32_t value = past ? 0 : row.stats[i];
+            totals.sums[i] += value;
+            putNumber(journal, value);
         }
     }
     return ended;
+}
+
+// Takes a team's 25 rows back out, as the journal at in keeps them.
+void subtractSlots(TeamSeason& team, const std::uint8_t*& in) {
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
+        SlotTotals& totals = team.slots[slot];
+        --totals.games;
+        totals.gamesInjured -= *in++;
+        for (std::size_t i = 0; i < statCount; ++i) {
+            if ((filledColumns[slot] & (std::uint32_t{1} << i)) != 0)
+                totals.sums[i] -= takeNumber(in);
+        }
+    }
+}
+
+// A game met again with other rows: nothing of it counts from now on, and
+// what was counted of it is taken back out.
+AddResult refuse(Season& season, std::uint64_t key, GameRecord& record, std::uint32_t otherInput) {
+    record.refused = true;
+    const GameId id = gameIdOf(key);
+    if (record.teamAdded) {
+        addStanding(season.teams[season.teamIndex.at(id.team1)], record.score1, record.score2,
+                    record.result1, -1);
+        addStanding(season.teams[season.teamIndex.at(id.team2)], record.score2, record.score1,
+                    otherResult(record.result1), -1);
+        record.teamAdded = false;
+    }
+    if (record.playerAdded) {
+        const std::uint8_t* in = season.journal.data() + record.journal;
+        subtractSlots(season.teams[season.teamIndex.at(id.team1)], in);
+        subtractSlots(season.teams[season.teamIndex.at(id.team2)], in);
+        record.playerAdded = false;
+    }
+    return {Outcome::Disagrees, otherInput, 0};
 }
 
 }  // namespace
@@ -65,66 +124,56 @@ int addSlots(TeamSeason& team, const PlayerRow* rows) {
 AddResult addTeamGame(Season& season, const TeamGame& game, std::uint32_t input) {
     const TeamRow& first = game.rows[0];
     if (placeholders(first.team, first.opponent)) return {Outcome::Placeholders, 0, 0};
-    GameRecord& record = season.games[gameKey(first.game, first.team, first.opponent)];
-    if (season.recounting) {
-        if (record.refused || record.scoreMissing || record.teamAdded ||
-            record.teamInput != input || record.teamHash != game.hash)
-            return {Outcome::Skipped, 0, 0};
-    } else if (record.refused) {
-        return {Outcome::Refused, 0, 0};
-    } else if (record.hasTeam) {
+    const std::uint64_t key = gameKey(first.game, first.team, first.opponent);
+    GameRecord& record = season.games[key];
+    if (record.refused) return {Outcome::Refused, 0, 0};
+    if (record.hasTeam) {
         if (record.teamHash == game.hash) return {Outcome::Duplicate, record.teamInput, 0};
-        return refuse(season, record, record.teamInput);
-    } else {
-        record.hasTeam = true;
-        record.teamHash = game.hash;
-        record.teamInput = input;
-        if (first.pointsFor == missingScore || first.pointsAgainst == missingScore) {
-            record.scoreMissing = true;
-            return {Outcome::MissingScore, 0, 0};
-        }
+        return refuse(season, key, record, record.teamInput);
     }
+    record.hasTeam = true;
+    record.teamHash = game.hash;
+    record.teamInput = input;
+    if (first.pointsFor == missingScore || first.pointsAgainst == missingScore)
+        return {Outcome::MissingScore, 0, 0};
+    if (first.pointsFor == notBcdScore || first.pointsAgainst == notBcdScore)
+        return {Outcome::NotBcd, 0, 0};
     record.score1 = static_cast<std::int16_t>(first.pointsFor);
     record.score2 = static_cast<std::int16_t>(first.pointsAgainst);
+    record.result1 = first.win ? 0 : first.loss ? 1 : 2;
     record.teamAdded = true;
-    addStanding(teamNamed(season, first.team), first);
-    addStanding(teamNamed(season, game.rows[1].team), game.rows[1]);
+    teamNamed(season, first.team);
+    teamNamed(season, first.opponent);
+    addStanding(season.teams[season.teamIndex.at(first.team)], first.pointsFor, first.pointsAgainst,
+                record.result1, 1);
+    addStanding(season.teams[season.teamIndex.at(first.opponent)], first.pointsAgainst,
+                first.pointsFor, otherResult(record.result1), 1);
     return {Outcome::Counted, 0, 0};
 }
 
 AddResult addPlayerGame(Season& season, const PlayerGame& game, std::uint32_t input) {
     const PlayerRow& first = game.rows[0];
     if (placeholders(first.own, first.opp)) return {Outcome::Placeholders, 0, 0};
-    GameRecord& record = season.games[gameKey(first.game, first.own, first.opp)];
-    if (season.recounting) {
-        if (record.refused || record.playerAdded || record.playerInput != input ||
-            record.playerHash != game.hash)
-            return {Outcome::Skipped, 0, 0};
-    } else if (record.refused) {
-        return {Outcome::Refused, 0, 0};
-    } else if (record.hasPlayer) {
+    const std::uint64_t key = gameKey(first.game, first.own, first.opp);
+    GameRecord& record = season.games[key];
+    if (record.refused) return {Outcome::Refused, 0, 0};
+    if (record.hasPlayer) {
         if (record.playerHash == game.hash) return {Outcome::Duplicate, record.playerInput, 0};
-        return refuse(season, record, record.playerInput);
-    } else {
-        record.hasPlayer = true;
-        record.playerHash = game.hash;
-        record.playerInput = input;
+        return refuse(season, key, record, record.playerInput);
     }
+    record.hasPlayer = true;
+    record.playerHash = game.hash;
+    record.playerInput = input;
     record.playerAdded = true;
+    record.journal = season.journal.size();
+    teamNamed(season, first.own);
+    teamNamed(season, first.opp);
     AddResult result;
-    result.endedValues = addSlots(teamNamed(season, first.own), &game.rows[0]);
-    result.endedValues += addSlots(teamNamed(season, first.opp), &game.rows[slotCount]);
+    result.endedValues =
+        addSlots(season.teams[season.teamIndex.at(first.own)], &game.rows[0], season.journal);
+    result.endedValues += addSlots(season.teams[season.teamIndex.at(first.opp)],
+                                   &game.rows[slotCount], season.journal);
     return result;
-}
-
-void startRecount(Season& season) {
-    for (TeamSeason& team : season.teams) team = TeamSeason{std::move(team.name)};
-    for (auto& [key, record] : season.games) {
-        record.teamAdded = false;
-        record.playerAdded = false;
-    }
-    season.recounting = true;
-    season.needsRecount = false;
 }
 
 std::vector<std::size_t> standingsOrder(const Season& season) {
@@ -155,14 +204,18 @@ std::size_t countedGames(const Season& season) {
         [](const auto& entry) { return entry.second.teamAdded || entry.second.playerAdded; }));
 }
 
-std::vector<std::vector<ChartGame>> chartGames(const Season& season) {
+std::vector<std::uint64_t> resultKeys(const Season& season) {
     std::vector<std::uint64_t> keys;
     for (const auto& [key, record] : season.games) {
         if (record.teamAdded) keys.push_back(key);
     }
     std::sort(keys.begin(), keys.end());  // by game number, then the teams' names
+    return keys;
+}
+
+std::vector<std::vector<ChartGame>> chartGames(const Season& season) {
     std::vector<std::vector<ChartGame>> charts(season.teams.size());
-    for (const std::uint64_t key : keys) {
+    for (const std::uint64_t key : resultKeys(season)) {
         const GameRecord& record = season.games.at(key);
         const GameId id = gameIdOf(key);
         const std::size_t team1 = season.teamIndex.at(id.team1);
@@ -171,21 +224,6 @@ std::vector<std::vector<ChartGame>> chartGames(const Season& season) {
         charts[team2].push_back({id.game, id.team1, record.score2, record.score1});
     }
     return charts;
-}
-
-}  // namespace quillorn::season
-
-namespace quillorn::season {
-
-std::vector<std::uint32_t> countedInputs(const Season& season) {
-    std::vector<std::uint32_t> inputs;
-    for (const auto& [key, record] : season.games) {
-        if (record.teamAdded) inputs.push_back(record.teamInput);
-        if (record.playerAdded) inputs.push_back(record.playerInput);
-    }
-    std::sort(inputs.begin(), inputs.end());
-    inputs.erase(std::unique(inputs.begin(), inputs.end()), inputs.end());
-    return inputs;
 }
 
 }  // namespace quillorn::season

@@ -32,19 +32,22 @@ struct TeamSeason {
     std::array<SlotTotals, slotCount> slots{};
 };
 
-// What is kept of one game: its rows' hashes and where they came from.
+// What is kept of one game: its rows' hashes and where they came from, its
+// score, and where its player values lie in the season's journal (so that a
+// game refused after it was counted can be taken back out).
 struct GameRecord {
     std::uint64_t teamHash = 0;
     std::uint64_t playerHash = 0;
+    std::uint64_t journal = 0;    // the offset of its player values in Season::journal
     std::uint32_t teamInput = 0;  // index of the input that gave the rows
     std::uint32_t playerInput = 0;
     std::int16_t score1 = 0;  // team 1's and team 2's points, when counted
     std::int16_t score2 = 0;
-    bool hasTeam = false;  // team rows met (counted unless refused or scoreless)
+    std::uint8_t result1 = 0;  // team 1's result: 0 won, 1 lost, 2 tied
+    bool hasTeam = false;      // team rows met (counted unless refused or scoreless)
     bool hasPlayer = false;
-    bool scoreMissing = false;
     bool refused = false;    // two copies disagree: nothing of it is counted
-    bool teamAdded = false;  // added in this count
+    bool teamAdded = false;  // in the standings
     bool playerAdded = false;
 };
 
@@ -52,21 +55,19 @@ struct Season {
     std::vector<TeamSeason> teams;
     std::unordered_map<std::string, std::size_t> teamIndex;
     std::unordered_map<std::uint64_t, GameRecord> games;
-    // Set once a game counted before is refused: the totals must then be
-    // counted again from the inputs, taking each game from the input that
-    // first gave it and leaving refused games out.
-    bool needsRecount = false;
-    bool recounting = false;
+    // The player values of each counted game, packed: the filled columns of
+    // its 50 rows as variable-length numbers, then its injuries.
+    std::vector<std::uint8_t> journal;
 };
 
 enum class Outcome {
     Counted,
     Duplicate,     // the same rows met before: counted once
-    Disagrees,     // other copy differs; the game is refused
+    Disagrees,     // other copy differs; the game is refused (and taken back out)
     Refused,       // the game was refused before
     Placeholders,  // AAA and BBB: cannot be told from other games
     MissingScore,  // the save state ended before the scores: left out
-    Skipped,       // recounting: not this input's game
+    NotBcd,        // a total score byte that is not binary-coded decimal: left out
 };
 
 struct AddResult {
@@ -77,9 +78,6 @@ struct AddResult {
 
 AddResult addTeamGame(Season& season, const TeamGame& game, std::uint32_t input);
 AddResult addPlayerGame(Season& season, const PlayerGame& game, std::uint32_t input);
-
-// Clears the totals for the second count (see needsRecount).
-void startRecount(Season& season);
 
 // The teams in standings order: by win percentage (a tie counts half), then
 // point difference, then name; teams with no counted team rows come last.
@@ -100,11 +98,8 @@ struct ChartGame {
 // rows, in game-number order.
 std::vector<std::vector<ChartGame>> chartGames(const Season& season);
 
-}  // namespace quillorn::season
-
-namespace quillorn::season {
-
-// The inputs (by index) that gave rows counted in the season, in order.
-std::vector<std::uint32_t> countedInputs(const Season& season);
+// The keys of the games with counted team rows, in game-number order (then
+// team 1's name, then team 2's).
+std::vector<std::uint64_t> resultKeys(const Season& season);
 
 }  // namespace quillorn::season

@@ -80,10 +80,6 @@ struct BookMessage {
     std::int64_t count = 0;          // CutShort: rows read; PastTheEnd: values
     std::int64_t of = 0;             // CutShort: rows of a game
     std::string detail;              // see Problem
-    // NoGameData, Unreadable of a file whose first lines are rows: how many,
-    // of which kind, before the first line that is not one.
-    std::int64_t rowsBefore = 0;
-    RowKind rowKind = RowKind::None;
 };
 
 // One file of the book: its name in the output folder and its bytes.

@@ -39,17 +39,59 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
     return n;
 }
 
-std::string tag(std::string_view name, std::string_view text, std::string_view attributes = {}) {
-    std::string out;
-    out.reserve(2 * name.size() + text.size() + attributes.size() + 6);
-    out.append("<").append(name);
-    if (!attributes.empty()) out.append(" ").append(attributes);
-    out.append(">").append(text).append("</").append(name).append(">");
-    return out;
+// The code point of the valid UTF-8 sequence of n bytes at text[i].
+char32_t codePoint(std::string_view text, std::size_t i, std::size_t n) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    char32_t c = byte(i) & (0x7Fu >> n);
+    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (byte(i + k) & 0x3Fu);
+    return c;
 }
 
-std::string cell(std::int64_t value) {
-    return tag("td", std::to_string(value));
+// The invisible and bidirectional format characters, which a page must not
+// hold raw: they hide or reverse the text around them.
+bool isFormatCharacter(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+bool isNumber(std::string_view text) {
+    std::size_t i = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            digits = true;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+void appendField(std::string& out, std::string_view text) {
+    out += ',';
+    out += csvField(text);
+}
+
+// An element with text that is already HTML.
+void element(std::string& out, std::string_view name, std::string_view html,
+             std::string_view attributes = {}) {
+    out.append("<").append(name);
+    if (!attributes.empty()) out.append(" ").append(attributes);
+    out.append(">").append(html).append("</").append(name).append(">");
+}
+
+void numberCell(std::string& out, std::int64_t value) {
+    out += "<td>";
+    out += std::to_string(value);
+    out += "</td>";
+}
+
+// A name from the files, isolated so that its direction cannot run into the
+// text around it.
+std::string isolated(std::string_view name) {
+    return "<bdi>" + htmlText(name) + "</bdi>";
 }
 
 std::string signedText(std::int64_t value) {
@@ -58,26 +100,62 @@ std::string signedText(std::int64_t value) {
     return text;
 }
 
+// The win percentage as standings show it (".667", "1.000"), a tie half a win.
+std::string percentText(const TeamSeason& team) {
+    if (team.games == 0) return "&#8211;";
+    const std::int64_t rounded =
+        ((std::int64_t{2} * team.wins + team.ties) * 2000 / (std::int64_t{2} * team.games) + 1) / 2;
+    if (rounded >= 1000) return "1.000";
+    std::string digits = std::to_string(rounded);
+    return "." + std::string(3 - digits.size(), '0') + digits;
+}
+
+// The kinds of roster slot, each with the columns its rows fill.
+struct SlotKind {
+    std::string_view name;
+    int firstSlot;
+    int lastSlot;
+};
+constexpr SlotKind slotKinds[] = {{"Quarterbacks", 0, 1},
+                                  {"Backs, receivers and ends", 2, 11},
+                                  {"Defenders", 12, 22},
+                                  {"Kicker", 23, 23},
+                                  {"Punter", 24, 24}};
+
+std::string_view labelOf(std::span<const ColumnLabel> labels, int column) {
+    for (const ColumnLabel& label : labels) {
+        if (label.column == column) return label.label;
+    }
+    return {};
+}
+
 constexpr std::string_view style = R"(
 :root { color-scheme: light; --for: #1f6fb2; --against: #d9822b; --rule: #c8ccd2; }
 * { box-sizing: border-box; }
 body { font: 15px/1.45 system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; margin: 0 auto;
-       max-width: 72rem; padding: 1rem; color: #1d2126; background: #fff; }
+       max-width: 75rem; padding: 1rem; color: #1d2126; background: #fff; }
 h1 { font-size: 1.6rem; margin: 0 0 .25rem; }
 h2 { font-size: 1.25rem; margin: 1.75rem 0 .5rem; border-bottom: 2px solid var(--rule); }
 h3 { font-size: 1.05rem; margin: 1.25rem 0 .35rem; }
+h1, h2, h3, caption, figcaption { break-after: avoid; page-break-after: avoid; }
 .scroll { overflow-x: auto; -webkit-overflow-scrolling: touch; }
-table { border-collapse: collapse; font-variant-numeric: tabular-nums; }
+table { border-collapse: collapse; font-variant-numeric: tabular-nums; margin-bottom: .75rem; }
+caption { text-align: left; font-weight: 600; padding: .2rem 0; }
 th, td { padding: .25rem .5rem; text-align: right; border-bottom: 1px solid var(--rule);
          white-space: nowrap; }
-th[scope=row], thead th:first-child { text-align: left; }
-thead th { background: #eef1f4; position: sticky; top: 0; }
+th[scope=row], thead th:first-child, td.team { text-align: left; }
+thead th { background: #eef1f4; vertical-align: bottom; }
+thead th.label { white-space: normal; max-width: 6.5rem; overflow-wrap: anywhere; }
 tbody tr:nth-child(even) { background: #f7f8fa; }
 table.totals { font-size: .85rem; }
-.charts { display: grid; gap: 1rem; grid-template-columns: repeat(auto-fill, minmax(17rem, 1fr)); }
-figure { margin: 0; break-inside: avoid; }
+#results .won { font-weight: 700; }
+#results td.team.won::after { content: " \2713"; }
+.overview { display: flex; flex-wrap: wrap; column-gap: 2.5rem; align-items: flex-start; }
+.overview > section { min-width: 0; max-width: 100%; }
+.charts { display: flex; flex-wrap: wrap; gap: 1rem; }
+figure { margin: 0; break-inside: avoid; max-width: 100%; }
 figcaption { font-weight: 600; }
-svg { width: 100%; height: auto; display: block; }
+svg { display: block; }
 svg text { font-size: 9px; fill: #555; }
 svg .for { fill: var(--for); }
 svg .against { fill: var(--against); }
@@ -86,61 +164,209 @@ svg .axis { stroke: var(--rule); stroke-width: 1; }
 .key.for { background: var(--for); }
 .key.against { background: var(--against); }
 details ul { columns: 16rem; font-size: .85rem; }
-@media (max-width: 40rem) { body { padding: .5rem; font-size: 14px; } th, td { padding: .2rem .35rem; } }
+@media (max-width: 40rem) { body { padding: .5rem; font-size: 13px; } th, td { padding: .2rem .25rem; } }
 @media print {
   body { max-width: none; padding: 0; font-size: 9pt; }
+  th, td { padding: .15rem .3rem; }
   .scroll { overflow: visible; }
-  thead th { position: static; }
-  section, figure, table { break-inside: avoid; }
-  h2 { break-after: avoid; }
+  .team, figure, table { break-inside: avoid; page-break-inside: avoid; }
   .key, svg .for, svg .against, thead th { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 }
 )";
 
-// One team's bars, two for each game (points for, points against), on a
-// scale shared by every team.
-std::string chartSvg(const std::vector<ChartGame>& games, int scaleTop, std::string_view team) {
-    constexpr int left = 26, top = 6, plot = 110, bottom = 16, step = 22, bar = 8;
-    const int width = left + std::max<int>(1, static_cast<int>(games.size())) * step + 6;
-    const int height = top + plot + bottom;
-    const auto y = [&](int points) { return top + plot - points * plot / scaleTop; };
-    std::string svg = "<svg viewBox=\"0 0 " + std::to_string(width) + " " + std::to_string(height) +
-                      "\" role=\"img\" aria-label=\"Points for and against each game of " +
-                      std::string(team) + "\">";
+// The chart's measures: the same in every chart, so that a bar is as wide
+// and a point as tall in each.
+constexpr int chartLeft = 26, chartTop = 6, chartPlot = 100, chartBottom = 16, gameStep = 16,
+              barWidth = 6;
+// Game numbers under the bars, where a chart has no more games than this.
+constexpr std::size_t numberedGames = 60;
+
+// One team's chart: two bars for each game (points for, points against), in
+// game-number order, on the scale shared by every chart.
+void appendChart(std::string& out, const std::vector<ChartGame>& games, int scaleTop,
+                 std::string_view team) {
+    const int width = chartLeft + std::max<int>(1, static_cast<int>(games.size())) * gameStep + 6;
+    const int height = chartTop + chartPlot + chartBottom;
+    const int base = chartTop + chartPlot;
+    const auto tall = [&](int points) { return points * chartPlot / scaleTop; };
+    const std::string w = std::to_string(width), h = std::to_string(height);
+    out += "<svg width=\"" + w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+           "\" role=\"img\" aria-label=\"Points for and against in each game of " + htmlText(team) +
+           "\">";
     for (const int mark : {0, scaleTop / 2, scaleTop}) {
-        const std::string at = std::to_string(y(mark));
-        svg += "<line class=\"axis\" x1=\"" + std::to_string(left) + "\" x2=\"" +
-               std::to_string(width) + "\" y1=\"" + at + "\" y2=\"" + at + "\"/>";
-        svg += "<text x=\"" + std::to_string(left - 3) + "\" y=\"" + std::to_string(y(mark) + 3) +
+        const std::string at = std::to_string(base - tall(mark));
+        out += "<line class=\"axis\" x1=\"" + std::to_string(chartLeft) + "\" x2=\"" + w +
+               "\" y1=\"" + at + "\" y2=\"" + at + "\"/><text x=\"" +
+               std::to_string(chartLeft - 3) + "\" y=\"" + std::to_string(base - tall(mark) + 3) +
                "\" text-anchor=\"end\">" + std::to_string(mark) + "</text>";
     }
-    int x = left + 3;
-    for (const ChartGame& game : games) {
-        const std::string opponent = htmlText(game.opponent);
-        svg += "<g class=\"game\" data-game=\"" + std::to_string(game.game) +
-               "\" data-opponent=\"" + opponent + "\"><title>Game " + std::to_string(game.game) +
-               " against " + opponent + ": " + std::to_string(game.pointsFor) + " to " +
-               std::to_string(game.pointsAgainst) + "</title>";
-        const auto rect = [&](std::string_view kind, int bx, int points) {
-            svg += "<rect class=\"" + std::string(kind) + "\" x=\"" + std::to_string(bx) +
-                   "\" y=\"" + std::to_string(y(points)) + "\" width=\"" + std::to_string(bar) +
-                   "\" height=\"" + std::to_string(top + plot - y(points)) + "\"/>";
-        };
-        rect("for", x, game.pointsFor);
-        rect("against", x + bar, game.pointsAgainst);
-        svg += "<text x=\"" + std::to_string(x + bar) + "\" y=\"" +
-               std::to_string(top + plot + 11) + "\" text-anchor=\"middle\">" +
-               std::to_string(game.game) + "</text></g>";
-        x += step;
+    for (const std::string_view kind : {"for", "against"}) {
+        out += "<path class=\"" + std::string(kind) + "\" d=\"";
+        int x = chartLeft + 2 + (kind == "for" ? 0 : barWidth);
+        for (const ChartGame& game : games) {
+            const int points = kind == "for" ? game.pointsFor : game.pointsAgainst;
+            out += "M" + std::to_string(x) + " " + std::to_string(base) + "v-" +
+                   std::to_string(tall(points)) + "h" + std::to_string(barWidth) + "V" +
+                   std::to_string(base) + "z";
+            x += gameStep;
+        }
+        out += "\"/>";
     }
-    return svg + "</svg>";
+    if (games.size() <= numberedGames) {
+        int x = chartLeft + 2 + barWidth;
+        for (const ChartGame& game : games) {
+            out += "<text x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(base + 11) +
+                   "\" text-anchor=\"middle\">" + std::to_string(game.game) + "</text>";
+            x += gameStep;
+        }
+    }
+    out += "</svg>";
+}
+
+void appendStandings(std::string& out, const Season& season,
+                     const std::vector<std::size_t>& order) {
+    out +=
+        "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll\"><table "
+        "class=\"standings\"><thead><tr><th scope=\"col\">Team</th>"
+        "<th scope=\"col\"><abbr title=\"Games played\">GP</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Won\">W</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Lost\">L</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Tied\">T</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Win percentage, a tie half a win\">Pct</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Points for\">PF</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Points against\">PA</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Point difference\">Diff</abbr></th></tr></thead><tbody>\n";
+    for (const std::size_t i : order) {
+        const TeamSeason& team = season.teams[i];
+        out += "<tr data-team=\"" + htmlText(team.name) + "\">";
+        element(out, "th", isolated(team.name), "scope=\"row\"");
+        for (const std::int64_t v : {std::int64_t{team.games}, std::int64_t{team.wins},
+                                     std::int64_t{team.losses}, std::int64_t{team.ties}})
+            numberCell(out, v);
+        element(out, "td", percentText(team));
+        numberCell(out, team.pointsFor);
+        numberCell(out, team.pointsAgainst);
+        element(out, "td", signedText(team.pointsFor - team.pointsAgainst));
+        out += "</tr>\n";
+    }
+    out += "</tbody></table></div>\n</section>\n";
+}
+
+void appendResults(std::string& out, const Season& season) {
+    out +=
+        "<section id=\"results\">\n<h2>Results</h2>\n<div class=\"scroll\"><table "
+        "class=\"results\"><thead><tr><th scope=\"col\">Game</th><th scope=\"col\">Team 1</th>"
+        "<th scope=\"col\">Points</th><th scope=\"col\">Team 2</th><th scope=\"col\">Points</th>"
+        "</tr></thead><tbody>\n";
+    for (const std::uint64_t key : resultKeys(season)) {
+        const GameRecord& record = season.games.at(key);
+        const GameId id = gameIdOf(key);
+        const int won = record.result1 == 0 ? 1 : record.result1 == 1 ? 2 : 0;
+        out += "<tr data-game=\"" + std::to_string(id.game) + "\"" +
+               (won == 0 ? " class=\"tie\"" : "") + ">";
+        numberCell(out, id.game);
+        const auto side = [&](const std::string& name, int points, bool winner) {
+            const std::string_view mark = winner ? " won\"" : "\"";
+            out += "<td class=\"team" + std::string(mark) + ">" + isolated(name) + "</td><td" +
+                   (winner ? " class=\"won\"" : "") + ">" + std::to_string(points) + "</td>";
+        };
+        side(id.team1, record.score1, won == 1);
+        side(id.team2, record.score2, won == 2);
+        out += "</tr>\n";
+    }
+    out += "</tbody></table></div>\n</section>\n";
+}
+
+void appendCharts(std::string& out, const Season& season, const std::vector<std::size_t>& order) {
+    const std::vector<std::vector<ChartGame>> charts = chartGames(season);
+    int scaleTop = 10;
+    for (const auto& chart : charts) {
+        for (const ChartGame& g : chart)
+            scaleTop = std::max({scaleTop, g.pointsFor, g.pointsAgainst});
+    }
+    scaleTop = (scaleTop + 9) / 10 * 10;  // a round number, halved for the middle line
+    out +=
+        "<section id=\"charts\">\n<h2>Points per game</h2>\n<p class=\"legend\"><span "
+        "class=\"key for\"></span> points for &nbsp; <span class=\"key against\"></span> points "
+        "against, game by game in game-number order, every chart on one scale (0 to " +
+        std::to_string(scaleTop) + " points)</p>\n<div class=\"charts\">\n";
+    for (const std::size_t i : order) {
+        const std::string& name = season.teams[i].name;
+        out += "<figure class=\"chart\" data-team=\"" + htmlText(name) + "\" data-scale=\"" +
+               std::to_string(scaleTop) + "\" data-games=\"";
+        for (std::size_t g = 0; g < charts[i].size(); ++g)
+            out += (g ? " " : "") + std::to_string(charts[i][g].game);
+        out += "\">";
+        element(out, "figcaption", isolated(name));
+        out += "<div class=\"scroll\">";
+        appendChart(out, charts[i], scaleTop, name);
+        out += "</div></figure>\n";
+    }
+    out += "</div>\n</section>\n";
+}
+
+void appendTotals(std::string& out, const Season& season, const std::vector<std::size_t>& order,
+                  std::span<const ColumnLabel> labels) {
+    out +=
+        "<section id=\"totals\">\n<h2>Season totals</h2>\n<p>Each slot's games, the sum of each "
+        "statistics column its rows fill (by the player file's column number, or its label) and "
+        "the games it was injured.</p>\n";
+    // Each kind's table head, the same for every team.
+    std::vector<std::string> heads;
+    for (const SlotKind& kind : slotKinds) {
+        std::string head = "<thead><tr><th scope=\"col\">Slot</th><th scope=\"col\">GP</th>";
+        for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
+            if (!isFilledColumn(kind.firstSlot, column)) continue;
+            const std::string_view label = labelOf(labels, column);
+            if (label.empty())
+                head += "<th scope=\"col\">" + std::to_string(column) + "</th>";
+            else
+                head += "<th scope=\"col\" class=\"label\" title=\"column " +
+                        std::to_string(column) + "\">" + htmlText(label) + "</th>";
+        }
+        if (kind.firstSlot < 12) head += "<th scope=\"col\">Injured</th>";
+        heads.push_back(head + "</tr></thead>");
+    }
+    for (const std::size_t i : order) {
+        const TeamSeason& team = season.teams[i];
+        out += "<section class=\"team\" data-team=\"" + htmlText(team.name) + "\">";
+        element(out, "h3", isolated(team.name));
+        out += "\n";
+        for (std::size_t k = 0; k < std::size(slotKinds); ++k) {
+            const SlotKind& kind = slotKinds[k];
+            out += "<div class=\"scroll\"><table class=\"totals\" data-kind=\"" +
+                   std::to_string(k) + "\"><caption>" + std::string(kind.name) + "</caption>" +
+                   heads[k] + "<tbody>\n";
+            for (int slot = kind.firstSlot; slot <= kind.lastSlot; ++slot) {
+                const SlotTotals& totals = team.slots[static_cast<std::size_t>(slot)];
+                out += "<tr>";
+                element(out, "th", slotLabels[static_cast<std::size_t>(slot)], "scope=\"row\"");
+                numberCell(out, totals.games);
+                for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
+                    if (isFilledColumn(kind.firstSlot, column))
+                        numberCell(out,
+                                   totals.sums[static_cast<std::size_t>(column - firstStatColumn)]);
+                }
+                if (kind.firstSlot < 12) numberCell(out, totals.gamesInjured);
+                out += "</tr>\n";
+            }
+            out += "</tbody></table></div>\n";
+        }
+        out += "</section>\n";
+    }
+    out += "</section>\n";
 }
 
 }  // namespace
 
 std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
+    const bool formula =
+        !text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+        !isNumber(text);
+    if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = formula ? "\"'" : "\"";
     for (const char c : text) {
         if (c == '"') quoted += '"';
         quoted += c;
@@ -163,22 +389,47 @@ std::string standingsCsv(const Season& season) {
     return out;
 }
 
-std::string playersCsv(const Season& season) {
+std::string playersCsv(const Season& season, const Report& report) {
     std::string out = "team,slot,games";
-    for (int column = firstStatColumn; column <= lastStatColumn; ++column)
-        appendNumber(out, column);
+    for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
+        const std::string_view label = labelOf(report.labels, column);
+        if (label.empty())
+            appendNumber(out, column);
+        else
+            appendField(out, label);
+    }
     out += ",games_injured\r\n";
     for (const std::size_t i : standingsOrder(season)) {
         const TeamSeason& team = season.teams[i];
         const std::string name = csvField(team.name);
         for (int slot = 0; slot < slotCount; ++slot) {
             const SlotTotals& totals = team.slots[static_cast<std::size_t>(slot)];
-            out += name + "," + std::string(slotLabels[static_cast<std::size_t>(slot)]);
+            out += name;
+            out += ',';
+            out += slotLabels[static_cast<std::size_t>(slot)];
             appendNumber(out, totals.games);
             for (const std::int64_t sum : totals.sums) appendNumber(out, sum);
             appendNumber(out, totals.gamesInjured);
             out += crlf;
         }
+    }
+    return out;
+}
+
+std::string gamesCsv(const Season& season) {
+    const std::vector<std::uint64_t> keys = resultKeys(season);
+    std::string out;
+    out.reserve(64 + keys.size() * 24);
+    out += "game,team_1,points_1,team_2,points_2\r\n";
+    for (const std::uint64_t key : keys) {
+        const GameRecord& record = season.games.at(key);
+        const GameId id = gameIdOf(key);
+        out += std::to_string(id.game);
+        appendField(out, id.team1);
+        appendNumber(out, record.score1);
+        appendField(out, id.team2);
+        appendNumber(out, record.score2);
+        out += crlf;
     }
     return out;
 }
@@ -212,7 +463,15 @@ std::string htmlText(std::string_view text) {
         } else if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (const std::size_t n = utf8Length(text, i); n > 0) {
-            out.append(text.substr(i, n));
+            const char32_t point = codePoint(text, i, n);
+            if (isFormatCharacter(point)) {
+                static constexpr char hex[] = "0123456789ABCDEF";
+                out += "&lt;U+";
+                for (int shift = 12; shift >= 0; shift -= 4) out += hex[point >> shift & 0xF];
+                out += "&gt;";
+            } else {
+                out.append(text.substr(i, n));
+            }
             i += n - 1;
         } else {
             out += "&#" + std::to_string(c) + ";";
@@ -221,81 +480,38 @@ std::string htmlText(std::string_view text) {
     return out;
 }
 
-std::string seasonPage(const Season& season, std::span<const std::string_view> files) {
+std::string_view baseName(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string seasonPage(const Season& season, const Report& report) {
     const std::vector<std::size_t> order = standingsOrder(season);
-    const std::vector<std::vector<ChartGame>> charts = chartGames(season);
     const std::size_t games = countedGames(season);
-    int scaleTop = 10;
-    for (const auto& chart : charts) {
-        for (const ChartGame& g : chart)
-            scaleTop = std::max({scaleTop, g.pointsFor, g.pointsAgainst});
-    }
-    scaleTop = (scaleTop + 9) / 10 * 10;  // a round number, halved for the middle line
-
-    std::string page =
+    std::string page;
+    // Room for all of it at once: the results and the charts grow with the
+    // games, the file list with the inputs.
+    page.reserve(16384 + order.size() * 6000 + games * 160 + report.files.size() * 48);
+    const std::string title = htmlText(report.title);
+    page +=
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-        "<title>Season book</title>\n<style>" +
-        std::string(style) + "</style>\n</head>\n<body>\n<header>\n<h1>Season book</h1>\n";
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+        title + "</title>\n<style>";
+    page += style;
+    page += "</style>\n</head>\n<body>\n<header>\n<h1>" + title + "</h1>\n";
     page += "<p id=\"summary\">" + std::to_string(games) + (games == 1 ? " game" : " games") +
-            " counted, from " + std::to_string(files.size()) +
-            (files.size() == 1 ? " file" : " files") + ".</p>\n";
+            " counted, from " + std::to_string(report.files.size()) +
+            (report.files.size() == 1 ? " file" : " files") + ".</p>\n";
     page += "<details id=\"files\"><summary>The files</summary><ul>";
-    for (const std::string_view file : files) page += tag("li", htmlText(file));
+    for (const std::string_view file : report.files) element(page, "li", isolated(baseName(file)));
     page += "</ul></details>\n</header>\n";
-
-    page +=
-        "<section>\n<h2>Standings</h2>\n<div class=\"scroll\"><table id=\"standings\">"
-        "<thead><tr><th scope=\"col\">Team</th><th scope=\"col\">Games</th>"
-        "<th scope=\"col\">Won</th><th scope=\"col\">Lost</th><th scope=\"col\">Tied</th>"
-        "<th scope=\"col\">Points for</th><th scope=\"col\">Points against</th>"
-        "<th scope=\"col\">Difference</th></tr></thead><tbody>\n";
-    for (const std::size_t i : order) {
-        const TeamSeason& team = season.teams[i];
-        const std::string name = htmlText(team.name);
-        page += "<tr data-team=\"" + name + "\">" + tag("th", name, "scope=\"row\"") +
-                cell(team.games) + cell(team.wins) + cell(team.losses) + cell(team.ties) +
-                cell(team.pointsFor) + cell(team.pointsAgainst) +
-                tag("td", signedText(team.pointsFor - team.pointsAgainst)) + "</tr>\n";
-    }
-    page += "</tbody></table></div>\n</section>\n";
-
-    page +=
-        "<section>\n<h2>Points per game</h2>\n<p class=\"legend\"><span class=\"key for\">"
-        "</span> points for &nbsp; <span class=\"key against\"></span> points against, "
-        "game by game in game-number order</p>\n<div class=\"charts\">\n";
-    for (const std::size_t i : order) {
-        const std::string name = htmlText(season.teams[i].name);
-        page += "<figure class=\"chart\" data-team=\"" + name + "\">" + tag("figcaption", name) +
-                chartSvg(charts[i], scaleTop, name) + "</figure>\n";
-    }
-    page += "</div>\n</section>\n";
-
-    page +=
-        "<section>\n<h2>Season totals</h2>\n<p>Each slot's games, the sum of each "
-        "statistics column of the player file (by its column number) and the games it was "
-        "injured.</p>\n";
-    std::string head = "<thead><tr><th scope=\"col\">Slot</th><th scope=\"col\">Games</th>";
-    for (int column = firstStatColumn; column <= lastStatColumn; ++column)
-        head += "<th scope=\"col\">" + std::to_string(column) + "</th>";
-    head += "<th scope=\"col\">Injured</th></tr></thead>";
-    for (const std::size_t i : order) {
-        const TeamSeason& team = season.teams[i];
-        const std::string name = htmlText(team.name);
-        page += tag("h3", name) + "\n<div class=\"scroll\"><table class=\"totals\" data-team=\"" +
-                name + "\">" + head + "<tbody>\n";
-        for (int slot = 0; slot < slotCount; ++slot) {
-            const SlotTotals& totals = team.slots[static_cast<std::size_t>(slot)];
-            page += "<tr>" +
-                    tag("th", std::string(slotLabels[static_cast<std::size_t>(slot)]),
-                        "scope=\"row\"") +
-                    cell(totals.games);
-            for (const std::int64_t sum : totals.sums) page += cell(sum);
-            page += cell(totals.gamesInjured) + "</tr>\n";
-        }
-        page += "</tbody></table></div>\n";
-    }
-    page += "</section>\n</body>\n</html>\n";
+    page += "<div class=\"overview\">\n";
+    appendStandings(page, season, order);
+    appendResults(page, season);
+    page += "</div>\n";
+    appendCharts(page, season, order);
+    appendTotals(page, season, order, report.labels);
+    page += "</body>\n</html>\n";
     return page;
 }
 

@@ -1,4 +1,5 @@
-// What the season book writes: two plain CSV files and one page.
+// What the season book writes: four plain CSV files' worth of text and one
+// page, each made from the season as counted.
 #pragma once
 
 #include <span>
@@ -6,26 +7,45 @@
 #include <string_view>
 
 #include "season/season_book.h"
+#include "season/season_core.h"
 
 namespace quillorn::season {
 
+// What the files take besides the season: the page's title, the columns'
+// labels and the inputs given (shown by their base names).
+struct Report {
+    std::string_view title = "Season book";
+    std::span<const ColumnLabel> labels;
+    std::span<const std::string_view> files;
+};
+
 // One CSV field: as it is, or in double quotes (doubled inside) when it holds
-// a ",", a double quote, a CR or an LF.
+// a ",", a double quote, a CR or an LF. A text that a spreadsheet would take
+// for a formula (it begins with "=", "+", "-", "@", a tab or a CR and is no
+// number) is written quoted after a "'", as OWASP advises for CSV files.
 std::string csvField(std::string_view text);
 
-// standings.csv and players.csv: a header and one record per line, every
-// record (the last too) ended by CR LF.
+// standings.csv, players.csv and games.csv: a header and one record per line,
+// every record (the last too) ended by CR LF. players.csv's header names a
+// labelled column by its label.
 std::string standingsCsv(const Season& season);
-std::string playersCsv(const Season& season);
+std::string playersCsv(const Season& season, const Report& report = {});
+std::string gamesCsv(const Season& season);
 
-// Text for HTML: the five markup characters as entities; valid UTF-8 kept;
-// every other byte of 0x80 or more as the Latin-1 character it is, and
-// control bytes as their visible pictures (U+2400 onwards).
+// Text for HTML: the five markup characters as entities; valid UTF-8 kept,
+// but for the invisible and bidirectional format characters (U+200B-U+200F,
+// U+202A-U+202E, U+2066-U+2069, U+FEFF), shown as "<U+202E>"; every other
+// byte of 0x80 or more as the Latin-1 character it is, and control bytes as
+// their visible pictures (U+2400 onwards).
 std::string htmlText(std::string_view text);
 
-// season.html, self-contained: the standings, a chart of each team's points
-// per game, each team's season totals, and how many games it counts from
-// which of the files.
-std::string seasonPage(const Season& season, std::span<const std::string_view> files);
+// The base name of a path: what follows its last "/" (or "\").
+std::string_view baseName(std::string_view path);
+
+// season.html, self-contained and without script: the title, how many games
+// it counts from how many files (listed by base name), the standings, the
+// results of every game, a chart of each team's points per game (all on one
+// scale), and each team's season totals in one table per kind of slot.
+std::string seasonPage(const Season& season, const Report& report = {});
 
 }  // namespace quillorn::season

@@ -56,12 +56,12 @@ int slotOf(std::string_view label) {
     return -1;
 }
 
-// A score byte as "%X" writes it: 0 to FF, or FFFFFFFF for one past the end.
-std::optional<std::int64_t> scoreByte(std::string_view text) {
-    if (text == "FFFFFFFF") return missingScore;
+// A score byte as "%X" writes it: 0 to FF, or FFFFFFFF (-1) for one past the end.
+std::optional<int> scoreByte(std::string_view text) {
+    if (text == "FFFFFFFF") return -1;
     if (text.empty() || text.size() > 2 || (text.size() > 1 && text.front() == '0'))
         return std::nullopt;
-    std::int64_t value = 0;
+    int value = 0;
     for (const char c : text) {
         const bool digit = c >= '0' && c <= '9';
         if (!digit && !(c >= 'A' && c <= 'F')) return std::nullopt;
@@ -116,20 +116,30 @@ bool flag(std::string_view text, bool& value) {
 
 }  // namespace
 
-bool isFilledColumn(int slot, int column) {
-    if (slot < 2) return (column >= 3 && column <= 7) || (column >= 17 && column <= 19);
-    if (slot < 12) return column >= 8 && column <= 19;
-    if (slot < 23) return column >= 20 && column <= 24;
-    if (slot == 23) return column >= 25 && column <= 28;
-    return column == 29 || column == 30;
+std::int64_t pointsOfScore(int byte) {
+    if (byte < 0) return missingScore;
+    const std::optional<int> points = bcdPoints(byte);
+    return points ? *points : notBcdScore;
+}
+
+std::uint32_t pastEndOf(const PlayerRow& row) {
+    std::uint32_t bytes = 0, words = 0;
+    for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
+        const std::int32_t value = row.stats[static_cast<std::size_t>(column - firstStatColumn)];
+        if (!isFilledColumn(row.slot, column)) continue;
+        if (isWordColumn(row.slot, column)) {
+            if (value == -257) words |= columnBit(column);
+        } else if (value == -1) {
+            bytes |= columnBit(column);
+        }
+    }
+    return bytes != 0 ? bytes | words : 0;
 }
 
 bool allPastTheEnd(const PlayerGame& game) {
     for (const PlayerRow& row : game.rows) {
         for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
-            if (isFilledColumn(row.slot, column) &&
-                row.stats[static_cast<std::size_t>(column - firstStatColumn)] !=
-                    endedValue(row.slot, column))
+            if (isFilledColumn(row.slot, column) && (row.pastEnd & columnBit(column)) == 0)
                 return false;
         }
     }
@@ -176,6 +186,7 @@ bool readPlayerRow(std::string_view line, std::string_view own, std::string_view
     if (!ok && !row.injured) return false;
     if (row.own != own) row.own = own;
     if (row.opp != opp) row.opp = opp;
+    row.pastEnd = pastEndOf(row);
     return true;
 }
 
@@ -209,11 +220,12 @@ std::optional<TeamRow> parseTeamRow(std::string_view line, std::string_view team
     }
     for (int column = 9; column <= 18; ++column) {
         if (!nextField(rest, field)) return std::nullopt;
-        const std::optional<std::int64_t> score = scoreByte(field);
+        const std::optional<int> score = scoreByte(field);
         if (!score) return std::nullopt;
-        if (column == 17) row.pointsFor = *score;
-        if (column == 18) row.pointsAgainst = *score;
+        if (column >= 17) row.scoreBytes[static_cast<std::size_t>(column - 17)] = *score;
     }
+    row.pointsFor = pointsOfScore(row.scoreBytes[0]);
+    row.pointsAgainst = pointsOfScore(row.scoreBytes[1]);
     std::string_view w, l, t;
     if (!nextField(rest, w) || !nextField(rest, l) || !nextField(rest, t) || !flag(w, row.win) ||
         !flag(l, row.loss) || !flag(t, row.tie) || row.win + row.loss + row.tie != 1)
@@ -282,6 +294,16 @@ std::string rowsSoFar(int count, int of, int game, std::string_view team1, std::
 }
 
 }  // namespace
+
+std::uint64_t hashOfLines(std::string_view bytes) {
+    std::uint64_t hash = gameHashSeed;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = bytes.find("\r\n", start);
+        hash = hashLine(hash, bytes.substr(start, end - start));
+        if (end == std::string_view::npos) return hash;
+        start = end + 2;
+    }
+}
 
 FeedResult feedPlayerRow(PlayerGame& game, PlayerRow row, std::string_view line) {
     FeedResult result;

@@ -38,9 +38,20 @@ constexpr std::int32_t endedValue(int slot, int column) {
     return isWordColumn(slot, column) ? -257 : -1;
 }
 
+// The bit of a statistics column in a row's pastEnd.
+constexpr std::uint32_t columnBit(int column) {
+    return std::uint32_t{1} << (column - firstStatColumn);
+}
+
 // Whether a slot's row fills a statistics column from its record (the others
 // hold a literal 0).
-bool isFilledColumn(int slot, int column);
+constexpr bool isFilledColumn(int slot, int column) {
+    if (slot < 2) return (column >= 3 && column <= 7) || (column >= 17 && column <= 19);
+    if (slot < 12) return column >= 8 && column <= 19;
+    if (slot < 23) return column >= 20 && column <= 24;
+    if (slot == 23) return column >= 25 && column <= 28;
+    return column == 29 || column == 30;
+}
 
 struct PlayerRow {
     std::string own;  // columns 31 and 32
@@ -48,21 +59,43 @@ struct PlayerRow {
     int slot = 0;                                 // index into slotLabels
     int game = 0;                                 // column 2
     std::array<std::int32_t, statCount> stats{};  // columns 3 to 30
-    bool injured = false;                         // column 33 says INJURED
+    // The columns whose values lie past the end of the save state (columnBit):
+    // from a save state, where their bytes do; from a row, by pastEndOf.
+    std::uint32_t pastEnd = 0;
+    bool injured = false;  // column 33 says INJURED
 };
+
+// Which values of a row read back from a file lie past the end of its save
+// state: a -1 in a one-byte column, and a -257 in a two-byte column only in a
+// row that also holds such a -1 (the state ended in or before this record;
+// any other -257 is the real value of the bytes FD FE).
+std::uint32_t pastEndOf(const PlayerRow& row);
 
 // Columns 17 and 18 when the save state ended before the score bytes.
 inline constexpr std::int64_t missingScore = -1;
+// Columns 17 and 18 when the byte is not binary-coded decimal ("1E").
+inline constexpr std::int64_t notBcdScore = -2;
+
+// The points a score byte shows: the game keeps scores in binary-coded
+// decimal (0x24 is 24 points), so the team file's "%X" text of the byte reads
+// as the decimal it shows. Nothing for a byte with a digit past 9.
+constexpr std::optional<int> bcdPoints(int byte) {
+    if (byte < 0 || byte > 0xFF || (byte >> 4) > 9 || (byte & 0xF) > 9) return std::nullopt;
+    return (byte >> 4) * 10 + (byte & 0xF);
+}
+// Columns 17 and 18 of a score byte (-1: missing): its points, missingScore or notBcdScore.
+std::int64_t pointsOfScore(int byte);
 
 struct TeamRow {
     std::string team;                // column 1
     std::string opponent;            // column 22
     int game = 0;                    // column 2
-    std::int64_t pointsFor = 0;      // column 17, or missingScore
-    std::int64_t pointsAgainst = 0;  // column 18, or missingScore
+    std::int64_t pointsFor = 0;      // column 17 in points, or missingScore or notBcdScore
+    std::int64_t pointsAgainst = 0;  // column 18, the same
     bool win = false;                // columns 19 to 21
     bool loss = false;
     bool tie = false;
+    std::array<int, 2> scoreBytes{};  // the bytes of columns 17 and 18 (-1: missing)
 };
 
 // A row as Quillorn writes it, or nothing. These take the team names from the
@@ -110,6 +143,13 @@ struct TeamGame {
 // Whether every value the game's rows read lies past the end of the save
 // state: a file that holds none of the game.
 bool allPastTheEnd(const PlayerGame& game);
+
+// The game hash of lines, one after the other, as a game fed line by line
+// gets it: the same rows give the same hash, from a save state or a file.
+std::uint64_t hashOfLines(std::string_view bytes);  // lines ended by CR LF, the last not
+
+// The longest line a row can be; a longer one is no row.
+inline constexpr std::size_t longestRow = 512;
 
 // Whether text is an injury list as the team file writes it: "NONE", empty
 // (no player file), or offensive slot labels joined by "/".

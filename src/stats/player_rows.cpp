@@ -110,7 +110,53 @@ RowWords writeRow(ByteReader& reader, std::string& out, std::string_view label,
 constexpr std::array<std::string_view, 11> defenderLabels = {
     "DL1", "DL2", "DL3", "LB1", "LB2", "LB3", "LB4", "DB1", "DB2", "DB3", "DB4"};
 
+// One row's values by its table, at run time: the season book's reading.
+RowValues rowValues(const char (&table)[playerColumnCount + 1], ByteReader& reader, int side) {
+    RowValues values;
+    constexpr std::size_t first = 3;  // the first statistics column
+    for (std::size_t column = first; column < first + rowStatCount; ++column) {
+        const std::uint32_t bit = std::uint32_t{1} << (column - first);
+        std::int32_t& value = values.stats[column - first];
+        switch (table[column - 1]) {
+            case 'b':
+                value = reader.readByte();
+                if (value < 0) values.pastEnd |= bit;
+                break;
+            case 'w': {
+                const int lo = reader.readByte();
+                const int hi = reader.readByte();
+                value = decodeStatWord(lo, hi);
+                if (lo < 0 || hi < 0) values.pastEnd |= bit;
+                break;
+            }
+            case 's':
+                value = side;
+                if (side < 0) values.pastEnd |= bit;
+                break;
+            default:
+                value = 0;
+        }
+    }
+    return values;
+}
+
 }  // namespace
+
+std::array<RowValues, 25> teamRowValues(std::span<const GameByte> block,
+                                        std::span<const GameByte> sideTable) {
+    std::array<RowValues, 25> rows;
+    ByteReader reader(block);
+    ByteReader sides(sideTable);
+    std::size_t at = 0;
+    for (int i = 0; i < 2; ++i) rows[at++] = rowValues(quarterbackRow, reader, 0);
+    for (std::size_t i = 2; i < offensivePlayerCount; ++i)
+        rows[at++] = rowValues(skillRow, reader, 0);
+    for (std::size_t i = 0; i < defenderLabels.size(); ++i)
+        rows[at++] = rowValues(defenderRow, reader, sides.readByte());
+    rows[at++] = rowValues(kickerRow, reader, 0);
+    rows[at++] = rowValues(punterRow, reader, 0);
+    return rows;
+}
 
 void writeQbRow(ByteReader& reader, std::string& out, std::string_view label, const RowContext& row,
                 PlayerStatus status, TeamTotals& totals) {

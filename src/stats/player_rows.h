@@ -45,4 +45,17 @@ void writeTeamPlayerRows(std::span<const GameByte> block, std::span<const GameBy
                          const std::array<PlayerStatus, offensivePlayerCount>& statuses,
                          TeamTotals& totals);
 
+// One row's statistics columns 3 to 30 as values, read as the row's table
+// reads them, with a bit (column - 3) set in pastEnd for each value whose
+// bytes lie past the end of the file (a byte read -1).
+inline constexpr std::size_t rowStatCount = 28;
+struct RowValues {
+    std::array<std::int32_t, rowStatCount> stats{};
+    std::uint32_t pastEnd = 0;
+};
+
+// The values of all 25 rows of one team, as writeTeamPlayerRows writes them.
+std::array<RowValues, 25> teamRowValues(std::span<const GameByte> block,
+                                        std::span<const GameByte> sideTable);
+
 }  // namespace quillorn

@@ -1,82 +1,162 @@
 #!/usr/bin/env python3
-"""Checks the season page as a browser rendered it (its DOM, from
-chromium --dump-dom) against the season's standings.csv.
+"""Checks the season page as headless Chromium lays it out.
 
-    check_page.py DOM_FILE STANDINGS_CSV GAMES
+    check_page.py CHROMIUM CHROMEDRIVER PROFILE_DIR PAGE STANDINGS_CSV GAMES_CSV INPUTS TITLE
 
-The standings table must list every team of standings.csv in its order; each
-team's chart must have one mark (g.game) per game the team played, in
-game-number order; the marks of all charts together are two per game (one in
-each team's chart); the page must say how many games it counts.
+Against the season's own standings.csv and games.csv: the title; the
+sections; the standings in order, fitting a 390-pixel phone; the result of
+every game with its winner marked; one chart per team with a mark per game
+in game-number order, every chart drawn on one scale; the season totals, one
+table per kind of slot, none wider than a 1200-pixel screen or a printed
+page, headings kept with what follows them in print; the labels; the inputs
+by base name, and their count; no raw bidirectional control in the text.
 """
 import sys
-from html.parser import HTMLParser
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+problems = []
 
 
-class Page(HTMLParser):
-    def __init__(self):
-        super().__init__()
-        self.standings = []  # data-team of each row of table#standings
-        self.charts = {}  # team -> game numbers of its marks
-        self.summary = ""
-        self.in_standings = False
-        self.in_summary = False
-        self.chart = None
+def check(ok, what):
+    if not ok:
+        problems.append(what)
 
-    def handle_starttag(self, tag, attrs):
-        a = dict(attrs)
-        if tag == "table" and a.get("id") == "standings":
-            self.in_standings = True
-        elif tag == "tr" and self.in_standings and "data-team" in a:
-            self.standings.append(a["data-team"])
-        elif tag == "figure" and "chart" in a.get("class", "").split():
-            self.chart = a["data-team"]
-            self.charts[self.chart] = []
-        elif tag == "g" and self.chart is not None and "game" in a.get("class", "").split():
-            self.charts[self.chart].append(int(a["data-game"]))
-        elif tag == "p" and a.get("id") == "summary":
-            self.in_summary = True
 
-    def handle_endtag(self, tag):
-        if tag == "table":
-            self.in_standings = False
-        elif tag == "figure":
-            self.chart = None
-        elif tag == "p":
-            self.in_summary = False
-
-    def handle_data(self, data):
-        if self.in_summary:
-            self.summary += data
+def csv_rows(path):
+    return [r.split(",") for r in open(path, newline="", encoding="latin-1").read().split("\r\n")[1:-1]]
 
 
 def main():
-    dom, standings_csv, games = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    page = Page()
-    page.feed(open(dom, encoding="utf-8").read())
-    rows = open(standings_csv, newline="").read().split("\r\n")[1:-1]
-    expected = [r.split(",")[0] for r in rows]
-    played = {r.split(",")[0]: int(r.split(",")[1]) for r in rows}
-    problems = []
-    if page.standings != expected:
-        problems.append(f"standings table lists {page.standings}, not {expected}")
-    if sorted(page.charts) != sorted(expected):
-        problems.append(f"charts for {sorted(page.charts)}, not {sorted(expected)}")
-    for team, marks in page.charts.items():
-        if len(marks) != played.get(team, -1):
-            problems.append(f"{team}'s chart has {len(marks)} marks for {played.get(team)} games")
-        if marks != sorted(marks):
-            problems.append(f"{team}'s marks are not in game-number order: {marks}")
-    total = sum(len(m) for m in page.charts.values())
-    if total != 2 * games:
-        problems.append(f"{total} marks in all, not two for each of {games} games")
-    if not page.summary.startswith(f"{games} games counted"):
-        problems.append(f"the summary says {page.summary!r}")
+    browser, chromedriver, profile, page, standings_csv, games_csv, inputs, title = sys.argv[1:]
+    standings = csv_rows(standings_csv)
+    games = csv_rows(games_csv)
+    options = webdriver.ChromeOptions()
+    options.binary_location = browser
+    # --no-sandbox: the tests run as root, where Chromium's sandbox will not start.
+    for arg in ("--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                f"--user-data-dir={profile}", "--window-size=1280,1000"):
+        options.add_argument(arg)
+    driver = webdriver.Chrome(service=Service(chromedriver), options=options)
+    try:
+        run(driver, page, standings, games, int(inputs), title)
+    finally:
+        driver.quit()
     for p in problems:
         print("FAIL:", p, file=sys.stderr)
     if problems:
         sys.exit(1)
-    print(f"page: {len(expected)} teams in order, {total} chart marks for {games} games")
+    print(f"page: {len(standings)} teams, {len(games)} results, laid out and read in Chromium")
+
+
+def viewport(driver, width, height=900, media=""):
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": width, "height": height, "deviceScaleFactor": 1,
+                            "mobile": width < 500})
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": media})
+
+
+def js(driver, script):
+    return driver.execute_script(script)
+
+
+def run(driver, page, standings, games, inputs, title):
+    driver.get("file://" + page)
+    viewport(driver, 1200)
+    check(driver.title == title, f"the title is {driver.title!r}")
+    h1 = driver.find_element(By.TAG_NAME, "h1").text
+    check(h1 == title, f"the heading is {h1!r}")
+    for section in ("standings", "results", "charts", "totals"):
+        check(len(driver.find_elements(By.CSS_SELECTOR, f"section#{section}")) == 1,
+              f"no section #{section}")
+
+    # The standings, in the order of standings.csv, with the win percentage.
+    rows = driver.find_elements(By.CSS_SELECTOR, "#standings tbody tr")
+    names = [r.get_attribute("data-team") for r in rows]
+    check(names == [s[0] for s in standings], f"standings list {names}")
+    heads = [h.text for h in driver.find_elements(By.CSS_SELECTOR, "#standings thead th")]
+    check(heads == ["Team", "GP", "W", "L", "T", "Pct", "PF", "PA", "Diff"], f"standings heads {heads}")
+    for r, s in zip(rows, standings):
+        cells = [c.text for c in r.find_elements(By.CSS_SELECTOR, "th, td")]
+        g, w, t = int(s[1]), int(s[2]), int(s[4])
+        pct = f"{(2 * w + t) / (2 * g):.3f}".lstrip("0") if g else "\u2013"
+        check(cells[1:6] == [s[1], s[2], s[3], s[4], pct], f"standings row {cells} for {s}")
+
+    # Every game's result, winner marked.
+    results = driver.find_elements(By.CSS_SELECTOR, "#results tbody tr")
+    check(len(results) == len(games), f"{len(results)} results for {len(games)} games")
+    for r, g in zip(results, games):
+        cells = r.find_elements(By.TAG_NAME, "td")
+        texts = [c.text.replace(" \u2713", "").strip() for c in cells]
+        check(texts == g, f"result {texts}, not {g}")
+        won = [("won" in (c.get_attribute("class") or "").split()) for c in cells]
+        p1, p2 = int(g[2]), int(g[4])
+        expected = [False, p1 > p2, p1 > p2, p2 > p1, p2 > p1]
+        check(won == expected, f"game {g}: winner marked {won}")
+
+    # One chart per team, a mark per game in game-number order, one scale.
+    played = {s[0]: int(s[1]) for s in standings}
+    figures = driver.find_elements(By.CSS_SELECTOR, "#charts figure.chart")
+    check(sorted(f.get_attribute("data-team") for f in figures) == sorted(played),
+          "not one chart per team")
+    total = 0
+    scales = set()
+    for f in figures:
+        team = f.get_attribute("data-team")
+        marks = [int(m) for m in (f.get_attribute("data-games") or "").split()]
+        total += len(marks)
+        check(len(marks) == played.get(team), f"{team}'s chart has {len(marks)} marks")
+        check(marks == sorted(marks), f"{team}'s marks are out of order: {marks}")
+        svg = f.find_element(By.TAG_NAME, "svg")
+        # Drawn at its own size: a bar as wide and a point as tall in every chart.
+        drawn = js(driver, "const s = arguments[0]; const r = s.getBoundingClientRect();"
+                   "return [r.width / s.viewBox.baseVal.width, r.height / s.viewBox.baseVal.height];"
+                   .replace("arguments[0]", f"document.querySelector('figure.chart[data-team=\"{team}\"] svg')"))
+        scales.add((round(drawn[0], 3), round(drawn[1], 3), f.get_attribute("data-scale")))
+    check(total == 2 * len(games), f"{total} chart marks for {len(games)} games")
+    check(len(scales) == 1 and next(iter(scales))[:2] == (1.0, 1.0), f"chart scales {scales}")
+
+    # Season totals: one table per kind of slot; labels named; nothing wider than the screen.
+    teams = driver.find_elements(By.CSS_SELECTOR, "#totals section.team")
+    check(len(teams) == len(standings), f"{len(teams)} teams' totals")
+    for t in teams:
+        kinds = [tb.get_attribute("data-kind") for tb in t.find_elements(By.CSS_SELECTOR, "table.totals")]
+        check(kinds == ["0", "1", "2", "3", "4"], f"totals tables {kinds}")
+    labels = [th.text for th in driver.find_elements(By.CSS_SELECTOR, "#totals thead th.label")]
+    for label in ("Pass attempts", "Passing yards", "Yards from scrimmage (all plays)", "Field goals"):
+        check(label in labels, f"no column labelled {label!r}")
+    widest = js(driver, "return Math.max(...[...document.querySelectorAll('table')].map(t => t.getBoundingClientRect().width))")
+    check(widest <= 1200, f"a table {widest} pixels wide on a 1200-pixel screen")
+    scrolls = js(driver, "return [...document.querySelectorAll('#totals .scroll')].filter(d => d.scrollWidth > d.clientWidth).length")
+    check(scrolls == 0, f"{scrolls} totals tables scroll sideways on a 1200-pixel screen")
+
+    # The files by base name, every input counted.
+    files = [li.get_attribute("textContent") for li in driver.find_elements(By.CSS_SELECTOR, "#files li")]
+    check(len(files) == inputs and all("/" not in f for f in files), f"files listed: {files[:3]}...")
+    summary = driver.find_element(By.ID, "summary").text
+    check(summary == f"{len(games)} games counted, from {inputs} files.", f"the summary says {summary!r}")
+    text = js(driver, "return document.body.textContent")
+    check("\u202e" not in text and "<U+202E>" in text, "the right-to-left override is not shown escaped")
+    check(all(b.tag_name == "bdi" for b in driver.find_elements(By.CSS_SELECTOR, "#files li > *")),
+          "a file name not isolated")
+
+    # A 390-pixel phone: the standings without sideways scrolling.
+    viewport(driver, 390, 800)
+    over = js(driver, "const d = document.querySelector('#standings .scroll'); return [d.scrollWidth, d.clientWidth]")
+    check(over[0] <= over[1], f"the standings are {over[0]} pixels wide in {over[1]} on a phone")
+    page_over = js(driver, "return document.documentElement.scrollWidth")
+    check(page_over <= 390, f"the page is {page_over} pixels wide on a 390-pixel phone")
+
+    # Print, on an A4 page's printable width (190 mm at 96 pixels an inch).
+    viewport(driver, 718, 1000, "print")
+    widest = js(driver, "return Math.max(...[...document.querySelectorAll('#totals table, #standings table, #results table')].map(t => t.getBoundingClientRect().width))")
+    check(widest <= 718, f"a table {widest} pixels wide on a printed page 718 wide")
+    kept = js(driver, "return [...document.querySelectorAll('h2, h3, caption')].map(h => getComputedStyle(h).breakAfter)")
+    check(set(kept) == {"avoid"}, f"headings break after as {set(kept)} in print")
+    whole = js(driver, "return [...document.querySelectorAll('#totals section.team, #totals table')].map(e => getComputedStyle(e).breakInside)")
+    check(set(whole) == {"avoid"}, f"a team's totals break inside as {set(whole)} in print")
 
 
 main()

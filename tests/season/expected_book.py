@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""The season book's two CSV files worked out from the rows of its games.
+"""The season book's three CSV files worked out from the rows of its games.
 
     expected_book.py OUT_DIR FILE...
 
 Each FILE is one game's player file or team file (as quillorn-gen prints
 them), each game's rows given once. Written on its own, from the rows'
-columns alone, to check quillorn-cli season against.
+columns alone, to check quillorn-cli season against. The scores of columns
+17 and 18 are the byte's "%X" text, which the game keeps in binary-coded
+decimal: the points are the decimal number the text shows.
 """
 import sys
 from fractions import Fraction
@@ -26,11 +28,30 @@ def word_columns(slot):
     return {30} if slot == "P" else set()
 
 
+def filled_columns(slot):
+    i = SLOTS.index(slot)
+    if i < 2:
+        return set(range(3, 8)) | {17, 18, 19}
+    if i < 12:
+        return set(range(8, 20))
+    if i < 23:
+        return set(range(20, 25))
+    return set(range(25, 29)) if slot == "K" else {29, 30}
+
+
+def points(text):
+    if not text.isdigit():
+        sys.exit(f"a score {text!r} that is no binary-coded decimal")
+    return int(text)
+
+
 def main():
     out = Path(sys.argv[1])
     standings = {}  # team -> [games, wins, losses, ties, for, against]
     slots = {}  # (team, slot) -> [games, sums 3..30, injured]
+    games = []  # (game, team 1, points 1, team 2, points 2)
     for name in sys.argv[2:]:
+        team_rows = 0
         for line in Path(name).read_bytes().decode("latin-1").split("\r\n"):
             f = line.split(",")
             if len(f) == 23:
@@ -39,17 +60,22 @@ def main():
                 s[1] += int(f[18])
                 s[2] += int(f[19])
                 s[3] += int(f[20])
-                s[4] += int(f[16], 16)
-                s[5] += int(f[17], 16)
+                s[4] += points(f[16])
+                s[5] += points(f[17])
+                if team_rows % 2 == 0:  # team 1's row, the first of its pair
+                    games.append((int(f[1]), f[0], points(f[16]), f[21], points(f[17])))
+                team_rows += 1
             elif len(f) == 33:
                 team = f[30]
                 slot = f[0][len(team):]
                 t = slots.setdefault((team, slot), [0] * 30)
                 t[0] += 1
-                for column in range(3, 31):
-                    v = int(f[column - 1])
+                values = {c: int(f[c - 1]) for c in filled_columns(slot)}
+                # The save state ended in this record: -1 in a byte, -257 in a word.
+                cut = any(v == -1 for c, v in values.items() if c not in word_columns(slot))
+                for column, v in values.items():
                     ended = -257 if column in word_columns(slot) else -1
-                    if v != ended:
+                    if not (cut and v == ended):
                         t[column - 2] += v
                 t[29] += f[32] == "INJURED"
             else:
@@ -73,6 +99,10 @@ def main():
             t = slots.get((team, slot), [0] * 30)
             lines.append(",".join([team, slot] + [str(v) for v in t]))
     (out / "players.csv").write_bytes(("\r\n".join(lines) + "\r\n").encode("latin-1"))
+    lines = ["game,team_1,points_1,team_2,points_2"]
+    for g in sorted(games, key=lambda g: (g[0], g[1].encode("latin-1"), g[3].encode("latin-1"))):
+        lines.append(",".join(str(v) for v in g))
+    (out / "games.csv").write_bytes(("\r\n".join(lines) + "\r\n").encode("latin-1"))
 
 
 main()

@@ -2,7 +2,8 @@
 # A small season, worked out twice: by quillorn-cli season from a mix of save
 # states, a team file of a game also given as a save state, and a combined
 # file; and by expected_book.py from quillorn-gen's own rows of each game.
-# Both must give the committed golden files, byte for byte. (Seed 2 gives two
+# Both must give the committed golden files, byte for byte (points read as
+# the binary-coded decimal the game keeps them in). (Seed 2 gives two
 # teams of one win percentage, told apart by their point difference.)
 #
 #   golden_season_test.sh QUILLORN_CLI QUILLORN_GEN
@@ -25,17 +26,17 @@ status=0
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ "$status" = 0 ] || { cat told >&2; fail "exit status $status"; }
 [ ! -s told ] || { cat told >&2; fail "messages on standard error"; }
-printf 'book/standings.csv\nbook/players.csv\nbook/season.html\n' | cmp - listed ||
+printf 'book/standings.csv\nbook/players.csv\nbook/games.csv\nbook/season.html\n' | cmp - listed ||
     fail "the paths listed"
 
 mkdir worked
 python3 "$here/expected_book.py" worked league/expected/*_player.txt league/expected/*_team.txt
-for file in standings.csv players.csv; do
+for file in standings.csv players.csv games.csv; do
     cmp worked/$file "$here/golden/$file" || fail "$file worked out from the rows is not the golden one"
     cmp book/$file "$here/golden/$file" || {
         diff worked/$file book/$file >&2 || true
         fail "$file of quillorn-cli season"
     }
 done
-grep -q '30 games counted, from 29 files' book/season.html || fail "the page's count of games"
-echo "golden season: standings.csv and players.csv as worked out"
+grep -q '30 games counted, from 30 files' book/season.html || fail "the page's count of games"
+echo "golden season: standings.csv, players.csv and games.csv as worked out"

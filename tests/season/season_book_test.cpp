@@ -74,33 +74,34 @@ TEST(SeasonBookTest, AGameMetTwiceWithTheSameRowsCountsOnce) {
     EXPECT_EQ(team(season, "NYG").games, 1);
     // The same number with the teams the other way round is another game.
     EXPECT_EQ(addTeamGame(season, teamGame(1, "DAL", "NYG", 20, 14), 3).outcome, Outcome::Counted);
-    EXPECT_EQ(countedInputs(season), (std::vector<std::uint32_t>{0, 3}));
 }
 
-TEST(SeasonBookTest, CopiesThatDisagreeRefuseTheGameAndAskForARecount) {
+TEST(SeasonBookTest, CopiesThatDisagreeRefuseTheGameAndTakeWhatWasCountedBackOut) {
     Season season;
     addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14), 0);
-    addPlayerGame(season, playerGame(1, "NYG", "DAL", 2, 77), 0);
+    PlayerGame first = playerGame(1, "NYG", "DAL", 2, 77);
+    first.rows[0].stats[4] = 300;  // a word needing more than one byte of the journal
+    first.rows[3].stats[6] = -32640;
+    addPlayerGame(season, first, 0);
     addTeamGame(season, teamGame(2, "NYG", "PHI", 7, 3), 1);
+    addPlayerGame(season, playerGame(2, "NYG", "PHI", 4, 78), 1);
     const AddResult other = addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14, 1), 2);
     EXPECT_EQ(other.outcome, Outcome::Disagrees);
     EXPECT_EQ(other.otherInput, 0u);
-    EXPECT_TRUE(season.needsRecount);
     EXPECT_EQ(addPlayerGame(season, playerGame(1, "NYG", "DAL", 2, 77), 2).outcome,
               Outcome::Refused);
+    EXPECT_EQ(addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14), 3).outcome, Outcome::Refused);
 
-    // The second count, over the same inputs in the same order.
-    startRecount(season);
-    EXPECT_EQ(addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14), 0).outcome, Outcome::Skipped);
-    EXPECT_EQ(addPlayerGame(season, playerGame(1, "NYG", "DAL", 2, 77), 0).outcome,
-              Outcome::Skipped);
-    EXPECT_EQ(addTeamGame(season, teamGame(2, "NYG", "PHI", 7, 3), 1).outcome, Outcome::Counted);
-    EXPECT_EQ(addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14, 1), 2).outcome,
-              Outcome::Skipped);
+    // Only game 2 is left, as if game 1 had never been met.
     const TeamSeason& nyg = team(season, "NYG");
     EXPECT_EQ(nyg.games, 1);
+    EXPECT_EQ(nyg.wins, 1);
     EXPECT_EQ(nyg.pointsFor, 7);
-    EXPECT_EQ(nyg.slots[0].games, 0);
+    EXPECT_EQ(nyg.pointsAgainst, 3);
+    EXPECT_EQ(nyg.slots[0].games, 1);
+    EXPECT_EQ(nyg.slots[0].sums[4], 4);
+    EXPECT_EQ(nyg.slots[3].sums[6], 4);
+    EXPECT_EQ(nyg.slots[0].gamesInjured, 1);
     EXPECT_EQ(countedGames(season), 1u);
     // DAL played only the refused game: it is in no table.
     for (const std::size_t i : standingsOrder(season)) EXPECT_NE(season.teams[i].name, "DAL");
@@ -126,14 +127,16 @@ TEST(SeasonBookTest, SumsEveryColumnAndLeavesOutWhatLiesPastTheEnd) {
     PlayerGame game = playerGame(1, "NYG", "DAL", 5, 1);
     game.rows[0].stats[0] = -1;    // QB1 column 3, a byte past the end
     game.rows[0].stats[4] = -257;  // QB1 column 7, a word past the end
+    game.rows[0].pastEnd = columnBit(3) | columnBit(7);
     game.rows[1].stats[4] = -1;    // QB2 column 7: a word of -1 yards
-    game.rows[1].stats[0] = -257;  // QB2 column 3: a byte cannot be -257
+    game.rows[1].stats[0] = -257;  // QB2 column 3: a real value, not past the end
     const AddResult added = addPlayerGame(season, game, 0);
     EXPECT_EQ(added.endedValues, 2);
     const TeamSeason& nyg = team(season, "NYG");
     EXPECT_EQ(nyg.slots[0].sums[0], 0);
     EXPECT_EQ(nyg.slots[0].sums[4], 0);
-    EXPECT_EQ(nyg.slots[0].sums[5], 5);
+    EXPECT_EQ(nyg.slots[0].sums[14], 5);  // column 17
+    EXPECT_EQ(nyg.slots[0].sums[5], 0);   // column 8, which a quarterback's row does not fill
     EXPECT_EQ(nyg.slots[1].sums[4], -1);
     EXPECT_EQ(nyg.slots[1].sums[0], -257);
     EXPECT_EQ(nyg.slots[0].gamesInjured, 1);

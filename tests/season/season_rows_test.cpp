@@ -89,20 +89,93 @@ TEST(PlayerRowTest, TakesNamesThatHoldCommasWhenTheyAreGiven) {
     EXPECT_EQ(row->stats[4], 300);
 }
 
-TEST(TeamRowTest, ReadsScoresAsHexadecimalAndTheResult) {
+// Columns 17 and 18 as the team file writes a score byte with "%X": the
+// points are the decimal its text shows (binary-coded decimal), whatever the
+// hexadecimal would be.
+struct ScoreCase {
+    std::string name;
+    std::string text;
+    std::int64_t points;  // or missingScore, notBcdScore
+    int byte;
+};
+
+void PrintTo(const ScoreCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TeamScoreTest : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(TeamScoreTest, ReadsTheTotalAsTheDecimalItShows) {
+    const ScoreCase& c = GetParam();
+    const std::optional<TeamRow> row =
+        parseTeamRow(replaced(teamRow1, ",14,7,1,0,0,", "," + c.text + ",7,1,0,0,"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->pointsFor, c.points);
+    EXPECT_EQ(row->scoreBytes[0], c.byte);
+    EXPECT_EQ(row->pointsAgainst, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, TeamScoreTest,
+                         ::testing::Values(ScoreCase{"FourteenPoints", "14", 14, 0x14},
+                                           ScoreCase{"TwentyFourNotThirtySix", "24", 24, 0x24},
+                                           ScoreCase{"NinetyNine", "99", 99, 0x99},
+                                           ScoreCase{"Zero", "0", 0, 0},
+                                           ScoreCase{"HexLetterIsNoBcd", "1E", notBcdScore, 0x1E},
+                                           ScoreCase{"HighDigitOverNine", "A0", notBcdScore, 0xA0},
+                                           ScoreCase{"PastTheEnd", "FFFFFFFF", missingScore, -1}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(TeamRowTest, ReadsTheNamesAndTheResult) {
     const std::optional<TeamRow> row = parseTeamRow(teamRow1);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->team, "AAA");
     EXPECT_EQ(row->opponent, "BBB");
-    EXPECT_EQ(row->pointsFor, 0x14);
-    EXPECT_EQ(row->pointsAgainst, 7);
     EXPECT_TRUE(row->win);
     EXPECT_FALSE(row->loss || row->tie);
-    const std::optional<TeamRow> ended =
-        parseTeamRow(replaced(teamRow1, ",14,7,1,0,0,", ",FFFFFFFF,7,0,1,0,"));
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->pointsFor, missingScore);
 }
+
+TEST(BcdTest, TakesEachNibbleAsADigit) {
+    EXPECT_EQ(bcdPoints(0x00), 0);
+    EXPECT_EQ(bcdPoints(0x24), 24);
+    EXPECT_EQ(bcdPoints(0x99), 99);
+    EXPECT_FALSE(bcdPoints(0x1E));
+    EXPECT_FALSE(bcdPoints(0xA1));
+    EXPECT_FALSE(bcdPoints(-1));
+}
+
+// Which values of a row read back lie past the end: a -1 in a one-byte
+// column, and a -257 in a two-byte one only beside such a -1.
+struct PastEndCase {
+    std::string name;
+    std::string row;
+    std::uint32_t pastEnd;
+};
+
+void PrintTo(const PastEndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PastEndTest : public ::testing::TestWithParam<PastEndCase> {};
+
+TEST_P(PastEndTest, KnowsWhichValuesLiePastTheEnd) {
+    const std::optional<PlayerRow> row = parsePlayerRow(GetParam().row);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->pastEnd, GetParam().pastEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PastEndTest,
+    ::testing::Values(
+        PastEndCase{"NoneInAWholeRow", qbRow, 0},
+        // FD FE: -257 yards, a real value in the middle of the file.
+        PastEndCase{"ARealMinus257", replaced(qbRow, ",100,1,300,", ",100,1,-257,"), 0},
+        PastEndCase{"AMinusOneInAWordIsAYardLost", replaced(qbRow, ",100,1,300,", ",100,1,-1,"), 0},
+        // A save state cut in the quarterback's record: the rest reads -1 and -257.
+        PastEndCase{"ACutRecord", replaced(qbRow, ",100,1,300,0,", ",100,-1,-257,0,"),
+                    columnBit(6) | columnBit(7)},
+        PastEndCase{"ACutRecordsLaterWord", replaced(qbRow, ",3,16,0,0,", ",-1,-257,-1,0,"),
+                    columnBit(17) | columnBit(18) | columnBit(19)}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(GameKeyTest, NamesEveryGameApartAndBack) {
     const std::vector<GameId> ids = {{7, "NYG", "DAL"}, {7, "DAL", "NYG"}, {8, "NYG", "DAL"},

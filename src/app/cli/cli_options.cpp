@@ -331,8 +331,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     SeasonOptions& season = parsed.season;
     std::string seasonEmulator;
     std::string seasonOffsets;
-    CLI::App* seasonCommand =
-        app.add_subcommand("season", "Add up a season: standings.csv, players.csv and season.html");
+    CLI::App* seasonCommand = app.add_subcommand(
+        "season", "Add up a season: standings.csv, players.csv, games.csv and season.html");
     seasonCommand
         ->add_option("--emulator", seasonEmulator,
                      "How the save states are read, as for extract: " + emulatorHelp() +
@@ -345,9 +345,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     seasonCommand->add_flag("-0,--null", season.nullSeparated,
                             "End each written path with a NUL byte instead of a line end");
     seasonCommand
-        ->add_option("--output-dir", season.outputDir,
-                     "Folder for standings.csv, players.csv and season.html (default: here)")
+        ->add_option(
+            "--output-dir", season.outputDir,
+            "Folder for standings.csv, players.csv, games.csv and season.html (default: here)")
         ->type_name("DIR");
+    seasonCommand->add_option("--title", season.title, "The page's title (default: Season book)")
+        ->type_name("TEXT");
+    seasonCommand
+        ->add_option("--labels", season.labelsPath,
+                     "File of lines \"column,label\" naming statistics columns 3 to 30")
+        ->type_name("FILE");
     seasonCommand
         ->add_option("FILE", unused,
                      "Save states, player files, team files and combined files (after \"--\" "

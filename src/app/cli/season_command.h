@@ -16,16 +16,19 @@ namespace quillorn::cli {
 struct SeasonOptions {
     // How the inputs that are not rows are read as save states, as extract reads them.
     SourceChoice choice = formatChoice(std::nullopt);
-    std::string outputDir;       // empty: the current folder
-    bool nullSeparated = false;  // --null
+    std::string outputDir;              // empty: the current folder
+    std::string title = "Season book";  // --title
+    std::string labelsPath;             // --labels; empty: none
+    bool nullSeparated = false;         // --null
     // Views of the command line's own arguments (see ExtractOptions).
     std::vector<std::string_view> inputs;
 };
 
-// Reads every input, adds up the season and writes standings.csv, players.csv
-// and season.html into the output folder, listing each path written on out.
-// Returns 0 when every input and game was counted, 1 when any was refused
-// (each told on err, the rest counted and written).
+// Makes the season book of the inputs and writes standings.csv, players.csv,
+// games.csv and season.html into the output folder, listing each path written
+// on out. Returns 0 when every input and game was counted, 1 when any was
+// refused (each told on err, the rest counted and written), 2 for a labels
+// file that cannot be read or is not one.
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err);
 
 }  // namespace quillorn::cli

@@ -85,20 +85,14 @@ std::vector<BadInput> badInputs() {
              writeFile(dir / "cut_team.txt", team.substr(0, team.size() - 40));
              return std::string("cut_team.txt");
          },
-         "cut_team.txt: the file ends before any of the game's data (is it a save state of this "
-         "emulator?); nothing of it is counted; its first 1 lines are team rows, but line 2 is "
-         "not one (was the file cut short?)",
-         true},
+         "cut_team.txt: line 2 is not a row; the rows of its game are not counted", true},
         {"TeamFileCutInItsInjuryList",
          [](const fs::path& dir) {
              const std::string team = readFile(dir / "expected02" / "team.txt");
              writeFile(dir / "cut_team.txt", team.substr(0, team.rfind(',') + 3));
              return std::string("cut_team.txt");
          },
-         "cut_team.txt: the file ends before any of the game's data (is it a save state of this "
-         "emulator?); nothing of it is counted; its first 1 lines are team rows, but line 2 is "
-         "not one (was the file cut short?)",
-         true},
+         "cut_team.txt: line 2 is not a row; the rows of its game are not counted", true},
         {"TeamFileOfOneRow",
          [](const fs::path& dir) {
              const std::string team = readFile(dir / "expected02" / "team.txt");
@@ -140,6 +134,89 @@ std::vector<BadInput> badInputs() {
              return std::string("09_team.txt");
          },
          "09_team.txt: game 9 NYG-DAL: the score is missing (FFFFFFFF", true},
+        {"TotalScoreNotBcd",
+         [](const fs::path& dir) {
+             // 0x1E cannot be a score the game shows: its scores are BCD.
+             writeFile(dir / "09_team.txt",
+                       editedTeamFile(dir, [](std::vector<std::string>& c, int row) {
+                           c[1] = "9";
+                           c[16 + row] = "1E";
+                           c[18] = row == 0 ? "1" : "0";
+                           c[19] = row == 0 ? "0" : "1";
+                           c[20] = "0";
+                       }));
+             return std::string("09_team.txt");
+         },
+         "09_team.txt: game 9 NYG-DAL: the total score byte 1E (column 17) is not binary-coded "
+         "decimal",
+         true},
+        {"EmptyTeamName",
+         [](const fs::path& dir) {
+             writeFile(dir / "09_team.txt",
+                       editedTeamFile(dir, [](std::vector<std::string>& c, int row) {
+                           c[1] = "9";
+                           c[row == 0 ? 0 : 21] = "";
+                       }));
+             return std::string("09_team.txt");
+         },
+         "09_team.txt: game 9 -DAL: team 1's name is empty", true},
+        {"EqualTeamNames",
+         [](const fs::path& dir) {
+             writeFile(dir / "09_team.txt",
+                       editedTeamFile(dir, [](std::vector<std::string>& c, int row) {
+                           c[1] = "9";
+                           c[row == 0 ? 0 : 21] = "DAL";
+                       }));
+             return std::string("09_team.txt");
+         },
+         "09_team.txt: game 9 DAL-DAL: both teams have the same name", true},
+        {"SaveStateOfOneTeamAgainstItself",
+         [](const fs::path& dir) {
+             gen("state --emulator nestopia --seed 14 --team1 GB --team2 GB " +
+                 (dir / "game05.st0").string());
+             return std::string("game05.st0");
+         },
+         "game05.st0: game 5 GB-GB: both teams have the same name (was it read at the wrong "
+         "emulator's offsets?); the game is not counted",
+         true},
+        {"SaveStateWithUnprintableName",
+         [](const fs::path& dir) {
+             gen("state --emulator nestopia --seed 15 --team1 GB --team2 DAL " +
+                 (dir / "game05.st0").string());
+             std::string bytes = readFile(dir / "game05.st0");
+             bytes[3087] = '\x01';  // team 1's first byte
+             writeFile(dir / "game05.st0", bytes);
+             return std::string("game05.st0");
+         },
+         "game05.st0: game 5 \\x01B-DAL: team 1's name is not printable text", true},
+        {"GluedRowsInOneLongLine",
+         [](const fs::path& dir) {
+             // Two games' team files glued into one line past 64 KiB.
+             const std::string team = readFile(dir / "expected02" / "team.txt");
+             std::string line = team.substr(0, team.find("\r\n"));
+             std::string glued = line;
+             while (glued.size() < 70000) glued += "," + line;
+             writeFile(dir / "glued_team.txt", line + "\r\n" + glued + "\r\n");
+             return std::string("glued_team.txt");
+         },
+         "glued_team.txt: line 2 is longer than any row can be (512 bytes); the rows of its game "
+         "are not counted",
+         true},
+        {"LongLineInALargeCombinedFile",
+         [](const fs::path& dir) {
+             // Past the size read whole, the file is read a block at a time: the
+             // long line is refused by its number and the rows around it count.
+             const std::string team = readFile(dir / "expected02" / "team.txt");
+             std::string text;
+             for (int i = 0; i < 8000; ++i) text += team + "\r\n";
+             text += std::string(100000, 'X') + "\r\n";
+             text += readFile(dir / "expected01" / "team.txt");
+             writeFile(dir / "big_team.txt", text);
+             return std::string("big_team.txt");
+         },
+         "big_team.txt: line 16001 is longer than any row can be (512 bytes); the rows of its "
+         "game are not counted",
+         true},
     };
 }
 
@@ -154,7 +231,7 @@ TEST_P(SeasonBadInputTest, NamesTheInputWithItsReasonAndCountsTheRest) {
                                 "game01.st0", bad, "game02.st0"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("quillorn-cli: " + GetParam().reason), std::string::npos) << r.err;
-    EXPECT_EQ(r.out, "book/standings.csv\nbook/players.csv\nbook/season.html\n");
+    EXPECT_EQ(r.out, "book/standings.csv\nbook/players.csv\nbook/games.csv\nbook/season.html\n");
     const std::string standings = readFile(dir / "book" / "standings.csv");
     EXPECT_NE(standings.find("\r\nPHI,1,"), std::string::npos) << standings;
     EXPECT_EQ(standings.find("\r\nNYG,1,") != std::string::npos, GetParam().game1Counted)
@@ -179,14 +256,146 @@ TEST(SeasonCommandTest, CountsAGameOnceThroughItsSaveStateAndItsFiles) {
                                 "game01.st0", "01_player.txt", "game02.st0", "game01.st0"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, std::string("standings.csv\0players.csv\0season.html\0", 38));
+    EXPECT_EQ(r.out, std::string("standings.csv\0players.csv\0games.csv\0season.html\0", 48));
     const std::string standings = readFile(dir / "standings.csv");
     EXPECT_NE(standings.find("\r\nNYG,1,"), std::string::npos) << standings;
     EXPECT_NE(standings.find("\r\nWAS,1,"), std::string::npos) << standings;
     const std::string players = readFile(dir / "players.csv");
     EXPECT_NE(players.find("\r\nDAL,QB1,1,"), std::string::npos) << players;
-    EXPECT_NE(readFile(dir / "season.html").find("2 games counted, from 3 files"),
+    // Every input given is a file of the book, whatever it added.
+    EXPECT_NE(readFile(dir / "season.html").find("2 games counted, from 5 files"),
               std::string::npos);
+}
+
+// A save state that ends in the player block: the values whose bytes lie
+// past the end are left out, from the state (which knows its regions) and
+// from the player file written of it (by the -1 of a one-byte column, and a
+// -257 only beside one) alike.
+TEST(SeasonCommandTest, LeavesOutExactlyWhatLiesPastTheEndOfACutSaveState) {
+    TempDir dir;
+    // The player block begins at 5781: cut in QB1's record after its four
+    // bytes, so its word (column 7) reads -257 and the rest -1.
+    gen("state --emulator nestopia --seed 16 --size 5785 --team1 NYG --team2 DAL --expect-dir " +
+        (dir / "cut").string() + " " + (dir / "game07.st0").string());
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    const CliResult state =
+        runCli(QUILLORN_CLI, dir.path(),
+               {"season", "--emulator", "nestopia", "--output-dir", "a", "game07.st0"});
+    EXPECT_NE(state.err.find("game07.st0: game 7 NYG-DAL: "), std::string::npos) << state.err;
+    EXPECT_NE(state.err.find(" values lie past the end of the save state"), std::string::npos)
+        << state.err;
+    const CliResult rows =
+        runCli(QUILLORN_CLI, dir.path(), {"season", "--output-dir", "b", "cut/player.txt"});
+    EXPECT_EQ(rows.status, 0) << rows.err;
+    const std::string players = readFile(dir / "a" / "players.csv");
+    EXPECT_EQ(players, readFile(dir / "b" / "players.csv"));
+    // QB1: columns 3 to 6 read, the rest past the end.
+    const std::string qb1 = players.substr(players.find("NYG,QB1,1,"));
+    EXPECT_EQ(split(qb1.substr(0, qb1.find("\r\n")), ",")[7], "0") << qb1;
+    EXPECT_EQ(players.find("-257"), std::string::npos);
+    EXPECT_EQ(players.find(",-1,"), std::string::npos);
+}
+
+// Team names a spreadsheet would take for formulas, from a crafted save state.
+TEST(SeasonCommandTest, WritesNamesThatLookLikeFormulasAsText) {
+    TempDir dir;
+    gen("state --emulator nestopia --seed 17 --team1 =A1 --team2 @AB --expect-dir " +
+        (dir / "e").string() + " " + (dir / "game03.st0").string());
+    const CliResult r =
+        runCli(QUILLORN_CLI, dir.path(), {"season", "--emulator", "nestopia", "game03.st0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string file : {"standings.csv", "players.csv", "games.csv"}) {
+        const std::string text = readFile(dir / file);
+        EXPECT_NE(text.find("\"'=A1\""), std::string::npos) << file << text.substr(0, 200);
+        EXPECT_NE(text.find("\"'@AB\""), std::string::npos) << file;
+        EXPECT_EQ(text.find("\r\n=A1"), std::string::npos) << file;
+    }
+    EXPECT_EQ(readFile(dir / "games.csv").substr(0, 38),
+              "game,team_1,points_1,team_2,points_2\r\n");
+    // The team file keeps its bytes: the names as the state holds them.
+    EXPECT_TRUE(readFile(dir / "e" / "team.txt").starts_with("=A1,3,"));
+}
+
+TEST(SeasonCommandTest, TitlesThePageAndLabelsItsColumns) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    writeFile(dir / "labels.txt", "# our names\r\n7,Passing yards\r\n\r\n18,Yards\r\n");
+    const CliResult r = runCli(QUILLORN_CLI, dir.path(),
+                               {"season", "--emulator", "nestopia", "--title", "Lakeside <League>",
+                                "--labels", "labels.txt", "game01.st0", "game02.st0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string page = readFile(dir / "season.html");
+    EXPECT_NE(page.find("<title>Lakeside &lt;League&gt;</title>"), std::string::npos);
+    EXPECT_NE(page.find(">Passing yards</th>"), std::string::npos);
+    EXPECT_TRUE(readFile(dir / "players.csv")
+                    .starts_with("team,slot,games,3,4,5,6,Passing yards,8,9,10,11,12,13,14,15,16,"
+                                 "17,Yards,19,"));
+}
+
+struct BadLabels {
+    std::string name;
+    std::string text;
+    std::string reason;
+};
+
+void PrintTo(const BadLabels& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SeasonBadLabelsTest : public ::testing::TestWithParam<BadLabels> {};
+
+TEST_P(SeasonBadLabelsTest, IsAUsageErrorNamingTheLine) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    if (GetParam().name != "Missing") writeFile(dir / "labels.txt", GetParam().text);
+    const CliResult r =
+        runCli(QUILLORN_CLI, dir.path(),
+               {"season", "--emulator", "nestopia", "--labels", "labels.txt", "game01.st0"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("quillorn-cli: labels.txt: " + GetParam().reason), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir / "standings.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SeasonBadLabelsTest,
+    ::testing::Values(BadLabels{"NoComma", "7,Yards\n18 Yards\n", "line 2: no \",\""},
+                      BadLabels{"NoStatisticsColumn", "2,Game\n",
+                                "line 1: \"2\" is no statistics "
+                                "column (3 to 30)"},
+                      BadLabels{"NotANumber", "seven,Yards\n", "line 1: \"seven\" is no"},
+                      BadLabels{"EmptyLabel", "7,\n", "line 1: the label of column 7 is empty"},
+                      BadLabels{"Twice", "7,A\n7,B\n", "line 2: column 7 is labelled twice"},
+                      BadLabels{"ControlCharacter", "7,A\tB\n",
+                                "line 1: the label of column 7 holds a control character"},
+                      BadLabels{"Missing", "", "No such file or directory"}),
+    [](const auto& info) { return info.param.name; });
+
+// Inputs whose reads fail (EIO, through an interposed library): a failure,
+// never the data of an empty or short file.
+TEST(SeasonCommandTest, AReadErrorIsAFailureNeverData) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    fs::copy_file(dir / "game02.st0", dir / "eio_game03.st0");
+    fs::copy_file(dir / "expected02" / "team.txt", dir / "eio_team.txt");
+    setenv("LD_PRELOAD", QUILLORN_EIO_PRELOAD, 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    const CliResult r = runCli(
+        QUILLORN_CLI, dir.path(),
+        {"season", "--emulator", "nestopia", "game01.st0", "eio_game03.st0", "eio_team.txt"});
+    unsetenv("LD_PRELOAD");
+    unsetenv("ASAN_OPTIONS");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("quillorn-cli: eio_game03.st0: cannot be read: Input/output error\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("quillorn-cli: eio_team.txt: cannot be read: Input/output error\n"),
+              std::string::npos)
+        << r.err;
+    const std::string standings = readFile(dir / "standings.csv");
+    EXPECT_NE(standings.find("\r\nNYG,1,"), std::string::npos) << standings;
+    EXPECT_EQ(standings.find("PHI"), std::string::npos) << standings;
 }
 
 TEST(SeasonCommandTest, WritesNothingWhenNoGameCountsAndTellsUsageErrors) {

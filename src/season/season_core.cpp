@@ -1,0 +1,561 @@
+#include "season/season_core.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "input/read_only_file.h"
+#include "run/extraction.h"
+#include "season/season_book.h"
+#include "season/season_report.h"
+#include "team/team_rows.h"
+
+namespace quillorn::season {
+namespace {
+
+// The bytes read of a file at first: the whole of a small one (a save state
+// or a game's files), the head of a large one.
+constexpr std::size_t firstRead = static_cast<std::size_t>(smallFileSize);
+// What a large rows file is read by, a block at a time.
+constexpr std::size_t blockSize = std::size_t{1} << 16;
+
+std::string_view textOf(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The next line of text at rest (without its LF and the CR before it), or
+// nothing at its end; the last line needs no line end.
+bool nextLine(std::string_view& rest, std::string_view& line) {
+    if (rest.empty()) return false;
+    const std::size_t lf = rest.find('\n');
+    line = rest.substr(0, lf);
+    rest.remove_prefix(lf == std::string_view::npos ? rest.size() : lf + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return true;
+}
+
+RowKind kindOf(std::string_view line) {
+    return line.size() > longestRow ? RowKind::None : rowKind(line);
+}
+
+// Why two team names make no game, and of which team (1 or 2; 0 for both).
+struct Junk {
+    std::string_view why;  // "empty", "unprintable", "equal"; empty: a game
+    int team = 0;
+};
+
+Junk junkNames(std::string_view team1, std::string_view team2) {
+    const std::string_view names[] = {team1, team2};
+    for (int t = 0; t < 2; ++t) {
+        const std::string_view name = names[t];
+        if (name.find_first_not_of(' ') == std::string_view::npos) return {"empty", t + 1};
+        for (const char c : name) {
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                return {"unprintable", t + 1};
+        }
+    }
+    if (team1 == team2) return {"equal", 0};
+    return {};
+}
+
+GameId idOf(int number, std::string_view team1, std::string_view team2) {
+    return {number, std::string(team1), std::string(team2)};
+}
+
+// One call's book as it is made.
+struct Book {
+    std::span<const SeasonInput> inputs;
+    const BookOptions& options;
+    const std::function<void(const BookMessage&)>& onMessage;
+    Season season;
+    SeasonBook result;
+    // Reused from one input to the next.
+    std::vector<std::uint8_t> buffer;
+    PlayerGame playerGame;
+    TeamGame teamGame;
+
+    void tell(BookMessage message) {
+        if (!isWarning(message.problem)) result.ok = false;
+        if (onMessage) onMessage(message);
+        result.messages.push_back(std::move(message));
+    }
+    void tellGame(Problem problem, std::uint32_t input, GameId game, std::string detail = {}) {
+        BookMessage message;
+        message.problem = problem;
+        message.input = input;
+        message.game = std::move(game);
+        message.detail = std::move(detail);
+        tell(std::move(message));
+    }
+    void tellLine(Problem problem, std::uint32_t input, std::int64_t line,
+                  std::string detail = {}) {
+        BookMessage message;
+        message.problem = problem;
+        message.input = input;
+        message.line = line;
+        message.detail = std::move(detail);
+        tell(std::move(message));
+    }
+};
+
+std::string hexByte(int byte) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    if (byte >= 16) text += digits[byte >> 4 & 0xF];
+    text += digits[byte & 0xF];
+    return text;
+}
+
+// Tells what became of one game's rows.
+void tellAdded(Book& book, std::uint32_t input, const AddResult& added, const GameId& game,
+               std::string_view rows, const TeamRow* teamRow = nullptr) {
+    switch (added.outcome) {
+        case Outcome::Counted:
+            if (added.endedValues > 0) {
+                BookMessage message;
+                message.problem = Problem::PastTheEnd;
+                message.input = input;
+                message.game = game;
+                message.count = added.endedValues;
+                book.tell(std::move(message));
+            }
+            return;
+        case Outcome::Duplicate:
+            return;
+        case Outcome::Disagrees: {
+            BookMessage message;
+            message.problem = Problem::Disagrees;
+            message.input = input;
+            message.game = game;
+            message.otherInput = added.otherInput;
+            message.detail = std::string(rows);
+            book.tell(std::move(message));
+            return;
+        }
+        case Outcome::Refused:
+            book.tellGame(Problem::RefusedBefore, input, game);
+            return;
+        case Outcome::Placeholders:
+            book.tellGame(Problem::Placeholders, input, game);
+            return;
+        case Outcome::MissingScore:
+            book.tellGame(Problem::MissingScore, input, game);
+            return;
+        case Outcome::NotBcd: {
+            std::string detail;
+            for (std::size_t i = 0; teamRow != nullptr && i < 2; ++i) {
+                if (!bcdPoints(teamRow->scoreBytes[i])) {
+                    detail = hexByte(teamRow->scoreBytes[i]) + (i == 0 ? ",17" : ",18");
+                    break;
+                }
+            }
+            book.tellGame(Problem::NotBcd, input, game, detail);
+            return;
+        }
+    }
+}
+
+// Whether a game's names make a game; else told.
+bool namesMakeAGame(Book& book, std::uint32_t input, const GameId& game) {
+    const Junk junk = junkNames(game.team1, game.team2);
+    if (junk.why.empty()) return true;
+    BookMessage message;
+    message.problem = Problem::JunkNames;
+    message.input = input;
+    message.game = game;
+    message.detail = std::string(junk.why);
+    message.count = junk.team;
+    book.tell(std::move(message));
+    return false;
+}
+
+void addTeam(Book& book, std::uint32_t input, const TeamGame& game) {
+    const TeamRow& first = game.rows[0];
+    const GameId id = idOf(first.game, first.team, first.opponent);
+    if (first.team != "AAA" && !namesMakeAGame(book, input, id)) return;
+    tellAdded(book, input, addTeamGame(book.season, game, input), id, "team", &first);
+}
+
+void addPlayer(Book& book, std::uint32_t input, const PlayerGame& game) {
+    const PlayerRow& first = game.rows[0];
+    const GameId id = idOf(first.game, first.own, first.opp);
+    if (first.own != "AAA" && !namesMakeAGame(book, input, id)) return;
+    tellAdded(book, input, addPlayerGame(book.season, game, input), id, "player");
+}
+
+// ---- Save states -----------------------------------------------------------
+
+// A save state's game as typed values: the team rows from its score bytes and
+// the player rows from its bytes, each knowing which of its values lie past
+// the end; the hashes from its files' canonical lines.
+void fillGames(Book& book, const SaveState& state, const Game& game) {
+    const TeamAbbreviations& teams = game.teams;
+    const int number = game.number.gameNumber;
+    const PlayerFile player = renderPlayerFile(state, game);
+    const std::string team = renderTeamFile(state, game, &player);
+
+    TeamGame& teamGame = book.teamGame;
+    const std::array<int, 2> totals = {state.score[4], state.score[9]};
+    const ResultFlags flags = resultFlags(totals[0], totals[1]);
+    for (std::size_t t = 0; t < 2; ++t) {
+        TeamRow& row = teamGame.rows[t];
+        row.team = t == 0 ? teams.team1 : teams.team2;
+        row.opponent = t == 0 ? teams.team2 : teams.team1;
+        row.game = number;
+        row.scoreBytes = {totals[t], totals[1 - t]};
+        row.pointsFor = pointsOfScore(totals[t]);
+        row.pointsAgainst = pointsOfScore(totals[1 - t]);
+        row.win = t == 0 ? flags.teamWin : flags.teamLoss;
+        row.loss = t == 0 ? flags.teamLoss : flags.teamWin;
+        row.tie = flags.gameTie;
+    }
+    teamGame.hash = hashOfLines(team);
+    teamGame.count = 0;
+
+    PlayerGame& playerGame = book.playerGame;
+    const PlayerValues values = playerValues(state);
+    for (std::size_t t = 0; t < 2; ++t) {
+        for (std::size_t slot = 0; slot < slotCount; ++slot) {
+            PlayerRow& row = playerGame.rows[t * slotCount + slot];
+            const RowValues& from = values.rows[t][slot];
+            row.own = t == 0 ? teams.team1 : teams.team2;
+            row.opp = t == 0 ? teams.team2 : teams.team1;
+            row.slot = static_cast<int>(slot);
+            row.game = number;
+            std::copy(from.stats.begin(), from.stats.end(), row.stats.begin());
+            row.pastEnd = from.pastEnd;
+            row.injured =
+                slot < offensivePlayerCount && values.statuses[t][slot] == PlayerStatus::Injured;
+        }
+    }
+    playerGame.hash = hashOfLines(player.bytes);
+    playerGame.count = 0;
+}
+
+void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
+    const SeasonInput& in = book.inputs[input];
+    if (!opened) {
+        BookMessage message;
+        message.problem = Problem::Unreadable;
+        message.input = input;
+        message.failure = opened.failure();
+        message.failure->path = in.name;
+        book.tell(std::move(message));
+        return;
+    }
+    const ReadState read =
+        readState(std::move(*opened), in.numberPath.empty() ? in.name : in.numberPath);
+    const TeamAbbreviations& teams = read.game.teams;
+    const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
+    for (const std::string& warning : read.warnings) {
+        BookMessage message;
+        message.problem = Problem::DataWarning;
+        message.input = input;
+        message.detail = warning;
+        book.tell(std::move(message));
+    }
+    fillGames(book, read.state, read.game);
+    if (book.teamGame.rows[0].pointsFor == missingScore && allPastTheEnd(book.playerGame)) {
+        BookMessage message;
+        message.problem = Problem::NoGameData;
+        message.input = input;
+        book.tell(std::move(message));
+        return;
+    }
+    if (!read.state.partial && !namesMakeAGame(book, input, id)) return;
+    if (teams.team1.find(',') != std::string::npos || teams.team2.find(',') != std::string::npos) {
+        book.tellGame(Problem::NamesUnreadable, input, id);
+        return;
+    }
+    // Both files of one game: a game refused for one reason is told once.
+    const AddResult team = addTeamGame(book.season, book.teamGame, input);
+    tellAdded(book, input, team, id, "team", &book.teamGame.rows[0]);
+    if (team.outcome == Outcome::Placeholders || team.outcome == Outcome::Refused) return;
+    tellAdded(book, input, addPlayerGame(book.season, book.playerGame, input), id, "player");
+}
+
+// ---- Rows files ------------------------------------------------------------
+
+// Counts rows fed line by line, one game after the other.
+class RowsCount {
+  public:
+    RowsCount(Book& book, std::uint32_t input, RowKind kind)
+        : book_(book), input_(input), kind_(kind) {
+        book.playerGame.count = 0;
+        book.teamGame.count = 0;
+    }
+
+    void line(std::string_view text) {
+        ++number_;
+        if (text.size() > longestRow) {
+            broke(Problem::LineTooLong, {});
+            return;
+        }
+        if (kind_ == RowKind::Player ? feedPlayer(text) : feedTeam(text)) return;
+        broke(Problem::NotARow, {});
+    }
+
+    void end() {
+        const int count = kind_ == RowKind::Player ? book_.playerGame.count : book_.teamGame.count;
+        if (count == 0) return;
+        BookMessage message;
+        message.problem = Problem::CutShort;
+        message.input = input_;
+        message.count = count;
+        message.of = kind_ == RowKind::Player ? playerRowsPerGame : 2;
+        book_.tell(std::move(message));
+    }
+
+  private:
+    // A line that is no row breaks the game so far.
+    void broke(Problem problem, std::string detail) {
+        book_.playerGame.count = 0;
+        book_.teamGame.count = 0;
+        if (!lastBroken_) book_.tellLine(problem, input_, number_, std::move(detail));
+        lastBroken_ = true;
+    }
+
+    void fed(const FeedResult& result) {
+        if (result.fed == Fed::Broken && !lastBroken_)
+            book_.tellLine(Problem::BrokenRows, input_, number_, result.reason);
+        lastBroken_ = result.fed == Fed::Broken;
+    }
+
+    bool feedPlayer(std::string_view text) {
+        std::optional<PlayerRow> row = parsePlayerRow(text);
+        if (!row) return false;
+        const FeedResult result = feedPlayerRow(book_.playerGame, std::move(*row), text);
+        fed(result);
+        if (result.fed == Fed::Complete) addPlayer(book_, input_, book_.playerGame);
+        return true;
+    }
+
+    bool feedTeam(std::string_view text) {
+        std::optional<TeamRow> row = parseTeamRow(text);
+        if (!row) return false;
+        const FeedResult result = feedTeamRow(book_.teamGame, std::move(*row), text);
+        fed(result);
+        if (result.fed == Fed::Complete) addTeam(book_, input_, book_.teamGame);
+        return true;
+    }
+
+    Book& book_;
+    std::uint32_t input_;
+    RowKind kind_;
+    std::int64_t number_ = 0;
+    bool lastBroken_ = false;  // one message for a run of lines that make no game
+};
+
+void countRowsText(Book& book, std::uint32_t input, RowKind kind, std::string_view text) {
+    RowsCount count(book, input, kind);
+    std::string_view line;
+    while (nextLine(text, line)) count.line(line);
+    count.end();
+}
+
+// A large file that begins with rows, read once a block at a time: a line is
+// a line whatever its length (one longer than any row is refused by number).
+void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& file,
+                   std::span<const std::uint8_t> head) {
+    RowsCount count(book, input, kind);
+    std::string held(textOf(head));
+    std::int64_t offset = static_cast<std::int64_t>(head.size());
+    bool skipping = false;  // within a line too long to be a row, up to its LF
+    std::vector<std::uint8_t>& block = book.buffer;
+    block.resize(blockSize);
+    for (;;) {
+        std::string_view rest = held;
+        for (std::size_t lf; (lf = rest.find('\n')) != std::string_view::npos;) {
+            std::string_view line = rest.substr(0, lf);
+            rest.remove_prefix(lf + 1);
+            if (skipping) {
+                skipping = false;
+                continue;
+            }
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            count.line(line);
+        }
+        if (!skipping && rest.size() > longestRow + 1) {
+            count.line(rest);  // too long: told by its number
+            skipping = true;
+        }
+        held = skipping ? std::string() : std::string(rest);
+        const Result<std::size_t> got = file.readAtChecked(offset, block, book.inputs[input].name);
+        if (!got) {
+            BookMessage message;
+            message.problem = Problem::Unreadable;
+            message.input = input;
+            message.failure = got.failure();
+            book.tell(std::move(message));
+            return;
+        }
+        if (*got == 0) break;
+        offset += static_cast<std::int64_t>(*got);
+        held.append(textOf(std::span(block).first(*got)));
+    }
+    if (!skipping && !held.empty()) {
+        std::string_view line = held;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        count.line(line);
+    }
+    count.end();
+}
+
+// ---- One input ---------------------------------------------------------------
+
+// What the first line of a file's text is: a row of either kind, or none.
+// A file that begins with a row is a rows file (no save state begins with
+// one), whatever its later lines are.
+RowKind firstRowKind(std::string_view text) {
+    std::string_view line;
+    const std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos && text.size() > longestRow) return RowKind::None;
+    nextLine(text, line);
+    return kindOf(line);
+}
+
+// Counts text held whole (an input in memory, or a small file read whole):
+// rows, or a save state of those bytes.
+void countWhole(Book& book, std::uint32_t input, std::span<const std::uint8_t> bytes) {
+    const RowKind kind = firstRowKind(textOf(bytes));
+    if (kind != RowKind::None) {
+        countRowsText(book, input, kind, textOf(bytes));
+        return;
+    }
+    countSaveState(book, input, openSaveState(bytes, book.options.choice));
+}
+
+void tellUnreadable(Book& book, std::uint32_t input, const Failure& failure) {
+    BookMessage message;
+    message.problem = Problem::Unreadable;
+    message.input = input;
+    message.failure = failure;
+    book.tell(std::move(message));
+}
+
+void countPath(Book& book, std::uint32_t input) {
+    const std::string& path = book.inputs[input].name;
+    Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
+    // An empty file, or one that cannot be opened, is read by its path, which
+    // tells it as extract does.
+    if (!opened || opened->size() == 0) {
+        countSaveState(book, input, openSaveState(path, book.options.choice));
+        return;
+    }
+    ReadOnlyFile& file = *opened;
+    std::vector<std::uint8_t>& buffer = book.buffer;
+    const bool small = file.size() <= static_cast<std::int64_t>(firstRead);
+    buffer.resize(small ? static_cast<std::size_t>(file.size()) : blockSize);
+    const Result<std::size_t> got = file.readAtChecked(0, buffer, path);
+    if (!got) {
+        tellUnreadable(book, input, got.failure());
+        return;
+    }
+    buffer.resize(*got);
+    if (small) {
+        countWhole(book, input, buffer);
+        return;
+    }
+    const RowKind kind = firstRowKind(textOf(buffer));
+    if (kind != RowKind::None) {
+        const std::vector<std::uint8_t> first = buffer;
+        countRowsFile(book, input, kind, file, first);
+        return;
+    }
+    // A large save state: read whole (it is one up to wholeFileLimit), once.
+    if (file.size() <= wholeFileLimit) {
+        buffer.resize(static_cast<std::size_t>(file.size()));
+        const Result<std::size_t> rest = file.readAtChecked(static_cast<std::int64_t>(*got),
+                                                            std::span(buffer).subspan(*got), path);
+        if (!rest) {
+            tellUnreadable(book, input, rest.failure());
+            return;
+        }
+        buffer.resize(*got + *rest);
+        countSaveState(book, input, openSaveState(buffer, book.options.choice));
+        return;
+    }
+    countSaveState(book, input, openSaveState(path, book.options.choice));
+}
+
+}  // namespace
+
+bool isWarning(Problem problem) {
+    return problem == Problem::DataWarning || problem == Problem::PastTheEnd;
+}
+
+SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions& options,
+                          const std::function<void(const BookMessage&)>& onMessage) {
+    Book book{inputs, options, onMessage, {}, {}, {}, {}, {}};
+    for (std::uint32_t index = 0; index < inputs.size(); ++index) {
+        if (options.stop && options.stop()) {
+            book.result.stopped = true;
+            return std::move(book.result);
+        }
+        const SeasonInput& input = inputs[index];
+        if (input.bytes)
+            countWhole(book, index, *input.bytes);
+        else
+            countPath(book, index);
+    }
+    // What was read is let go before the book is written.
+    std::vector<std::uint8_t>().swap(book.buffer);
+    std::vector<std::uint8_t>().swap(book.season.journal);
+    book.result.games = countedGames(book.season);
+    if (book.result.games == 0) {
+        BookMessage message;
+        message.problem = Problem::NothingCounted;
+        book.tell(std::move(message));
+        return std::move(book.result);
+    }
+    std::vector<std::string_view> names;
+    names.reserve(inputs.size());
+    for (const SeasonInput& input : inputs) names.push_back(input.name);
+    const Report report{options.title, options.labels, names};
+    book.result.files.push_back({"standings.csv", standingsCsv(book.season)});
+    book.result.files.push_back({"players.csv", playersCsv(book.season, report)});
+    book.result.files.push_back({"games.csv", gamesCsv(book.season)});
+    book.result.files.push_back({"season.html", seasonPage(book.season, report)});
+    return std::move(book.result);
+}
+
+Result<std::vector<ColumnLabel>> parseLabels(std::string_view text) {
+    std::vector<ColumnLabel> labels;
+    std::string_view line;
+    std::int64_t number = 0;
+    const auto fail = [&](const std::string& why) -> Result<std::vector<ColumnLabel>> {
+        return Failure{Failure::Kind::Damaged,
+                       {},
+                       "line " + std::to_string(number) + ": " + why,
+                       std::nullopt};
+    };
+    while (nextLine(text, line)) {
+        ++number;
+        if (line.empty() || line.front() == '#') continue;
+        const std::size_t comma = line.find(',');
+        if (comma == std::string_view::npos)
+            return fail("no \",\": a line is a column number, \",\" and its label");
+        const std::string_view columnText = line.substr(0, comma);
+        const std::string_view label = line.substr(comma + 1);
+        int column = 0;
+        const auto [end, error] =
+            std::from_chars(columnText.data(), columnText.data() + columnText.size(), column);
+        if (error != std::errc{} || end != columnText.data() + columnText.size() ||
+            column < firstStatColumn || column > lastStatColumn)
+            return fail("\"" + std::string(columnText) + "\" is no statistics column (3 to 30)");
+        if (label.empty())
+            return fail("the label of column " + std::to_string(column) + " is empty");
+        for (const char c : label) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                return fail("the label of column " + std::to_string(column) +
+                            " holds a control character");
+        }
+        for (const ColumnLabel& other : labels) {
+            if (other.column == column)
+                return fail("column " + std::to_string(column) + " is labelled twice");
+        }
+        labels.push_back({column, std::string(label)});
+    }
+    return labels;
+}
+
+}  // namespace quillorn::season
