@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run/extraction.h"
+
 namespace quillorn {
 namespace {
 
@@ -15,30 +17,41 @@ std::string inputName(std::span<const std::string> inputs, std::uint32_t index) 
     return index < inputs.size() ? inputs[index] : "input " + std::to_string(index + 1);
 }
 
-const char* rowKindName(season::RowKind kind) {
-    return kind == season::RowKind::Player ? "player" : "team";
+// "game 7 NYG-DAL", the names' bytes that are no plain text as \xNN.
+std::string gameName(const season::GameId& game) {
+    return "game " + std::to_string(game.game) + " " + escapedText(game.team1) + "-" +
+           escapedText(game.team2);
+}
+
+std::string junkText(const season::BookMessage& m) {
+    if (m.detail == "empty") return "team " + std::to_string(m.count) + " has no name";
+    if (m.detail == "unprintable")
+        return "the name of team " + std::to_string(m.count) + " is no plain text";
+    return "both teams go by one name";
+}
+
+// The byte and the column, as the book gives them: "1E,17".
+std::string notBcdText(const std::string& detail) {
+    const std::size_t comma = detail.find(',');
+    if (comma == std::string::npos) return "the total score " + detail;
+    return "the total score in column " + detail.substr(comma + 1) + ", " +
+           detail.substr(0, comma) + ",";
 }
 
 // What is wrong and what became of it, after "path, game: ".
 std::string whatHappened(const season::BookMessage& m, std::span<const std::string> inputs) {
     const std::string notCounted = "; the game is not counted";
     switch (m.problem) {
-        case Problem::Unreadable: {
-            std::string text = m.failure ? m.failure->reason : std::string("cannot be read");
-            if (m.rowsBefore > 0)
-                text += "; its first " +
-                        plural(static_cast<std::size_t>(m.rowsBefore), "line is a", "lines are") +
-                        " " + rowKindName(m.rowKind) + (m.rowsBefore == 1 ? " row" : " rows") +
-                        ", the next is none (was the file cut short?)";
-            return text + "; nothing of it is counted";
-        }
+        case Problem::Unreadable:
+            return (m.failure ? m.failure->reason : std::string("cannot be read")) +
+                   "; nothing of it is counted";
         case Problem::NoGameData:
-            return "the file ends before the game's data begins (is it a save state of an "
-                   "emulator the program reads?); nothing of it is counted";
+            return "the file ends before the game's data begin (a save state of another "
+                   "emulator?); nothing of it is counted";
         case Problem::NamesUnreadable:
             return "its team names hold bytes its rows cannot be read back with" + notCounted;
         case Problem::JunkNames:
-            return "its team names are no game's (" + m.detail + ")" + notCounted;
+            return junkText(m) + " (a save state read as another emulator's?)" + notCounted;
         case Problem::NotARow:
             return "line " + std::to_string(m.line) + " is not a row" + notCounted;
         case Problem::LineTooLong:
@@ -51,7 +64,7 @@ std::string whatHappened(const season::BookMessage& m, std::span<const std::stri
                    std::to_string(m.of) + " (was it cut short?); those rows are not counted";
         case Problem::Placeholders:
             return "the names AAA and BBB of a Partial reading could be any game's; extract it "
-                   "with its team names to count it";
+                   "with an emulator's own button to count it";
         case Problem::Disagrees: {
             const std::string other = m.otherInput == m.input
                                           ? std::string("an earlier copy in the same file")
@@ -64,8 +77,8 @@ std::string whatHappened(const season::BookMessage& m, std::span<const std::stri
             return "no score (the save state ends before it); the game is left out of the "
                    "standings";
         case Problem::NotBcd:
-            return "the total score " + m.detail +
-                   " is not one the game shows; the game is left out of the standings";
+            return notBcdText(m.detail) +
+                   " is no score the game shows; the game is left out of the standings";
         case Problem::NothingCounted:
             return "no game was counted";
         case Problem::DataWarning:
@@ -84,27 +97,26 @@ std::string bookMessageText(const season::BookMessage& message,
                             std::span<const std::string> inputs) {
     std::string text;
     if (message.problem != Problem::NothingCounted) text = inputName(inputs, message.input);
-    if (message.game) text += (text.empty() ? "" : ", ") + season::describeGame(*message.game);
+    if (message.game) text += (text.empty() ? "" : ", ") + gameName(*message.game);
     return text + (text.empty() ? "" : ": ") + whatHappened(message, inputs);
 }
 
 std::string bookSummaryText(const BookRun& run) {
-    if (run.cancelled()) return {};
-    const std::string files = plural(run.inputs.size(), "file", "files");
-    if (!run.madeFiles)
-        return "No season book was written: no game was counted in the " + files + ".";
-    std::string text = "The season book was written to:\n" + run.folder + "\n" +
-                       plural(run.games, "game", "games") + " counted, from " + files + ".";
-    const bool allWritten =
-        std::all_of(run.files.begin(), run.files.end(),
-                    [](const FileResult& f) { return f.outcome == FileOutcome::Done; });
-    if (!allWritten) {
-        text = "The season book could not be written whole to:\n" + run.folder + "\n" +
-               plural(run.games, "game", "games") + " counted, from " + files + ".";
-        for (const FileResult& file : run.files) {
-            if (file.outcome != FileOutcome::Failed) continue;
+    if (run.cancelled) return {};
+    const std::string files = run.inputs.size() == 1
+                                  ? std::string("the file")
+                                  : "the " + plural(run.inputs.size(), "file", "files");
+    if (!run.madeFiles) return "No season book was written: no game was counted in " + files + ".";
+    const bool whole = std::all_of(run.files.begin(), run.files.end(), [](const FileResult& f) {
+        return f.outcome == FileOutcome::Done;
+    });
+    std::string text = std::string(whole ? "The season book was written to:\n"
+                                         : "The season book could not be written whole to:\n") +
+                       run.folder + "\n" + plural(run.games, "game", "games") + " counted, from " +
+                       plural(run.inputs.size(), "file", "files") + ".";
+    for (const FileResult& file : run.files) {
+        if (file.outcome == FileOutcome::Failed)
             text += "\n\nThis file could not be written:\n" + file.path + "\n" + file.reason;
-        }
     }
     return text;
 }
@@ -123,7 +135,8 @@ std::vector<std::string> bookMessageLines(const BookRun& run) {
         lines.insert(lines.end(), refused.begin(), refused.end());
     }
     if (!warnings.empty()) {
-        lines.push_back("Counted, but look at these:");
+        if (!lines.empty()) lines.push_back("");
+        lines.push_back("Warnings:");
         lines.insert(lines.end(), warnings.begin(), warnings.end());
     }
     return lines;

@@ -2,9 +2,12 @@
 // dialogs or arguments.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "input/source_profile.h"
 
 namespace quillorn {
 
@@ -28,6 +31,10 @@ class BookChooser : public FileChooser {
     // The full paths of the existing save states and files the book is made
     // of, or nothing when cancelled.
     virtual std::optional<std::vector<std::string>> chooseInputs(WindowHandle owner) = 0;
+    // The emulator whose save states are those of the inputs (count of them)
+    // that begin with no known signature, to be read at its fixed offsets;
+    // nothing when cancelled.
+    virtual std::optional<SourceProfile> chooseEmulator(WindowHandle owner, std::size_t count) = 0;
     // The full path of an existing folder the book goes to, or nothing when
     // cancelled.
     virtual std::optional<std::string> chooseFolder(WindowHandle owner) = 0;

@@ -1,5 +1,6 @@
 #include "run/run_season.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "run/output_file.h"
@@ -18,6 +19,7 @@ std::string pathIn(const std::string& folder, const std::string& name) {
 
 BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     BookRun run;
+    run.cancelled = true;
     std::optional<std::vector<std::string>> chosen = chooser.chooseInputs(owner);
     if (!chosen || chosen->empty()) return run;
     run.inputs = std::move(*chosen);
@@ -26,7 +28,20 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     inputs.reserve(run.inputs.size());
     // The dialogs give full paths: each game number comes from the path itself.
     for (const std::string& path : run.inputs) inputs.push_back({path, std::nullopt, path});
-    season::SeasonBook book = season::makeSeasonBook(inputs, season::BookOptions{});
+    season::BookOptions options;
+    season::SeasonBook book = season::makeSeasonBook(inputs, options);
+    const std::size_t unsignedStates = static_cast<std::size_t>(
+        std::count_if(book.messages.begin(), book.messages.end(), [](const season::BookMessage& m) {
+            return m.problem == season::Problem::Unreadable && m.failure &&
+                   m.failure->kind == Failure::Kind::NoSignature;
+        }));
+    if (unsignedStates > 0) {
+        const std::optional<SourceProfile> profile = chooser.chooseEmulator(owner, unsignedStates);
+        if (!profile) return run;
+        options.choice = profileChoice(*profile);
+        book = season::makeSeasonBook(inputs, options);
+    }
+    run.cancelled = false;
     run.messages = std::move(book.messages);
     run.games = book.games;
     run.madeFiles = !book.files.empty();
@@ -35,7 +50,10 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     std::vector<std::string> paths;
     while (true) {
         std::optional<std::string> folder = chooser.chooseFolder(owner);
-        if (!folder) return run;
+        if (!folder) {
+            run.cancelled = true;
+            return run;
+        }
         paths.clear();
         for (const season::BookFile& file : book.files) paths.push_back(pathIn(*folder, file.name));
         if (chooser.mayReplace(owner, paths)) {

@@ -25,19 +25,20 @@ struct BookRun {
     std::vector<FileResult> files;
     bool madeFiles = false;  // the book had files to write (some game was counted)
     std::string page;        // the path of the book's page, once written; empty before
-
-    // Whether the user cancelled one of the questions.
-    bool cancelled() const { return inputs.empty() || (madeFiles && folder.empty()); }
+    bool cancelled = false;  // a question was cancelled: nothing written, nothing to tell
 };
 
 // The name of the book's page in its folder, the one a browser opens.
 inline constexpr std::string_view bookPageName = "season.html";
 
-// Asks for the inputs and makes the book from them (each read by its format,
-// as extract reads it, its game number taken from its full path); when some
-// game was counted, asks for the folder, and again for another while the
-// user will not have existing files there replaced, then writes the book's
-// files there with writeFile.
+// Asks for the inputs and makes the book from them, each input read by its
+// format and its game number taken from its full path, as extract takes it.
+// When some of them begin with no known signature, asks which emulator made
+// them and makes the book again, as that emulator's button reads a save
+// state (by its format where it has one, else at the emulator's offsets).
+// When some game was counted, asks for the folder, and again for another
+// while the user will not have existing files there replaced, then writes
+// the book's files there with writeFile.
 BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner);
 
 }  // namespace quillorn

@@ -14,10 +14,11 @@
 namespace quillorn::test {
 
 struct ChooserCall {
-    enum Kind { Input, Output, Inputs, Folder, Replace } kind;
+    enum Kind { Input, Output, Inputs, Emulator, Folder, Replace } kind;
     WindowHandle owner;
     std::string suggestedName;       // for Output
     std::vector<std::string> paths;  // for Replace: those that exist
+    std::size_t count = 0;           // for Emulator: the inputs without a signature
 };
 
 class ScriptedChooser final : public BookChooser {
@@ -25,15 +26,19 @@ class ScriptedChooser final : public BookChooser {
     // Answered in order, input, output and folder questions alike; a cancel
     // once used up.
     std::deque<std::optional<std::string>> answers;
-    // The season book's inputs, in order; a cancel once used up.
-    std::deque<std::optional<std::vector<std::string>>> inputSets;
+    // The season book's inputs, in order; an empty set cancels, as does
+    // the question once they are used up.
+    std::deque<std::vector<std::string>> inputSets;
+    // The emulators of the inputs without a signature, in order; a cancel
+    // once used up.
+    std::deque<std::optional<SourceProfile>> emulators;
     // Whether existing files may be replaced, asked only when one of the paths
     // names something; No once used up.
     std::deque<bool> replaceAnswers;
     std::vector<ChooserCall> calls;
 
     std::optional<std::string> chooseInput(WindowHandle owner) override {
-        calls.push_back({ChooserCall::Input, owner, {}, {}});
+        calls.push_back({ChooserCall::Input, owner, {}, {}, 0});
         return next();
     }
     std::optional<std::string> chooseOutput(WindowHandle owner,
@@ -43,14 +48,22 @@ class ScriptedChooser final : public BookChooser {
     }
 
     std::optional<std::vector<std::string>> chooseInputs(WindowHandle owner) override {
-        calls.push_back({ChooserCall::Inputs, owner, {}, {}});
+        calls.push_back({ChooserCall::Inputs, owner, {}, {}, 0});
         if (inputSets.empty()) return std::nullopt;
-        std::optional<std::vector<std::string>> answer = std::move(inputSets.front());
+        std::vector<std::string> answer = std::move(inputSets.front());
         inputSets.pop_front();
+        if (answer.empty()) return std::nullopt;
+        return answer;
+    }
+    std::optional<SourceProfile> chooseEmulator(WindowHandle owner, std::size_t count) override {
+        calls.push_back({ChooserCall::Emulator, owner, {}, {}, count});
+        if (emulators.empty()) return std::nullopt;
+        const std::optional<SourceProfile> answer = emulators.front();
+        emulators.pop_front();
         return answer;
     }
     std::optional<std::string> chooseFolder(WindowHandle owner) override {
-        calls.push_back({ChooserCall::Folder, owner, {}, {}});
+        calls.push_back({ChooserCall::Folder, owner, {}, {}, 0});
         return next();
     }
     bool mayReplace(WindowHandle owner, const std::vector<std::string>& paths) override {
@@ -61,7 +74,7 @@ class ScriptedChooser final : public BookChooser {
                 existing.push_back(path);
         }
         if (existing.empty()) return true;
-        calls.push_back({ChooserCall::Replace, owner, {}, existing});
+        calls.push_back({ChooserCall::Replace, owner, {}, existing, 0});
         if (replaceAnswers.empty()) return false;
         const bool answer = replaceAnswers.front();
         replaceAnswers.pop_front();
@@ -69,7 +82,7 @@ class ScriptedChooser final : public BookChooser {
     }
 
     // Each question in turn: "input", the name an output file was offered,
-    // or "inputs", "folder", "replace".
+    // or "inputs", "emulator", "folder", "replace".
     std::vector<std::string> asked() const {
         std::vector<std::string> out;
         for (const ChooserCall& call : calls) {
@@ -82,6 +95,9 @@ class ScriptedChooser final : public BookChooser {
                     break;
                 case ChooserCall::Inputs:
                     out.push_back("inputs");
+                    break;
+                case ChooserCall::Emulator:
+                    out.push_back("emulator");
                     break;
                 case ChooserCall::Folder:
                     out.push_back("folder");

@@ -40,7 +40,7 @@ void showNotice(QWidget* owner, const RunReport& report) {
 }
 
 std::unique_ptr<QMessageBox> makeBookBox(QWidget* owner, const BookRun& run) {
-    if (run.cancelled()) return nullptr;
+    if (run.cancelled) return nullptr;
     const std::vector<std::string> lines = bookMessageLines(run);
     const std::string& page = run.page;
     const bool whole = !page.empty() && lines.empty() &&

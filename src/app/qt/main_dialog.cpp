@@ -85,7 +85,7 @@ void MainDialog::handleCommand(std::uint16_t id) {
     if (id == seasonBookCommandId) {
         // As a run: the book is made and written when the call returns.
         const BookRun run = actions_.book(chooser_, ownerHandle());
-        if (!run.cancelled() && actions_.tellBook) actions_.tellBook(this, run);
+        if (!run.cancelled && actions_.tellBook) actions_.tellBook(this, run);
         return;
     }
     const Command command = lookupCommand(id);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <initializer_list>
 
 #include "app/command_table.h"
@@ -124,6 +125,30 @@ std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& e
     return box;
 }
 
+std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count) {
+    const QString text = count == 1 ? QStringLiteral(
+                                          "One of the files begins with no save-state signature.\n"
+                                          "Which emulator's save state is it?")
+                                    : QStringLiteral(
+                                          "%1 of the files begin with no save-state signature.\n"
+                                          "Which emulator's save states are they?")
+                                          .arg(count);
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question,
+        QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
+        text, QMessageBox::Cancel, owner);
+    box->setInformativeText(
+        QStringLiteral("Each file that has a signature is read by its format, as the emulator's "
+                       "button reads it."));
+    const QString captions[] = {QStringLiteral("&Nesticle"), QStringLiteral("Nes&topia"),
+                                QStringLiteral("&VirtuaNES")};
+    for (std::size_t i = 0; i < bookEmulators.size(); ++i) {
+        QPushButton* button = box->addButton(captions[i], QMessageBox::AcceptRole);
+        button->setProperty(emulatorIndexProperty, static_cast<int>(i));
+    }
+    return box;
+}
+
 bool folderExists(const QString& path) {
     return QFileInfo(path).absoluteDir().exists();
 }
@@ -176,6 +201,15 @@ std::optional<std::vector<std::string>> QtFileChooser::chooseInputs(WindowHandle
     std::vector<std::string> chosen;
     for (const QString& path : paths) chosen.push_back(toRunPath(path));
     return chosen;
+}
+
+std::optional<SourceProfile> QtFileChooser::chooseEmulator(WindowHandle owner, std::size_t count) {
+    const std::unique_ptr<QMessageBox> box = makeEmulatorBox(ownerWidget(owner), count);
+    box->exec();
+    const QAbstractButton* clicked = box->clickedButton();
+    const QVariant index = clicked ? clicked->property(emulatorIndexProperty) : QVariant();
+    if (!index.isValid()) return std::nullopt;
+    return bookEmulators.at(static_cast<std::size_t>(index.toInt()));
 }
 
 std::optional<std::string> QtFileChooser::chooseFolder(WindowHandle owner) {

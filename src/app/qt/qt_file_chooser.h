@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +81,15 @@ QStringList existingFiles(const std::vector<std::string>& paths);
 // default; configured but not shown.
 std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& existing);
 
+// The question which emulator made the count inputs that begin with no
+// known signature: a button for each of the three emulators, each with its
+// profile in the property emulatorIndexProperty (an index into
+// bookEmulators), and Cancel; configured but not shown.
+inline constexpr std::array<SourceProfile, 3> bookEmulators = {nesticleProfile, nestopiaProfile,
+                                                               virtuanesProfile};
+inline constexpr char emulatorIndexProperty[] = "emulatorIndex";
+std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count);
+
 // Whether a path chosen in the save dialog lies in a folder that exists.
 bool folderExists(const QString& path);
 
@@ -94,6 +105,7 @@ class QtFileChooser final : public BookChooser {
     std::optional<std::string> chooseOutput(WindowHandle owner,
                                             const std::string& suggestedName) override;
     std::optional<std::vector<std::string>> chooseInputs(WindowHandle owner) override;
+    std::optional<SourceProfile> chooseEmulator(WindowHandle owner, std::size_t count) override;
     std::optional<std::string> chooseFolder(WindowHandle owner) override;
     bool mayReplace(WindowHandle owner, const std::vector<std::string>& paths) override;
 

@@ -186,43 +186,68 @@ void FileDialogsTest::opensInTheFolderGiven() {
 }
 
 void FileDialogsTest::foldersToOpenIn_data() {
-    QTest::addColumn<QString>("opened");  // "states", "stats", "gone" in a scratch folder
+    QTest::addColumn<QString>("opened");  // "states", "stats", "books", "gone" in a scratch folder
     QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("book");
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("bookAt");
     QTest::newRow("nothing chosen yet") << ""
+                                        << ""
+                                        << ""
                                         << ""
                                         << ""
                                         << "";
     QTest::newRow("a save state chosen") << "states"
                                          << ""
+                                         << ""
+                                         << "states"
                                          << "states"
                                          << "states";
     QTest::newRow("a file saved") << "states"
                                   << "stats"
+                                  << ""
                                   << "states"
+                                  << "stats"
                                   << "stats";
     QTest::newRow("the saved-to folder gone") << "states"
                                               << "gone"
+                                              << ""
+                                              << "states"
                                               << "states"
                                               << "states";
+    QTest::newRow("a book written") << "states"
+                                    << "stats"
+                                    << "books"
+                                    << "states"
+                                    << "stats"
+                                    << "books";
+    QTest::newRow("the book's folder gone") << "states"
+                                            << "stats"
+                                            << "gone"
+                                            << "states"
+                                            << "stats"
+                                            << "stats";
 }
 
 void FileDialogsTest::foldersToOpenIn() {
     QFETCH(QString, opened);
     QFETCH(QString, saved);
+    QFETCH(QString, book);
     QFETCH(QString, open);
     QFETCH(QString, save);
+    QFETCH(QString, bookAt);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("states")));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("stats")));
+    for (const char* folder : {"states", "stats", "books"})
+        QVERIFY(QDir(dir.path()).mkdir(QLatin1String(folder)));
     const auto in = [&dir](const QString& name) {
         return name.isEmpty() ? QString() : dir.filePath(name);
     };
-    const DialogFolders folders{in(opened), in(saved)};
+    const DialogFolders folders{in(opened), in(saved), in(book)};
     QCOMPARE(openFolder(folders), in(open));
     QCOMPARE(saveFolder(folders), in(save));
+    QCOMPARE(bookFolder(folders), in(bookAt));
 }
 
 void FileDialogsTest::chooserFollowsTheFoldersChosen() {

@@ -100,35 +100,48 @@ QByteArray patternedSaveState(int size) {
     return bytes;
 }
 
-// A season's inputs copied into dir/season: three save states whose formats
-// their signatures tell, and a fourth game as its player and team files.
+// A season's inputs in dir/season: four games' Nestopia save states, which
+// have no signature, as quillorn-gen makes them, and a fifth game as its
+// player and team files.
 std::vector<std::string> seasonInputs(const QTemporaryDir& dir) {
     const QDir season(dir.filePath(QStringLiteral("season")));
-    if (!season.mkpath(QStringLiteral("."))) return {};
-    const QString states = QStringLiteral(QUILLORN_FORMATS_DIR "/states/");
-    const QString rows = QStringLiteral(QUILLORN_GOLDEN_DIR "/virtuanes/full/");
-    const std::pair<QString, QString> copies[] = {
-        {states + QStringLiteral("nestopia_game21.nst"), QStringLiteral("nestopia_game21.nst")},
-        {states + QStringLiteral("fceux-zlib_game14.fc1"), QStringLiteral("fceux_game14.fc1")},
-        {states + QStringLiteral("fceux-raw_game15.fc2"), QStringLiteral("fceux_game15.fc2")},
-        {rows + QStringLiteral("player.txt"), QStringLiteral("07_player.txt")},
-        {rows + QStringLiteral("team.txt"), QStringLiteral("07_team.txt")},
-    };
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QStringLiteral(QUILLORN_GEN),
+              {QStringLiteral("season"), QStringLiteral("--emulator"), QStringLiteral("nestopia"),
+               QStringLiteral("--count"), QStringLiteral("4"), QStringLiteral("--seed"),
+               QStringLiteral("3"), QStringLiteral("--dir"), season.path()});
+    if (!gen.waitForFinished(60000) || gen.exitStatus() != QProcess::NormalExit ||
+        gen.exitCode() != 0)
+        return {};
     std::vector<std::string> paths;
-    for (const auto& [from, to] : copies) {
-        if (!QFile::copy(from, season.filePath(to))) return {};
-        paths.push_back(toRunPath(season.filePath(to)));
+    for (const QString& state : season.entryList(QDir::Files, QDir::Name))
+        paths.push_back(toRunPath(season.filePath(state)));
+    const QString rows = QStringLiteral(QUILLORN_GOLDEN_DIR "/virtuanes/full/");
+    for (const char* file : {"player.txt", "team.txt"}) {
+        const QString to = season.filePath(QStringLiteral("07_") + QLatin1String(file));
+        if (!QFile::copy(rows + QLatin1String(file), to)) return {};
+        paths.push_back(toRunPath(to));
     }
-    return paths;
+    return paths.size() == 6 ? paths : std::vector<std::string>{};
+}
+
+// The answers to a season book's first questions: the inputs, and Nestopia
+// for those that have no signature.
+void chooseSeason(ScriptedChooser& chooser, const std::vector<std::string>& inputs) {
+    chooser.inputSets.push_back(inputs);
+    chooser.emulators.push_back(nestopiaProfile);
 }
 
 inline constexpr std::array<const char*, 4> bookFileNames = {"standings.csv", "players.csv",
                                                              "games.csv", "season.html"};
 
-// The book quillorn-cli season makes of inputs, in folder; false when it
+// The book quillorn-cli season makes of inputs read as Nestopia's, in
+// folder; false when it
 // does not end with status 0.
 bool commandLineBook(const std::vector<std::string>& inputs, const QString& folder) {
-    QStringList arguments{QStringLiteral("season"), QStringLiteral("--output-dir"), folder};
+    QStringList arguments{QStringLiteral("season"), QStringLiteral("--emulator"),
+                          QStringLiteral("nestopia"), QStringLiteral("--output-dir"), folder};
     for (const std::string& input : inputs) arguments << fromRunPath(input);
     QProcess cli;
     cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -679,21 +692,23 @@ void MainDialogTest::failureBox() {
 }
 
 void MainDialogTest::seasonBookCancelled_data() {
-    QTest::addColumn<bool>("chooseFiles");  // the files chosen, then the folder cancelled
+    QTest::addColumn<int>("answered");  // how many questions are answered before the cancel
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("files dialog cancelled") << false << QStringList{"inputs"};
-    QTest::newRow("folder dialog cancelled") << true << QStringList{"inputs", "folder"};
+    QTest::newRow("files dialog cancelled") << 0 << QStringList{"inputs"};
+    QTest::newRow("emulator question cancelled") << 1 << QStringList{"inputs", "emulator"};
+    QTest::newRow("folder dialog cancelled") << 2 << QStringList{"inputs", "emulator", "folder"};
 }
 
 void MainDialogTest::seasonBookCancelled() {
-    QFETCH(bool, chooseFiles);
+    QFETCH(int, answered);
     QFETCH(QStringList, asked);
     QTemporaryDir dir;
     const std::vector<std::string> inputs = seasonInputs(dir);
     QVERIFY(!inputs.empty());
     const QStringList before = namesIn(dir.filePath(QStringLiteral("season")));
     Harness h;
-    if (chooseFiles) h.chooser.inputSets.push_back(inputs);
+    if (answered >= 1) h.chooser.inputSets.push_back(inputs);
+    if (answered >= 2) h.chooser.emulators.push_back(nestopiaProfile);
     h.showActive();
     QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
     QCOMPARE(h.books.size(), 1u);
@@ -702,7 +717,7 @@ void MainDialogTest::seasonBookCancelled() {
     for (const std::string& question : h.chooser.asked())
         questions << QString::fromStdString(question);
     QCOMPARE(questions, asked);
-    QVERIFY(h.books[0].run.cancelled());
+    QVERIFY(h.books[0].run.cancelled);
     QVERIFY(h.books[0].run.files.empty());
     // Nothing written, nothing told: the scratch folder holds the inputs alone.
     QVERIFY(h.bookNotices.empty());
@@ -718,16 +733,17 @@ void MainDialogTest::seasonBookAsTheCommandLineMakesIt() {
     QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli"))));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
     Harness h;
-    h.chooser.inputSets.push_back(inputs);
+    chooseSeason(h.chooser, inputs);
     h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
     h.showActive();
     QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
 
-    QCOMPARE(h.chooser.asked(), (std::vector<std::string>{"inputs", "folder"}));
+    QCOMPARE(h.chooser.asked(), (std::vector<std::string>{"inputs", "emulator", "folder"}));
+    QCOMPARE(h.chooser.calls[1].count, 4u);  // the save states; the rows files need no emulator
     QCOMPARE(h.books.size(), 1u);
     const BookRun& run = h.books[0].run;
     QVERIFY(run.messages.empty());
-    QCOMPARE(run.games, 4u);
+    QCOMPARE(run.games, 5u);
     QCOMPARE(run.files.size(), bookFileNames.size());
     for (std::size_t i = 0; i < bookFileNames.size(); ++i) {
         const QString name = QLatin1String(bookFileNames[i]);
@@ -747,8 +763,8 @@ void MainDialogTest::seasonBookAsTheCommandLineMakesIt() {
     const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, h.bookNotices[0].second);
     QVERIFY(box);
     QCOMPARE(box->icon(), QMessageBox::Information);
-    QCOMPARE(box->text(), QStringLiteral("The season book was written to:\n%1\n4 games counted, "
-                                         "from 5 files.")
+    QCOMPARE(box->text(), QStringLiteral("The season book was written to:\n%1\n5 games counted, "
+                                         "from 6 files.")
                               .arg(dir.filePath(QStringLiteral("book"))));
     QVERIFY(box->findChild<QPushButton*>(QLatin1String(openPageButtonName)));
     QVERIFY(h.notices.empty());
@@ -758,12 +774,11 @@ void MainDialogTest::seasonBookReplacesOnlyWhenAllowed_data() {
     QTest::addColumn<bool>("replace");        // the answer to the question
     QTest::addColumn<QString>("thenFolder");  // asked again after a No: "" cancels
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("yes: replaced")
-        << true << QString() << QStringList{"inputs", "folder", "replace"};
-    QTest::newRow("no, then cancelled: kept")
-        << false << QString() << QStringList{"inputs", "folder", "replace", "folder"};
-    QTest::newRow("no, then another folder: kept, and written there")
-        << false << "other" << QStringList{"inputs", "folder", "replace", "folder"};
+    const QStringList yes{"inputs", "emulator", "folder", "replace"};
+    const QStringList no = yes + QStringList{"folder"};
+    QTest::newRow("yes: replaced") << true << QString() << yes;
+    QTest::newRow("no, then cancelled: kept") << false << QString() << no;
+    QTest::newRow("no, then another folder: kept, and written there") << false << "other" << no;
 }
 
 void MainDialogTest::seasonBookReplacesOnlyWhenAllowed() {
@@ -783,7 +798,7 @@ void MainDialogTest::seasonBookReplacesOnlyWhenAllowed() {
     QVERIFY(!games.empty() && !page.empty());
 
     Harness h;
-    h.chooser.inputSets.push_back(inputs);
+    chooseSeason(h.chooser, inputs);
     h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
     if (!replace)
         h.chooser.answers.push_back(thenFolder.isEmpty()
@@ -798,7 +813,7 @@ void MainDialogTest::seasonBookReplacesOnlyWhenAllowed() {
         questions << QString::fromStdString(question);
     QCOMPARE(questions, asked);
     // The question named the files that are there, and those alone.
-    QCOMPARE(h.chooser.calls[2].paths, (std::vector<std::string>{games, page}));
+    QCOMPARE(h.chooser.calls[3].paths, (std::vector<std::string>{games, page}));
     const QString written = replace ? QStringLiteral("book") : thenFolder;
     if (!replace) {
         QCOMPARE(readFile(games), old);
@@ -840,7 +855,7 @@ void MainDialogTest::seasonBookNamesRefusedInputs() {
     inputs.insert(inputs.begin(), refused);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
     Harness h;
-    h.chooser.inputSets.push_back(inputs);
+    chooseSeason(h.chooser, inputs);
     h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
     h.showActive();
     QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
@@ -849,8 +864,10 @@ void MainDialogTest::seasonBookNamesRefusedInputs() {
     const BookRun& run = h.bookNotices[0].second;
     QVERIFY(std::any_of(run.messages.begin(), run.messages.end(),
                         [](const season::BookMessage& m) { return m.input == 0; }));
-    QCOMPARE(h.chooser.asked(), withTheSeason ? (std::vector<std::string>{"inputs", "folder"})
-                                              : std::vector<std::string>{"inputs"});
+    const std::vector<std::string> asked =
+        withTheSeason ? std::vector<std::string>{"inputs", "emulator", "folder"}
+                      : std::vector<std::string>{"inputs", "emulator"};
+    QCOMPARE(h.chooser.asked(), asked);
     QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), withTheSeason ? 4 : 0);
     const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, run);
     QVERIFY(box);
@@ -880,7 +897,7 @@ void MainDialogTest::seasonBookOffersThePage() {
     const std::vector<std::string> inputs = seasonInputs(dir);
     QVERIFY(!inputs.empty());
     ScriptedChooser chooser;
-    chooser.inputSets.push_back(inputs);
+    chooseSeason(chooser, inputs);
     chooser.answers.push_back(toRunPath(dir.path()));
     QWidget owner;
     const BookRun run = runSeasonBook(chooser, &owner);
