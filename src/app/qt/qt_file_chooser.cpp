@@ -109,18 +109,20 @@ QStringList existingFiles(const std::vector<std::string>& paths) {
 std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& existing) {
     QStringList shown;
     for (const QString& path : existing) shown << QDir::toNativeSeparators(path);
+    const QString list = shown.join(QLatin1Char('\n'));
     const QString text = existing.size() == 1
                              ? QStringLiteral(
                                    "A file of the season book is there already:\n%1\n"
                                    "Do you want to replace it?")
+                                   .arg(list)
                              : QStringLiteral(
-                                   "%2 files of the season book are there already:\n"
-                                   "%1\nDo you want to replace them?");
+                                   "%1 files of the season book are there already:\n%2\n"
+                                   "Do you want to replace them?")
+                                   .arg(QString::number(existing.size()), list);
     auto box = std::make_unique<QMessageBox>(
         QMessageBox::Question,
         QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
-        text.arg(shown.join(QLatin1Char('\n')), QString::number(existing.size())),
-        QMessageBox::Yes | QMessageBox::No, owner);
+        text, QMessageBox::Yes | QMessageBox::No, owner);
     box->setDefaultButton(QMessageBox::No);
     return box;
 }
