@@ -22,6 +22,7 @@ all=("${package[@]}"
      clang libclang-rt-14-dev    # fuzzers and sanitizers
      python3                     # the icon generator's check and the test summary
      chromium chromium-driver python3-selenium  # pages rendered and measured in a headless browser
+     openbox imagemagick x11-utils  # the dialog's screenshot (docs/images/make-dialog-screenshot.sh)
      )
 
 case "${1:-all}" in
