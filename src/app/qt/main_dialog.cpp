@@ -83,6 +83,7 @@ MainDialog::MainDialog(BookChooser& chooser, DialogActions actions, QWidget* par
 
 void MainDialog::handleCommand(std::uint16_t id) {
     if (id == seasonBookCommandId) {
+        if (!actions_.book) return;
         // As a run: the book is made and written when the call returns.
         const BookRun run = actions_.book(chooser_, ownerHandle());
         if (!run.cancelled && actions_.tellBook) actions_.tellBook(this, run);
