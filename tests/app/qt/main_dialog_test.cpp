@@ -196,6 +196,7 @@ class MainDialogTest : public QObject {
     void seasonBookNamesRefusedInputs();
     void seasonBookOffersThePage_data();
     void seasonBookOffersThePage();
+    void bookBoxListsTheFirstMessagesAndDetailsThemAll();
 };
 
 void MainDialogTest::buttons_data() {
@@ -930,6 +931,38 @@ void MainDialogTest::seasonBookOffersThePage() {
     }
     QCOMPARE(urls.size(), 1u);
     QCOMPARE(urls[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("season.html"))));
+}
+
+void MainDialogTest::bookBoxListsTheFirstMessagesAndDetailsThemAll() {
+    BookRun run;
+    run.folder = "/league/book";
+    run.madeFiles = true;
+    run.games = 3;
+    for (int i = 0; i < 14; ++i) {
+        run.inputs.push_back("/league/week" + std::to_string(i) + ".txt");
+        run.messages.push_back({});
+        run.messages.back().problem = season::Problem::NotARow;
+        run.messages.back().input = static_cast<std::uint32_t>(i);
+        run.messages.back().line = 1;
+    }
+    run.files.push_back({FileOutcome::Done, "/league/book/season.html", {}});
+    run.page = run.files.back().path;
+    const std::unique_ptr<QMessageBox> box = makeBookBox(nullptr, run);
+    QVERIFY(box);
+    const std::vector<std::string> lines = bookMessageLines(run);
+    QCOMPARE(lines.size(), 15u);  // the heading and the fourteen
+    QStringList shown;
+    for (std::size_t i = 0; i < bookMessagesShown; ++i) shown << QString::fromStdString(lines[i]);
+    QCOMPARE(box->text(), QString::fromStdString(bookSummaryText(run)) + QStringLiteral("\n\n") +
+                              shown.join(QLatin1Char('\n')) +
+                              QStringLiteral("\n(5 more: see the details)"));
+    QStringList all;
+    for (const std::string& line : lines) all << QString::fromStdString(line);
+    QCOMPARE(box->detailedText(), all.join(QLatin1Char('\n')));
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    // A short list has no details.
+    run.messages.resize(2);
+    QVERIFY(makeBookBox(nullptr, run)->detailedText().isEmpty());
 }
 
 }  // namespace quillorn::qt
