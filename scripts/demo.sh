@@ -33,8 +33,11 @@ run extract --emulator virtuanes --output-dir out examples/week03.st0
 # A real save state of Nestopia 1.52: auto finds the game's memory by its format.
 run extract --emulator auto --output-dir out examples/week21.nst
 run extract --emulator nesticle --combined out/season --no-team examples/week01.sta
-# The season book of the files just written: standings, totals and a page.
-run season --output-dir out/book out/0*_team.txt out/0*_player.txt out/2*_team.txt out/2*_player.txt
+# The season book of the files just written: standings, results, totals and a
+# page. (Week 21's state holds its total score as 0x0E, which no game screen
+# shows: the game keeps scores in binary-coded decimal, so the book would
+# leave that game out of the standings.)
+run season --title "Demo League" --output-dir out/book out/0*_team.txt out/0*_player.txt
 
 echo "First lines of out/01_NYG-DAL_player.txt:"
 head -n 3 out/01_NYG-DAL_player.txt

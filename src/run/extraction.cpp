@@ -14,7 +14,10 @@ constexpr std::size_t outputReserve = 16384;
 
 // An abbreviation as it can be shown, in double quotes.
 std::string shown(std::string_view text) {
-    return "\"" + escapedText(text) + "\"";
+    std::string out(1, '"');
+    out += escapedText(text);
+    out += '"';
+    return out;
 }
 
 // "the file holds none of the game's data: it is 11 bytes long, and the

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <zlib.h>
+
 namespace quillorn::season {
 namespace {
 
@@ -62,16 +64,20 @@ std::int64_t takeNumber(const std::uint8_t*& in) {
     return static_cast<std::int64_t>(v >> 1) ^ -static_cast<std::int64_t>(v & 1);
 }
 
-// Adds a team's 25 rows and keeps in the journal what they added; the number
+// Adds a team's 25 rows and keeps in the journal what they added (the
+// injured slots as one bitmask, then each filled column's value); the number
 // of values left out as past the end.
 int addSlots(TeamSeason& team, const PlayerRow* rows, std::vector<std::uint8_t>& journal) {
     int ended = 0;
+    std::uint32_t injured = 0;
+    for (std::size_t slot = 0; slot < slotCount; ++slot)
+        injured |= std::uint32_t{rows[slot].injured} << slot;
+    putNumber(journal, injured);
     for (std::size_t slot = 0; slot < slotCount; ++slot) {
         const PlayerRow& row = rows[slot];
         SlotTotals& totals = team.slots[slot];
         ++totals.games;
         totals.gamesInjured += row.injured;
-        journal.push_back(row.injured);
         for (std::size_t i = 0; i < statCount; ++i) {
             const std::uint32_t bit = std::uint32_t{1} << i;
             if ((filledColumns[slot] & bit) == 0) continue;
@@ -87,10 +93,11 @@ int addSlots(TeamSeason& team, const PlayerRow* rows, std::vector<std::uint8_t>&
 
 // Takes a team's 25 rows back out, as the journal at in keeps them.
 void subtractSlots(TeamSeason& team, const std::uint8_t*& in) {
+    const std::int64_t injured = takeNumber(in);
     for (std::size_t slot = 0; slot < slotCount; ++slot) {
         SlotTotals& totals = team.slots[slot];
         --totals.games;
-        totals.gamesInjured -= *in++;
+        totals.gamesInjured -= static_cast<int>(injured >> slot & 1);
         for (std::size_t i = 0; i < statCount; ++i) {
             if ((filledColumns[slot] & (std::uint32_t{1} << i)) != 0)
                 totals.sums[i] -= takeNumber(in);
@@ -111,7 +118,8 @@ AddResult refuse(Season& season, std::uint64_t key, GameRecord& record, std::uin
         record.teamAdded = false;
     }
     if (record.playerAdded) {
-        const std::uint8_t* in = season.journal.data() + record.journal;
+        const std::vector<std::uint8_t> kept = season.journal.gameAt(record.journal);
+        const std::uint8_t* in = kept.data();
         subtractSlots(season.teams[season.teamIndex.at(id.team1)], in);
         subtractSlots(season.teams[season.teamIndex.at(id.team2)], in);
         record.playerAdded = false;
@@ -165,15 +173,84 @@ AddResult addPlayerGame(Season& season, const PlayerGame& game, std::uint32_t in
     record.playerHash = game.hash;
     record.playerInput = input;
     record.playerAdded = true;
-    record.journal = season.journal.size();
+    record.journal = season.journal.place();
     teamNamed(season, first.own);
     teamNamed(season, first.opp);
     AddResult result;
+    std::vector<std::uint8_t>& journal = season.journal.open();
     result.endedValues =
-        addSlots(season.teams[season.teamIndex.at(first.own)], &game.rows[0], season.journal);
-    result.endedValues += addSlots(season.teams[season.teamIndex.at(first.opp)],
-                                   &game.rows[slotCount], season.journal);
+        addSlots(season.teams[season.teamIndex.at(first.own)], &game.rows[0], journal);
+    result.endedValues +=
+        addSlots(season.teams[season.teamIndex.at(first.opp)], &game.rows[slotCount], journal);
+    season.journal.endGame();
     return result;
+}
+
+namespace {
+
+// A block large enough to be a mapping of its own, given back to the system
+// when the journal is cleared; a game (at most 50 rows of 28 numbers of up
+// to 5 bytes) always fits in what is left of its room.
+constexpr std::size_t journalBlock = std::size_t{1} << 20;
+constexpr std::size_t largestGame = 16384;
+constexpr unsigned offsetBits = 21;  // a block and a game's room fit, 2,047 blocks (2 GiB)
+// The first blocks are kept as they are: a season of a few thousand games
+// never deflates any.
+constexpr std::size_t keptRaw = std::size_t{4} << 20;
+
+}  // namespace
+
+std::uint32_t Journal::place() const {
+    return static_cast<std::uint32_t>(blocks_.size() << offsetBits | open_.size());
+}
+
+std::vector<std::uint8_t>& Journal::open() {
+    if (open_.capacity() == 0) open_.reserve(journalBlock + largestGame);
+    return open_;
+}
+
+void Journal::endGame() {
+    if (open_.size() < journalBlock) return;
+    Block block;
+    block.size = open_.size();
+    if (kept_ >= keptRaw) {
+        uLongf size = compressBound(static_cast<uLong>(open_.size()));
+        deflate_.resize(size);
+        if (compress2(deflate_.data(), &size, open_.data(), static_cast<uLong>(open_.size()),
+                      Z_BEST_COMPRESSION) == Z_OK) {
+            // Made once at its size: nothing of it is freed until the end.
+            block.bytes.assign(deflate_.begin(),
+                               deflate_.begin() + static_cast<std::ptrdiff_t>(size));
+            block.deflated = true;
+        }
+    }
+    if (!block.deflated) block.bytes.assign(open_.begin(), open_.end());
+    kept_ += block.bytes.size();
+    blocks_.push_back(std::move(block));
+    open_.clear();
+}
+
+std::vector<std::uint8_t> Journal::gameAt(std::uint32_t place) const {
+    const std::size_t index = place >> offsetBits;
+    const std::size_t offset = place & ((std::uint32_t{1} << offsetBits) - 1);
+    if (index == blocks_.size())
+        return {open_.begin() + static_cast<std::ptrdiff_t>(offset), open_.end()};
+    const Block& block = blocks_[index];
+    std::vector<std::uint8_t> bytes = block.bytes;
+    if (block.deflated) {
+        bytes.resize(block.size);
+        uLongf size = static_cast<uLongf>(block.size);
+        uncompress(bytes.data(), &size, block.bytes.data(), static_cast<uLong>(block.bytes.size()));
+    }
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    return bytes;
+}
+
+void Journal::clear() {
+    std::vector<Block>().swap(blocks_);
+    std::vector<std::uint8_t>().swap(open_);
+    std::vector<std::uint8_t>().swap(deflate_);
+    kept_ = 0;
 }
 
 std::vector<std::size_t> standingsOrder(const Season& season) {
@@ -220,8 +297,11 @@ std::vector<std::vector<ChartGame>> chartGames(const Season& season) {
         const GameId id = gameIdOf(key);
         const std::size_t team1 = season.teamIndex.at(id.team1);
         const std::size_t team2 = season.teamIndex.at(id.team2);
-        charts[team1].push_back({id.game, id.team2, record.score1, record.score2});
-        charts[team2].push_back({id.game, id.team1, record.score2, record.score1});
+        const auto number = static_cast<std::int16_t>(id.game);
+        charts[team1].push_back(
+            {number, record.score1, record.score2, static_cast<std::uint32_t>(team2)});
+        charts[team2].push_back(
+            {number, record.score2, record.score1, static_cast<std::uint32_t>(team1)});
     }
     return charts;
 }

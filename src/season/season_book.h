@@ -38,7 +38,7 @@ struct TeamSeason {
 struct GameRecord {
     std::uint64_t teamHash = 0;
     std::uint64_t playerHash = 0;
-    std::uint64_t journal = 0;    // the offset of its player values in Season::journal
+    std::uint32_t journal = 0;    // the place of its player values in Season::journal
     std::uint32_t teamInput = 0;  // index of the input that gave the rows
     std::uint32_t playerInput = 0;
     std::int16_t score1 = 0;  // team 1's and team 2's points, when counted
@@ -51,13 +51,40 @@ struct GameRecord {
     bool playerAdded = false;
 };
 
+// What each counted game's player rows added, packed (the filled columns of
+// its 50 rows as variable-length numbers, and its injuries), so that a game
+// refused after it was counted can be taken back out without reading its
+// input again. Kept in blocks; past the first few MiB each block is deflated
+// once full, so that a season of 100,000 games keeps a fraction of it.
+class Journal {
+  public:
+    // Where the next game's values begin (its block, and its offset there in
+    // the low 21 bits); each game lies within one block.
+    std::uint32_t place() const;
+    std::vector<std::uint8_t>& open();
+    // After each game: a full block is put away.
+    void endGame();
+    // The bytes of the game at place onwards (within its block).
+    std::vector<std::uint8_t> gameAt(std::uint32_t place) const;
+    void clear();
+
+  private:
+    struct Block {
+        std::vector<std::uint8_t> bytes;
+        std::size_t size = 0;  // before deflating
+        bool deflated = false;
+    };
+    std::vector<Block> blocks_;
+    std::vector<std::uint8_t> open_;     // room for a whole block, made once
+    std::vector<std::uint8_t> deflate_;  // the same, for deflating
+    std::size_t kept_ = 0;               // bytes of the blocks put away
+};
+
 struct Season {
     std::vector<TeamSeason> teams;
     std::unordered_map<std::string, std::size_t> teamIndex;
     std::unordered_map<std::uint64_t, GameRecord> games;
-    // The player values of each counted game, packed: the filled columns of
-    // its 50 rows as variable-length numbers, then its injuries.
-    std::vector<std::uint8_t> journal;
+    Journal journal;
 };
 
 enum class Outcome {
@@ -89,10 +116,10 @@ std::size_t countedGames(const Season& season);
 
 // One team's game for the chart, in game-number order.
 struct ChartGame {
-    int game = 0;
-    std::string opponent;
-    int pointsFor = 0;
-    int pointsAgainst = 0;
+    std::int16_t game = 0;
+    std::int16_t pointsFor = 0;
+    std::int16_t pointsAgainst = 0;
+    std::uint32_t opponent = 0;  // its index in season.teams
 };
 // For each team (by its index in season.teams), its games with counted team
 // rows, in game-number order.

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <charconv>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "input/file_system_path.h"
 #include "input/read_only_file.h"
 #include "run/extraction.h"
 #include "season/season_book.h"
@@ -238,12 +243,12 @@ void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
         message.problem = Problem::Unreadable;
         message.input = input;
         message.failure = opened.failure();
-        message.failure->path = in.name;
+        message.failure->path = std::string(in.name);
         book.tell(std::move(message));
         return;
     }
     const ReadState read =
-        readState(std::move(*opened), in.numberPath.empty() ? in.name : in.numberPath);
+        readState(std::move(*opened), fullPathFrom(in.name, book.options.numberFolder));
     const TeamAbbreviations& teams = read.game.teams;
     const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
     for (const std::string& warning : read.warnings) {
@@ -320,22 +325,28 @@ class RowsCount {
         lastBroken_ = result.fed == Fed::Broken;
     }
 
-    bool feedPlayer(std::string_view text) {
-        std::optional<PlayerRow> row = parsePlayerRow(text);
+    // Feeds the line's row to game and adds the game once complete; false
+    // when the line is no row.
+    template <typename Game, typename Parse, typename Feed, typename Add>
+    bool feedRow(std::string_view text, Game& game, Parse parse, Feed feed, Add add) {
+        auto row = parse(text);
         if (!row) return false;
-        const FeedResult result = feedPlayerRow(book_.playerGame, std::move(*row), text);
+        const FeedResult result = feed(game, std::move(*row), text);
         fed(result);
-        if (result.fed == Fed::Complete) addPlayer(book_, input_, book_.playerGame);
+        if (result.fed == Fed::Complete) add(book_, input_, game);
         return true;
     }
 
+    bool feedPlayer(std::string_view text) {
+        return feedRow(
+            text, book_.playerGame, [](std::string_view t) { return parsePlayerRow(t); },
+            feedPlayerRow, addPlayer);
+    }
+
     bool feedTeam(std::string_view text) {
-        std::optional<TeamRow> row = parseTeamRow(text);
-        if (!row) return false;
-        const FeedResult result = feedTeamRow(book_.teamGame, std::move(*row), text);
-        fed(result);
-        if (result.fed == Fed::Complete) addTeam(book_, input_, book_.teamGame);
-        return true;
+        return feedRow(
+            text, book_.teamGame, [](std::string_view t) { return parseTeamRow(t); }, feedTeamRow,
+            addTeam);
     }
 
     Book& book_;
@@ -379,7 +390,8 @@ void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& 
             skipping = true;
         }
         held = skipping ? std::string() : std::string(rest);
-        const Result<std::size_t> got = file.readAtChecked(offset, block, book.inputs[input].name);
+        const Result<std::size_t> got =
+            file.readAtChecked(offset, block, std::string(book.inputs[input].name));
         if (!got) {
             BookMessage message;
             message.problem = Problem::Unreadable;
@@ -433,7 +445,7 @@ void tellUnreadable(Book& book, std::uint32_t input, const Failure& failure) {
 }
 
 void countPath(Book& book, std::uint32_t input) {
-    const std::string& path = book.inputs[input].name;
+    const std::string path(book.inputs[input].name);
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
     // An empty file, or one that cannot be opened, is read by its path, which
     // tells it as extract does.
@@ -497,9 +509,14 @@ SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions
         else
             countPath(book, index);
     }
-    // What was read is let go before the book is written.
+    // What was read is let go before the book is written, and given back to
+    // the system (the allocator keeps freed memory otherwise), so that the
+    // page does not come on top of it.
     std::vector<std::uint8_t>().swap(book.buffer);
-    std::vector<std::uint8_t>().swap(book.season.journal);
+    book.season.journal.clear();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     book.result.games = countedGames(book.season);
     if (book.result.games == 0) {
         BookMessage message;
@@ -541,7 +558,8 @@ Result<std::vector<ColumnLabel>> parseLabels(std::string_view text) {
             std::from_chars(columnText.data(), columnText.data() + columnText.size(), column);
         if (error != std::errc{} || end != columnText.data() + columnText.size() ||
             column < firstStatColumn || column > lastStatColumn)
-            return fail("\"" + std::string(columnText) + "\" is no statistics column (3 to 30)");
+            return fail(std::string(1, '"').append(columnText) +
+                        "\" is no statistics column (3 to 30)");
         if (label.empty())
             return fail("the label of column " + std::to_string(column) + " is empty");
         for (const char c : label) {

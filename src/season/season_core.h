@@ -19,15 +19,14 @@
 namespace quillorn::season {
 
 // One input of the book: a path, read through the core's reader, or a name
-// and its bytes in memory (a page with no file system).
+// and its bytes in memory (a page with no file system). Both are views of
+// what the caller holds until the call returns (a season of 100,000 inputs
+// is not copied).
 struct SeasonInput {
-    std::string name;  // the path, or the name shown for the bytes
+    std::string_view name;  // the path, or the name shown for the bytes
     // The bytes, held by the caller until the call returns; none: name is a
     // path, opened as given (a relative one from the working folder).
     std::optional<std::span<const std::uint8_t>> bytes;
-    // The path a save state's game number is taken from, as extract takes it
-    // (the full path of name); empty: name itself.
-    std::string numberPath;
 };
 
 // A name for a statistics column (3 to 30) of the player file, shown in the
@@ -40,6 +39,10 @@ struct ColumnLabel {
 struct BookOptions {
     // How an input that is not rows is read as a save state, as extract reads it.
     SourceChoice choice = formatChoice(std::nullopt);
+    // The working folder with its separator ("/home/me/"): a save state's game
+    // number is taken from its full path, this before a relative name, as
+    // extract takes it; empty: from the name alone.
+    std::string numberFolder;
     std::string title = "Season book";  // the page's <title> and heading
     std::vector<ColumnLabel> labels;
     // Asked before each input: true stops the book (nothing is made).

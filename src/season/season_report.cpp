@@ -107,7 +107,10 @@ std::string percentText(const TeamSeason& team) {
         ((std::int64_t{2} * team.wins + team.ties) * 2000 / (std::int64_t{2} * team.games) + 1) / 2;
     if (rounded >= 1000) return "1.000";
     std::string digits = std::to_string(rounded);
-    return "." + std::string(3 - digits.size(), '0') + digits;
+    std::string text(1, '.');
+    text.append(3 - digits.size(), '0');
+    text += digits;
+    return text;
 }
 
 // The kinds of roster slot, each with the columns its rows fill.
@@ -143,13 +146,14 @@ table { border-collapse: collapse; font-variant-numeric: tabular-nums; margin-bo
 caption { text-align: left; font-weight: 600; padding: .2rem 0; }
 th, td { padding: .25rem .5rem; text-align: right; border-bottom: 1px solid var(--rule);
          white-space: nowrap; }
-th[scope=row], thead th:first-child, td.team { text-align: left; }
+th[scope=row], thead th:first-child { text-align: left; }
 thead th { background: #eef1f4; vertical-align: bottom; }
 thead th.label { white-space: normal; max-width: 6.5rem; overflow-wrap: anywhere; }
 tbody tr:nth-child(even) { background: #f7f8fa; }
 table.totals { font-size: .85rem; }
 #results .won { font-weight: 700; }
-#results td.team.won::after { content: " \2713"; }
+#results td:nth-child(2), #results td:nth-child(4) { text-align: left; }
+#results td.won:nth-child(2)::after, #results td.won:nth-child(4)::after { content: " \2713"; }
 .overview { display: flex; flex-wrap: wrap; column-gap: 2.5rem; align-items: flex-start; }
 .overview > section { min-width: 0; max-width: 100%; }
 .charts { display: flex; flex-wrap: wrap; gap: 1rem; }
@@ -200,15 +204,26 @@ void appendChart(std::string& out, const std::vector<ChartGame>& games, int scal
                std::to_string(chartLeft - 3) + "\" y=\"" + std::to_string(base - tall(mark) + 3) +
                "\" text-anchor=\"end\">" + std::to_string(mark) + "</text>";
     }
+    // Each kind's bars as one path, bar after bar along the base line.
     for (const std::string_view kind : {"for", "against"}) {
-        out += "<path class=\"" + std::string(kind) + "\" d=\"";
-        int x = chartLeft + 2 + (kind == "for" ? 0 : barWidth);
+        out += "<path class=\"";
+        out += kind;
+        out += "\" d=\"M";
+        out += std::to_string(chartLeft + 2 + (kind == "for" ? 0 : barWidth));
+        out += ' ';
+        out += std::to_string(base);
+        std::string across(1, 'h');
+        across.append(std::to_string(barWidth)).append(1, 'v');
+        std::string next(1, 'm');
+        next.append(std::to_string(gameStep - barWidth)).append(" 0");
         for (const ChartGame& game : games) {
-            const int points = kind == "for" ? game.pointsFor : game.pointsAgainst;
-            out += "M" + std::to_string(x) + " " + std::to_string(base) + "v-" +
-                   std::to_string(tall(points)) + "h" + std::to_string(barWidth) + "V" +
-                   std::to_string(base) + "z";
-            x += gameStep;
+            const std::string height =
+                std::to_string(tall(kind == "for" ? game.pointsFor : game.pointsAgainst));
+            out += "v-";
+            out += height;
+            out += across;
+            out += height;
+            out += next;
         }
         out += "\"/>";
     }
@@ -262,13 +277,16 @@ void appendResults(std::string& out, const Season& season) {
         const GameRecord& record = season.games.at(key);
         const GameId id = gameIdOf(key);
         const int won = record.result1 == 0 ? 1 : record.result1 == 1 ? 2 : 0;
-        out += "<tr data-game=\"" + std::to_string(id.game) + "\"" +
-               (won == 0 ? " class=\"tie\"" : "") + ">";
+        out += won == 0 ? "<tr class=\"tie\">" : "<tr>";
         numberCell(out, id.game);
         const auto side = [&](const std::string& name, int points, bool winner) {
-            const std::string_view mark = winner ? " won\"" : "\"";
-            out += "<td class=\"team" + std::string(mark) + ">" + isolated(name) + "</td><td" +
-                   (winner ? " class=\"won\"" : "") + ">" + std::to_string(points) + "</td>";
+            const std::string_view open = winner ? "<td class=\"won\">" : "<td>";
+            out += open;
+            out += isolated(name);
+            out += "</td>";
+            out += open;
+            out += std::to_string(points);
+            out += "</td>";
         };
         side(id.team1, record.score1, won == 1);
         side(id.team2, record.score2, won == 2);
@@ -282,7 +300,7 @@ void appendCharts(std::string& out, const Season& season, const std::vector<std:
     int scaleTop = 10;
     for (const auto& chart : charts) {
         for (const ChartGame& g : chart)
-            scaleTop = std::max({scaleTop, g.pointsFor, g.pointsAgainst});
+            scaleTop = std::max({scaleTop, int{g.pointsFor}, int{g.pointsAgainst}});
     }
     scaleTop = (scaleTop + 9) / 10 * 10;  // a round number, halved for the middle line
     out +=
@@ -294,8 +312,10 @@ void appendCharts(std::string& out, const Season& season, const std::vector<std:
         const std::string& name = season.teams[i].name;
         out += "<figure class=\"chart\" data-team=\"" + htmlText(name) + "\" data-scale=\"" +
                std::to_string(scaleTop) + "\" data-games=\"";
-        for (std::size_t g = 0; g < charts[i].size(); ++g)
-            out += (g ? " " : "") + std::to_string(charts[i][g].game);
+        for (std::size_t g = 0; g < charts[i].size(); ++g) {
+            if (g > 0) out += ' ';
+            out += std::to_string(charts[i][g].game);
+        }
         out += "\">";
         element(out, "figcaption", isolated(name));
         out += "<div class=\"scroll\">";
@@ -491,7 +511,7 @@ std::string seasonPage(const Season& season, const Report& report) {
     std::string page;
     // Room for all of it at once: the results and the charts grow with the
     // games, the file list with the inputs.
-    page.reserve(16384 + order.size() * 6000 + games * 160 + report.files.size() * 48);
+    page.reserve(16384 + order.size() * 6000 + games * 180 + report.files.size() * 48);
     const std::string title = htmlText(report.title);
     page +=
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"

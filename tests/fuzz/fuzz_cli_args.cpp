@@ -1,7 +1,9 @@
 // Any command line through the option parser: input bytes split on NUL into
-// the arguments after the program name.
+// the arguments after the program name, each command's options checked as
+// its own.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/cli_options.h"
@@ -17,13 +19,8 @@ bool isBuiltIn(const SourceProfile& p) {
     return false;
 }
 
-void checkOptions(const cli::ExtractOptions& o) {
-    require(!o.saveStates.empty());
-    require(!(o.noPlayer && o.noTeam));
-    require(!(o.playerFile && o.noPlayer) && !(o.teamFile && o.noTeam));
-    require(!((o.playerFile || o.teamFile) && o.saveStates.size() != 1));
-    require(!(o.combined && (o.playerFile || o.teamFile)));
-    const SourceChoice& c = o.choice;
+// A reading choice that the options can give.
+void checkChoice(const SourceChoice& c) {
     switch (c.way) {
         case SourceWay::Profile:
             // Only the three emulators' profiles, with or without team names.
@@ -37,6 +34,29 @@ void checkOptions(const cli::ExtractOptions& o) {
         case SourceWay::Format:
             break;
     }
+}
+
+// The paths of a command: given, unless a --files-from list (not read here)
+// brings them.
+void checkPaths(const std::vector<std::string_view>& paths, const cli::PathList& listed) {
+    require(listed.file || !paths.empty());
+    require(!listed.text);
+}
+
+void checkExtract(const cli::ExtractOptions& o) {
+    checkPaths(o.saveStates, o.listed);
+    require(!(o.noPlayer && o.noTeam));
+    require(!(o.playerFile && o.noPlayer) && !(o.teamFile && o.noTeam));
+    const bool single = o.listed.file || o.saveStates.size() == 1;
+    require(!((o.playerFile || o.teamFile || o.game) && !single));
+    require(!(o.combined && (o.playerFile || o.teamFile)));
+    require(!o.game || (o.game->gameNumber >= 0 && o.game->gameNumber <= 99));
+    checkChoice(o.choice);
+}
+
+void checkSeason(const cli::SeasonOptions& o) {
+    checkPaths(o.inputs, o.listed);
+    checkChoice(o.choice);
 }
 
 }  // namespace
@@ -65,7 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(*parsed.exitCode == 0 || *parsed.exitCode == 2);
         fuzz::require(!parsed.message.empty());
     } else {
-        fuzz::checkOptions(parsed.options);
+        switch (parsed.subcommand) {
+            case cli::Subcommand::Extract:
+                fuzz::checkExtract(parsed.options);
+                break;
+            case cli::Subcommand::Season:
+                fuzz::checkSeason(parsed.season);
+                break;
+        }
     }
     return 0;
 }

@@ -107,6 +107,35 @@ TEST(SeasonBookTest, CopiesThatDisagreeRefuseTheGameAndTakeWhatWasCountedBackOut
     for (const std::size_t i : standingsOrder(season)) EXPECT_NE(season.teams[i].name, "DAL");
 }
 
+// Past the first few MiB, what the games added is kept deflated: a game far
+// back is still taken out exactly.
+TEST(SeasonBookTest, TakesBackAGameOfALongSeason) {
+    Season season;
+    // Game i: game number i % 100 of team 1 "Txy" (by i / 100) against OPP.
+    const auto team1 = [](int i) {
+        return std::string{'T', static_cast<char>('A' + i / 100 / 26),
+                           static_cast<char>('A' + i / 100 % 26)};
+    };
+    const auto value = [](int i) { return 1 + i % 300; };
+    for (int i = 0; i < 12000; ++i)
+        addPlayerGame(season, playerGame(i % 100, team1(i), "OPP", value(i), i), 0);
+    for (const int i : {4, 11996}) {
+        EXPECT_EQ(
+            addPlayerGame(season, playerGame(i % 100, team1(i), "OPP", 7, 1u << 31), 1).outcome,
+            Outcome::Disagrees);
+    }
+    for (const int refused : {4, 11996}) {
+        const int first = refused / 100 * 100;
+        std::int64_t sum = 0;
+        for (int i = first; i < first + 100; ++i) sum += i == refused ? 0 : value(i);
+        const TeamSeason& t = team(season, team1(refused));
+        EXPECT_EQ(t.slots[0].sums[0], sum) << team1(refused);
+        EXPECT_EQ(t.slots[24].sums[27], sum) << team1(refused);
+        EXPECT_EQ(t.slots[0].games, 99);
+    }
+    EXPECT_EQ(team(season, "OPP").slots[3].games, 11998);
+}
+
 TEST(SeasonBookTest, RefusesPlaceholdersAndLeavesScorelessGamesOutOfTheStandings) {
     Season season;
     EXPECT_EQ(addTeamGame(season, teamGame(3, "AAA", "BBB", 7, 0), 0).outcome,
@@ -170,7 +199,7 @@ TEST(SeasonBookTest, ChartsEachTeamsGamesInGameNumberOrder) {
     const std::vector<ChartGame>& nyg = charts[season.teamIndex.at("NYG")];
     ASSERT_EQ(nyg.size(), 3u);
     EXPECT_EQ(nyg[0].game, 2);
-    EXPECT_EQ(nyg[0].opponent, "PHI");
+    EXPECT_EQ(season.teams[nyg[0].opponent].name, "PHI");
     EXPECT_EQ(nyg[0].pointsFor, 10);
     EXPECT_EQ(nyg[0].pointsAgainst, 3);
     EXPECT_EQ(nyg[1].game, 5);

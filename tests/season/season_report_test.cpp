@@ -198,9 +198,8 @@ TEST(SeasonPageTest, IsSelfContainedAndEscapesWhatTheFilesGave) {
          {"id=\"standings\"", "id=\"results\"", "id=\"charts\"", "id=\"totals\""})
         EXPECT_NE(page.find(id), std::string::npos) << id;
     // The result, the winner marked; each team's chart names its game.
-    EXPECT_NE(page.find("<tr data-game=\"4\"><td>4</td><td class=\"team won\"><bdi>&lt;i&gt;"
-                        "</bdi></td><td class=\"won\">14</td><td class=\"team\"><bdi>NYG</bdi>"
-                        "</td><td>0</td></tr>"),
+    EXPECT_NE(page.find("<tr><td>4</td><td class=\"won\"><bdi>&lt;i&gt;</bdi></td><td "
+                        "class=\"won\">14</td><td><bdi>NYG</bdi></td><td>0</td></tr>"),
               std::string::npos);
     std::size_t charts = 0;
     for (std::size_t at = page.find("data-games=\"4\""); at != std::string::npos;

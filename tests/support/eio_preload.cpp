@@ -22,9 +22,15 @@ bool failing(int fd) {
     return std::strncmp(slash != nullptr ? slash + 1 : target, "eio_", 4) == 0;
 }
 
-template <typename F>
-F next(const char* name) {
-    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+// EIO for a failing file, else the real call of that name.
+template <typename Call, typename... Args>
+ssize_t readOr(const char* name, int fd, Args... args) {
+    if (failing(fd)) {
+        errno = EIO;
+        return -1;
+    }
+    const auto real = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+    return real(fd, args...);
 }
 
 }  // namespace
@@ -32,30 +38,15 @@ F next(const char* name) {
 extern "C" {
 
 ssize_t pread(int fd, void* buf, size_t count, off_t offset) {
-    if (failing(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    static const auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
-    return real(fd, buf, count, offset);
+    return readOr<ssize_t (*)(int, void*, size_t, off_t)>("pread", fd, buf, count, offset);
 }
 
 ssize_t pread64(int fd, void* buf, size_t count, off_t offset) {
-    if (failing(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    static const auto real = next<ssize_t (*)(int, void*, size_t, off_t)>("pread64");
-    return real(fd, buf, count, offset);
+    return readOr<ssize_t (*)(int, void*, size_t, off_t)>("pread64", fd, buf, count, offset);
 }
 
 ssize_t read(int fd, void* buf, size_t count) {
-    if (failing(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    static const auto real = next<ssize_t (*)(int, void*, size_t)>("read");
-    return real(fd, buf, count);
+    return readOr<ssize_t (*)(int, void*, size_t)>("read", fd, buf, count);
 }
 
 }  // extern "C"

@@ -9,14 +9,13 @@
 #include <ostream>
 #include <system_error>
 
+#include "app/cli/cli_messages.h"
 #include "app/cli/interruption.h"
 
 namespace quillorn::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view program = "quillorn-cli";
 
 FileIdentity identityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
@@ -95,7 +94,7 @@ CallOutputs::CallOutputs(const std::vector<std::string_view>& saveStates, Standa
     : saveStates_(saveStates), out_(out), err_(err), listPaths_(listPaths), separator_(separator) {}
 
 bool CallOutputs::mustStop() const {
-    return out_.failed() || interruptingSignal() != 0;
+    return interruptingSignal() != 0;
 }
 
 CallOutputs::Way CallOutputs::look(const std::string& path, std::string_view saveState,
@@ -104,7 +103,7 @@ CallOutputs::Way CallOutputs::look(const std::string& path, std::string_view sav
     if (named && isStandardOutput(path)) return Way::StandardOutput;
     if (const std::optional<FileIdentity> existing = regularFile(path)) {
         if (const auto earlier = writtenBy_.find(*existing); earlier != writtenBy_.end()) {
-            err_ << program << ": " << path << ": not written: ";
+            err_ << messagePrefix << path << ": not written: ";
             if (earlier->second.empty() || earlier->second == saveState) {
                 err_ << "it is a file written earlier in this call" << std::endl;
                 return Way::Refused;
@@ -127,7 +126,7 @@ CallOutputs::Way CallOutputs::look(const std::string& path, std::string_view sav
             const auto state = std::find_if(saveStates_.begin(), saveStates_.end(), [&](auto s) {
                 return regularFile(std::string(s)) == existing;
             });
-            err_ << program << ": " << path << ": not written over: it is the save state "
+            err_ << messagePrefix << path << ": not written over: it is the save state "
                  << (state != saveStates_.end() ? *state : path) << " of this call" << std::endl;
             return Way::Refused;
         }
@@ -138,7 +137,7 @@ CallOutputs::Way CallOutputs::look(const std::string& path, std::string_view sav
         if (!folder.empty() && !fs::is_directory(folder, ec)) {
             fs::create_directories(folder, ec);
             if (ec) {
-                err_ << program << ": " << path << ": its folder cannot be made: " << ec.message()
+                err_ << messagePrefix << path << ": its folder cannot be made: " << ec.message()
                      << std::endl;
                 return Way::Refused;
             }
@@ -153,21 +152,23 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
     if (!written) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
         if (interruptingSignal() == 0)
-            err_ << program << ": " << path << ": " << written.failure().reason << std::endl;
+            err_ << messagePrefix << path << ": " << written.failure().reason << std::endl;
         return false;
     }
     if (written->identity) writtenBy_[*written->identity] = saveState;
     if (listPaths_) {
         std::string line = path;
         line += separator_;
-        out_.write(line);  // a failure ends the run, and is told at its end
+        // A listing that cannot be written (a closed pipe, a full disk) is
+        // told once, at the end; the files are written all the same.
+        out_.write(line);
     }
     return true;
 }
 
 int CallOutputs::finish(bool ok) {
     if (out_.failed()) {
-        err_ << program << ": standard output: " << out_.failure() << std::endl;
+        err_ << messagePrefix << "standard output: " << out_.failure() << std::endl;
         return 1;
     }
     return ok ? 0 : 1;

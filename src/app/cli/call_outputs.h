@@ -65,7 +65,8 @@ class CallOutputs {
             path, [bytes] { return bytes; }, saveState, named);
     }
 
-    // Standard output failed or a signal came: the run goes no further.
+    // A signal came: the run goes no further. (Standard output that fails
+    // stops no run: its failure is told by finish.)
     bool mustStop() const;
 
     // The status for the end of the run, after the message for standard

@@ -6,21 +6,11 @@
 #include <charconv>
 #include <sstream>
 
-#include "app/cli/suggestion.h"
+#include "app/cli/cli_messages.h"
+#include "app/cli/usage_errors.h"
 
 namespace quillorn::cli {
 namespace {
-
-// "a, b or c": every one of names, for a message.
-// "a, b or c"; with "and", "a, b and c".
-std::string oneOf(const std::vector<std::string>& names, std::string_view last = "or") {
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 == names.size() ? " " + std::string(last) + " " : ", ";
-        text += names[i];
-    }
-    return text;
-}
 
 std::vector<std::string> choiceNames() {
     std::vector<std::string> names;
@@ -59,18 +49,11 @@ std::optional<DataOffsets> offsetsFrom(const std::string& text) {
     return DataOffsets{values[0], values[1], values[2], values[3]};
 }
 
-// The command of the command line: the first argument that names one.
-const CLI::App* givenCommand(const CLI::App& app, int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        for (const CLI::App* command : app.get_subcommands({}))
-            if (argv[i] == command->get_name()) return command;
-    }
-    return nullptr;
-}
-
 // Splits what follows the command: save states are taken as views of argv
 // and the rest (options, with the values of those that take one) is left for
-// the parser. "--" ends the options; "-" alone is a path.
+// the parser. "--" ends the options; "-" alone is a path. (CLI11 2.1, as
+// Debian 12 has it, refuses paths after "--" when one came before it, so
+// the paths never reach it; and views copy no path.)
 std::vector<const char*> splitSaveStates(int argc, const char* const* argv, const CLI::App& app,
                                          std::vector<std::string_view>& saveStates) {
     const CLI::App* command = givenCommand(app, argc, argv);
@@ -103,129 +86,81 @@ std::vector<const char*> splitSaveStates(int argc, const char* const* argv, cons
     return rest;
 }
 
-// The names an option is given by: "--output-dir", "-h".
-std::vector<std::string> optionNames(const CLI::App& app) {
-    std::vector<std::string> names;
-    for (const CLI::Option* option : app.get_options()) {
-        for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
-        for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+// The options that every command reads save states with, as given.
+struct ReadingArgs {
+    std::string emulator;
+    std::string offsets;
+    bool partial = false;
+};
+
+// The reading choice of --emulator, --offsets (auto when neither is given)
+// and --partial; throws the usage error of a value that names none.
+SourceChoice readingChoice(const ReadingArgs& args) {
+    const std::string& emulator = args.emulator;
+    const std::string& offsets = args.offsets;
+    SourceChoice choice = formatChoice(std::nullopt);
+    if (!offsets.empty()) {
+        const std::optional<DataOffsets> own = offsetsFrom(offsets);
+        if (!own)
+            throw CLI::ValidationError(
+                "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
+        choice = offsetsChoice(*own);
+    } else if (!emulator.empty()) {
+        const std::optional<SourceChoice> named = choiceNamed(emulator);
+        if (!named)
+            throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
+                                       didYouMean(emulator, choiceNames()) + " (" +
+                                       oneOf(choiceNames()) + ")");
+        choice = *named;
     }
-    return names;
+    return args.partial ? partialChoice(choice) : choice;
 }
 
-std::string didYouMean(std::string_view word, const std::vector<std::string>& known) {
-    const std::optional<std::string> meant = suggestedName(word, known);
-    return meant ? "; did you mean " + *meant + "?" : std::string();
+// --emulator (its help emulatorText), --offsets and --partial, for a command
+// that reads save states.
+void addReadingOptions(CLI::App& command, ReadingArgs& args, const std::string& emulatorText) {
+    command.add_option("--emulator", args.emulator, emulatorText)
+        ->type_name("NAME")
+        ->excludes(command
+                       .add_option("--offsets", args.offsets,
+                                   "T,P,S,E: team names, player block, score, extra bytes")
+                       ->type_name("T,P,S,E"));
+    command.add_flag("--partial", args.partial,
+                     "Use AAA and BBB instead of reading the team names");
 }
 
-std::vector<std::string> commandNames(const CLI::App& app) {
-    std::vector<std::string> names;
-    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
-    return names;
+// --output-dir, --null and --files-from, for a command that writes files
+// and lists them; folderHelp says what the folder holds.
+void addOutputOptions(CLI::App& command, std::string& outputDir, bool& nullSeparated,
+                      PathList& listed, const std::string& folderHelp) {
+    command.add_flag("-0,--null", nullSeparated,
+                     "End each written path with a NUL byte instead of a line end, and read "
+                     "--files-from's paths ended by NUL bytes");
+    command.add_option("--output-dir", outputDir, folderHelp + " (default: here)")
+        ->type_name("DIR");
+    command
+        .add_option("--files-from", listed.file,
+                    "Read more paths from LIST, one a line (-: standard input), after those given")
+        ->type_name("LIST");
 }
 
-// An argument as it would be typed into a shell: quoted unless it is plain.
-std::string shellWord(std::string_view word) {
-    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) ||
-               std::string_view("-_./,:=+@%").find(c) != std::string_view::npos;
-    });
-    if (plain) return std::string(word);
-    std::string quoted = "'";
-    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// An option of a command that was given before the command, by the name
-// option (as the command knows it), at argv[at]: how to give it instead.
-std::string afterTheCommand(const CLI::App& command, const std::string& option, int at, int argc,
-                            const char* const* argv) {
-    const std::string_view word = argv[at];
-    const std::size_t equals = word.find('=');
-    std::string line = "quillorn-cli " + command.get_name() + " " + option;
-    int next = at + 1;
-    if (equals != std::string_view::npos) {
-        line += "=" + shellWord(word.substr(equals + 1));
-    } else if (const CLI::Option* taken = command.get_option_no_throw(option);
-               taken != nullptr && taken->get_items_expected_min() > 0 && next < argc) {
-        line += " " + shellWord(argv[next++]);
-    }
-    // The rest of the command line, less the command itself, is left out.
-    for (int i = next; i < argc; ++i) {
-        if (argv[i] != command.get_name()) return line + " ...";
-    }
-    return line;
-}
-
-// What is wrong with the words before the command, or empty when nothing is:
-// before it only the program's own options belong, and an option of a
-// command is told to go after it.
-std::string beforeTheCommand(const CLI::App& app, int argc, const char* const* argv) {
-    const std::vector<std::string> commands = commandNames(app);
-    for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
-        if (std::find(commands.begin(), commands.end(), word) != commands.end()) return {};
-        if (word == "--") return {};
-        if (word.size() < 2 || word.front() != '-') {
-            const std::string hint = didYouMean(word, commands);
-            return "Unknown command " + word +
-                   (!hint.empty()          ? hint
-                    : commands.size() == 1 ? "; the command is " + commands.front()
-                                           : "; the commands are " + oneOf(commands, "and"));
-        }
-        const std::string name = word.substr(0, word.find('='));
-        if (app.get_option_no_throw(name) != nullptr) continue;
-        for (const CLI::App* command : app.get_subcommands({})) {
-            if (command->get_option_no_throw(name) != nullptr) {
-                return "Option " + name + " before the command; options go after the command: " +
-                       afterTheCommand(*command, name, i, argc, argv);
-            }
-        }
-        std::string problem = "Unknown option " + name;
-        if (const std::string hint = didYouMean(name, optionNames(app)); !hint.empty())
-            return problem + hint;
-        for (const CLI::App* command : app.get_subcommands({})) {
-            if (const std::optional<std::string> meant = suggestedName(name, optionNames(*command)))
-                return problem + "; did you mean " + *meant + "? Options go after the command: " +
-                       afterTheCommand(*command, *meant, i, argc, argv);
-        }
-        return problem;
-    }
+// What is wrong with the number of paths a command was given, or "".
+std::string inputsProblem(const ParsedCommandLine& parsed) {
+    if (parsed.subcommand == Subcommand::Season)
+        return parsed.season.inputs.empty() ? "FILE is required" : "";
+    const ExtractOptions& o = parsed.options;
+    if (o.saveStates.empty()) return "SAVESTATE is required";
+    if (o.game && o.saveStates.size() != 1)
+        return "--game sets the game number of a single save state";
+    if ((o.playerFile || o.teamFile) && o.saveStates.size() != 1)
+        return "--player-file and --team-file name the files of a single save state";
     return {};
 }
 
-// A usage error worded for whoever typed it, or empty to keep the parser's own:
-// a mistyped or shortened command or option with the name it stands for, an
-// option given before its command, and options that exclude each other by
-// their names.
-std::string plainUsageError(const CLI::ParseError& error, const CLI::App& app, int argc,
-                            const char* const* argv) {
-    const CLI::App* command = givenCommand(app, argc, argv);
-    if (dynamic_cast<const CLI::ExcludesError*>(&error)) {
-        for (const CLI::Option* option : command ? command->get_options() : app.get_options()) {
-            if (option->count() == 0) continue;
-            for (const CLI::Option* other : option->get_excludes()) {
-                if (other->count() > 0) {
-                    return option->get_name() + " and " + other->get_name() +
-                           ": only one of them can be given";
-                }
-            }
-        }
-        return {};
-    }
-    if (std::string problem = beforeTheCommand(app, argc, argv); !problem.empty()) return problem;
-    if (command && command->parsed() && dynamic_cast<const CLI::ExtrasError*>(&error)) {
-        for (const std::string& word : command->remaining()) {
-            const std::string name = word.substr(0, word.find('='));
-            return "Unknown option " + name + didYouMean(name, optionNames(*command));
-        }
-    }
-    return {};
+void setUsageError(ParsedCommandLine& parsed, const std::string& problem) {
+    parsed.exitCode = 2;
+    parsed.message = usageMessage(problem);
 }
-
-// The reading choice of --emulator and --offsets (auto when neither is given);
-// throws the usage error of a value that names none.
-SourceChoice readingChoice(const std::string& emulator, const std::string& offsets);
 
 }  // namespace
 
@@ -243,27 +178,6 @@ std::optional<std::int32_t> parseOffset(const std::string& text) {
     return value;
 }
 
-namespace {
-
-SourceChoice readingChoice(const std::string& emulator, const std::string& offsets) {
-    if (!offsets.empty()) {
-        const std::optional<DataOffsets> own = offsetsFrom(offsets);
-        if (!own)
-            throw CLI::ValidationError(
-                "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
-        return offsetsChoice(*own);
-    }
-    if (emulator.empty()) return formatChoice(std::nullopt);
-    const std::optional<SourceChoice> named = choiceNamed(emulator);
-    if (!named)
-        throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
-                                   didYouMean(emulator, choiceNames()) + " (" +
-                                   oneOf(choiceNames()) + ")");
-    return *named;
-}
-
-}  // namespace
-
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
     ExtractOptions& o = parsed.options;
@@ -275,17 +189,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App* extract =
         app.add_subcommand("extract", "Write the player and team files of each save state");
 
-    std::string emulator;
-    std::string offsets;
-    bool partial = false;
-    auto* emulatorOpt =
-        extract->add_option("--emulator", emulator, emulatorHelp())->type_name("NAME");
-    auto* offsetsOpt = extract
-                           ->add_option("--offsets", offsets,
-                                        "T,P,S,E: team names, player block, score, extra bytes")
-                           ->type_name("T,P,S,E");
-    emulatorOpt->excludes(offsetsOpt);
-    extract->add_flag("--partial", partial, "Use AAA and BBB instead of reading the team names");
+    ReadingArgs reading;
+    addReadingOptions(*extract, reading, emulatorHelp());
     auto* playerOpt =
         extract
             ->add_option("--player-file", o.playerFile,
@@ -297,12 +202,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                         ->type_name("FILE");
     auto* noPlayerOpt = extract->add_flag("--no-player", o.noPlayer, "Write no player file");
     auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
-    extract->add_flag("-0,--null", o.nullSeparated,
-                      "End each written path with a NUL byte instead of a line end");
-    extract
-        ->add_option("--output-dir", o.outputDir,
-                     "Folder for the files under their suggested names (default: here)")
-        ->type_name("DIR");
+    addOutputOptions(*extract, o.outputDir, o.nullSeparated, o.listed,
+                     "Folder for the files under their suggested names");
     std::string game;
     auto* gameOpt =
         extract
@@ -329,26 +230,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         "--game N sets it instead.");
     // season: a whole season's book from save states and the files written of them.
     SeasonOptions& season = parsed.season;
-    std::string seasonEmulator;
-    std::string seasonOffsets;
+    ReadingArgs seasonReading;
     CLI::App* seasonCommand = app.add_subcommand(
         "season", "Add up a season: standings.csv, players.csv, games.csv and season.html");
-    seasonCommand
-        ->add_option("--emulator", seasonEmulator,
-                     "How the save states are read, as for extract: " + emulatorHelp() +
-                         ". Player, team and combined files are read as rows whatever it says")
-        ->type_name("NAME")
-        ->excludes(seasonCommand
-                       ->add_option("--offsets", seasonOffsets,
-                                    "T,P,S,E: team names, player block, score, extra bytes")
-                       ->type_name("T,P,S,E"));
-    seasonCommand->add_flag("-0,--null", season.nullSeparated,
-                            "End each written path with a NUL byte instead of a line end");
-    seasonCommand
-        ->add_option(
-            "--output-dir", season.outputDir,
-            "Folder for standings.csv, players.csv, games.csv and season.html (default: here)")
-        ->type_name("DIR");
+    addReadingOptions(*seasonCommand, seasonReading,
+                      "How the save states are read, as for extract: " + emulatorHelp() +
+                          ". Player, team and combined files are read as rows whatever it says");
+    addOutputOptions(*seasonCommand, season.outputDir, season.nullSeparated, season.listed,
+                     "Folder for standings.csv, players.csv, games.csv and season.html");
     seasonCommand->add_option("--title", season.title, "The page's title (default: Season book)")
         ->type_name("TEXT");
     seasonCommand
@@ -369,30 +258,25 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         const std::vector<const char*> rest = splitSaveStates(argc, argv, app, paths);
         app.parse(static_cast<int>(rest.size()), rest.data());
         if (seasonCommand->parsed()) {
-            parsed.command = Command::Season;
-            if (paths.empty()) throw CLI::RequiredError("FILE");
-            season.choice = readingChoice(seasonEmulator, seasonOffsets);
+            parsed.subcommand = Subcommand::Season;
+            season.choice = readingChoice(seasonReading);
             season.inputs = std::move(paths);
-            return parsed;
+        } else {
+            o.saveStates = std::move(paths);
+            o.choice = readingChoice(reading);
+            if (gameOpt->count() > 0) {
+                o.game = parseGameNumber(game);
+                if (!o.game)
+                    throw CLI::ValidationError(
+                        "--game: a game number from 0 to 99 expected, got '" + game + "'");
+            }
+            if (o.noPlayer && o.noTeam)
+                throw CLI::ValidationError("--no-player and --no-team leave nothing to write");
         }
-        o.saveStates = std::move(paths);
-        if (o.saveStates.empty()) throw CLI::RequiredError("SAVESTATE");
-        o.choice = readingChoice(emulator, offsets);
-        if (partial) o.choice = partialChoice(o.choice);
-        if (gameOpt->count() > 0) {
-            o.game = parseGameNumber(game);
-            if (!o.game)
-                throw CLI::ValidationError("--game: a game number from 0 to 99 expected, got '" +
-                                           game + "'");
-            if (o.saveStates.size() != 1)
-                throw CLI::ValidationError("--game sets the game number of a single save state");
-        }
-        if ((o.playerFile || o.teamFile) && o.saveStates.size() != 1) {
-            throw CLI::ValidationError(
-                "--player-file and --team-file name the files of a single save state");
-        }
-        if (o.noPlayer && o.noTeam)
-            throw CLI::ValidationError("--no-player and --no-team leave nothing to write");
+        const bool listed = parsed.subcommand == Subcommand::Season ? season.listed.file.has_value()
+                                                                    : o.listed.file.has_value();
+        if (const std::string problem = inputsProblem(parsed); !listed && !problem.empty())
+            setUsageError(parsed, problem);
     } catch (const CLI::ParseError& e) {
         std::ostringstream out;
         std::ostringstream err;
@@ -402,11 +286,30 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             parsed.message = app.help();  // a first try with nothing: what there is to do
         } else if (*parsed.exitCode != 0) {
             const std::string plain = plainUsageError(e, app, argc, argv);
-            if (!plain.empty())
-                parsed.message = plain + "\nRun with --help for more information.\n";
+            parsed.message =
+                plain.empty() ? std::string(messagePrefix) + parsed.message : usageMessage(plain);
         }
     }
     return parsed;
+}
+
+void readFilesFrom(ParsedCommandLine& parsed, int standardInput) {
+    const bool season = parsed.subcommand == Subcommand::Season;
+    PathList& list = season ? parsed.season.listed : parsed.options.listed;
+    if (parsed.exitCode || !list.file) return;
+    const bool nullSeparated = season ? parsed.season.nullSeparated : parsed.options.nullSeparated;
+    std::vector<std::string_view>& paths =
+        season ? parsed.season.inputs : parsed.options.saveStates;
+    if (const std::string problem =
+            readPathList(list, nullSeparated ? '\0' : '\n', paths, standardInput);
+        !problem.empty()) {
+        parsed.exitCode = 1;
+        parsed.message =
+            std::string(messagePrefix) + "--files-from " + *list.file + ": " + problem + "\n";
+        return;
+    }
+    if (const std::string problem = inputsProblem(parsed); !problem.empty())
+        setUsageError(parsed, problem);
 }
 
 }  // namespace quillorn::cli

@@ -1,7 +1,17 @@
 #include "app/cli/cli_paths.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <ostream>
 #include <system_error>
+
+#include "app/cli/cli_messages.h"
+#include "app/cli/descriptor.h"
+#include "input/file_system_path.h"
 
 namespace quillorn::cli {
 
@@ -20,22 +30,59 @@ std::string workingFolderPrefix() {
 }
 
 std::string fullPath(std::string_view path, const std::string& workingPrefix) {
-#ifdef _WIN32
-    const bool absolute = fs::path(path).is_absolute();
+    return fullPathFrom(path, workingPrefix);
+}
+
+namespace {
+
+#ifdef O_PATH
+constexpr int folderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;  // no read permission needed
 #else
-    const bool absolute = !path.empty() && path.front() == '/';  // without parsing
+constexpr int folderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
-    if (path.empty() || workingPrefix.empty() || absolute) return std::string(path);
-    return workingPrefix + std::string(path);
+
+// Why the folder part (the beginning of dir, or all of it) is no folder.
+std::string notAFolder(int parent, const std::string& name, const std::string& dir,
+                       const std::string& part) {
+    struct stat st {};
+    const bool file = ::fstatat(parent, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+    const std::string what = file ? "is a file, not a folder" : "is not a folder";
+    const bool whole = dir.find_first_not_of('/', part.size()) == std::string::npos;
+    return whole ? what : "cannot be made, since " + part + " " + what;
+}
+
+}  // namespace
+
+std::string makeFolders(const std::string& dir) {
+    // One step at a time, each relative to the folder before it, so that no
+    // path handed to the system is longer than one name: as deep as mkdir -p.
+    if (dir.empty()) return {};
+    const bool absolute = dir.front() == '/';
+    Descriptor folder(::open(absolute ? "/" : ".", folderFlags));
+    if (folder.get() < 0) return std::strerror(errno);
+    std::size_t at = 0;
+    while (at < dir.size()) {
+        const std::size_t slash = dir.find('/', at);
+        const std::size_t end = slash == std::string::npos ? dir.size() : slash;
+        const std::string name = dir.substr(at, end - at);
+        at = end + 1;
+        if (name.empty() || name == ".") continue;
+        if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
+            return std::strerror(errno);
+        const int next = ::openat(folder.get(), name.c_str(), folderFlags);
+        if (next < 0) {
+            if (errno == ENOTDIR) return notAFolder(folder.get(), name, dir, dir.substr(0, end));
+            return std::strerror(errno);
+        }
+        folder.reset(next);
+    }
+    return {};
 }
 
 bool makeOutputFolder(const std::string& dir, std::ostream& err) {
     if (dir.empty()) return true;
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
-        err << "quillorn-cli: " << dir << ": "
-            << (ec ? ec.message() : std::string("is not a folder")) << std::endl;
+    if (const std::string problem = makeFolders(dir); !problem.empty()) {
+        err << messagePrefix << dir << ": " << problem << std::endl;
         return false;
     }
     return true;

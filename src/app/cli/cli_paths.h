@@ -20,6 +20,10 @@ std::string workingFolderPrefix();
 // Only the game number is taken from it: files are opened as given.
 std::string fullPath(std::string_view path, const std::string& workingPrefix);
 
+// Makes the folder dir and every folder above it that is missing, as
+// mkdir -p does, at any depth; why not, in words for a message, or "".
+std::string makeFolders(const std::string& dir);
+
 // Makes the output folder (none: the current one) when it is missing; false,
 // after saying why on err, when it is no folder.
 bool makeOutputFolder(const std::string& dir, std::ostream& err);

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/cli/call_outputs.h"
+#include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
 #include "input/save_state.h"
 #include "run/extraction.h"
@@ -14,21 +15,6 @@ namespace quillorn::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::string_view program = "quillorn-cli";
-
-}  // namespace
-
-std::string failureWords(const Failure& failure, const SourceChoice& choice) {
-    std::string words = failure.reason;
-    if (failure.kind == Failure::Kind::NoSignature)
-        words += "; choose the emulator with --emulator (Nesticle save states have no signature)";
-    if (failure.kind == Failure::Kind::WrongFormat && choice.format)
-        words += "; --emulator auto (the default) reads it";
-    return words;
-}
-
-namespace {
 
 // What every save state of a batch shares, set up once before the first.
 struct Batch {
@@ -60,13 +46,12 @@ std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch)
     Result<ReadState> read = readSaveState(path, fullPath(saveState, batch.workingPrefix),
                                            batch.options.choice, batch.options.game);
     if (!read) {
-        batch.err << program << ": " << saveState << ": "
+        batch.err << messagePrefix << saveState << ": "
                   << failureWords(read.failure(), batch.options.choice) << std::endl;
         return std::nullopt;
     }
     for (const std::string& warning : read->warnings)
-        batch.err << program << ": warning: " << saveState << ": " << warning
-                  << " (is it the right emulator?)" << std::endl;
+        batch.err << warningPrefix << saveState << ": " << warning << emulatorHint << std::endl;
     return std::move(*read);
 }
 
@@ -141,7 +126,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
     const std::vector<NamedOutput> named = namedOutputs(options, dir);
     if (const std::string problem = namedOutputsProblem(named, options.saveStates);
         !problem.empty()) {
-        err << problem << "\nRun with --help for more information." << std::endl;
+        err << usageMessage(problem) << std::flush;
         return 2;
     }
     // A file sent to standard output is all that standard output carries.

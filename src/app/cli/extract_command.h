@@ -1,3 +1,4 @@
+// quillorn-cli extract: the player and team files of each save state.
 #pragma once
 
 #include <iosfwd>
@@ -14,11 +15,6 @@ namespace quillorn::cli {
 // A suggested name made safe as one file name inside a folder: every byte a
 // name cannot hold safely becomes "_".
 std::string safeFileName(std::string_view name);
-
-// What the command line says of a save state that cannot be read under
-// choice, after its path: the reason, with a hint where another --emulator
-// would read it.
-std::string failureWords(const Failure& failure, const SourceChoice& choice);
 
 // Extracts every save state; lists written paths on out (unless a file goes
 // there itself) and tells failures on err. Returns the exit status: 0 when all

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "app/cli/cli_messages.h"
 #include "app/cli/cli_options.h"
 #include "app/cli/extract_command.h"
 #include "app/cli/interruption.h"
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write should fail and be reported, not kill us.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+    // A listing read by a pipe that closes (| head -1) fails with EPIPE, told
+    // once at the end, rather than killing the run before its files are written.
+    std::signal(SIGPIPE, SIG_IGN);
     // A standard descriptor that was closed is held by /dev/null, read-only:
     // no file of the run takes its number, and what is written there fails.
     for (int fd = 0; fd <= 2; ++fd) {
@@ -26,17 +30,21 @@ int main(int argc, char** argv) {
     // many save states spends its time on little else.
     std::cerr.unsetf(std::ios_base::unitbuf);
     quillorn::cli::StandardOutput out;
-    const quillorn::cli::ParsedCommandLine parsed = quillorn::cli::parseCommandLine(argc, argv);
+    quillorn::cli::ParsedCommandLine parsed = quillorn::cli::parseCommandLine(argc, argv);
+    quillorn::cli::readFilesFrom(parsed);
+    if (const int signal = quillorn::cli::interruptingSignal())
+        return quillorn::cli::interruptedStatus(signal);
     if (parsed.exitCode && *parsed.exitCode != 0) {
         std::cerr << parsed.message << std::flush;
         return *parsed.exitCode;
     }
     if (parsed.exitCode) {  // --help, --version and the like
         if (out.write(parsed.message)) return 0;
-        std::cerr << "quillorn-cli: standard output: " << out.failure() << std::endl;
+        std::cerr << quillorn::cli::messagePrefix << "standard output: " << out.failure()
+                  << std::endl;
         return 1;
     }
-    const int status = parsed.command == quillorn::cli::Command::Season
+    const int status = parsed.subcommand == quillorn::cli::Subcommand::Season
                            ? quillorn::cli::runSeason(parsed.season, out, std::cerr)
                            : quillorn::cli::runExtract(parsed.options, out, std::cerr);
     if (const int signal = quillorn::cli::interruptingSignal())

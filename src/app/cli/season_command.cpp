@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "app/cli/call_outputs.h"
+#include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
-#include "app/cli/extract_command.h"
 #include "input/read_only_file.h"
 #include "run/extraction.h"
 #include "season/season_core.h"
@@ -16,8 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using season::BookMessage;
 using season::Problem;
-
-constexpr std::string_view program = "quillorn-cli";
 
 // "game 7 NYG-DAL: ", the names' bytes that are no plain text as \xNN.
 std::string gameText(const BookMessage& m) {
@@ -90,7 +88,7 @@ std::string words(const BookMessage& m, const SeasonOptions& options) {
         case Problem::NothingCounted:
             return "no game was counted; nothing is written";
         case Problem::DataWarning:
-            return m.detail + " (is it the right emulator?)";
+            return m.detail + std::string(emulatorHint);
         case Problem::PastTheEnd:
             return game + std::to_string(m.count) +
                    " values lie past the end of the save state and are left out of the totals";
@@ -99,8 +97,7 @@ std::string words(const BookMessage& m, const SeasonOptions& options) {
 }
 
 void tell(const BookMessage& m, const SeasonOptions& options, std::ostream& err) {
-    err << program << ": ";
-    if (season::isWarning(m.problem)) err << "warning: ";
+    err << (season::isWarning(m.problem) ? warningPrefix : messagePrefix);
     if (m.problem != Problem::NothingCounted) err << options.inputs[m.input] << ": ";
     err << words(m, options) << std::endl;
 }
@@ -113,24 +110,24 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
     if (file) {
         constexpr std::int64_t largest = 1 << 20;
         if (file->size() > largest) {
-            err << program << ": " << path << ": a labels file is at most 1 MiB" << std::endl;
+            err << messagePrefix << path << ": a labels file is at most 1 MiB" << std::endl;
             return std::nullopt;
         }
         text.resize(static_cast<std::size_t>(file->size()));
         const Result<std::size_t> got = file->readAtChecked(
             0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), path);
         if (!got) {
-            err << program << ": " << path << ": " << got.failure().reason << std::endl;
+            err << messagePrefix << path << ": " << got.failure().reason << std::endl;
             return std::nullopt;
         }
         text.resize(*got);
     } else {
-        err << program << ": " << path << ": " << file.failure().reason << std::endl;
+        err << messagePrefix << path << ": " << file.failure().reason << std::endl;
         return std::nullopt;
     }
     Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(text);
     if (!labels) {
-        err << program << ": " << path << ": " << labels.failure().reason << std::endl;
+        err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
     }
     return std::move(*labels);
@@ -139,7 +136,7 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
 }  // namespace
 
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err) {
-    season::BookOptions book{options.choice, options.title, {}, {}};
+    season::BookOptions book{options.choice, workingFolderPrefix(), options.title, {}, {}};
     if (!options.labelsPath.empty()) {
         std::optional<std::vector<season::ColumnLabel>> labels =
             readLabels(options.labelsPath, err);
@@ -148,11 +145,9 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
     if (!makeOutputFolder(options.outputDir, err)) return 1;
-    const std::string workingPrefix = workingFolderPrefix();
     std::vector<season::SeasonInput> inputs;
     inputs.reserve(options.inputs.size());
-    for (const std::string_view input : options.inputs)
-        inputs.push_back({std::string(input), std::nullopt, fullPath(input, workingPrefix)});
+    for (const std::string_view input : options.inputs) inputs.push_back({input, std::nullopt});
     book.stop = [&outputs] { return outputs.mustStop(); };
 
     const season::SeasonBook made =

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/path_list.h"
 #include "app/cli/standard_output.h"
 #include "input/save_state.h"
 
@@ -20,8 +21,9 @@ struct SeasonOptions {
     std::string title = "Season book";  // --title
     std::string labelsPath;             // --labels; empty: none
     bool nullSeparated = false;         // --null
-    // Views of the command line's own arguments (see ExtractOptions).
+    // Views of the command line's own arguments and of listed (see ExtractOptions).
     std::vector<std::string_view> inputs;
+    PathList listed;
 };
 
 // Makes the season book of the inputs and writes standings.csv, players.csv,

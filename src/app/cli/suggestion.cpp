@@ -16,6 +16,14 @@ std::string_view withoutDashes(std::string_view name) {
     return name;
 }
 
+// The letters of a name, every dash left out: "--output-dir" is "outputdir".
+std::string lettersOf(std::string_view name) {
+    std::string letters;
+    for (const char c : name)
+        if (c != '-') letters += c;
+    return letters;
+}
+
 }  // namespace
 
 std::size_t editDistance(std::string_view a, std::string_view b) {
@@ -40,11 +48,13 @@ std::optional<std::string> nearestName(std::string_view word,
                                        const std::vector<std::string>& known) {
     std::optional<std::string> nearest;
     std::size_t nearestDistance = 0;
+    const std::string wordLetters = lettersOf(word);
     for (const std::string& name : known) {
         // A name of one or two letters is only ever met in another case.
-        const std::size_t letters = withoutDashes(name).size();
-        const std::size_t allowed = letters < 3 ? 0 : std::max<std::size_t>(1, letters / 3);
-        const std::size_t distance = editDistance(word, name);
+        const std::string letters = lettersOf(name);
+        const std::size_t allowed =
+            letters.size() < 3 ? 0 : std::max<std::size_t>(1, letters.size() / 3);
+        const std::size_t distance = editDistance(wordLetters, letters);
         if (distance <= allowed && (!nearest || distance < nearestDistance)) {
             nearest = name;
             nearestDistance = distance;

@@ -14,8 +14,9 @@ namespace quillorn::cli {
 std::size_t editDistance(std::string_view a, std::string_view b);
 
 // The known name nearest to word, when it is near enough to be what was meant:
-// at most one edit in every three letters of the name (dashes uncounted), at
-// least one, and none for a name of one or two letters. Of equally near names,
+// at most one edit in every three letters of the name, at least one, and none
+// for a name of one or two letters; dashes are neither counted nor compared
+// ("--outdir" is three letters from "--output-dir"). Of equally near names,
 // the first.
 std::optional<std::string> nearestName(std::string_view word,
                                        const std::vector<std::string>& known);

@@ -1,6 +1,8 @@
 // quillorn-cli end to end, against the golden files.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "support/cli_runner.h"
@@ -21,6 +23,14 @@ using Result = test::CliResult;
 // Runs quillorn-cli in dir with args; fileSizeLimit > 0 caps the files it may write.
 Result runCli(const fs::path& dir, const std::vector<std::string>& args, rlim_t fileSizeLimit = 0) {
     return test::runCli(QUILLORN_CLI, dir, args, fileSizeLimit);
+}
+
+// Runs quillorn-cli through the shell with redirect (such as "<list.txt").
+Result runCliRedirected(const fs::path& dir, const std::string& redirect,
+                        const std::vector<std::string>& args) {
+    std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" " + redirect, QUILLORN_CLI};
+    shell.insert(shell.end(), args.begin(), args.end());
+    return test::runCli("/bin/sh", dir, shell);
 }
 
 std::string goldenFile(const std::string& name, const std::string& variant,
@@ -315,9 +325,9 @@ TEST_F(CliTest, HelpAndVersion) {
 TEST_F(CliTest, HelpNamesEachValueByWhatItIs) {
     const Result r = runCli(dir.path(), {"extract", "--help"});
     EXPECT_EQ(r.status, 0);
-    for (const char* named :
-         {"SAVESTATE FILE", "--emulator NAME", "--offsets T,P,S,E", "--player-file FILE",
-          "--team-file FILE", "--output-dir DIR", "--combined STEM", "--game N"})
+    for (const char* named : {"SAVESTATE FILE", "--emulator NAME", "--offsets T,P,S,E",
+                              "--player-file FILE", "--team-file FILE", "--output-dir DIR",
+                              "--combined STEM", "--game N", "--files-from LIST"})
         EXPECT_NE(r.out.find(named), std::string::npos) << named << "\n" << r.out;
     EXPECT_EQ(r.out.find("TEXT"), std::string::npos) << r.out;
 }
@@ -333,16 +343,20 @@ TEST_F(CliTest, NothingAtAllShowsWhatThereIsToDo) {
 TEST_F(CliTest, AnUnknownEmulatorGetsTheNearestName) {
     Result r = runCli(dir.path(), {"extract", "--emulator", "nestopai", "a.sta"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'nestopai'; did you mean nestopia? (", 0),
-              0u)
+    EXPECT_EQ(
+        r.err.rfind(
+            "quillorn-cli: --emulator: unknown emulator 'nestopai'; did you mean nestopia? (", 0),
+        0u)
         << r.err;
     r = runCli(dir.path(), {"extract", "--emulator", "virtua", "a.sta"});
-    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'virtua'; did you mean virtuanes? (", 0),
-              0u)
+    EXPECT_EQ(
+        r.err.rfind(
+            "quillorn-cli: --emulator: unknown emulator 'virtua'; did you mean virtuanes? (", 0),
+        0u)
         << r.err;
     r = runCli(dir.path(), {"extract", "--emulator", "zsnes", "a.sta"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("--emulator: unknown emulator 'zsnes' (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.rfind("quillorn-cli: --emulator: unknown emulator 'zsnes' (", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("nestopia"), std::string::npos) << r.err;
 }
 
@@ -367,6 +381,15 @@ TEST_F(CliTest, UsageErrorsSayWhatWasMeant) {
         {{"extract", "--emulator", "nesticle", "--no-tem", "a.sta"},
          "Unknown option --no-tem; did you mean --no-team?"},
         {{"extract", "--emulator", "nesticle", "--bogus", "a.sta"}, "Unknown option --bogus"},
+        {{"extract", "--outdir", "out", "a.sta"},
+         "Unknown option --outdir; did you mean --output-dir?"},
+        {{"season", "--outdir", "out", "a.csv"},
+         "Unknown option --outdir; did you mean --output-dir?"},
+        {{"season", "--file-from", "list", "a.csv"},
+         "Unknown option --file-from; did you mean --files-from?"},
+        // What CLI11 finds wrong, with the program's prefix too.
+        {{"extract", "--emulator"}, "--emulator: 1 required NAME missing"},
+        {{"season", "--emulator", "nestopia"}, "FILE is required"},
         {{"extract", "--emulator", "nesticle", "--offsets", "1,2,3,4", "a.sta"},
          "--emulator and --offsets: only one of them can be given"},
         {{"extract", "--offsets", "1,2,3,4", "--emulator", "nesticle", "a.sta"},
@@ -418,9 +441,134 @@ TEST_F(CliTest, UsageErrorsSayWhatWasMeant) {
         const Result r = runCli(dir.path(), c.args);
         EXPECT_EQ(r.status, 2) << c.firstLine;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, c.firstLine + "\nRun with --help for more information.\n");
+        EXPECT_EQ(r.err,
+                  "quillorn-cli: " + c.firstLine + "\nRun with --help for more information.\n");
     }
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
+}
+
+// --files-from: the paths of a list, after those given, one a line or NUL-ended.
+TEST_F(CliTest, FilesFromAddsTheListedPathsAfterThoseGiven) {
+    for (const char* name : {"week03.sta", "week04.sta", "line\nend05.sta"})
+        copyState("nesticle", "week03.sta", name);
+    const std::string again = "\nRun with --help for more information.\n";
+    struct Case {
+        std::string name;
+        std::string list;  // list.txt
+        std::string redirect;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<std::string> extract{"extract", "--emulator", "nesticle", "--no-team"};
+    const auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = extract;
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    const Case cases[] = {
+        {"AFile", "week04.sta\n\nline\nend05.sta\n", "",
+         with({"--files-from", "list.txt", "week03.sta"}), 1,
+         "03_NYG-DAL_player.txt\n04_NYG-DAL_player.txt\n",
+         "quillorn-cli: line: No such file or directory\n"
+         "quillorn-cli: end05.sta: No such file or directory\n"},
+        {"StandardInput", "week04.sta\nweek03.sta", "<list.txt", with({"--files-from", "-"}), 0,
+         "04_NYG-DAL_player.txt\n03_NYG-DAL_player.txt\n", ""},
+        {"NulSeparatedWithALineEndInAName", std::string("week04.sta\0line\nend05.sta\0", 26), "",
+         with({"--null", "--files-from=list.txt"}), 0,
+         std::string("04_NYG-DAL_player.txt\0"
+                     "05_NYG-DAL_player.txt\0",
+                     44),
+         ""},
+        {"Season",
+         "week03.sta\nweek04.sta\n",
+         "<list.txt",
+         {"season", "--emulator", "nesticle", "--files-from", "-"},
+         0,
+         "standings.csv\nplayers.csv\ngames.csv\nseason.html\n",
+         ""},
+        {"ListMissing", "", "", with({"--files-from", "missing.txt", "week03.sta"}), 1, "",
+         "quillorn-cli: --files-from missing.txt: No such file or directory\n"},
+        {"ListEmpty", "", "", with({"--files-from", "list.txt"}), 2, "",
+         "quillorn-cli: SAVESTATE is required" + again},
+        {"GameOfTwo", "week04.sta\n", "",
+         with({"--game", "7", "--files-from", "list.txt", "week03.sta"}), 2, "",
+         "quillorn-cli: --game sets the game number of a single save state" + again},
+    };
+    // Without --null a line end splits a name in two.
+    for (const Case& c : cases) {
+        test::writeFile(dir / "list.txt", c.list);
+        const Result r = runCliRedirected(dir.path(), c.redirect, c.args);
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.out, c.out) << c.name;
+        EXPECT_EQ(r.err, c.err) << c.name;
+    }
+    EXPECT_EQ(readFile(dir / "05_NYG-DAL_player.txt"),
+              withGameNumber(goldenFile("nesticle", "full", "player.txt"), 5));
+}
+
+// Standard output a pipe whose reader is gone (as after "| head -1" has its
+// line): no signal ends the run, every file is written, the listing's failure
+// is told once, and the status is 1.
+TEST_F(CliTest, AClosedListingPipeStopsNoRun) {
+    for (const char* name : {"week03.sta", "week04.sta", "week05.sta"})
+        copyState("nesticle", "week03.sta", name);
+    const std::vector<std::vector<std::string>> calls = {
+        {"extract", "--emulator", "nesticle", "--output-dir", "out", "week03.sta", "week04.sta",
+         "week05.sta"},
+        {"season", "--emulator", "nesticle", "--output-dir", "out", "week03.sta", "week04.sta"},
+    };
+    for (const std::vector<std::string>& args : calls) {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0);
+        ::close(pipe[0]);
+        const Result r = runCliRedirected(dir.path(), ">&" + std::to_string(pipe[1]), args);
+        ::close(pipe[1]);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "quillorn-cli: standard output: Broken pipe\n") << args[0];
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(dir / "out"))
+        written.push_back(entry.path().filename().string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt",
+                                                 "04_NYG-DAL_player.txt", "04_NYG-DAL_team.txt",
+                                                 "05_NYG-DAL_player.txt", "05_NYG-DAL_team.txt",
+                                                 "games.csv", "players.csv", "season.html",
+                                                 "standings.csv"}));
+}
+
+// --output-dir: made as deep as mkdir -p makes it, and in plain words when
+// it cannot be a folder.
+TEST_F(CliTest, OutputFolders) {
+    const std::string state = copyState("nesticle", "week03.sta", "week03.sta");
+    test::writeFile(dir / "file", "not a folder");
+    std::string deep;  // 1,500 levels, 3,000 bytes: within PATH_MAX
+    for (int i = 0; i < 1500; ++i) deep += "d/";
+    struct Case {
+        std::string dir;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {deep, 0, ""},
+        {"file", 1, "quillorn-cli: file: is a file, not a folder\n"},
+        {"file/", 1, "quillorn-cli: file/: is a file, not a folder\n"},
+        {"file/sub", 1,
+         "quillorn-cli: file/sub: cannot be made, since file is a file, not a folder\n"},
+        {"./new/../new2/./x", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Result r = runCli(dir.path(), {"extract", "--emulator", "nesticle", "--no-team",
+                                             "--output-dir", c.dir, state});
+        EXPECT_EQ(r.status, c.status) << c.dir.substr(0, 20) << "\n" << r.err;
+        EXPECT_EQ(r.err, c.err) << c.dir.substr(0, 20);
+        if (c.status == 0) {
+            EXPECT_EQ(readFile(dir / c.dir / "03_NYG-DAL_player.txt"),
+                      goldenFile("nesticle", "full", "player.txt"));
+        }
+    }
 }
 
 }  // namespace

@@ -179,17 +179,18 @@ std::vector<Row> rows() {
          {"03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt", "folder.st0/", "week03.sta"}});
 
     // Outputs that cannot be written: no partial or temporary file, old files kept.
-    table.push_back({"OutputFolderCannotBeCreated",
-                     [](const fs::path& dir) {
-                         fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
-                         writeFile(dir / "blocker", oldFile);
-                     },
-                     {"--emulator", "nesticle", "--output-dir", "blocker/games", "week03.sta"},
-                     1,
-                     "quillorn-cli: blocker/games: Not a directory\n",
-                     "",
-                     {{"blocker", oldFile}},
-                     {"blocker", "week03.sta"}});
+    table.push_back(
+        {"OutputFolderCannotBeCreated",
+         [](const fs::path& dir) {
+             fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
+             writeFile(dir / "blocker", oldFile);
+         },
+         {"--emulator", "nesticle", "--output-dir", "blocker/games", "week03.sta"},
+         1,
+         "quillorn-cli: blocker/games: cannot be made, since blocker is a file, not a folder\n",
+         "",
+         {{"blocker", oldFile}},
+         {"blocker", "week03.sta"}});
     table.push_back({"OutputFileIsAFolder",
                      [](const fs::path& dir) {
                          fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The man page of quillorn-cli describes every option of its --help, and
+# The man page of quillorn-cli describes every option of its commands' --help, and
 # groff, where it is installed, reads it without a warning.
 #   man_page_test.sh path/to/quillorn-cli path/to/quillorn-cli.1
 set -uo pipefail
@@ -7,7 +7,7 @@ cli=$1
 page=$2
 failures=0
 text=$(sed 's/\\-/-/g' "$page")
-for option in $("$cli" extract --help | grep -oE -- '--[a-z][a-z-]*' | sort -u) --version; do
+for option in $({ "$cli" extract --help; "$cli" season --help; } | grep -oE -- '--[a-z][a-z-]*' | sort -u) --version; do
     if ! grep -qE -- "(^|[^a-z-])${option}([^a-z-]|$)" <<<"$text"; then
         echo "FAIL $option is not in $page"
         failures=$((failures + 1))

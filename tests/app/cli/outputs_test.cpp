@@ -351,14 +351,18 @@ std::vector<Row> rows() {
 
     // One call, one write per file: outputs named twice, or naming a save
     // state, are a usage error and nothing is written.
-    const std::string again = "\nRun with --help for more information.\n";
+    const auto usage = [](const std::string& problem) {
+        return "quillorn-cli: " + problem + "\nRun with --help for more information.\n";
+    };
+    const auto namedTwice = [&](const std::string& path) {
+        return usage("--player-file and --team-file name one file, " + path +
+                     ": a call writes each file once");
+    };
     table.push_back({"OneFileNamedTwice",
                      copyState,
                      with({"--player-file", "x.txt", "--team-file", "./x.txt"}),
                      2,
-                     "--player-file and --team-file name one file, ./x.txt: a call writes each "
-                     "file once" +
-                         again,
+                     namedTwice("./x.txt"),
                      "",
                      {state}});
     table.push_back({"OneFileNamedTwiceThroughALink",
@@ -369,9 +373,7 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "p.txt", "--team-file", "same.txt"}),
                      2,
-                     "--player-file and --team-file name one file, same.txt: a call writes each "
-                     "file once" +
-                         again,
+                     namedTwice("same.txt"),
                      "",
                      {{"p.txt", 'f', 0644, oldFile}, {"same.txt", 'l', -1, "p.txt"}, state}});
     // Two new files that are one: through a link to the folder, and through a
@@ -383,9 +385,7 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "L/X.txt", "--team-file", "X.txt"}),
                      2,
-                     "--player-file and --team-file name one file, X.txt: a call writes each "
-                     "file once" +
-                         again,
+                     namedTwice("X.txt"),
                      "",
                      {{"L", 'l', -1, "."}, state}});
     table.push_back({"OneNewFileNamedTwiceThroughALinkToIt",
@@ -395,9 +395,7 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "LY", "--team-file", "Y.txt"}),
                      2,
-                     "--player-file and --team-file name one file, Y.txt: a call writes each "
-                     "file once" +
-                         again,
+                     namedTwice("Y.txt"),
                      "",
                      {{"LY", 'l', -1, "Y.txt"}, state}});
     table.push_back({"OutputThatIsTheSaveState",
@@ -407,9 +405,8 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "p.txt", "--team-file", "link.sta"}),
                      2,
-                     "--team-file names the save state week03.sta: a save state is never "
-                     "written" +
-                         again,
+                     usage("--team-file names the save state week03.sta: a save state is never "
+                           "written"),
                      "",
                      {{"link.sta", 'l', -1, "week03.sta"},
                       {"week03.sta", 'f', 0644, readFile(golden / "nesticle/week03.sta")}}});
@@ -421,9 +418,8 @@ std::vector<Row> rows() {
          },
          {"--emulator", "nesticle", "--combined", "season", "week03.sta", "season_team.txt"},
          2,
-         "--combined names the save state season_team.txt: a save state is never "
-         "written" +
-             again,
+         usage("--combined names the save state season_team.txt: a save state is never "
+               "written"),
          "",
          {{"season_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")}, state}});
     // Standard output and FIFOs may be named twice: they carry what is written.
@@ -549,25 +545,25 @@ std::vector<Row> rows() {
                      "quillorn-cli: blocker/p.txt: its folder cannot be made: Not a directory\n",
                      "t.txt\n",
                      {{"blocker", 'f', 0644, oldFile}, {"t.txt", 'f', 0644, team}, state}});
-    // Standard output that cannot be written: the files are, and the run says so.
-    Row fullOutput{"StandardOutputOnAFullDisk",
-                   [](const fs::path& dir) {
-                       copyState(dir);
-                       if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
-                           GTEST_SKIP()
-                               << "cannot make a device node here: " << std::strerror(errno);
-                   },
-                   with({"--player-file", "p.txt", "--team-file", "t.txt"}),
-                   1,
-                   "quillorn-cli: standard output: No space left on device\n",
-                   "",
-                   {{"full", 'c'}, {"p.txt", 'f', 0644, player}, state}};
+    // Standard output that cannot be written: every file is, and the run says so once.
+    Row fullOutput{
+        "StandardOutputOnAFullDisk",
+        [](const fs::path& dir) {
+            copyState(dir);
+            if (mknod((dir / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+                GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+        },
+        with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+        1,
+        "quillorn-cli: standard output: No space left on device\n",
+        "",
+        {{"full", 'c'}, {"p.txt", 'f', 0644, player}, {"t.txt", 'f', 0644, team}, state}};
     fullOutput.stdoutTo = "full";
     table.push_back(fullOutput);
     Row closedOutput = fullOutput;
     closedOutput.name = "StandardOutputClosed";
     closedOutput.err = "quillorn-cli: standard output: Bad file descriptor\n";
-    closedOutput.entries = {{"p.txt", 'f', 0644, player}, state};
+    closedOutput.entries = {{"p.txt", 'f', 0644, player}, {"t.txt", 'f', 0644, team}, state};
     closedOutput.setup = copyState;
     closedOutput.stdoutTo = "&-";
     table.push_back(closedOutput);

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/cli/extract_command.h"
+#include "app/cli/cli_messages.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
 

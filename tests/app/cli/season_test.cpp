@@ -59,6 +59,19 @@ std::string editedTeamFile(const fs::path& dir,
     return join(lines, "\r\n");
 }
 
+// Game 1's team file as game 9 in 09_team.txt, team 1's total (column 17 of
+// its row, 18 of team 2's) written as total, team 1 the loser.
+std::string game9WithTotal(const fs::path& dir, const std::string& total) {
+    writeFile(dir / "09_team.txt", editedTeamFile(dir, [&](std::vector<std::string>& c, int row) {
+                  c[1] = "9";
+                  c[16 + row] = total;
+                  c[18] = row == 0 ? "0" : "1";
+                  c[19] = row == 0 ? "1" : "0";
+                  c[20] = "0";
+              }));
+    return "09_team.txt";
+}
+
 struct BadInput {
     std::string name;
     // Makes the bad input in dir and gives its name there.
@@ -119,34 +132,12 @@ std::vector<BadInput> badInputs() {
          "01_team.txt: game 1 NYG-DAL: its team rows differ from those in game01.st0; the game "
          "is not counted",
          false},
-        {"MissingScore",
-         [](const fs::path& dir) {
-             // Game 1 again, as a team file of a save state that ended before the
-             // scores: its own copy of the rows, under another game number.
-             writeFile(dir / "09_team.txt",
-                       editedTeamFile(dir, [](std::vector<std::string>& c, int row) {
-                           c[1] = "9";
-                           c[16 + row] = "FFFFFFFF";
-                           c[18] = row == 0 ? "0" : "1";
-                           c[19] = row == 0 ? "1" : "0";
-                           c[20] = "0";
-                       }));
-             return std::string("09_team.txt");
-         },
+        // Game 1 again, as a team file of a save state that ended before the
+        // scores: its own copy of the rows, under another game number.
+        {"MissingScore", [](const fs::path& dir) { return game9WithTotal(dir, "FFFFFFFF"); },
          "09_team.txt: game 9 NYG-DAL: the score is missing (FFFFFFFF", true},
-        {"TotalScoreNotBcd",
-         [](const fs::path& dir) {
-             // 0x1E cannot be a score the game shows: its scores are BCD.
-             writeFile(dir / "09_team.txt",
-                       editedTeamFile(dir, [](std::vector<std::string>& c, int row) {
-                           c[1] = "9";
-                           c[16 + row] = "1E";
-                           c[18] = row == 0 ? "1" : "0";
-                           c[19] = row == 0 ? "0" : "1";
-                           c[20] = "0";
-                       }));
-             return std::string("09_team.txt");
-         },
+        // 0x1E cannot be a score the game shows: its scores are BCD.
+        {"TotalScoreNotBcd", [](const fs::path& dir) { return game9WithTotal(dir, "1E"); },
          "09_team.txt: game 9 NYG-DAL: the total score byte 1E (column 17) is not binary-coded "
          "decimal",
          true},

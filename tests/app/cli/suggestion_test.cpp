@@ -41,12 +41,20 @@ TEST(NearestName, OnlyANameNearEnoughIsOffered) {
         std::optional<std::string> nearest;
     };
     const Case cases[] = {
-        {"--emulater", "--emulator"}, {"--emulatr", "--emulator"},
+        {"--emulater", "--emulator"},
+        {"--emulatr", "--emulator"},
         {"--emltr", std::nullopt},  // three edits in eight letters
-        {"-emulator", "--emulator"},  {"--outputdir", "--output-dir"},
-        {"--no-teams", "--no-team"},  {"--no-plyer", "--no-player"},
-        {"--hlep", "--help"},         {"-H", "-h"},  // a two-letter name only in another case
-        {"-x", std::nullopt},         {"--bogus", std::nullopt},
+        {"-emulator", "--emulator"},
+        {"--outputdir", "--output-dir"},
+        {"--outdir", "--output-dir"},  // three letters left out, dashes uncounted
+        {"--out-dir", "--output-dir"},
+        {"--noteam", "--no-team"},
+        {"--no-teams", "--no-team"},
+        {"--no-plyer", "--no-player"},
+        {"--hlep", "--help"},
+        {"-H", "-h"},  // a two-letter name only in another case
+        {"-x", std::nullopt},
+        {"--bogus", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(nearestName(c.word, known), c.nearest) << c.word;
