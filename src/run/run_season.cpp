@@ -27,7 +27,7 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     std::vector<season::SeasonInput> inputs;
     inputs.reserve(run.inputs.size());
     // The dialogs give full paths: each game number comes from the path itself.
-    for (const std::string& path : run.inputs) inputs.push_back({path, std::nullopt, path});
+    for (const std::string& path : run.inputs) inputs.push_back({path, std::nullopt});
     season::BookOptions options;
     season::SeasonBook book = season::makeSeasonBook(inputs, options);
     const std::size_t unsignedStates = static_cast<std::size_t>(
