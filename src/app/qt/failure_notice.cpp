@@ -4,10 +4,9 @@
 #include <QString>
 #include <algorithm>
 
+#include "app/command_table.h"
 #include "app/qt/qt_file_chooser.h"
 #include "run/book_text.h"
-
-#include "app/command_table.h"
 
 namespace quillorn::qt {
 namespace {
