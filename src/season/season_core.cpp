@@ -83,23 +83,6 @@ struct Book {
         if (onMessage) onMessage(message);
         result.messages.push_back(std::move(message));
     }
-    void tellGame(Problem problem, std::uint32_t input, GameId game, std::string detail = {}) {
-        BookMessage message;
-        message.problem = problem;
-        message.input = input;
-        message.game = std::move(game);
-        message.detail = std::move(detail);
-        tell(std::move(message));
-    }
-    void tellLine(Problem problem, std::uint32_t input, std::int64_t line,
-                  std::string detail = {}) {
-        BookMessage message;
-        message.problem = problem;
-        message.input = input;
-        message.line = line;
-        message.detail = std::move(detail);
-        tell(std::move(message));
-    }
 };
 
 std::string hexByte(int byte) {
@@ -116,44 +99,46 @@ void tellAdded(Book& book, std::uint32_t input, const AddResult& added, const Ga
     switch (added.outcome) {
         case Outcome::Counted:
             if (added.endedValues > 0) {
-                BookMessage message;
-                message.problem = Problem::PastTheEnd;
-                message.input = input;
-                message.game = game;
-                message.count = added.endedValues;
-                book.tell(std::move(message));
+                book.tell({.problem = Problem::PastTheEnd,
+                           .input = input,
+                           .game = game,
+                           .count = added.endedValues});
             }
             return;
         case Outcome::Duplicate:
             return;
         case Outcome::Disagrees: {
-            BookMessage message;
-            message.problem = Problem::Disagrees;
-            message.input = input;
-            message.game = game;
-            message.otherInput = added.otherInput;
-            message.detail = std::string(rows);
-            book.tell(std::move(message));
+            book.tell({.problem = Problem::Disagrees,
+                       .input = input,
+                       .game = game,
+                       .otherInput = added.otherInput,
+                       .detail = std::string(rows)});
             return;
         }
         case Outcome::Refused:
-            book.tellGame(Problem::RefusedBefore, input, game);
+            book.tell({.problem = Problem::RefusedBefore, .input = input, .game = game});
             return;
         case Outcome::Placeholders:
-            book.tellGame(Problem::Placeholders, input, game);
+            book.tell({.problem = Problem::Placeholders, .input = input, .game = game});
             return;
         case Outcome::MissingScore:
-            book.tellGame(Problem::MissingScore, input, game);
+            book.tell({.problem = Problem::MissingScore, .input = input, .game = game});
             return;
         case Outcome::NotBcd: {
             std::string detail;
+            int column = 0;
             for (std::size_t i = 0; teamRow != nullptr && i < 2; ++i) {
                 if (!bcdPoints(teamRow->scoreBytes[i])) {
-                    detail = hexByte(teamRow->scoreBytes[i]) + (i == 0 ? ",17" : ",18");
+                    detail = hexByte(teamRow->scoreBytes[i]);
+                    column = 17 + static_cast<int>(i);
                     break;
                 }
             }
-            book.tellGame(Problem::NotBcd, input, game, detail);
+            book.tell({.problem = Problem::NotBcd,
+                       .input = input,
+                       .game = game,
+                       .count = column,
+                       .detail = std::move(detail)});
             return;
         }
     }
@@ -163,13 +148,11 @@ void tellAdded(Book& book, std::uint32_t input, const AddResult& added, const Ga
 bool namesMakeAGame(Book& book, std::uint32_t input, const GameId& game) {
     const Junk junk = junkNames(game.team1, game.team2);
     if (junk.why.empty()) return true;
-    BookMessage message;
-    message.problem = Problem::JunkNames;
-    message.input = input;
-    message.game = game;
-    message.detail = std::string(junk.why);
-    message.count = junk.team;
-    book.tell(std::move(message));
+    book.tell({.problem = Problem::JunkNames,
+               .input = input,
+               .game = game,
+               .count = junk.team,
+               .detail = std::string(junk.why)});
     return false;
 }
 
@@ -239,12 +222,9 @@ void fillGames(Book& book, const SaveState& state, const Game& game) {
 void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
     const SeasonInput& in = book.inputs[input];
     if (!opened) {
-        BookMessage message;
-        message.problem = Problem::Unreadable;
-        message.input = input;
-        message.failure = opened.failure();
-        message.failure->path = std::string(in.name);
-        book.tell(std::move(message));
+        Failure failure = opened.failure();
+        failure.path = std::string(in.name);
+        book.tell({.problem = Problem::Unreadable, .input = input, .failure = std::move(failure)});
         return;
     }
     const ReadState read =
@@ -252,23 +232,16 @@ void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
     const TeamAbbreviations& teams = read.game.teams;
     const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
     for (const std::string& warning : read.warnings) {
-        BookMessage message;
-        message.problem = Problem::DataWarning;
-        message.input = input;
-        message.detail = warning;
-        book.tell(std::move(message));
+        book.tell({.problem = Problem::DataWarning, .input = input, .detail = warning});
     }
     fillGames(book, read.state, read.game);
     if (book.teamGame.rows[0].pointsFor == missingScore && allPastTheEnd(book.playerGame)) {
-        BookMessage message;
-        message.problem = Problem::NoGameData;
-        message.input = input;
-        book.tell(std::move(message));
+        book.tell({.problem = Problem::NoGameData, .input = input});
         return;
     }
     if (!read.state.partial && !namesMakeAGame(book, input, id)) return;
     if (teams.team1.find(',') != std::string::npos || teams.team2.find(',') != std::string::npos) {
-        book.tellGame(Problem::NamesUnreadable, input, id);
+        book.tell({.problem = Problem::NamesUnreadable, .input = input, .game = id});
         return;
     }
     // Both files of one game: a game refused for one reason is told once.
@@ -302,12 +275,10 @@ class RowsCount {
     void end() {
         const int count = kind_ == RowKind::Player ? book_.playerGame.count : book_.teamGame.count;
         if (count == 0) return;
-        BookMessage message;
-        message.problem = Problem::CutShort;
-        message.input = input_;
-        message.count = count;
-        message.of = kind_ == RowKind::Player ? playerRowsPerGame : 2;
-        book_.tell(std::move(message));
+        book_.tell({.problem = Problem::CutShort,
+                    .input = input_,
+                    .count = count,
+                    .of = kind_ == RowKind::Player ? playerRowsPerGame : 2});
     }
 
   private:
@@ -315,13 +286,31 @@ class RowsCount {
     void broke(Problem problem, std::string detail) {
         book_.playerGame.count = 0;
         book_.teamGame.count = 0;
-        if (!lastBroken_) book_.tellLine(problem, input_, number_, std::move(detail));
+        if (!lastBroken_)
+            book_.tell({.problem = problem,
+                        .input = input_,
+                        .line = number_,
+                        .detail = std::move(detail)});
         lastBroken_ = true;
     }
 
     void fed(const FeedResult& result) {
-        if (result.fed == Fed::Broken && !lastBroken_)
-            book_.tellLine(Problem::BrokenRows, input_, number_, result.reason);
+        if (result.fed == Fed::Broken && !lastBroken_) {
+            BookMessage message;
+            message.input = input_;
+            message.line = number_;
+            if (result.why == Break::NotFirstRow) {
+                message.problem = Problem::NotAFirstRow;
+                message.detail = slotLabels[static_cast<std::size_t>(result.slot)];
+            } else {
+                message.problem = result.why == Break::UnpairedTeam ? Problem::UnpairedTeamRow
+                                                                    : Problem::RowsBeforeOtherGame;
+                message.game = result.game;
+                message.count = result.rows;
+                message.of = playerRowsPerGame;
+            }
+            book_.tell(std::move(message));
+        }
         lastBroken_ = result.fed == Fed::Broken;
     }
 
@@ -393,11 +382,7 @@ void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& 
         const Result<std::size_t> got =
             file.readAtChecked(offset, block, std::string(book.inputs[input].name));
         if (!got) {
-            BookMessage message;
-            message.problem = Problem::Unreadable;
-            message.input = input;
-            message.failure = got.failure();
-            book.tell(std::move(message));
+            book.tell({.problem = Problem::Unreadable, .input = input, .failure = got.failure()});
             return;
         }
         if (*got == 0) break;
@@ -437,11 +422,7 @@ void countWhole(Book& book, std::uint32_t input, std::span<const std::uint8_t> b
 }
 
 void tellUnreadable(Book& book, std::uint32_t input, const Failure& failure) {
-    BookMessage message;
-    message.problem = Problem::Unreadable;
-    message.input = input;
-    message.failure = failure;
-    book.tell(std::move(message));
+    book.tell({.problem = Problem::Unreadable, .input = input, .failure = failure});
 }
 
 void countPath(Book& book, std::uint32_t input) {
@@ -519,9 +500,7 @@ SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions
 #endif
     book.result.games = countedGames(book.season);
     if (book.result.games == 0) {
-        BookMessage message;
-        message.problem = Problem::NothingCounted;
-        book.tell(std::move(message));
+        book.tell({.problem = Problem::NothingCounted});
         return std::move(book.result);
     }
     std::vector<std::string_view> names;

@@ -55,16 +55,21 @@ enum class Problem {
     Unreadable,       // failure: the input cannot be opened or read, or is no save state
     NoGameData,       // the save state ends before any of the game's data
     NamesUnreadable,  // the team names hold bytes its rows cannot be read back with
-    JunkNames,        // game: a team name empty, not printable text, or both equal (detail: which)
-    NotARow,          // line: a line of a rows file that is no row; its game is not counted
-    LineTooLong,      // line: longer than any row can be
-    BrokenRows,       // line: rows that make no game (detail: why)
-    CutShort,         // the file ends after count of the of rows of a game
-    Placeholders,     // game: AAA and BBB of a Partial reading
-    Disagrees,        // game: its rows (detail "team" or "player") differ from otherInput's
-    RefusedBefore,    // game: refused before, since its copies disagree
-    MissingScore,     // game: the score is FFFFFFFF (the save state ended before it)
-    NotBcd,          // game: a total score byte that is not binary-coded decimal (detail: its text)
+    // game: a team name empty, not printable text, or both the same (detail:
+    // "empty", "unprintable" or "equal"; count: the team, 1 or 2)
+    JunkNames,
+    NotARow,      // line: a line of a rows file that is no row; its game is not counted
+    LineTooLong,  // line: longer than any row can be
+    // line: rows that make no game, and so are not counted:
+    RowsBeforeOtherGame,  // count of the of rows of game come before a row of another
+    NotAFirstRow,         // a game's first row is to be QB1, not detail's slot
+    UnpairedTeamRow,      // team 1's row of game, not followed by team 2's
+    CutShort,             // the file ends after count of the of rows of a game
+    Placeholders,         // game: AAA and BBB of a Partial reading
+    Disagrees,            // game: its rows (detail: "team" or "player") differ from otherInput's
+    RefusedBefore,        // game: refused before, since its copies disagree
+    MissingScore,         // game: the score is FFFFFFFF (the save state ended before it)
+    NotBcd,  // game: a total score byte that is no BCD (detail: its text; count: its column)
     NothingCounted,  // no game at all was counted: no files (input is none)
     // Warnings: told, and the game counts.
     DataWarning,  // detail: what looks wrong with a save state's data (dataWarnings)
@@ -76,13 +81,13 @@ bool isWarning(Problem problem);
 struct BookMessage {
     Problem problem = Problem::Unreadable;
     std::uint32_t input = 0;  // index into the inputs
-    std::optional<GameId> game;
-    std::optional<Failure> failure;  // Unreadable
-    std::uint32_t otherInput = 0;    // Disagrees: the input of the other copy
-    std::int64_t line = 0;           // NotARow, LineTooLong, BrokenRows: from 1
-    std::int64_t count = 0;          // CutShort: rows read; PastTheEnd: values
-    std::int64_t of = 0;             // CutShort: rows of a game
-    std::string detail;              // see Problem
+    std::optional<GameId> game{};
+    std::optional<Failure> failure{};  // Unreadable
+    std::uint32_t otherInput = 0;      // Disagrees: the input of the other copy
+    std::int64_t line = 0;             // a line of a rows file: from 1
+    std::int64_t count = 0;            // CutShort: rows read; PastTheEnd: values
+    std::int64_t of = 0;               // CutShort: rows of a game
+    std::string detail{};              // see Problem
 };
 
 // One file of the book: its name in the output folder and its bytes.

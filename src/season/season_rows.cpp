@@ -288,11 +288,6 @@ std::uint64_t hashLine(std::uint64_t hash, std::string_view line) {
     return (hash ^ std::hash<std::string_view>{}(line)) * 1099511628211ull + 1;
 }
 
-std::string rowsSoFar(int count, int of, int game, std::string_view team1, std::string_view team2) {
-    return std::to_string(count) + " of the " + std::to_string(of) + " rows of " +
-           describeGame({game, std::string(team1), std::string(team2)});
-}
-
 }  // namespace
 
 std::uint64_t hashOfLines(std::string_view bytes) {
@@ -314,19 +309,18 @@ FeedResult feedPlayerRow(PlayerGame& game, PlayerRow row, std::string_view line)
                              row.own == (secondTeam ? first.opp : first.own) &&
                              row.opp == (secondTeam ? first.own : first.opp);
         if (!follows) {
-            result = {Fed::Broken, "only " +
-                                       rowsSoFar(game.count, playerRowsPerGame, first.game,
-                                                 first.own, first.opp) +
-                                       " come before a row of another game"};
+            result = {Fed::Broken,
+                      Break::BeforeOtherGame,
+                      game.count,
+                      0,
+                      {first.game, first.own, first.opp}};
             game.count = 0;
         }
     }
     if (game.count == 0) {
         if (row.slot != 0) {
             if (result.fed != Fed::Broken)
-                result = {Fed::Broken,
-                          "a " + std::string(slotLabels[static_cast<std::size_t>(row.slot)]) +
-                              " row where a game's first row (QB1) belongs"};
+                result = {Fed::Broken, Break::NotFirstRow, 0, row.slot, {}};
             return result;
         }
         game.hash = gameHashSeed;
@@ -355,9 +349,7 @@ FeedResult feedTeamRow(TeamGame& game, TeamRow row, std::string_view line) {
             result.fed = Fed::Complete;
             return result;
         }
-        result = {Fed::Broken, "only team 1's row of " +
-                                   describeGame({first.game, first.team, first.opponent}) +
-                                   ", not followed by team 2's"};
+        result = {Fed::Broken, Break::UnpairedTeam, 1, 0, {first.game, first.team, first.opponent}};
     }
     game.hash = hashLine(gameHashSeed, line);
     game.rows[0] = std::move(row);

@@ -156,9 +156,19 @@ inline constexpr std::size_t longestRow = 512;
 bool isInjuryList(std::string_view text);
 
 enum class Fed { Pending, Complete, Broken };
+// Why the rows so far make no game.
+enum class Break {
+    None,
+    BeforeOtherGame,  // only rows of the game came before a row of another
+    NotFirstRow,      // a game's first row is to be QB1, and slot's is not
+    UnpairedTeam,     // team 1's row, not followed by team 2's
+};
 struct FeedResult {
     Fed fed = Fed::Pending;
-    std::string reason;  // Broken: why the rows so far make no game
+    Break why = Break::None;
+    int rows = 0;  // BeforeOtherGame: the game's rows before it
+    int slot = 0;  // NotFirstRow
+    GameId game;   // BeforeOtherGame, UnpairedTeam: the game broken
 };
 
 // Adds row (parsed from line) to game. A row that cannot follow the ones

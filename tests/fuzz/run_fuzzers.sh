@@ -66,9 +66,22 @@ for state in tests/input/formats/states/* tests/input/formats/states/today/* exa
     { byte $choice; cat "$state"; } > "$seeds/named-$(basename "$state")"
 done
 
+# fuzz_season: one input (count byte 0), a save state or a game's files; two
+# (count byte 1, the first's length in four bytes) a save state and its team file.
+seeds=$work/seeds/fuzz_season
+mkdir -p "$seeds"
+for file in examples/week02.nst tests/golden/nestopia/week12.nst tests/golden/nestopia/full/*; do
+    [ -f "$file" ] || continue
+    { byte 0; cat "$file"; } > "$seeds/$(basename "$(dirname "$file")")-$(basename "$file")"
+done
+state=tests/golden/nestopia/week12.nst
+n=$(stat -c %s "$state")
+{ byte 1; byte $((n & 255)); byte $((n >> 8 & 255)); byte $((n >> 16 & 255)); byte 0
+  cat "$state" tests/golden/nestopia/full/*team*; } > "$seeds/pair-week12"
+
 pids=()
 targets=()
-for target in fuzz_extract fuzz_cli_args fuzz_formats; do
+for target in fuzz_extract fuzz_cli_args fuzz_formats fuzz_season; do
     bin=$build/bin/$target
     [ -x "$bin" ] || continue
     corpus=$work/corpus-$target

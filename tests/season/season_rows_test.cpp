@@ -222,8 +222,9 @@ TEST(FeedTest, ARowOfAnotherGameBreaksTheGameAndStartsItsOwn) {
     for (int i = 0; i < 10; ++i) feedPlayerRow(game, *parsePlayerRow(first[i]), first[i]);
     const FeedResult broken = feedPlayerRow(game, *parsePlayerRow(second[0]), second[0]);
     EXPECT_EQ(broken.fed, Fed::Broken);
-    EXPECT_NE(broken.reason.find("10 of the 50 rows of game 3 NYG-DAL"), std::string::npos)
-        << broken.reason;
+    EXPECT_EQ(broken.why, Break::BeforeOtherGame);
+    EXPECT_EQ(broken.rows, 10);
+    EXPECT_EQ(describeGame(broken.game), "game 3 NYG-DAL");
     Fed last = Fed::Pending;
     for (std::size_t i = 1; i < second.size(); ++i)
         last = feedPlayerRow(game, *parsePlayerRow(second[i]), second[i]).fed;
@@ -246,7 +247,10 @@ TEST(FeedTest, TeamRowsPairOnlyWithTheirMirror) {
     TeamGame unpaired;
     const std::string wrongScore = replaced(teamRow2, ",7,14,0,1,", ",7,15,0,1,");
     feedTeamRow(unpaired, *parseTeamRow(teamRow1), teamRow1);
-    EXPECT_EQ(feedTeamRow(unpaired, *parseTeamRow(wrongScore), wrongScore).fed, Fed::Broken);
+    const FeedResult broken = feedTeamRow(unpaired, *parseTeamRow(wrongScore), wrongScore);
+    EXPECT_EQ(broken.fed, Fed::Broken);
+    EXPECT_EQ(broken.why, Break::UnpairedTeam);
+    EXPECT_EQ(describeGame(broken.game), "game 7 AAA-BBB");
 }
 
 TEST(EndedValueTest, IsMinusOneForBytesAndMinus257ForWords) {

@@ -17,11 +17,11 @@ namespace fs = std::filesystem;
 using season::BookMessage;
 using season::Problem;
 
-// "game 7 NYG-DAL: ", the names' bytes that are no plain text as \xNN.
-std::string gameText(const BookMessage& m) {
+// "game 7 NYG-DAL" and then, the names' bytes that are no plain text as \xNN.
+std::string gameText(const BookMessage& m, std::string_view then = ": ") {
     if (!m.game) return {};
     return "game " + std::to_string(m.game->game) + " " + escapedText(m.game->team1) + "-" +
-           escapedText(m.game->team2) + ": ";
+           escapedText(m.game->team2) + std::string(then);
 }
 
 std::string junkWords(const BookMessage& m) {
@@ -54,9 +54,16 @@ std::string words(const BookMessage& m, const SeasonOptions& options) {
             return "line " + std::to_string(m.line) + " is longer than any row can be (" +
                    std::to_string(season::longestRow) +
                    " bytes); the rows of its game are not counted";
-        case Problem::BrokenRows:
-            return "line " + std::to_string(m.line) + ": " + m.detail +
-                   "; those rows are not counted";
+        case Problem::RowsBeforeOtherGame:
+            return "line " + std::to_string(m.line) + ": only " + std::to_string(m.count) +
+                   " of the " + std::to_string(m.of) + " rows of " + gameText(m, "") +
+                   " come before a row of another game; those rows are not counted";
+        case Problem::NotAFirstRow:
+            return "line " + std::to_string(m.line) + ": a " + m.detail +
+                   " row where a game's first row (QB1) belongs; those rows are not counted";
+        case Problem::UnpairedTeamRow:
+            return "line " + std::to_string(m.line) + ": only team 1's row of " + gameText(m, "") +
+                   ", not followed by team 2's; those rows are not counted";
         case Problem::CutShort:
             return "the file ends after " + std::to_string(m.count) + " of the " +
                    std::to_string(m.of) +
@@ -78,13 +85,11 @@ std::string words(const BookMessage& m, const SeasonOptions& options) {
             return game +
                    "the score is missing (FFFFFFFF: the save state ended before it); the game is "
                    "left out of the standings";
-        case Problem::NotBcd: {
-            const std::size_t comma = m.detail.find(',');
-            return game + "the total score byte " + m.detail.substr(0, comma) + " (column " +
-                   m.detail.substr(comma + 1) +
+        case Problem::NotBcd:
+            return game + "the total score byte " + m.detail + " (column " +
+                   std::to_string(m.count) +
                    ") is not binary-coded decimal, as the game keeps its scores; the game is "
                    "left out of the standings";
-        }
         case Problem::NothingCounted:
             return "no game was counted; nothing is written";
         case Problem::DataWarning:

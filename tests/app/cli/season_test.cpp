@@ -72,6 +72,15 @@ std::string game9WithTotal(const fs::path& dir, const std::string& total) {
     return "09_team.txt";
 }
 
+// Game 1's team file as game 9 in 09_team.txt, team 1 named team1.
+std::string game9WithTeam1(const fs::path& dir, const std::string& team1) {
+    writeFile(dir / "09_team.txt", editedTeamFile(dir, [&](std::vector<std::string>& c, int row) {
+                  c[1] = "9";
+                  c[row == 0 ? 0 : 21] = team1;
+              }));
+    return "09_team.txt";
+}
+
 struct BadInput {
     std::string name;
     // Makes the bad input in dir and gives its name there.
@@ -141,25 +150,9 @@ std::vector<BadInput> badInputs() {
          "09_team.txt: game 9 NYG-DAL: the total score byte 1E (column 17) is not binary-coded "
          "decimal",
          true},
-        {"EmptyTeamName",
-         [](const fs::path& dir) {
-             writeFile(dir / "09_team.txt",
-                       editedTeamFile(dir, [](std::vector<std::string>& c, int row) {
-                           c[1] = "9";
-                           c[row == 0 ? 0 : 21] = "";
-                       }));
-             return std::string("09_team.txt");
-         },
+        {"EmptyTeamName", [](const fs::path& dir) { return game9WithTeam1(dir, ""); },
          "09_team.txt: game 9 -DAL: team 1's name is empty", true},
-        {"EqualTeamNames",
-         [](const fs::path& dir) {
-             writeFile(dir / "09_team.txt",
-                       editedTeamFile(dir, [](std::vector<std::string>& c, int row) {
-                           c[1] = "9";
-                           c[row == 0 ? 0 : 21] = "DAL";
-                       }));
-             return std::string("09_team.txt");
-         },
+        {"EqualTeamNames", [](const fs::path& dir) { return game9WithTeam1(dir, "DAL"); },
          "09_team.txt: game 9 DAL-DAL: both teams have the same name", true},
         {"SaveStateOfOneTeamAgainstItself",
          [](const fs::path& dir) {
@@ -180,6 +173,18 @@ std::vector<BadInput> badInputs() {
              return std::string("game05.st0");
          },
          "game05.st0: game 5 \\x01B-DAL: team 1's name is not printable text", true},
+        {"PlayerRowsCutByAnotherGame",
+         [](const fs::path& dir) {
+             const std::vector<std::string> first =
+                 split(readFile(dir / "expected01" / "player.txt"), "\r\n");
+             const std::vector<std::string> head(first.begin(), first.begin() + 10);
+             writeFile(dir / "mixed_player.txt",
+                       join(head, "\r\n") + "\r\n" + readFile(dir / "expected02" / "player.txt"));
+             return std::string("mixed_player.txt");
+         },
+         "mixed_player.txt: line 11: only 10 of the 50 rows of game 1 NYG-DAL come before a row "
+         "of another game; those rows are not counted",
+         true},
         {"GluedRowsInOneLongLine",
          [](const fs::path& dir) {
              // Two games' team files glued into one line past 64 KiB.
