@@ -30,14 +30,6 @@ std::string junkText(const season::BookMessage& m) {
     return "both teams go by one name";
 }
 
-// The byte and the column, as the book gives them: "1E,17".
-std::string notBcdText(const std::string& detail) {
-    const std::size_t comma = detail.find(',');
-    if (comma == std::string::npos) return "the total score " + detail;
-    return "the total score in column " + detail.substr(comma + 1) + ", " +
-           detail.substr(0, comma) + ",";
-}
-
 // What is wrong and what became of it, after "path, game: ".
 std::string whatHappened(const season::BookMessage& m, std::span<const std::string> inputs) {
     const std::string notCounted = "; the game is not counted";
@@ -56,9 +48,16 @@ std::string whatHappened(const season::BookMessage& m, std::span<const std::stri
             return "line " + std::to_string(m.line) + " is not a row" + notCounted;
         case Problem::LineTooLong:
             return "line " + std::to_string(m.line) + " is longer than any row" + notCounted;
-        case Problem::BrokenRows:
-            return "line " + std::to_string(m.line) + ": " + m.detail +
-                   "; those rows are not counted";
+        case Problem::RowsBeforeOtherGame:
+            return "line " + std::to_string(m.line) + ": " + std::to_string(m.count) + " of its " +
+                   std::to_string(m.of) +
+                   " rows, then a row of another game; those rows are not counted";
+        case Problem::NotAFirstRow:
+            return "line " + std::to_string(m.line) + ": a game begins with a " + m.detail +
+                   " row, not QB1's; those rows are not counted";
+        case Problem::UnpairedTeamRow:
+            return "line " + std::to_string(m.line) +
+                   ": team 1's row with no row of team 2 after it; it is not counted";
         case Problem::CutShort:
             return "the file ends " + std::to_string(m.count) + " rows into a game of " +
                    std::to_string(m.of) + " (was it cut short?); those rows are not counted";
@@ -77,8 +76,8 @@ std::string whatHappened(const season::BookMessage& m, std::span<const std::stri
             return "no score (the save state ends before it); the game is left out of the "
                    "standings";
         case Problem::NotBcd:
-            return notBcdText(m.detail) +
-                   " is no score the game shows; the game is left out of the standings";
+            return "the total score in column " + std::to_string(m.count) + ", " + m.detail +
+                   ", is no score the game shows; the game is left out of the standings";
         case Problem::NothingCounted:
             return "no game was counted";
         case Problem::DataWarning:

@@ -145,6 +145,25 @@ const WordingCase wordingCases[] = {
      "game is not counted"},
     {"not_a_row", with(about(Problem::NotARow), [](BookMessage& m) { m.line = 51; }),
      "line 51 is not a row; the game is not counted"},
+    {"rows_before_another_game",
+     with(about(Problem::RowsBeforeOtherGame, game7),
+          [](BookMessage& m) {
+              m.line = 71;
+              m.count = 20;
+              m.of = 50;
+          }),
+     "game 7 NYG-DAL: line 71: 20 of its 50 rows, then a row of another game; those rows are not "
+     "counted"},
+    {"not_a_first_row",
+     with(about(Problem::NotAFirstRow),
+          [](BookMessage& m) {
+              m.line = 1;
+              m.detail = "RB1";
+          }),
+     "line 1: a game begins with a RB1 row, not QB1's; those rows are not counted"},
+    {"unpaired_team_row",
+     with(about(Problem::UnpairedTeamRow, game7), [](BookMessage& m) { m.line = 3; }),
+     "game 7 NYG-DAL: line 3: team 1's row with no row of team 2 after it; it is not counted"},
     {"cut_short",
      with(about(Problem::CutShort),
           [](BookMessage& m) {
@@ -163,7 +182,12 @@ const WordingCase wordingCases[] = {
      with(about(Problem::Disagrees, game7), [](BookMessage& m) { m.detail = "player"; }),
      "game 7 NYG-DAL: its player rows are not those of an earlier copy in the same file; the game "
      "is not counted"},
-    {"not_bcd", with(about(Problem::NotBcd, game7), [](BookMessage& m) { m.detail = "1E,17"; }),
+    {"not_bcd",
+     with(about(Problem::NotBcd, game7),
+          [](BookMessage& m) {
+              m.detail = "1E";
+              m.count = 17;
+          }),
      "game 7 NYG-DAL: the total score in column 17, 1E, is no score the game shows; the game is "
      "left out of the standings"},
     {"past_the_end_one",
