@@ -532,11 +532,10 @@ TEST_F(CliTest, AClosedListingPipeStopsNoRun) {
     for (const auto& entry : fs::directory_iterator(dir / "out"))
         written.push_back(entry.path().filename().string());
     std::sort(written.begin(), written.end());
-    EXPECT_EQ(written, (std::vector<std::string>{"03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt",
-                                                 "04_NYG-DAL_player.txt", "04_NYG-DAL_team.txt",
-                                                 "05_NYG-DAL_player.txt", "05_NYG-DAL_team.txt",
-                                                 "games.csv", "players.csv", "season.html",
-                                                 "standings.csv"}));
+    EXPECT_EQ(written, (std::vector<std::string>{
+                           "03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt", "04_NYG-DAL_player.txt",
+                           "04_NYG-DAL_team.txt", "05_NYG-DAL_player.txt", "05_NYG-DAL_team.txt",
+                           "games.csv", "players.csv", "season.html", "standings.csv"}));
 }
 
 // --output-dir: made as deep as mkdir -p makes it, and in plain words when

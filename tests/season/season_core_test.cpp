@@ -1,0 +1,110 @@
+// The season book's one call, as a front-end without a file system makes it:
+// inputs in memory, the files and the messages back as data.
+#include "season/season_core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quillorn::season {
+namespace {
+
+// A team file of game 7, NYG 14 to DAL 7 (total bytes 0x14 and 0x07).
+const std::string teamFile =
+    "NYG,7,120,250,-3,300,18,15,7,0,0,7,0,0,0,7,14,7,1,0,0,DAL,QB1\r\n"
+    "DAL,7,-3,300,120,250,15,18,0,7,0,0,0,0,7,0,7,14,0,1,0,NYG,NONE";
+
+std::span<const std::uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+const BookFile& fileNamed(const SeasonBook& book, std::string_view name) {
+    for (const BookFile& file : book.files) {
+        if (file.name == name) return file;
+    }
+    throw std::runtime_error("no " + std::string(name));
+}
+
+TEST(SeasonCoreTest, MakesTheBookFromInputsInMemory) {
+    const std::string copy = teamFile;
+    const std::vector<SeasonInput> inputs = {{"07_NYG-DAL_team.txt", bytesOf(teamFile)},
+                                             {"copy/07_NYG-DAL_team.txt", bytesOf(copy)}};
+    BookOptions options;
+    options.title = "In memory";
+    std::vector<Problem> told;
+    const SeasonBook book =
+        makeSeasonBook(inputs, options, [&](const BookMessage& m) { told.push_back(m.problem); });
+    EXPECT_TRUE(book.ok);
+    EXPECT_TRUE(book.messages.empty());
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(book.games, 1u);
+    ASSERT_EQ(book.files.size(), 4u);
+    EXPECT_EQ(book.files[0].name, "standings.csv");
+    EXPECT_EQ(book.files[1].name, "players.csv");
+    EXPECT_EQ(book.files[2].name, "games.csv");
+    EXPECT_EQ(book.files[3].name, "season.html");
+    EXPECT_EQ(fileNamed(book, "games.csv").bytes,
+              "game,team_1,points_1,team_2,points_2\r\n7,NYG,14,DAL,7\r\n");
+    EXPECT_NE(fileNamed(book, "standings.csv").bytes.find("\r\nNYG,1,1,0,0,14,7,7\r\n"),
+              std::string::npos);
+    const std::string& page = fileNamed(book, "season.html").bytes;
+    EXPECT_NE(page.find("<title>In memory</title>"), std::string::npos);
+    EXPECT_NE(page.find("1 game counted, from 2 files."), std::string::npos);
+}
+
+TEST(SeasonCoreTest, TellsEachMessageAsItIsMetAndInTheBook) {
+    std::string other = teamFile;
+    other.replace(other.find(",120,250,"), 9, ",121,250,");  // another copy of game 7
+    const std::string notes = "Week 3: remember the snacks\n";
+    const std::vector<SeasonInput> inputs = {
+        {"a.txt", bytesOf(teamFile)}, {"b.txt", bytesOf(other)}, {"notes.txt", bytesOf(notes)}};
+    std::vector<BookMessage> told;
+    const SeasonBook book =
+        makeSeasonBook(inputs, BookOptions{}, [&](const BookMessage& m) { told.push_back(m); });
+    EXPECT_FALSE(book.ok);
+    ASSERT_EQ(book.messages.size(), 3u);
+    EXPECT_EQ(book.messages[0].problem, Problem::Disagrees);
+    EXPECT_EQ(book.messages[0].input, 1u);
+    EXPECT_EQ(book.messages[0].otherInput, 0u);
+    EXPECT_EQ(book.messages[0].detail, "team");
+    ASSERT_TRUE(book.messages[0].game);
+    EXPECT_EQ(describeGame(*book.messages[0].game), "game 7 NYG-DAL");
+    // notes.txt is read as a save state (by signature: it has none).
+    EXPECT_EQ(book.messages[1].problem, Problem::Unreadable);
+    EXPECT_EQ(book.messages[1].failure->kind, Failure::Kind::NoSignature);
+    EXPECT_EQ(book.messages[1].failure->path, "notes.txt");
+    EXPECT_EQ(book.messages[2].problem, Problem::NothingCounted);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[1].input, 2u);
+    EXPECT_TRUE(book.files.empty());
+    EXPECT_EQ(book.games, 0u);
+}
+
+TEST(SeasonCoreTest, StopsBeforeAnInputWhenAsked) {
+    const std::vector<SeasonInput> inputs = {{"a.txt", bytesOf(teamFile)},
+                                             {"b.txt", bytesOf(teamFile)}};
+    int asked = 0;
+    BookOptions options;
+    options.stop = [&] { return ++asked == 2; };
+    const SeasonBook book = makeSeasonBook(inputs, options);
+    EXPECT_TRUE(book.stopped);
+    EXPECT_TRUE(book.files.empty());
+    EXPECT_EQ(asked, 2);
+}
+
+TEST(SeasonCoreTest, ReadsLabelsAndNamesTheLineAtFault) {
+    const Result<std::vector<ColumnLabel>> labels =
+        parseLabels("# ours\r\n7,Passing yards\r\n\r\n30,Punt yards\n");
+    ASSERT_TRUE(labels);
+    ASSERT_EQ(labels->size(), 2u);
+    EXPECT_EQ((*labels)[0].column, 7);
+    EXPECT_EQ((*labels)[0].label, "Passing yards");
+    EXPECT_EQ((*labels)[1].label, "Punt yards");
+    const Result<std::vector<ColumnLabel>> bad = parseLabels("7,A\n31,B\n");
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.failure().reason, "line 2: \"31\" is no statistics column (3 to 30)");
+}
+
+}  // namespace
+}  // namespace quillorn::season
