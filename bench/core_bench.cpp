@@ -31,8 +31,8 @@ std::vector<std::uint8_t> syntheticState(quillorn::SourceProfile profile, std::s
             bytes[static_cast<std::size_t>(at) + i] = static_cast<std::uint8_t>(name[i]);
         bytes[static_cast<std::size_t>(at) + name.size()] = 0;
     };
-    put(profile.teamNamesOffset, "NYG");
-    put(profile.teamNamesOffset + quillorn::secondTeamNameDistance, "DAL");
+    put(profile.offsets.teamNamesOffset, "NYG");
+    put(profile.offsets.teamNamesOffset + quillorn::secondTeamNameDistance, "DAL");
     return bytes;
 }
 
@@ -51,10 +51,12 @@ void extract(benchmark::State& state, const std::vector<std::uint8_t>& bytes,
             return;
         }
         const quillorn::Game game = quillorn::readGame(*source, "/saves/week12.st0");
-        const quillorn::PlayerFile player = quillorn::renderPlayerFile(*source, game);
-        const std::string team = quillorn::renderTeamFile(*source, game, &player);
+        quillorn::GameFiles files =
+            quillorn::renderFiles(*source, game, quillorn::PlayerFile::Written);
+        const std::string& player = files.player();
+        const std::string& team = files.team();
         const std::vector<std::string> warnings = quillorn::dataWarnings(*source, game);
-        produced += player.bytes.size() + team.size();
+        produced += player.size() + team.size();
         benchmark::DoNotOptimize(team);
         benchmark::DoNotOptimize(warnings);
     }
@@ -69,8 +71,7 @@ void fixedOffsets(benchmark::State& state, quillorn::SourceProfile profile, std:
 // The same file at offsets of the user's own: never walked, for what the
 // test for a signature costs a button.
 void ownOffsets(benchmark::State& state, quillorn::SourceProfile profile, std::size_t size) {
-    extract(state, syntheticState(profile, size),
-            quillorn::offsetsChoice(quillorn::dataOffsets(profile)));
+    extract(state, syntheticState(profile, size), quillorn::offsetsChoice(profile.offsets));
 }
 
 void walked(benchmark::State& state, const char* file, SourceChoice choice) {

@@ -39,8 +39,20 @@ for pkg in "${wanted[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# Installing takes root: as root apt-get runs as it is, otherwise through
+# sudo; without sudo, say how instead of failing on "sudo: command not found".
 sudo=
-[ "$(id -u)" -eq 0 ] || sudo=sudo
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "install-deps: ${#missing[@]} Debian packages are missing: ${missing[*]}" >&2
+        echo "Installing them takes root, and sudo is not installed. Either run this as root:" >&2
+        echo "  su -c '$0 $*'" >&2
+        echo "or install sudo once (su -c 'apt-get install sudo', then add yourself to the" >&2
+        echo "group sudo: su -c 'adduser $(id -un) sudo', and log in again), and run it again." >&2
+        exit 1
+    fi
+    sudo=sudo
+fi
 log_dir=${QUILLORN_LOG_DIR:-build-logs}
 mkdir -p "$log_dir"
 log=$log_dir/install-deps.log

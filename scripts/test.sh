@@ -83,7 +83,10 @@ suite() {
     results+=("$xml")
     # ctest's own summary, e.g. "100% tests passed, 0 tests failed out of 812".
     sed -n 's/^\([0-9]*% tests passed.*\)/  \1/p' "$log"
-    [[ $s -eq 0 ]] || echo "  $s skipped (see $log)"
+    if [[ $s -ne 0 ]]; then
+        echo "  $s skipped, each with why:"
+        scripts/test_summary.py skipped "$xml" | sed 's/^/  /'
+    fi
     if [[ $status -ne 0 && $f -eq 0 ]]; then
         broken+=("$name: ctest ended with status $status, see $log")
     fi
@@ -121,6 +124,10 @@ printf '  %s\n' "${suite_lines[@]}"
 if [[ $failed -gt 0 ]]; then
     echo "Failed tests, each with its first failed check:"
     scripts/test_summary.py failures "${results[@]}"
+fi
+if [[ $skipped -gt 0 ]]; then
+    echo "Skipped tests, each with why:"
+    scripts/test_summary.py skipped "${results[@]}"
 fi
 if [[ ${#broken[@]} -gt 0 ]]; then
     echo "Steps that did not run to the end:"

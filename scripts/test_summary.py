@@ -5,6 +5,8 @@
     scripts/test_summary.py failures FILE...   names each failed test, with
                                                the first thing its output
                                                says went wrong
+    scripts/test_summary.py skipped FILE...    names each skipped test, with
+                                               why its output says it was
 
 For SUITE.xml, ctest's output in SUITE-test.log beside it, where there is one,
 gives the reason ctest saw (Failed, Timeout, SEGFAULT, ...).
@@ -27,6 +29,10 @@ FIRST_FAILURE = [
 ]
 # GoogleTest's and QtTest's lines that end a failure's message.
 END_OF_MESSAGE = re.compile(r"^(\[ +(FAILED|OK|RUN) +\]|(PASS|FAIL!|SKIP|QWARN|QDEBUG) +: |Totals: )")
+# Where a test says why it was skipped: GoogleTest's GTEST_SKIP() puts the
+# reason on the lines after "FILE:LINE: Skipped", QtTest's QSKIP after "SKIP".
+GTEST_SKIPPED = re.compile(r"^.*:\d+: Skipped$")
+QTEST_SKIP = re.compile(r"^SKIP +: \S+ (.+)$")
 MAX_LINES = 6
 MAX_WIDTH = 160
 
@@ -61,6 +67,23 @@ def first_failure(output, reason):
                 return message
     tail = [line for line in lines if line.strip()][-3:]
     return tail or [reason or "no output"]
+
+
+def skip_reason(output):
+    lines = [line.rstrip() for line in output.splitlines()]
+    for start, line in enumerate(lines):
+        if GTEST_SKIPPED.match(line):
+            reason = []
+            for following in lines[start + 1 :]:
+                if not following.strip() or following.startswith("[ "):
+                    break
+                reason.append(following.strip())
+            if reason:
+                return " ".join(reason)
+        qt = QTEST_SKIP.match(line)
+        if qt:
+            return qt[1].strip()
+    return "its output gives no reason"
 
 
 def clip(line):
@@ -102,11 +125,22 @@ def failures(paths):
                 print("      " + clip(line))
 
 
+def skipped(paths):
+    for path in paths:
+        suite = re.sub(r"\.xml$", "", path.rsplit("/", 1)[-1])
+        for case in testcases(path):
+            if outcome(case) == "skipped":
+                reason = skip_reason(case.findtext("system-out") or "")
+                print(clip(f"  {suite}: {case.get('name')}: {reason}"))
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "count":
         count(argv[2])
     elif len(argv) >= 2 and argv[1] == "failures":
         failures(argv[2:])
+    elif len(argv) >= 2 and argv[1] == "skipped":
+        skipped(argv[2:])
     else:
         print(__doc__.strip(), file=sys.stderr)
         return 2

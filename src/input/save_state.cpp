@@ -28,15 +28,14 @@ void readStretch(std::span<GameByte> out, std::int64_t offset, Read& read) {
         out[i] = i < got ? GameByte{buffer[i]} : GameByte{-1};
 }
 
-// The game's bytes at offsets, each stretch from read.
+// The game's bytes at offsets, each stretch from read (the team names only
+// where the offsets read them).
 template <typename Read>
-SaveState gather(const DataOffsets& offsets, bool partial, Read read) {
+SaveState gather(const DataOffsets& offsets, Read read) {
     SaveState state;
     state.offsets = offsets;
-    if (partial) state.offsets.teamNamesOffset = 0;
-    state.partial = partial;
     state.teamNames.fill(-1);
-    if (state.offsets.teamNamesOffset != 0)
+    if (readsTeamNames(state.offsets))
         readStretch(state.teamNames, state.offsets.teamNamesOffset, read);
     for (int team = 1; team <= 2; ++team)
         readStretch(state.teams[static_cast<std::size_t>(team - 1)],
@@ -76,7 +75,8 @@ int layoutByte(const formats::MemoryImages& images, std::int64_t at) {
 }  // namespace
 
 SaveState walkedSaveState(const formats::WalkedState& walked, bool partial) {
-    SaveState state = gather(formats::imageLayoutOffsets, partial,
+    const DataOffsets layout = formats::imageLayoutOffsets;
+    SaveState state = gather(partial ? withoutTeamNames(layout) : layout,
                              [&walked](std::int64_t offset, std::span<std::uint8_t> out) {
                                  std::size_t got = 0;
                                  for (; got < out.size(); ++got) {
@@ -93,18 +93,10 @@ SaveState walkedSaveState(const formats::WalkedState& walked, bool partial) {
 
 namespace {
 
-// The offsets of a file read at fixed offsets.
+// The offsets of a file read at fixed offsets (partial ones read no names).
 DataOffsets fixedOffsets(const SourceChoice& choice, std::int64_t fileSize) {
-    return choice.way == SourceWay::Offsets
-               ? choice.offsets
-               : dataOffsets(applySizeOverride(choice.profile, fileSize));
-}
-
-Failure tooLarge(const std::string& path, std::int64_t size) {
-    return {Failure::Kind::TooLarge, path,
-            "is " + std::to_string(size) + " bytes long, more than any save state holds (" +
-                std::to_string(wholeFileLimit) + " bytes)",
-            std::nullopt};
+    return choice.way == SourceWay::Offsets ? choice.offsets
+                                            : applySizeOverride(choice.profile, fileSize).offsets;
 }
 
 // What a file (read whole, as bytes) gives under a choice that walks it: the
@@ -117,18 +109,88 @@ Result<SaveState> walkOrFixed(std::span<const std::uint8_t> bytes, const SourceC
         formats::walkSaveState(bytes, format ? choice.format : std::nullopt);
     SaveState state;
     if (walked) {
-        state = walkedSaveState(*walked, choice.partial);
+        state = walkedSaveState(*walked, isPartial(choice));
     } else if (format) {
         Failure failure = walked.failure();
         failure.path = path;
         return failure;
     } else {
         const auto size = static_cast<std::int64_t>(bytes.size());
-        state = gather(fixedOffsets(choice, size), choice.partial, memoryRead(bytes));
+        state = gather(fixedOffsets(choice, size), memoryRead(bytes));
         if (walked.failure().kind != Failure::Kind::NoSignature)
             state.walkFailure = walked.failure().reason;
     }
     state.fileSize = static_cast<std::int64_t>(bytes.size());
+    return state;
+}
+
+// Bytes in memory, as a source of a save state's bytes.
+struct MemorySource {
+    std::span<const std::uint8_t> bytes;
+
+    std::int64_t size() const { return static_cast<std::int64_t>(bytes.size()); }
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> out) const {
+        return memoryRead(bytes)(offset, out);
+    }
+    std::span<const std::uint8_t> whole() const { return bytes; }
+};
+
+// An open file larger than smallFileSize, read where it is asked for.
+struct FileSource {
+    ReadOnlyFile& file;
+    std::vector<std::uint8_t> bytes{};  // once it has been read whole
+
+    std::int64_t size() const { return file.size(); }
+    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> out) {
+        return file.readAt(offset, out);
+    }
+    // Read whole, once; a file that shrinks meanwhile is walked as it was read.
+    std::span<const std::uint8_t> whole() {
+        bytes.resize(static_cast<std::size_t>(file.size()));
+        bytes.resize(file.readAt(0, bytes));
+        return bytes;
+    }
+};
+
+// The one decision of how a save state is read, over its bytes in memory or
+// in a file: the offsets of the user's own at once; a file that begins with a
+// known signature, or any file under a format, read whole and walked (unless
+// it is larger than any save state: refused under a format, read at the
+// fixed offsets under a button, saying why); any other at the fixed offsets.
+template <typename Source>
+Result<SaveState> readFromSource(Source& source, const SourceChoice& choice,
+                                 const std::string& path) {
+    const std::int64_t size = source.size();
+    const auto read = [&source](std::int64_t offset, std::span<std::uint8_t> out) {
+        return source.readAt(offset, out);
+    };
+    std::string walkFailure;
+    if (choice.way != SourceWay::Offsets) {
+        std::array<std::uint8_t, formats::signatureLength> head{};
+        const std::span<const std::uint8_t> first = std::span(head).first(source.readAt(0, head));
+        const bool signature = formats::hasKnownSignature(first);
+        const bool format = choice.way == SourceWay::Format;
+        if (signature && size > wholeFileLimit) {
+            Failure failure = formats::fileTooLarge(size);
+            if (format) {
+                failure.path = path;
+                return failure;
+            }
+            walkFailure = std::move(failure.reason);
+        } else if (format && !signature && (!choice.format || size > wholeFileLimit)) {
+            // Of no known signature, where one was to be found or the file is
+            // too large to be read whole: the walk of its first bytes says
+            // why it is no save state.
+            return walkOrFixed(first, choice, path);
+        } else if (signature || format) {
+            return walkOrFixed(source.whole(), choice, path);
+        }
+    }
+    // Only the game's bytes, each where the offsets put it: a file of any
+    // size costs a few small reads.
+    SaveState state = gather(fixedOffsets(choice, size), read);
+    state.walkFailure = std::move(walkFailure);
+    state.fileSize = size;
     return state;
 }
 
@@ -159,81 +221,31 @@ std::optional<SourceChoice> choiceNamed(std::string_view name) {
 }
 
 Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const SourceChoice& choice) {
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    if (choice.way != SourceWay::Offsets) {
-        const bool signature = formats::hasKnownSignature(
-            bytes.first(std::min(bytes.size(), formats::signatureLength)));
-        if (signature && size > wholeFileLimit) {
-            if (choice.way == SourceWay::Format) return tooLarge({}, size);
-        } else if (signature || choice.way == SourceWay::Format) {
-            return walkOrFixed(bytes, choice, {});
-        }
-    }
-    SaveState state = gather(fixedOffsets(choice, size), choice.partial, memoryRead(bytes));
-    if (choice.way != SourceWay::Offsets && size > wholeFileLimit)
-        state.walkFailure = tooLarge({}, size).reason;
-    state.fileSize = size;
-    return state;
+    MemorySource source{bytes};
+    return readFromSource(source, choice, {});
 }
 
 Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice) {
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
     if (!opened) return opened.failure();
     ReadOnlyFile& file = *opened;
-    const std::int64_t size = file.size();
-    if (size <= smallFileSize) {
+    if (file.size() <= smallFileSize) {
         // One read costs less than the reads of the regions one by one.
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
         bytes.resize(file.readAt(0, bytes));
-        Result<SaveState> state = openSaveState(std::span<const std::uint8_t>(bytes), choice);
-        if (!state) {
-            Failure failure = state.failure();
-            failure.path = path;
-            return failure;
-        }
-        return state;
+        MemorySource source{bytes};
+        return readFromSource(source, choice, path);
     }
-    const auto fileRead = [&file](std::int64_t offset, std::span<std::uint8_t> out) {
-        return file.readAt(offset, out);
-    };
-    std::string walkFailure;
-    if (choice.way != SourceWay::Offsets) {
-        std::array<std::uint8_t, formats::signatureLength> head{};
-        const std::size_t got = file.readAt(0, head);
-        const bool signature = formats::hasKnownSignature(std::span(head).first(got));
-        const bool format = choice.way == SourceWay::Format;
-        if (signature && size > wholeFileLimit) {
-            if (format) return tooLarge(path, size);
-            walkFailure = tooLarge(path, size).reason;
-        } else if (format && !signature && (!choice.format || size > wholeFileLimit)) {
-            // Of no known signature, where one was to be found or the file is
-            // too large to be read whole: the walk of its first bytes says
-            // why it is no save state.
-            return walkOrFixed(std::span(head).first(got), choice, path);
-        } else if (signature || format) {
-            // Read whole, once; a file that shrinks meanwhile is walked as it was read.
-            std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-            const std::size_t first = std::min(got, bytes.size());
-            std::copy_n(head.begin(), first, bytes.begin());
-            bytes.resize(first + file.readAt(static_cast<std::int64_t>(first),
-                                             std::span(bytes).subspan(first)));
-            return walkOrFixed(bytes, choice, path);
-        }
-    }
-    // Only the game's bytes, each where the offsets put it: a file of any
-    // size costs a few small reads.
-    SaveState state = gather(fixedOffsets(choice, size), choice.partial, fileRead);
-    state.walkFailure = std::move(walkFailure);
-    state.fileSize = size;
-    return state;
+    FileSource source{file};
+    return readFromSource(source, choice, path);
 }
 
 std::span<const GameByte> regionBytes(const SaveState& state, std::size_t region) {
     const auto team = [&state](std::size_t t) { return std::span<const GameByte>(state.teams[t]); };
     switch (region) {
         case 0:
-            return state.offsets.teamNamesOffset == 0 ? std::span<const GameByte>()
-                                                      : std::span<const GameByte>(state.teamNames);
+            return readsTeamNames(state.offsets) ? std::span<const GameByte>(state.teamNames)
+                                                 : std::span<const GameByte>();
         case 1:
             return team(0).first(teamBlockSize);
         case 2:

@@ -30,32 +30,39 @@ enum class SourceWay {
     Format,
 };
 
+// A choice is Partial (AAA and BBB instead of the team names) when the
+// offsets it names read no team names (isPartial): nothing else says so.
 struct SourceChoice {
     SourceWay way = SourceWay::Profile;
-    SourceProfile profile{};                     // Profile
-    DataOffsets offsets{};                       // Offsets
+    SourceProfile profile{};  // Profile
+    // Offsets: the user's own. Format: where the walked memory holds the
+    // game's data (formats::imageLayoutOffsets).
+    DataOffsets offsets{};
     std::optional<formats::StateFormat> format;  // Format; empty: by signature
-    bool partial = false;                        // AAA and BBB instead of the team names
 
     friend bool operator==(const SourceChoice&, const SourceChoice&) = default;
 };
 
 // A button's profile; a profile without team names is a Partial one.
 constexpr SourceChoice profileChoice(SourceProfile profile) {
-    return {SourceWay::Profile, profile, {}, std::nullopt, profile.teamNamesOffset == 0};
+    return {SourceWay::Profile, profile, {}, std::nullopt};
 }
 constexpr SourceChoice offsetsChoice(DataOffsets offsets) {
-    return {SourceWay::Offsets, {}, offsets, std::nullopt, offsets.teamNamesOffset == 0};
+    return {SourceWay::Offsets, {}, offsets, std::nullopt};
 }
 constexpr SourceChoice formatChoice(std::optional<formats::StateFormat> format) {
-    return {SourceWay::Format, {}, {}, format, false};
+    return {SourceWay::Format, {}, formats::imageLayoutOffsets, format};
 }
 // The same choice with the placeholders AAA and BBB.
 constexpr SourceChoice partialChoice(SourceChoice choice) {
-    choice.partial = true;
     choice.profile = partialProfile(choice.profile);
-    choice.offsets.teamNamesOffset = 0;
+    choice.offsets = withoutTeamNames(choice.offsets);
     return choice;
+}
+// Whether the choice reads AAA and BBB instead of the team names.
+constexpr bool isPartial(const SourceChoice& choice) {
+    return !readsTeamNames(choice.way == SourceWay::Profile ? choice.profile.offsets
+                                                            : choice.offsets);
 }
 
 // One name the user may give for a choice: the three emulators' profiles,
@@ -92,21 +99,27 @@ struct SaveState {
     std::array<GameByte, extraBytesSize> extra{};
 
     // Where the bytes were read: in the file, or in the walked memory laid
-    // out work RAM, CPU RAM, name tables.
+    // out work RAM, CPU RAM, name tables. A partial one reads no team names
+    // (readsTeamNames).
     DataOffsets offsets{};
-    bool partial = false;                        // AAA and BBB, no names read
     std::optional<formats::StateFormat> format;  // the format walked, if any
     // Why a file that begins with a known signature was read at fixed
     // offsets after all; empty otherwise.
     std::string walkFailure;
-    std::int64_t fileSize = 0;  // the bytes read, when the file was read whole
+    // The file's size: as it was opened, for a file read region by region;
+    // the bytes read, for one read whole (a file that shrank meanwhile is
+    // taken as it was read).
+    std::int64_t fileSize = 0;
 };
 
-// Opens path as given (a relative one from the working folder) and reads it
-// under choice. Fails as Open, or (a format asked for) as the walk fails,
-// with the path.
+// Opens path as given (a relative one from the working folder) and reads the
+// game's bytes of it under choice: a file that begins with a known signature
+// (or any file, under a format) is read whole and walked, unless it is larger
+// than any save state; any other at the choice's fixed offsets, a file up to
+// smallFileSize in one read and a larger one region by region. Fails as Open,
+// as TooLarge, or (a format asked for) as the walk fails, with the path.
 Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice);
-// The same over bytes in memory, the path left empty.
+// The same decision over bytes in memory, the path left empty.
 Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const SourceChoice& choice);
 
 // The game's bytes of a walked state, in its memory's layout; a byte of an

@@ -9,25 +9,45 @@ namespace quillorn {
 
 enum class SourceKind : int { Nesticle = 0, Nestopia = 1, VirtuaNES = 2 };
 
-// Absolute byte offsets into a save state. teamNamesOffset 0 means "read no
-// abbreviations, use AAA and BBB".
-struct SourceProfile {
-    SourceKind kind = SourceKind::Nesticle;
+// Where the game's data lie in what the rows read: absolute offsets and
+// nothing else.
+struct DataOffsets {
+    // 0: no team names are read, the placeholders AAA and BBB stand for them
+    // (a Partial run); readsTeamNames says so everywhere.
     std::int32_t teamNamesOffset = 0;
     std::int32_t playerBlockOffset = 0;
     std::int32_t scoreOffset = 0;
     std::int32_t extraOffset = 0;
 
+    friend constexpr bool operator==(const DataOffsets&, const DataOffsets&) = default;
+};
+
+// Whether the offsets read the team names, or leave AAA and BBB (Partial).
+constexpr bool readsTeamNames(const DataOffsets& offsets) {
+    return offsets.teamNamesOffset != 0;
+}
+
+// The same offsets reading no team names: AAA and BBB instead.
+constexpr DataOffsets withoutTeamNames(DataOffsets offsets) {
+    offsets.teamNamesOffset = 0;
+    return offsets;
+}
+
+// An emulator's fixed offsets in its save states.
+struct SourceProfile {
+    SourceKind kind = SourceKind::Nesticle;
+    DataOffsets offsets{};
+
     friend constexpr bool operator==(const SourceProfile&, const SourceProfile&) = default;
 };
 
-inline constexpr SourceProfile nesticleProfile{SourceKind::Nesticle, 20137, 1030, 9109, 1678};
-inline constexpr SourceProfile nestopiaProfile{SourceKind::Nestopia, 3087, 5781, 973, 6429};
-inline constexpr SourceProfile virtuanesProfile{SourceKind::VirtuaNES, 19382, 3526, 1077, 4174};
+inline constexpr SourceProfile nesticleProfile{SourceKind::Nesticle, {20137, 1030, 9109, 1678}};
+inline constexpr SourceProfile nestopiaProfile{SourceKind::Nestopia, {3087, 5781, 973, 6429}};
+inline constexpr SourceProfile virtuanesProfile{SourceKind::VirtuaNES, {19382, 3526, 1077, 4174}};
 
 // The same profile without team names: the placeholders AAA and BBB are used.
 constexpr SourceProfile partialProfile(SourceProfile full) {
-    full.teamNamesOffset = 0;
+    full.offsets = withoutTeamNames(full.offsets);
     return full;
 }
 
@@ -39,27 +59,8 @@ inline constexpr std::int64_t virtuanesNoBatterySize = 17252;
 // the profile it was given.
 constexpr SourceProfile applySizeOverride(SourceProfile profile, std::int64_t fileSize) {
     if (profile.kind != SourceKind::VirtuaNES || fileSize != virtuanesNoBatterySize) return profile;
-    if (profile.teamNamesOffset != 0) profile.teamNamesOffset = 11190;
-    profile.playerBlockOffset = 3610;
-    profile.scoreOffset = 1077;
-    profile.extraOffset = 4258;
+    profile.offsets = {readsTeamNames(profile.offsets) ? 11190 : 0, 3610, 1077, 4258};
     return profile;
-}
-
-// Where the game's data lie in what the rows read: absolute offsets and
-// nothing else. teamNamesOffset 0 means "read no abbreviations, use AAA and BBB".
-struct DataOffsets {
-    std::int32_t teamNamesOffset = 0;
-    std::int32_t playerBlockOffset = 0;
-    std::int32_t scoreOffset = 0;
-    std::int32_t extraOffset = 0;
-
-    friend constexpr bool operator==(const DataOffsets&, const DataOffsets&) = default;
-};
-
-// A profile's offsets, once its size override has been settled.
-constexpr DataOffsets dataOffsets(const SourceProfile& p) {
-    return {p.teamNamesOffset, p.playerBlockOffset, p.scoreOffset, p.extraOffset};
 }
 
 // Where each group of bytes lies relative to the offsets.
@@ -97,7 +98,7 @@ struct DataRegion {
 constexpr std::array<DataRegion, 8> dataRegions(const DataOffsets& p) {
     const std::int64_t names = p.teamNamesOffset;
     // Placeholder offsets read no names: an empty region never counts as cut short.
-    const std::int64_t namesSize = names == 0 ? 0 : secondTeamNameDistance + 3;
+    const std::int64_t namesSize = readsTeamNames(p) ? secondTeamNameDistance + 3 : 0;
     return {{
         {"team names", names, namesSize},
         {"team 1 statistics", teamBlockOffset(p, 1), teamBlockSize},

@@ -1,3 +1,4 @@
+// The two-byte decode of every statistic.
 #pragma once
 
 namespace quillorn {

@@ -3,7 +3,7 @@
 namespace quillorn {
 
 TeamAbbreviations readTeamAbbreviations(const SaveState& state) {
-    if (state.offsets.teamNamesOffset == 0) return {"AAA", "BBB"};
+    if (!readsTeamNames(state.offsets)) return {"AAA", "BBB"};
     const std::span<const GameByte> names(state.teamNames);
     return {ByteReader(names).readText(abbreviationLength + 1),
             ByteReader(names.subspan(secondTeamNameDistance)).readText(abbreviationLength + 1)};

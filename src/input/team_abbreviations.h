@@ -1,3 +1,4 @@
+// The two teams' abbreviations as a save state holds them, or the placeholders AAA and BBB.
 #pragma once
 
 #include <string>

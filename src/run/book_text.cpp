@@ -81,6 +81,7 @@ std::string whatHappened(const season::BookMessage& m, std::span<const std::stri
         case Problem::NothingCounted:
             return "no game was counted";
         case Problem::DataWarning:
+        case Problem::NumberNote:
             return m.detail;
         case Problem::PastTheEnd:
             return plural(static_cast<std::size_t>(m.count), "value lies", "values lie") +

@@ -55,6 +55,7 @@ Game readGame(const SaveState& state, std::string_view path,
     Game game;
     game.teams = readTeamAbbreviations(state);
     game.number = gameNumberOf(path, given);
+    if (!given) game.numberNote = gameNumberNote(path);
     game.names = suggestedNames(game.number, game.teams);
     return game;
 }
@@ -70,20 +71,8 @@ std::span<const GameByte> sideTableOf(const SaveState& state, std::size_t team) 
     return std::span<const GameByte>(state.sideTables).subspan(team * sideTableSize, sideTableSize);
 }
 
-}  // namespace
-
-PlayerValues playerValues(const SaveState& state) {
-    PlayerValues values;
-    for (std::size_t t = 0; t < 2; ++t) {
-        values.rows[t] = teamRowValues(
-            std::span<const GameByte>(state.teams[t]).first(teamBlockSize), sideTableOf(state, t));
-        values.statuses[t] = injuriesOf(state, t).statuses;
-    }
-    return values;
-}
-
-PlayerFile renderPlayerFile(const SaveState& state, const Game& game) {
-    PlayerFile file;
+PlayerRows renderPlayerRows(const SaveState& state, const Game& game) {
+    PlayerRows file;
     file.bytes.reserve(outputReserve);
     std::string& out = file.bytes;
     const TeamAbbreviations& teams = game.teams;
@@ -100,10 +89,8 @@ PlayerFile renderPlayerFile(const SaveState& state, const Game& game) {
     return file;
 }
 
-std::string renderTeamFile(const SaveState& state, const Game& game, const PlayerFile* playerFile) {
-    // A skipped player file leaves zero totals and empty lists.
-    static const PlayerFile skipped;
-    const PlayerFile& from = playerFile != nullptr ? *playerFile : skipped;
+// The team file's bytes, with the totals and injury lists of from.
+std::string renderTeamFile(const SaveState& state, const Game& game, const PlayerRows& from) {
     std::string bytes;
     bytes.reserve(outputReserve);
     const TeamRowInputs in{{game.teams.team1, game.teams.team2},
@@ -112,6 +99,31 @@ std::string renderTeamFile(const SaveState& state, const Game& game, const Playe
                            {from.injuryLists[0], from.injuryLists[1]}};
     writeTeamRows(state.score, state.extra, bytes, in);
     return bytes;
+}
+
+}  // namespace
+
+PlayerValues playerValues(const SaveState& state) {
+    PlayerValues values;
+    for (std::size_t t = 0; t < 2; ++t) {
+        values.rows[t] = teamRowValues(
+            std::span<const GameByte>(state.teams[t]).first(teamBlockSize), sideTableOf(state, t));
+        values.statuses[t] = injuriesOf(state, t).statuses;
+    }
+    return values;
+}
+
+const PlayerRows& GameFiles::rows() {
+    if (!rows_) rows_ = renderPlayerRows(state_, game_);
+    return *rows_;
+}
+
+const std::string& GameFiles::team() {
+    // A skipped player file leaves zero totals and empty lists.
+    static const PlayerRows skipped;
+    if (!team_)
+        team_ = renderTeamFile(state_, game_, player_ == PlayerFile::Written ? rows() : skipped);
+    return *team_;
 }
 
 bool isPlainAbbreviation(std::string_view abbreviation) {
@@ -132,20 +144,20 @@ std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) 
     // every image whole (shorter ones are refused), and so every region.
     if (holdsNoGameData(state)) {
         warnings.push_back(noGameDataWarning(state));
-        return warnings;
-    }
-    const std::string_view missing = firstRegionMissing(state);
-    if (!missing.empty())
-        warnings.push_back("the file ends before the end of the " + std::string(missing));
-    // Names cut short by the end of the file are told of above.
-    if (!state.partial && missing != "team names") {
-        const std::array<const std::string*, 2> names = {&game.teams.team1, &game.teams.team2};
-        for (std::size_t t = 0; t < names.size(); ++t) {
-            const std::string& name = *names[t];
-            if (isPlainAbbreviation(name)) continue;
-            const std::string team = "team " + std::to_string(t + 1) + "'s abbreviation";
-            warnings.push_back(name.empty() ? team + " is empty"
-                                            : team + " " + shown(name) + " is not plain text");
+    } else {
+        const std::string_view missing = firstRegionMissing(state);
+        if (!missing.empty())
+            warnings.push_back("the file ends before the end of the " + std::string(missing));
+        // Names cut short by the end of the file are told of above.
+        if (readsTeamNames(state.offsets) && missing != "team names") {
+            const std::array<const std::string*, 2> names = {&game.teams.team1, &game.teams.team2};
+            for (std::size_t t = 0; t < names.size(); ++t) {
+                const std::string& name = *names[t];
+                if (isPlainAbbreviation(name)) continue;
+                const std::string team = "team " + std::to_string(t + 1) + "'s abbreviation";
+                warnings.push_back(name.empty() ? team + " is empty"
+                                                : team + " " + shown(name) + " is not plain text");
+            }
         }
     }
     return warnings;
@@ -159,23 +171,11 @@ ReadState readState(SaveState state, std::string_view fullPath,
     return read;
 }
 
-Result<ReadState> readSaveState(const std::string& path, std::string_view fullPath,
-                                const SourceChoice& choice,
-                                const std::optional<GameNumber>& given) {
+Result<ReadState> readState(const std::string& path, std::string_view fullPath,
+                            const SourceChoice& choice, const std::optional<GameNumber>& given) {
     Result<SaveState> state = openSaveState(path, choice);
     if (!state) return state.failure();
     return readState(std::move(*state), fullPath, given);
-}
-
-GameFiles renderFiles(const SaveState& state, const Game& game, const FileRequest& request) {
-    GameFiles files;
-    if (request.player || (request.team && !request.playerSkipped))
-        files.player = renderPlayerFile(state, game);
-    if (request.team) {
-        const bool totals = files.player && !request.playerSkipped;
-        files.team = renderTeamFile(state, game, totals ? &*files.player : nullptr);
-    }
-    return files;
 }
 
 }  // namespace quillorn

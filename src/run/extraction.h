@@ -22,6 +22,10 @@ struct Game {
     TeamAbbreviations teams;
     GameNumber number;
     SuggestedNames names;
+    // How the number was made from a path whose two characters are not both
+    // digits (gameNumberNote), a warning every front-end shows beside the
+    // data warnings; empty otherwise, and for a number given.
+    std::string numberNote;
 };
 
 // The team names (or AAA and BBB) of the state, the game number the user
@@ -30,33 +34,13 @@ struct Game {
 Game readGame(const SaveState& state, std::string_view path,
               const std::optional<GameNumber>& given = std::nullopt);
 
-// The player file's bytes, and what the team file takes from it.
-struct PlayerFile {
-    std::string bytes;
-    std::array<TeamTotals, 2> totals{};      // team 1's, then team 2's
-    std::array<std::string, 2> injuryLists;  // the same
-};
-
-PlayerFile renderPlayerFile(const SaveState& state, const Game& game);
-
-// The player rows as values (the season book's reading): each team's 25 rows,
-// team 1's first, and its offensive players' statuses.
-struct PlayerValues {
-    std::array<std::array<RowValues, 25>, 2> rows;
-    std::array<std::array<PlayerStatus, offensivePlayerCount>, 2> statuses{};
-};
-PlayerValues playerValues(const SaveState& state);
-
-// The team file's bytes, with the totals and injury lists of playerFile, or
-// with zero totals and empty lists when the player file was skipped (nullptr).
-std::string renderTeamFile(const SaveState& state, const Game& game, const PlayerFile* playerFile);
-
 // What looks wrong with the data read, each as a short phrase about the file:
 // a file that holds none of the game's data, a region the offsets read that
 // the file does not hold, a team abbreviation that is not plain text (letters,
 // digits and spaces), and why a file that looks like a known format was read
 // at fixed offsets. The files are written all the same; these usually mean
-// the wrong emulator was chosen.
+// the wrong emulator was chosen. (How a game number was made is the game's
+// numberNote, told beside them.)
 std::vector<std::string> dataWarnings(const SaveState& state, const Game& game);
 
 // A text of the game as a message can show it: bytes other than printable
@@ -74,30 +58,63 @@ struct ReadState {
     std::vector<std::string> warnings;
 };
 
-// The game of an opened state, its number from fullPath, and its warnings.
+// The first step of every extraction: the game of a state opened with
+// openSaveState, its number from fullPath (the path from the working folder
+// made full) unless one is given, and its warnings.
 ReadState readState(SaveState state, std::string_view fullPath,
                     const std::optional<GameNumber>& given = std::nullopt);
+// The same, opening path as given under choice first; fails as openSaveState.
+Result<ReadState> readState(const std::string& path, std::string_view fullPath,
+                            const SourceChoice& choice,
+                            const std::optional<GameNumber>& given = std::nullopt);
 
-// The first step of every extraction: opens path as given and reads it under
-// choice, with the game number from fullPath (path from the working folder).
-Result<ReadState> readSaveState(const std::string& path, std::string_view fullPath,
-                                const SourceChoice& choice,
-                                const std::optional<GameNumber>& given = std::nullopt);
+// Whether a run writes the player file. One that is skipped leaves the team
+// file zero totals and empty injury lists; one that is written (or only
+// meant to be, its write refused or failed) gives it the player rows'.
+enum class PlayerFile { Written, Skipped };
 
-// Which of a game's files to render.
-struct FileRequest {
-    bool player = false;
-    bool team = false;
-    // The player file is skipped: the team file takes zero totals and empty
-    // lists, not the player rows' (rendered for it all the same otherwise).
-    bool playerSkipped = false;
+// The player file's bytes, and what the team file takes from them.
+struct PlayerRows {
+    std::string bytes;
+    std::array<TeamTotals, 2> totals{};      // team 1's, then team 2's
+    std::array<std::string, 2> injuryLists;  // the same
 };
 
-struct GameFiles {
-    std::optional<PlayerFile> player;  // rendered for the team file too
-    std::optional<std::string> team;
+// A game's two files, each rendered the first time it is asked for and kept:
+// what every front-end writes, composed here once. The player rows are
+// rendered for the player file, or for the team file's totals when the
+// player file is written; nothing is rendered for a file never asked for.
+// Holds the state and the game by reference: both outlive it.
+class GameFiles {
+  public:
+    GameFiles(const SaveState& state, const Game& game, PlayerFile player)
+        : state_(state), game_(game), player_(player) {}
+
+    const std::string& player() { return rows().bytes; }
+    const std::string& team();
+
+  private:
+    const PlayerRows& rows();
+
+    const SaveState& state_;
+    const Game& game_;
+    PlayerFile player_;
+    std::optional<PlayerRows> rows_;
+    std::optional<std::string> team_;
 };
 
-GameFiles renderFiles(const SaveState& state, const Game& game, const FileRequest& request);
+// The player rows as values (the season book's reading, beside the files'
+// text): each team's 25 rows, team 1's first, and its offensive players'
+// statuses.
+struct PlayerValues {
+    std::array<std::array<RowValues, 25>, 2> rows;
+    std::array<std::array<PlayerStatus, offensivePlayerCount>, 2> statuses{};
+};
+PlayerValues playerValues(const SaveState& state);
+
+// The files of a game read, rendered as they are asked for.
+inline GameFiles renderFiles(const SaveState& state, const Game& game, PlayerFile player) {
+    return GameFiles(state, game, player);
+}
 
 }  // namespace quillorn

@@ -33,6 +33,14 @@ std::size_t retroArchSuffixLength(std::string_view path) {
     return path.size() - head.size();
 }
 
+// The part of path before its last four characters or before RetroArch's
+// suffix: the number is read from its last two characters.
+std::string_view numberHead(std::string_view path) {
+    std::size_t suffix = retroArchSuffixLength(path);
+    if (suffix == 0) suffix = std::min<std::size_t>(4, path.size());
+    return path.substr(0, path.size() - suffix);
+}
+
 // From the last two characters of head, the part of the path before its
 // last four characters or before RetroArch's suffix.
 GameNumber fromLastTwo(std::string_view head) {
@@ -49,9 +57,17 @@ GameNumber fromLastTwo(std::string_view head) {
 }  // namespace
 
 GameNumber gameNumberFromPath(std::string_view path) {
-    std::size_t suffix = retroArchSuffixLength(path);
-    if (suffix == 0) suffix = std::min<std::size_t>(4, path.size());
-    return fromLastTwo(path.substr(0, path.size() - suffix));
+    return fromLastTwo(numberHead(path));
+}
+
+std::string gameNumberNote(std::string_view path) {
+    const std::string_view head = numberHead(path);
+    const std::string_view two = head.substr(head.size() - std::min<std::size_t>(2, head.size()));
+    if (two.size() == 2 && isDigit(two[0]) && isDigit(two[1])) return {};
+    return "the game number " + std::to_string(fromLastTwo(head).gameNumber) + " was made from \"" +
+           std::string(two) +
+           "\", the two characters before the file name's ending, a character that is "
+           "not a digit counting as 0";
 }
 
 std::optional<GameNumber> parseGameNumber(std::string_view text) {

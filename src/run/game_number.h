@@ -1,3 +1,4 @@
+// The game number of a save state and the two file names it suggests.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,11 @@ struct GameNumber {
 // just before that suffix instead: week12.state.auto, week12.state and
 // week12.state3 all give 12.
 GameNumber gameNumberFromPath(std::string_view path);
+
+// How gameNumberFromPath made the number of a path whose two characters are
+// not both digits, as a warning ("the game number 30 was made from \"3a\",
+// ..."); empty when they are.
+std::string gameNumberNote(std::string_view path);
 
 // A game number given as text: one or two digits, kept as given for the file
 // names ("7" gives 7_, "07" gives 07_); nothing for any other text.

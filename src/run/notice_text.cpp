@@ -33,11 +33,21 @@ std::string warningText(const RunReport& report) {
     return text + "\nIs it a save state of the emulator you chose?";
 }
 
+std::string numberNoteText(const RunReport& report) {
+    if (report.numberNote.empty()) return {};
+    return "The game number comes from the save state's name:\n" + report.saveState.path + "\n- " +
+           report.numberNote;
+}
+
 std::string noticeText(const RunReport& report) {
-    std::string text = failureText(report);
-    const std::string warnings = warningText(report);
-    if (!text.empty() && !warnings.empty()) text += "\n\n";
-    return text + warnings;
+    std::string text;
+    for (const std::string& part :
+         {failureText(report), warningText(report), numberNoteText(report)}) {
+        if (part.empty()) continue;
+        if (!text.empty()) text += "\n\n";
+        text += part;
+    }
+    return text;
 }
 
 }  // namespace quillorn

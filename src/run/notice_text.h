@@ -16,12 +16,18 @@ std::string failureText(const RunReport& report);
 // emulator; empty when nothing looks wrong.
 std::string warningText(const RunReport& report);
 
-// What one message after the run tells: the failures, then the warnings.
+// The save state's path and how its game number was made from it; empty when
+// its name ends in two digits.
+std::string numberNoteText(const RunReport& report);
+
+// What one message after the run tells: the failures, the warnings, then how
+// the game number was made.
 std::string noticeText(const RunReport& report);
 
-// Whether the run has anything to tell: a failure or a warning.
+// Whether the run has anything to tell: a failure, a warning or a note on
+// the game number.
 inline bool hasNotice(const RunReport& report) {
-    return report.failed() || !report.warnings.empty();
+    return report.failed() || !report.warnings.empty() || !report.numberNote.empty();
 }
 
 }  // namespace quillorn

@@ -1,3 +1,4 @@
+// Output files: each written whole into its place by writeFile, and what a write made.
 #pragma once
 
 #include <cstdint>

@@ -8,15 +8,11 @@
 namespace quillorn {
 namespace {
 
-// Asks for one output file and writes what render makes into it.
-template <typename Render>
-FileResult writeOutput(FileChooser& chooser, WindowHandle owner, const std::string& suggested,
-                       Render render) {
+// Writes bytes into the output file at path, chosen by the user.
+FileResult writeOutput(std::string path, const std::string& bytes) {
     FileResult result;
-    std::optional<std::string> path = chooser.chooseOutput(owner, suggested);
-    if (!path) return result;
-    result.path = std::move(*path);
-    const Result<Written> written = writeFile(result.path, render());
+    result.path = std::move(path);
+    const Result<Written> written = writeFile(result.path, bytes);
     if (!written) result.reason = written.failure().reason;
     result.outcome = written ? FileOutcome::Done : FileOutcome::Failed;
     return result;
@@ -30,27 +26,25 @@ RunReport runExtraction(FileChooser& chooser, WindowHandle owner, const SourceCh
     if (!input) return report;
     report.saveState.path = std::move(*input);
     // The dialogs give full paths: the game number comes from the path itself.
-    Result<ReadState> read = readSaveState(report.saveState.path, report.saveState.path, choice);
+    Result<ReadState> read = readState(report.saveState.path, report.saveState.path, choice);
     if (!read) {
         report.saveState.outcome = FileOutcome::Failed;
         report.saveState.reason = read.failure().reason;
         return report;
     }
     report.saveState.outcome = FileOutcome::Done;
-    const SaveState& state = read->state;
-    const Game& game = read->game;
     report.warnings = std::move(read->warnings);
+    const Game& game = read->game;
+    report.numberNote = game.numberNote;
 
-    // Stays empty when the player file is skipped: zero totals and empty lists.
-    std::optional<PlayerFile> player;
-    report.playerFile =
-        writeOutput(chooser, owner, game.names.playerFile, [&]() -> const std::string& {
-            player = renderPlayerFile(state, game);
-            return player->bytes;
-        });
-    report.teamFile = writeOutput(chooser, owner, game.names.teamFile, [&] {
-        return renderTeamFile(state, game, player ? &*player : nullptr);
-    });
+    // A cancelled player file is skipped: the team file takes zero totals and
+    // empty lists.
+    std::optional<std::string> playerPath = chooser.chooseOutput(owner, game.names.playerFile);
+    GameFiles files =
+        renderFiles(read->state, game, playerPath ? PlayerFile::Written : PlayerFile::Skipped);
+    if (playerPath) report.playerFile = writeOutput(std::move(*playerPath), files.player());
+    if (std::optional<std::string> teamPath = chooser.chooseOutput(owner, game.names.teamFile))
+        report.teamFile = writeOutput(std::move(*teamPath), files.team());
     return report;
 }
 

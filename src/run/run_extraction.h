@@ -29,6 +29,9 @@ struct RunReport {
     // What looks wrong with the save state's data (see dataWarnings): usually
     // the sign of the wrong emulator. The files were written all the same.
     std::vector<std::string> warnings;
+    // How the game number was made, when the save state's name does not end
+    // in two digits (Game::numberNote).
+    std::string numberNote = {};
 
     bool failed() const {
         return saveState.outcome == FileOutcome::Failed ||
@@ -36,7 +39,7 @@ struct RunReport {
     }
 };
 
-// Asks for the save state, reads it under choice (readSaveState: the file is
+// Asks for the save state, reads it under choice (readState: the file is
 // closed once read), then asks for and writes the player file and the team
 // file, each skipped when its question is cancelled.
 RunReport runExtraction(FileChooser& chooser, WindowHandle owner, const SourceChoice& choice);

@@ -178,8 +178,7 @@ void addPlayer(Book& book, std::uint32_t input, const PlayerGame& game) {
 void fillGames(Book& book, const SaveState& state, const Game& game) {
     const TeamAbbreviations& teams = game.teams;
     const int number = game.number.gameNumber;
-    const PlayerFile player = renderPlayerFile(state, game);
-    const std::string team = renderTeamFile(state, game, &player);
+    GameFiles files = renderFiles(state, game, PlayerFile::Written);
 
     TeamGame& teamGame = book.teamGame;
     const std::array<int, 2> totals = {state.score[4], state.score[9]};
@@ -196,7 +195,7 @@ void fillGames(Book& book, const SaveState& state, const Game& game) {
         row.loss = t == 0 ? flags.teamLoss : flags.teamWin;
         row.tie = flags.gameTie;
     }
-    teamGame.hash = hashOfLines(team);
+    teamGame.hash = hashOfLines(files.team());
     teamGame.count = 0;
 
     PlayerGame& playerGame = book.playerGame;
@@ -215,7 +214,7 @@ void fillGames(Book& book, const SaveState& state, const Game& game) {
                 slot < offensivePlayerCount && values.statuses[t][slot] == PlayerStatus::Injured;
         }
     }
-    playerGame.hash = hashOfLines(player.bytes);
+    playerGame.hash = hashOfLines(files.player());
     playerGame.count = 0;
 }
 
@@ -234,12 +233,14 @@ void countSaveState(Book& book, std::uint32_t input, Result<SaveState> opened) {
     for (const std::string& warning : read.warnings) {
         book.tell({.problem = Problem::DataWarning, .input = input, .detail = warning});
     }
+    if (!read.game.numberNote.empty())
+        book.tell({.problem = Problem::NumberNote, .input = input, .detail = read.game.numberNote});
     fillGames(book, read.state, read.game);
     if (book.teamGame.rows[0].pointsFor == missingScore && allPastTheEnd(book.playerGame)) {
         book.tell({.problem = Problem::NoGameData, .input = input});
         return;
     }
-    if (!read.state.partial && !namesMakeAGame(book, input, id)) return;
+    if (readsTeamNames(read.state.offsets) && !namesMakeAGame(book, input, id)) return;
     if (teams.team1.find(',') != std::string::npos || teams.team2.find(',') != std::string::npos) {
         book.tell({.problem = Problem::NamesUnreadable, .input = input, .game = id});
         return;
@@ -473,7 +474,8 @@ void countPath(Book& book, std::uint32_t input) {
 }  // namespace
 
 bool isWarning(Problem problem) {
-    return problem == Problem::DataWarning || problem == Problem::PastTheEnd;
+    return problem == Problem::DataWarning || problem == Problem::NumberNote ||
+           problem == Problem::PastTheEnd;
 }
 
 SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions& options,

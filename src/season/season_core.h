@@ -73,6 +73,7 @@ enum class Problem {
     NothingCounted,  // no game at all was counted: no files (input is none)
     // Warnings: told, and the game counts.
     DataWarning,  // detail: what looks wrong with a save state's data (dataWarnings)
+    NumberNote,   // detail: how a save state's game number was made from its name (numberNote)
     PastTheEnd,   // game: count values lie past the end of the save state, left out
 };
 

@@ -1,3 +1,4 @@
+// A team's injury flags: each offensive player's status, and the list of the injured.
 #pragma once
 
 #include <array>

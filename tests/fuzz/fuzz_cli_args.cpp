@@ -24,14 +24,16 @@ void checkChoice(const SourceChoice& c) {
     switch (c.way) {
         case SourceWay::Profile:
             // Only the three emulators' profiles, with or without team names.
-            require(isBuiltIn(c.profile) && c.partial == (c.profile.teamNamesOffset == 0));
+            require(isBuiltIn(c.profile));
             break;
         case SourceWay::Offsets:
             require(c.offsets.teamNamesOffset >= 0 && c.offsets.playerBlockOffset >= 0 &&
                     c.offsets.scoreOffset >= 0 && c.offsets.extraOffset >= 0);
-            require(c.partial == (c.offsets.teamNamesOffset == 0));
             break;
         case SourceWay::Format:
+            // The walked layout, with or without its names.
+            require(c.offsets == formats::imageLayoutOffsets ||
+                    c.offsets == withoutTeamNames(formats::imageLayoutOffsets));
             break;
     }
 }

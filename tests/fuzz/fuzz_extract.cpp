@@ -31,8 +31,7 @@ SourceChoice chooseSource(FuzzInput& in) {
     const auto offset = [](std::uint32_t v) { return static_cast<std::int32_t>(v & 0x7FFFFFFF); };
     const DataOffsets own{offset(names), offset(in.u32()), offset(in.u32()), offset(in.u32())};
     if ((names & 0x80000000u) == 0) return offsetsChoice(own);
-    return profileChoice(SourceProfile{SourceKind::VirtuaNES, own.teamNamesOffset,
-                                       own.playerBlockOffset, own.scoreOffset, own.extraOffset});
+    return profileChoice(SourceProfile{SourceKind::VirtuaNES, own});
 }
 
 // Each byte of a stretch is the file's byte at its offset, or -1 past the end.

@@ -93,10 +93,10 @@ inline void checkFiles(const ExtractedFiles& files, const TeamAbbreviations& tea
 inline ExtractedFiles extractAndCheck(const SaveState& state, std::string_view path) {
     const Game game = readGame(state, path);
     require(game.teams.team1.size() <= 3 && game.teams.team2.size() <= 3);
-    const PlayerFile player = renderPlayerFile(state, game);
-    ExtractedFiles files{player.bytes, renderTeamFile(state, game, &player)};
+    GameFiles rendered = renderFiles(state, game, PlayerFile::Written);
+    ExtractedFiles files{rendered.player(), rendered.team()};
     checkFiles(files, game.teams, game.number.gameNumber);
-    const std::string alone = renderTeamFile(state, game, nullptr);
+    const std::string alone = renderFiles(state, game, PlayerFile::Skipped).team();
     require(!alone.empty() && alone.size() <= outputLimit);
     for (const std::string& warning : dataWarnings(state, game)) require(!warning.empty());
     return files;

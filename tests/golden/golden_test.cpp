@@ -2,30 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "support/extract_files.h"
+#include "support/golden_states.h"
 #include "support/test_support.h"
 
 namespace quillorn {
 namespace {
 
-struct GoldenCase {
-    const char* name;
-    const char* file;
-    SourceProfile profile;
-};
+using test::GoldenState;
 
-const GoldenCase cases[] = {
-    {"nesticle", "week03.sta", nesticleProfile},
-    {"nestopia", "week12.nst", nestopiaProfile},
-    {"virtuanes", "game07.st0", virtuanesProfile},
-    {"virtuanes-17252", "game09.st1", virtuanesProfile},
-    {"truncated", "week05.nst", nestopiaProfile},
-};
-
-void PrintTo(const GoldenCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class GoldenTest : public ::testing::TestWithParam<std::tuple<GoldenCase, bool>> {};
+class GoldenTest : public ::testing::TestWithParam<std::tuple<GoldenState, bool>> {};
 
 TEST_P(GoldenTest, GivesTheExpectedFilesByteForByte) {
     const auto& [c, partial] = GetParam();
@@ -43,7 +28,8 @@ TEST_P(GoldenTest, GivesTheExpectedFilesByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SaveStates, GoldenTest,
-                         ::testing::Combine(::testing::ValuesIn(cases), ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(test::goldenStates),
+                                            ::testing::Bool()),
                          [](const auto& info) {
                              std::string name = std::get<0>(info.param).name;
                              std::replace(name.begin(), name.end(), '-', '_');

@@ -91,7 +91,7 @@ TEST(ReadTeamAbbreviations, PlaceholdersOrTheTwoStoredNames) {
     EXPECT_EQ(read.team1, "AB\n");
     EXPECT_EQ(read.team2, "XYZ");
 
-    read = names(dataOffsets(partialProfile(SourceProfile{SourceKind::Nesticle, 40, 0, 0, 0})));
+    read = names(partialProfile(SourceProfile{SourceKind::Nesticle, {40, 0, 0, 0}}).offsets);
     EXPECT_EQ(read.team1, "AAA");
     EXPECT_EQ(read.team2, "BBB");
 
@@ -107,7 +107,7 @@ TEST(SaveState, HoldsEachRegionAtItsOffsetAndMinusOnePastTheEnd) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
     const Result<SaveState> state = openSaveState(bytes, profileChoice(nesticleProfile));
     ASSERT_TRUE(state.ok());
-    EXPECT_EQ(state->offsets, dataOffsets(nesticleProfile));
+    EXPECT_EQ(state->offsets, nesticleProfile.offsets);
     EXPECT_EQ(state->fileSize, 1542);
     EXPECT_EQ(state->teams[0][0], 1030 % 256);
     EXPECT_EQ(state->teams[1][0], 1291 % 256);
@@ -183,9 +183,7 @@ TEST_F(FileTest, ARelativePathIsOpenedAsTheSystemTakesIt) {
         relative += (relative.empty() ? "" : "/") + part;
     }
     std::filesystem::create_directories(deep);
-    std::string bytes(26900, '\0');
-    bytes[20137] = 'K';
-    test::writeFile(deep / "week03.sta", bytes);
+    test::writeFile(deep / "week03.sta", test::nesticleStateNamedK());
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const Result<SaveState> state =
@@ -208,7 +206,7 @@ TEST_F(FileTest, ReadsASparseFileBeyondFourGibibytesAtItsOffsets) {
     const Result<SaveState> state = openSaveState(path.string(), profileChoice(virtuanesProfile));
     ASSERT_TRUE(state.ok()) << state.failure().reason;
     EXPECT_EQ(state->fileSize, size);
-    EXPECT_EQ(state->offsets, dataOffsets(virtuanesProfile));  // no size override
+    EXPECT_EQ(state->offsets, virtuanesProfile.offsets);  // no size override
     EXPECT_EQ(state->teamNames[0], 'K');
     EXPECT_EQ(state->teams[0][0], 0);
     EXPECT_TRUE(state->walkFailure.empty());

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/extract_files.h"
+#include "support/golden_states.h"
+#include "support/test_support.h"
+
 namespace quillorn {
 namespace {
 
 TEST(ApplySizeOverride, OnlyAVirtuaNesFileOfExactly17252Bytes) {
-    const SourceProfile moved{SourceKind::VirtuaNES, 11190, 3610, 1077, 4258};
+    const SourceProfile moved{SourceKind::VirtuaNES, {11190, 3610, 1077, 4258}};
     struct Case {
         SourceProfile profile;
         std::int64_t size;
@@ -29,20 +35,42 @@ TEST(ApplySizeOverride, OnlyAVirtuaNesFileOfExactly17252Bytes) {
     }
 }
 
-TEST(SourceProfile, TheSixProfilesAndWhereEachTeamsDataLie) {
-    EXPECT_EQ(nesticleProfile, (SourceProfile{SourceKind::Nesticle, 0x4EA9, 0x406, 0x2395, 0x68E}));
-    EXPECT_EQ(nestopiaProfile, (SourceProfile{SourceKind::Nestopia, 0xC0F, 0x1695, 0x3CD, 0x191D}));
-    EXPECT_EQ(virtuanesProfile,
-              (SourceProfile{SourceKind::VirtuaNES, 0x4BB6, 0xDC6, 0x435, 0x104E}));
-    EXPECT_EQ(partialProfile(nesticleProfile),
-              (SourceProfile{SourceKind::Nesticle, 0, 0x406, 0x2395, 0x68E}));
+// Each emulator's profile reads that emulator's save state, and only it: the
+// golden files of each state (made by the generator from its own table of
+// the emulators' layouts) come from its own profile's offsets, full and
+// Partial, and from neither other's.
+TEST(SourceProfile, EachProfileReadsItsEmulatorsSaveStateAndNoOther) {
+    const std::filesystem::path golden = QUILLORN_GOLDEN_DIR;
+    for (const test::GoldenState& c : test::goldenStates) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir = golden / c.name;
+        const std::vector<std::uint8_t> bytes = test::readFileBytes(dir / c.file);
+        for (const char* variant : {"full", "partial"}) {
+            SCOPED_TRACE(variant);
+            const std::string player = test::readFile(dir / variant / "player.txt");
+            const std::string team = test::readFile(dir / variant / "team.txt");
+            for (const SourceProfile other : {nesticleProfile, nestopiaProfile, virtuanesProfile}) {
+                const SourceProfile profile = *variant == 'p' ? partialProfile(other) : other;
+                const test::ExtractedFiles files =
+                    test::extractAtFixedOffsets(bytes, c.file, profile);
+                const bool own = other.kind == c.profile.kind;
+                EXPECT_EQ(files.player == player && files.team == team, own)
+                    << "profile of kind " << static_cast<int>(other.kind);
+            }
+        }
+    }
+}
 
-    EXPECT_EQ(teamBlockOffset(dataOffsets(nesticleProfile), 1), 1030);
-    EXPECT_EQ(teamBlockOffset(dataOffsets(nesticleProfile), 2), 1291);
-    EXPECT_EQ(injuryFlagsOffset(dataOffsets(nesticleProfile), 1), 1280);
-    EXPECT_EQ(injuryFlagsOffset(dataOffsets(nesticleProfile), 2), 1541);
-    EXPECT_EQ(sideTableOffset(dataOffsets(nesticleProfile), 1), 8064);
-    EXPECT_EQ(sideTableOffset(dataOffsets(nesticleProfile), 2), 8075);
+TEST(SourceProfile, WhereEachTeamsDataLieFromItsBlock) {
+    const DataOffsets at = nesticleProfile.offsets;  // the block at 1030
+    EXPECT_EQ(teamBlockOffset(at, 2) - teamBlockOffset(at, 1), teamStretchSize);
+    EXPECT_EQ(injuryFlagsOffset(at, 1), at.playerBlockOffset + injuryFlagsDistance);
+    EXPECT_EQ(injuryFlagsOffset(at, 2), teamBlockOffset(at, 2) + injuryFlagsDistance);
+    EXPECT_EQ(sideTableOffset(at, 1), at.playerBlockOffset + sideTableDistance);
+    EXPECT_EQ(sideTableOffset(at, 2), sideTableOffset(at, 1) + sideTableSize);
+    EXPECT_EQ(partialProfile(nesticleProfile).offsets, withoutTeamNames(at));
+    EXPECT_FALSE(readsTeamNames(partialProfile(nesticleProfile).offsets));
+    EXPECT_TRUE(readsTeamNames(at));
 }
 
 TEST(FirstRegionCutShort, NamesTheFirstRegionAFileEndsBefore) {
@@ -64,7 +92,7 @@ TEST(FirstRegionCutShort, NamesTheFirstRegionAFileEndsBefore) {
         {nesticleProfile, 20137 + 34, "team names"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(firstRegionCutShort(dataOffsets(c.profile), c.size), c.expected) << c.size;
+        EXPECT_EQ(firstRegionCutShort(c.profile.offsets, c.size), c.expected) << c.size;
     }
 }
 

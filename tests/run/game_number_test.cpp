@@ -50,6 +50,36 @@ TEST(GameNumberFromPath, TheTwoCharactersBeforeTheLastFour) {
     });
 }
 
+TEST(GameNumberNote, SaysHowANumberWasMadeFromCharactersNotBothDigits) {
+    const std::string rule =
+        "\", the two characters before the file name's ending, a character that is not a digit "
+        "counting as 0";
+    struct NoteCase {
+        std::string path;
+        std::string note;  // empty: the two characters are digits
+    };
+    const NoteCase cases[] = {
+        {"/s/week12.nst", ""},
+        {"/s/week12.state.auto", ""},
+        {"/s/Tecmo Bowl 08.state", ""},
+        {"/s/week3a.nst", "the game number 30 was made from \"3a" + rule},
+        {"/s/weeka3.nst", "the game number 3 was made from \"a3" + rule},
+        {"/s/game.nst", "the game number 0 was made from \"me" + rule},
+        {"/s/game.state3.auto", "the game number 0 was made from \"me" + rule},
+        {"1.st0", "the game number 1 was made from \"1" + rule},
+        {"", "the game number 0 was made from \"" + rule},
+    };
+    for (const NoteCase& c : cases) {
+        EXPECT_EQ(gameNumberNote(c.path), c.note) << c.path;
+        // The note tells the number the path gives, never another.
+        if (!c.note.empty()) {
+            EXPECT_NE(c.note.find("number " +
+                                  std::to_string(gameNumberFromPath(c.path).gameNumber) + " was"),
+                      std::string::npos);
+        }
+    }
+}
+
 TEST(GameNumberFromPath, TheTwoCharactersBeforeRetroArchsSuffix) {
     expectGameNumbers({
         {"/s/week12.state", "12", 12},

@@ -16,8 +16,9 @@ FileResult done(std::string path) {
 struct NoticeCase {
     const char* name;
     RunReport report;
-    std::string failures;  // failureText
-    std::string warnings;  // warningText
+    std::string failures;   // failureText
+    std::string warnings;   // warningText
+    std::string note = {};  // numberNoteText
 };
 
 void PrintTo(const NoticeCase& c, std::ostream* os) {
@@ -29,47 +30,68 @@ const std::string question = "\nIs it a save state of the emulator you chose?";
 
 const NoticeCase noticeCases[] = {
     {"nothing", {}, "", ""},
-    {"all_written", {done("C:\\a.st0"), done("C:\\p.txt"), done("C:\\t.txt"), {}}, "", ""},
+    {"all_written", {done("C:\\a.st0"), done("C:\\p.txt"), done("C:\\t.txt"), {}, {}}, "", ""},
     {"save_state_not_opened",
-     {failed("C:\\a.st0", "No such file"), {}, {}, {}},
+     {failed("C:\\a.st0", "No such file"), {}, {}, {}, {}},
      "The save state could not be opened:\nC:\\a.st0\nNo such file",
      ""},
     {"player_file_not_written",
-     {done("C:\\a.st0"), failed("C:\\p.txt", "Permission denied"), done("C:\\t.txt"), {}},
+     {done("C:\\a.st0"), failed("C:\\p.txt", "Permission denied"), done("C:\\t.txt"), {}, {}},
      "The player file could not be written:\nC:\\p.txt\nPermission denied",
      ""},
     {"team_file_not_written",
-     {done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}},
+     {done("C:\\a.st0"), {}, failed("C:\\t.txt", "Disk full"), {}, {}},
      "The team file could not be written:\nC:\\t.txt\nDisk full",
      ""},
     {"both_not_written",
-     {done("C:\\a.st0"), failed("C:\\p.txt", "one"), failed("C:\\t.txt", "two"), {}},
+     {done("C:\\a.st0"), failed("C:\\p.txt", "one"), failed("C:\\t.txt", "two"), {}, {}},
      "The player file could not be written:\nC:\\p.txt\none\n\n"
      "The team file could not be written:\nC:\\t.txt\ntwo",
      ""},
     {"warned_and_written",
-     {done("C:\\a.sta"), done("C:\\p.txt"), {}, {"team 1's abbreviation is empty"}},
+     {done("C:\\a.sta"), done("C:\\p.txt"), {}, {"team 1's abbreviation is empty"}, {}},
      "",
      warnedHead + "C:\\a.sta\n- team 1's abbreviation is empty\nThe files were written anyway." +
          question},
     {"warned_nothing_written",
-     {done("C:\\b.nst"), {}, {}, {"the file ends before the end of the scores", "two"}},
+     {done("C:\\b.nst"), {}, {}, {"the file ends before the end of the scores", "two"}, {}},
      "",
      warnedHead + "C:\\b.nst\n- the file ends before the end of the scores\n- two" + question},
     {"warned_and_failed",
-     {done("C:\\a.st0"), failed("C:\\p.txt", "Disk full"), {}, {"team 2's abbreviation is empty"}},
+     {done("C:\\a.st0"),
+      failed("C:\\p.txt", "Disk full"),
+      {},
+      {"team 2's abbreviation is empty"},
+      {}},
      "The player file could not be written:\nC:\\p.txt\nDisk full",
      warnedHead + "C:\\a.st0\n- team 2's abbreviation is empty" + question},
+    {"game_number_made_from_a_letter",
+     {done("C:\\week3a.st0"), done("C:\\p.txt"), {}, {}, "the game number 30 was made..."},
+     "",
+     "",
+     "The game number comes from the save state's name:\nC:\\week3a.st0\n"
+     "- the game number 30 was made..."},
+    {"warned_and_game_number_made_from_letters",
+     {done("C:\\game.nst"), {}, {}, {"two"}, "the game number 0 was made..."},
+     "",
+     warnedHead + "C:\\game.nst\n- two" + question,
+     "The game number comes from the save state's name:\nC:\\game.nst\n"
+     "- the game number 0 was made..."},
 };
 
 class NoticeTextTest : public ::testing::TestWithParam<NoticeCase> {};
 
-TEST_P(NoticeTextTest, TellsTheFailuresThenTheWarnings) {
+TEST_P(NoticeTextTest, TellsTheFailuresThenTheWarningsThenTheGameNumber) {
     const NoticeCase& c = GetParam();
     EXPECT_EQ(failureText(c.report), c.failures);
     EXPECT_EQ(warningText(c.report), c.warnings);
-    const std::string both = !c.failures.empty() && !c.warnings.empty() ? "\n\n" : "";
-    EXPECT_EQ(noticeText(c.report), c.failures + both + c.warnings);
+    EXPECT_EQ(numberNoteText(c.report), c.note);
+    std::string all;
+    for (const std::string* part : {&c.failures, &c.warnings, &c.note}) {
+        if (part->empty()) continue;
+        all += (all.empty() ? "" : "\n\n") + *part;
+    }
+    EXPECT_EQ(noticeText(c.report), all);
     EXPECT_EQ(hasNotice(c.report), !noticeText(c.report).empty());
 }
 

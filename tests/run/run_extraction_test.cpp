@@ -6,6 +6,7 @@
 #include "support/extract_files.h"
 #include "support/scripted_chooser.h"
 #include "support/test_support.h"
+#include "team/team_rows.h"
 
 namespace quillorn {
 namespace {
@@ -74,6 +75,22 @@ TEST_F(RunExtractionTest, EveryCombinationOfAnswers) {
     }
 }
 
+TEST_F(RunExtractionTest, TellsHowTheGameNumberWasMadeFromANameNotEndingInTwoDigits) {
+    std::filesystem::copy_file(statePath(), dir / "week1a.nst");
+    for (const auto& [name, note] : {std::pair<std::string, std::string>{"week12.nst", ""},
+                                     {"week1a.nst", "the game number 10 was made from \"1a\""}}) {
+        SCOPED_TRACE(name);
+        ScriptedChooser script;
+        script.answers = {(dir / name).string(), std::nullopt, std::nullopt};
+        const RunReport report = runExtraction(script, &owner, partialProfile(nestopiaProfile));
+        EXPECT_EQ(report.numberNote.substr(0, note.size()), note);
+        EXPECT_EQ(report.numberNote.empty(), note.empty());
+        EXPECT_EQ(hasNotice(report), !note.empty());
+        EXPECT_EQ(script.asked()[1],
+                  note.empty() ? "12_AAA-BBB_player.txt" : "10_AAA-BBB_player.txt");
+    }
+}
+
 TEST_F(RunExtractionTest, CancellingTheSaveStateAsksNothingElse) {
     const RunReport report = runExtraction(chooser, &owner, nestopiaProfile);
     EXPECT_EQ(chooser.asked(), std::vector<std::string>{"input"});
@@ -130,17 +147,15 @@ TEST_F(RunExtractionTest, AFileThatHoldsNoneOfTheGamesDataIsWrittenAndSaysSo) {
     EXPECT_NE(warningText(report).find("\nThe files were written anyway.\n"), std::string::npos);
 }
 
-TEST(ReadSaveState, OpensThePathAsGivenAndNumbersTheGameFromTheFullPath) {
+TEST(ReadState, OpensThePathAsGivenAndNumbersTheGameFromTheFullPath) {
     test::TempDir dir;
-    std::string bytes(26900, '\0');
-    bytes[20137] = 'K';
-    test::writeFile(dir / "game08.sta", bytes);
+    test::writeFile(dir / "game08.sta", test::nesticleStateNamedK());
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     const Result<ReadState> read =
-        readSaveState("game08.sta", "/saves/week31.sta", profileChoice(nesticleProfile));
+        readState("game08.sta", "/saves/week31.sta", profileChoice(nesticleProfile));
     const Result<ReadState> missing =
-        readSaveState("missing.sta", "/saves/missing.sta", profileChoice(nesticleProfile));
+        readState("missing.sta", "/saves/missing.sta", profileChoice(nesticleProfile));
     std::filesystem::current_path(before);
     ASSERT_TRUE(read.ok()) << read.failure().reason;
     EXPECT_EQ(read->game.teams.team1, "K");
@@ -159,35 +174,36 @@ TEST(RenderFiles, TheTeamFileTakesThePlayerRowsUnlessThePlayerFileIsSkipped) {
                       profileChoice(partialProfile(nestopiaProfile)));
     ASSERT_TRUE(state.ok());
     const Game game = readGame(*state, "week12.nst");
-    const PlayerFile player = renderPlayerFile(*state, game);
-    const std::string withTotals = renderTeamFile(*state, game, &player);
-    const std::string withoutTotals = renderTeamFile(*state, game, nullptr);
-    ASSERT_NE(withTotals, withoutTotals);
-    struct Case {
-        const char* name;
-        FileRequest request;
-        bool player;
-        const std::string* team;
-    };
-    const Case cases[] = {
-        {"both", {true, true, false}, true, &withTotals},
-        {"player only", {true, false, false}, true, nullptr},
-        {"team, player file not wanted", {false, true, false}, true, &withTotals},
-        {"team, player file skipped", {false, true, true}, false, &withoutTotals},
-        {"neither", {false, false, false}, false, nullptr},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const GameFiles files = renderFiles(*state, game, c.request);
-        EXPECT_EQ(files.player.has_value(), c.player);
-        if (files.player) {
-            EXPECT_EQ(files.player->bytes, player.bytes);
-        }
-        ASSERT_EQ(files.team.has_value(), c.team != nullptr);
-        if (files.team) {
-            EXPECT_EQ(*files.team, *c.team);
-        }
-    }
+    GameFiles written = renderFiles(*state, game, PlayerFile::Written);
+    GameFiles skipped = renderFiles(*state, game, PlayerFile::Skipped);
+    // One and the same player file either way.
+    EXPECT_EQ(written.player(), skipped.player());
+    // The team file of a skipped player file: zero totals and empty lists.
+    std::string zeroTotals;
+    writeTeamRows(state->score, state->extra, zeroTotals,
+                  {{"AAA", "BBB"}, 12, {}, {std::string_view(), std::string_view()}});
+    EXPECT_EQ(renderFiles(*state, game, PlayerFile::Skipped).team(), zeroTotals);
+    // Asked for first or after the player file, the team file of a written
+    // one takes the player rows' totals.
+    EXPECT_NE(renderFiles(*state, game, PlayerFile::Written).team(), zeroTotals);
+    EXPECT_EQ(renderFiles(*state, game, PlayerFile::Written).team(), written.team());
+}
+
+TEST(RenderFiles, RendersEachFileOnceWhateverTheOrderItIsAskedFor) {
+    std::string bytes(13000, '\2');
+    const Result<SaveState> state =
+        openSaveState(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                      profileChoice(nestopiaProfile));
+    ASSERT_TRUE(state.ok());
+    const Game game = readGame(*state, "week12.nst");
+    GameFiles teamFirst = renderFiles(*state, game, PlayerFile::Written);
+    GameFiles playerFirst = renderFiles(*state, game, PlayerFile::Written);
+    const std::string& team = teamFirst.team();
+    EXPECT_EQ(playerFirst.player(), teamFirst.player());
+    EXPECT_EQ(playerFirst.team(), team);
+    // Kept: the same bytes, not rendered again.
+    EXPECT_EQ(&teamFirst.team(), &team);
+    EXPECT_EQ(&teamFirst.player(), &teamFirst.player());
 }
 
 TEST(RunExtraction, EachRunStartsFromTheProfileItWasGiven) {

@@ -19,8 +19,8 @@ struct ExtractedFiles {
 
 inline ExtractedFiles extractFiles(const SaveState& state, std::string_view path) {
     const Game game = readGame(state, path);
-    const PlayerFile player = renderPlayerFile(state, game);
-    return {player.bytes, renderTeamFile(state, game, &player)};
+    GameFiles files = renderFiles(state, game, PlayerFile::Written);
+    return {files.player(), files.team()};
 }
 
 // Both files of bytes read under choice; none when they cannot be read.
@@ -42,7 +42,7 @@ inline ExtractedFiles extractFiles(std::string_view bytes, std::string_view path
 inline ExtractedFiles extractAtFixedOffsets(std::span<const std::uint8_t> bytes,
                                             std::string_view path, SourceProfile profile) {
     const auto size = static_cast<std::int64_t>(bytes.size());
-    return extractFiles(bytes, path, offsetsChoice(dataOffsets(applySizeOverride(profile, size))));
+    return extractFiles(bytes, path, offsetsChoice(applySizeOverride(profile, size).offsets));
 }
 
 }  // namespace quillorn::test

@@ -36,6 +36,15 @@ inline std::string testName(std::string text) {
     return text;
 }
 
+// A Nesticle save state of 26,900 bytes, all zero but team 1's abbreviation
+// "K" at Nesticle's names offset (20137): it holds every region, and its
+// team names read "K" and "".
+inline std::string nesticleStateNamedK() {
+    std::string bytes(26900, '\0');
+    bytes[20137] = 'K';
+    return bytes;
+}
+
 // "0C 07 64" -> {0x0C, 0x07, 0x64}
 inline std::vector<std::uint8_t> hexBytes(const std::string& hex) {
     std::vector<std::uint8_t> bytes;

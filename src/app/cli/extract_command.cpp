@@ -43,8 +43,8 @@ Target targetOf(const Batch& batch, const std::optional<std::string>& namedPath,
 // nothing, after saying why, when it cannot be read.
 std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch) {
     const std::string path(saveState);
-    Result<ReadState> read = readSaveState(path, fullPath(saveState, batch.workingPrefix),
-                                           batch.options.choice, batch.options.game);
+    Result<ReadState> read = readState(path, fullPath(saveState, batch.workingPrefix),
+                                       batch.options.choice, batch.options.game);
     if (!read) {
         batch.err << messagePrefix << saveState << ": "
                   << failureWords(read.failure(), batch.options.choice) << std::endl;
@@ -52,37 +52,37 @@ std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch)
     }
     for (const std::string& warning : read->warnings)
         batch.err << warningPrefix << saveState << ": " << warning << emulatorHint << std::endl;
+    if (!read->game.numberNote.empty())
+        batch.err << warningPrefix << saveState << ": " << read->game.numberNote << std::endl;
     return std::move(*read);
+}
+
+// The player file of the options: --no-player skips it.
+PlayerFile playerFileOf(const ExtractOptions& options) {
+    return options.noPlayer ? PlayerFile::Skipped : PlayerFile::Written;
 }
 
 // Extracts one save state into its own two files; false when anything failed.
 // Each file is rendered only once it is to be written (a file refused, such as
-// one whose suggested path an earlier save state took, never is); the team
-// file takes its totals from the player rows unless the player file is skipped.
+// one whose suggested path an earlier save state took, never is).
 bool extractOne(std::string_view saveState, Batch& batch) {
     const ExtractOptions& o = batch.options;
     const std::optional<ReadState> read = readOne(saveState, batch);
     if (!read) return false;
-    const SaveState& state = read->state;
     const Game& game = read->game;
-    std::optional<PlayerFile> player;
-    const auto playerFile = [&]() -> const PlayerFile& {
-        if (!player) player = renderPlayerFile(state, game);
-        return *player;
-    };
+    GameFiles files = renderFiles(read->state, game, playerFileOf(o));
     bool ok = true;
     if (!o.noPlayer) {
         const Target target = targetOf(batch, o.playerFile, game.names.playerFile);
         ok = batch.outputs.write(
-            target.path, [&] { return std::string_view(playerFile().bytes); }, saveState,
-            target.named);
+            target.path, [&] { return std::string_view(files.player()); }, saveState, target.named);
     }
     if (!o.noTeam) {
         const Target target = targetOf(batch, o.teamFile, game.names.teamFile);
-        const auto teamFile = [&] {
-            return renderTeamFile(state, game, o.noPlayer ? nullptr : &playerFile());
-        };
-        ok = batch.outputs.write(target.path, teamFile, saveState, target.named) && ok;
+        ok = batch.outputs.write(
+                 target.path, [&] { return std::string_view(files.team()); }, saveState,
+                 target.named) &&
+             ok;
     }
     return ok;
 }
@@ -157,14 +157,13 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
             ok = false;
             continue;
         }
-        const GameFiles files = renderFiles(read->state, read->game,
-                                            {!options.noPlayer, !options.noTeam, options.noPlayer});
+        GameFiles files = renderFiles(read->state, read->game, playerFileOf(options));
         if (any) {
             player += "\r\n";
             team += "\r\n";
         }
-        if (files.player) player += files.player->bytes;
-        if (files.team) team += *files.team;
+        if (!options.noPlayer) player += files.player();
+        if (!options.noTeam) team += files.team();
         any = true;
     }
     if (!any) return 1;  // nothing to combine: leave any earlier files as they are

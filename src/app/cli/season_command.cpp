@@ -94,6 +94,8 @@ std::string words(const BookMessage& m, const SeasonOptions& options) {
             return "no game was counted; nothing is written";
         case Problem::DataWarning:
             return m.detail + std::string(emulatorHint);
+        case Problem::NumberNote:
+            return m.detail;
         case Problem::PastTheEnd:
             return game + std::to_string(m.count) +
                    " values lie past the end of the save state and are left out of the totals";

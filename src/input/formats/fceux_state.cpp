@@ -12,8 +12,9 @@
 #include <string_view>
 #include <utility>
 
-#include "input/formats/format_readers.h"
 #include "input/formats/inflate.h"
+#include "input/formats/save_state_formats.h"
+#include "input/formats/walk_bytes.h"
 
 namespace quillorn::formats {
 namespace {

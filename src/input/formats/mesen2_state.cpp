@@ -11,8 +11,9 @@
 #include <memory>
 #include <string_view>
 
-#include "input/formats/format_readers.h"
 #include "input/formats/inflate.h"
+#include "input/formats/save_state_formats.h"
+#include "input/formats/walk_bytes.h"
 
 namespace quillorn::formats {
 namespace {

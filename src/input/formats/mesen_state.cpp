@@ -13,7 +13,8 @@
 #include <array>
 #include <cctype>
 
-#include "input/formats/format_readers.h"
+#include "input/formats/save_state_formats.h"
+#include "input/formats/walk_bytes.h"
 
 namespace quillorn::formats {
 namespace {

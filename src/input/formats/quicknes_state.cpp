@@ -6,7 +6,8 @@
 #include <array>
 #include <cstring>
 
-#include "input/formats/format_readers.h"
+#include "input/formats/save_state_formats.h"
+#include "input/formats/walk_bytes.h"
 
 namespace quillorn::formats {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/formats/containers.h"
-#include "input/formats/format_readers.h"
+#include "input/formats/walk_bytes.h"
 
 namespace quillorn::formats {
 namespace {
@@ -29,24 +29,9 @@ std::string withArticle(StateFormat format) {
     return (name.starts_with('F') ? "an " : "a ") + std::string(name);
 }
 
-Status readFormat(StateFormat format, std::span<const std::uint8_t> core, MemoryImages& images) {
-    switch (format) {
-        case StateFormat::Nestopia:
-            return readNestopiaImages(core, images);
-        case StateFormat::VirtuaNES:
-            return readVirtuaNesImages(core, images);
-        case StateFormat::Fceux:
-            return readFceuxImages(core, images);
-        case StateFormat::Fceumm:
-            return readFceummImages(core, images);
-        case StateFormat::QuickNes:
-            return readQuickNesImages(core, images);
-        case StateFormat::Mesen:
-            return readMesenImages(core, images);
-        case StateFormat::Mesen2:
-            return readMesen2Images(core, images);
-    }
-    return damaged("unknown format");
+const FormatInfo& formatInfo(StateFormat format) {
+    return *std::find_if(formatTable.begin(), formatTable.end(),
+                         [format](const FormatInfo& known) { return known.format == format; });
 }
 
 // Whether every image the format holds is as long as the NES's.
@@ -72,18 +57,17 @@ Status checkImages(std::string_view format, const MemoryImages& images) {
 
 }  // namespace
 
+Failure fileTooLarge(std::int64_t size) {
+    return tooLarge("is " + std::to_string(size) + " bytes long, more than any save state holds (" +
+                    std::to_string(largestSaveState) + " bytes)");
+}
+
 std::string_view formatName(StateFormat format) {
-    for (const FormatInfo& known : formatTable) {
-        if (known.format == format) return known.displayName;
-    }
-    return "unknown";
+    return formatInfo(format).displayName;
 }
 
 std::string_view emulatorName(StateFormat format) {
-    for (const FormatInfo& known : formatTable) {
-        if (known.format == format) return known.emulatorName;
-    }
-    return "unknown";
+    return formatInfo(format).emulatorName;
 }
 
 std::optional<StateFormat> formatNamed(std::string_view name) {
@@ -99,13 +83,9 @@ std::optional<StateFormat> formatNamed(std::string_view name) {
 }
 
 std::optional<StateFormat> detectFormat(std::span<const std::uint8_t> head) {
-    if (startsWith(head, std::string_view("NST\x1A", 4))) return StateFormat::Nestopia;
-    if (startsWith(head, "VirtuaNES ST")) return StateFormat::VirtuaNES;
-    if (startsWith(head, "FCSX")) return StateFormat::Fceux;
-    if (startsWith(head, "FCS\xFF")) return StateFormat::Fceumm;
-    if (startsWith(head, "NESS")) return StateFormat::QuickNes;
-    if (startsWith(head, "MST")) return StateFormat::Mesen;
-    if (startsWith(head, "MSS")) return StateFormat::Mesen2;
+    for (const FormatInfo& known : formatTable) {
+        if (startsWith(head, known.signature)) return known.format;
+    }
     return std::nullopt;
 }
 
@@ -130,9 +110,7 @@ Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
     // A file of a known signature but of no save state's size is refused
     // before anything in it is walked or inflated.
     if (hasKnownSignature(bytes) && size > largestSaveState) {
-        return failed(tooLarge("is " + std::to_string(size) +
-                               " bytes long, more than any save state holds (" +
-                               std::to_string(largestSaveState) + " bytes)"));
+        return failed(fileTooLarge(size));
     }
 
     std::vector<std::uint8_t> inflated;  // the innermost RZIP level, once there is one
@@ -173,7 +151,7 @@ Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
         return failure;
     }
     WalkedState walked{format.value_or(*found), {}};
-    Status read = readFormat(walked.format, core, walked.images);
+    Status read = formatInfo(walked.format).read(core, walked.images);
     if (read.ok()) read = checkImages(formatName(walked.format), walked.images);
     if (!read.ok()) return failed(read.failure());
     return walked;

@@ -6,6 +6,7 @@
 // and RZIP compression around that) are unwrapped first, whatever the core.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,10 +23,31 @@ namespace quillorn::formats {
 // at once rather than walked or inflated.
 inline constexpr std::int64_t largestSaveState = std::int64_t{64} << 20;
 
+// A file of a known signature larger than any save state, refused (or read
+// at fixed offsets) before anything in it is read whole: "is N bytes long,
+// more than any save state holds (67108864 bytes)".
+Failure fileTooLarge(std::int64_t size);
+
 enum class StateFormat { Nestopia, VirtuaNES, Fceux, Fceumm, QuickNes, Mesen, Mesen2 };
 
-// The one table of the formats: the name that chooses each on the command
-// line, its name in messages, and which emulators write it.
+// The walks of the single formats over the core's data in memory (RetroArch's
+// containers already unwrapped), each in its own <name>_state.cpp. Each fills
+// the images it finds, or tells why the data cannot be walked: a failure made
+// by damaged(reason, offset) (walk_bytes.h) names the byte at fault.
+using FormatReader = Status (*)(std::span<const std::uint8_t> core, MemoryImages& images);
+Status readNestopiaImages(std::span<const std::uint8_t> core, MemoryImages& images);
+Status readVirtuaNesImages(std::span<const std::uint8_t> core, MemoryImages& images);
+Status readFceuxImages(std::span<const std::uint8_t> core, MemoryImages& images);
+Status readFceummImages(std::span<const std::uint8_t> core, MemoryImages& images);
+Status readQuickNesImages(std::span<const std::uint8_t> core, MemoryImages& images);
+Status readMesenImages(std::span<const std::uint8_t> core, MemoryImages& images);
+Status readMesen2Images(std::span<const std::uint8_t> core, MemoryImages& images);
+
+// The one table of the formats: for each, the name that chooses it on the
+// command line, its name in messages, which emulators write it, the signature
+// its core's data begin with, and its walk. A format is this row and the file
+// of its walk: the detector, the walk, the names, --emulator and --help all
+// read the table.
 struct FormatInfo {
     StateFormat format;
     // Lower case. "nestopia" and "virtuanes" are also the names of those
@@ -33,25 +55,38 @@ struct FormatInfo {
     std::string_view emulatorName;
     std::string_view displayName;
     std::string_view writtenBy;
+    std::string_view signature;
+    FormatReader read;
 };
 
 inline constexpr std::array<FormatInfo, 7> formatTable{{
-    {StateFormat::Nestopia, "nestopia", "Nestopia", "Nestopia and its libretro core"},
-    {StateFormat::VirtuaNES, "virtuanes", "VirtuaNES", "VirtuaNES 0.97"},
-    {StateFormat::Fceux, "fceux", "FCEUX", "FCEUX 2.x"},
-    {StateFormat::Fceumm, "fceumm", "FCEUmm", "the FCEUmm libretro core"},
-    {StateFormat::QuickNes, "quicknes", "QuickNES", "the QuickNES libretro core"},
-    {StateFormat::Mesen, "mesen", "Mesen", "Mesen 0.9.x and its libretro core"},
-    {StateFormat::Mesen2, "mesen2", "Mesen 2", "Mesen 2"},
+    {StateFormat::Nestopia, "nestopia", "Nestopia", "Nestopia and its libretro core", "NST\x1A",
+     readNestopiaImages},
+    {StateFormat::VirtuaNES, "virtuanes", "VirtuaNES", "VirtuaNES 0.97", "VirtuaNES ST",
+     readVirtuaNesImages},
+    {StateFormat::Fceux, "fceux", "FCEUX", "FCEUX 2.x", "FCSX", readFceuxImages},
+    {StateFormat::Fceumm, "fceumm", "FCEUmm", "the FCEUmm libretro core", "FCS\xFF",
+     readFceummImages},
+    {StateFormat::QuickNes, "quicknes", "QuickNES", "the QuickNES libretro core", "NESS",
+     readQuickNesImages},
+    {StateFormat::Mesen, "mesen", "Mesen", "Mesen 0.9.x and its libretro core", "MST",
+     readMesenImages},
+    {StateFormat::Mesen2, "mesen2", "Mesen 2", "Mesen 2", "MSS", readMesen2Images},
 }};
 
 // Every format there is, in the order the user is shown them (the table's).
-// A new format named here can be chosen on the command line and is listed in
-// its help.
 inline constexpr std::array<StateFormat, formatTable.size()> knownFormats = [] {
     std::array<StateFormat, formatTable.size()> formats{};
     for (std::size_t i = 0; i < formats.size(); ++i) formats[i] = formatTable[i].format;
     return formats;
+}();
+
+// How many leading bytes detectFormat and hasKnownSignature need at most: the
+// longest signature of the table, and RetroArch's containers' 8.
+inline constexpr std::size_t signatureLength = [] {
+    std::size_t longest = 8;
+    for (const FormatInfo& known : formatTable) longest = std::max(longest, known.signature.size());
+    return longest;
 }();
 
 // "Mesen 2": the name in messages.
@@ -62,12 +97,8 @@ std::string_view emulatorName(StateFormat format);
 // The format whose emulatorName is name, in any case; nothing for another name.
 std::optional<StateFormat> formatNamed(std::string_view name);
 
-// How many leading bytes detectFormat needs at most.
-inline constexpr std::size_t signatureLength = 12;
-
-// The format whose signature the core's data begins with: "NST" 0x1A,
-// "VirtuaNES ST", "FCSX", "FCS" 0xFF, "NESS", "MST" or "MSS". Nothing for any
-// other start (Nesticle files have no signature) nor for RetroArch's
+// The format of formatTable whose signature the core's data begin with.
+// Nothing for any other start (Nesticle files have no signature) nor for RetroArch's
 // containers, which walkSaveState unwraps to find the core's format.
 std::optional<StateFormat> detectFormat(std::span<const std::uint8_t> head);
 
@@ -93,5 +124,3 @@ Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
                                   std::optional<StateFormat> format);
 
 }  // namespace quillorn::formats
-
-// To drop once every caller uses walkSaveState.

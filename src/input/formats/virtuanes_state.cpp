@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <array>
 
-#include "input/formats/format_readers.h"
+#include "input/formats/save_state_formats.h"
+#include "input/formats/walk_bytes.h"
 
 namespace quillorn::formats {
 namespace {

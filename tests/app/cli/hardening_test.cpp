@@ -289,7 +289,7 @@ std::vector<Row> rows() {
     for (const Cut& cut : cuts) {
         const std::string bytes = cutState("nesticle/week03.sta", cut.size);
         const test::ExtractedFiles files = fromMemory(bytes, "week03.sta", cut.choice);
-        std::string names = cut.choice.partial ? "03_AAA-BBB" : "03_NYG-DAL";
+        std::string names = isPartial(cut.choice) ? "03_AAA-BBB" : "03_NYG-DAL";
         if (cut.region == "team names") names = "03_NYG-";  // team 2's name lies past the end
         std::string rowName = "CutInside" + cut.region;
         std::erase(rowName, ' ');

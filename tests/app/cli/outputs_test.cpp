@@ -507,7 +507,10 @@ std::vector<Row> rows() {
                      {"--emulator", "nesticle", "--no-player", "week03.sta", "03_NYG-DAL_team.txt"},
                      1,
                      "quillorn-cli: 03_NYG-DAL_team.txt: not written over: it is the save state "
-                     "03_NYG-DAL_team.txt of this call\n",
+                     "03_NYG-DAL_team.txt of this call\n"
+                     "quillorn-cli: warning: 03_NYG-DAL_team.txt: the game number 0 was made "
+                     "from \"am\", the two characters before the file name's ending, a "
+                     "character that is not a digit counting as 0\n",
                      "0_NYG-DAL_team.txt\n",
                      {{"03_NYG-DAL_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")},
                       {"0_NYG-DAL_team.txt", 'f', 0644},

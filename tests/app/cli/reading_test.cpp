@@ -56,7 +56,10 @@ TEST(CliReading, AFileThatHoldsNoneOfTheGamesDataIsWrittenAndSaysSo) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "quillorn-cli: warning: notes.txt: the file holds none of the game's data: it is 11 "
-              "bytes long, and the game's data begin at byte 973 (is it the right emulator?)\n");
+              "bytes long, and the game's data begin at byte 973 (is it the right emulator?)\n"
+              "quillorn-cli: warning: notes.txt: the game number 0 was made from \"es\", the two "
+              "characters before the file name's ending, a character that is not a digit "
+              "counting as 0\n");
     EXPECT_EQ(r.out, "0_AAA-BBB_player.txt\n0_AAA-BBB_team.txt\n");
     EXPECT_EQ(test::readFile(dir / "0_AAA-BBB_player.txt").rfind("AAAQB1,0,-1,-1,-1,-1,-257,", 0),
               0u);
@@ -78,9 +81,7 @@ TEST(CliReading, ADeepRelativePathIsReadAsGiven) {
     const fs::path before = fs::current_path();
     fs::current_path(working);
     fs::create_directories(fs::path(relative).parent_path());
-    std::string bytes(26900, '\0');
-    bytes[20137] = 'K';
-    test::writeFile(relative, bytes);
+    test::writeFile(relative, test::nesticleStateNamedK());
     fs::current_path(before);
 
     const test::CliResult r = runCli(working, {"extract", "--emulator", "nesticle", relative});

@@ -394,6 +394,22 @@ TEST(SeasonCommandTest, AReadErrorIsAFailureNeverData) {
     EXPECT_EQ(standings.find("PHI"), std::string::npos) << standings;
 }
 
+// A game number made from a name without two digits is told, as extract
+// tells it, and the game counts.
+TEST(SeasonCommandTest, SaysHowAGameNumberWasMadeFromAName) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    fs::copy_file(dir / "game01.st0", dir / "week1x.st0");
+    const CliResult r =
+        runCli(QUILLORN_CLI, dir.path(), {"season", "--emulator", "nestopia", "week1x.st0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("quillorn-cli: warning: week1x.st0: the game number 10 was made from "
+                         "\"1x\""),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(readFile(dir / "games.csv").find("\r\n10,NYG,"), std::string::npos);
+}
+
 TEST(SeasonCommandTest, WritesNothingWhenNoGameCountsAndTellsUsageErrors) {
     TempDir dir;
     writeFile(dir / "notes.txt", "nothing here\n");

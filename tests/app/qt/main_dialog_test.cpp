@@ -19,6 +19,7 @@
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_file_chooser.h"
 #include "run/book_text.h"
+#include "support/expected_buttons.h"
 #include "support/scripted_chooser.h"
 
 Q_DECLARE_METATYPE(quillorn::SourceProfile)
@@ -98,6 +99,18 @@ QByteArray patternedSaveState(int size) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) % 256);
     return bytes;
+}
+
+// The Qt dialog's buttons as the user must find them: the shared ones, with
+// "Season book…" in a row of its own before "E&xit", which moves down a row.
+std::vector<test::ExpectedButton> qtExpectedButtons() {
+    std::vector<test::ExpectedButton> buttons(test::expectedButtons.begin(),
+                                              test::expectedButtons.end() - 1);
+    buttons.push_back({"Season book", 1007, "&Season book\u2026", 10, 70, 115, 14});
+    test::ExpectedButton exit = test::expectedButtons.back();
+    exit.y += 20;
+    buttons.push_back(exit);
+    return buttons;
 }
 
 // A season's inputs in dir/season: four games' Nestopia save states, which
@@ -204,15 +217,12 @@ void MainDialogTest::buttons_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("dialogUnits");
-    QTest::newRow("Nesticle") << 0 << 1000 << "Extract from &Nesticle" << QRect(15, 10, 72, 14);
-    QTest::newRow("Nestopia") << 1 << 1001 << "Extract from Nes&topia" << QRect(15, 30, 72, 14);
-    QTest::newRow("VirtuaNES") << 2 << 1002 << "Extract from &VirtuaNES" << QRect(10, 50, 80, 14);
-    QTest::newRow("Nesticle partial") << 3 << 1003 << "Partial" << QRect(95, 10, 30, 14);
-    QTest::newRow("Nestopia partial") << 4 << 1004 << "Partial" << QRect(95, 30, 30, 14);
-    QTest::newRow("VirtuaNES partial") << 5 << 1005 << "Partial" << QRect(95, 50, 30, 14);
-    QTest::newRow("Season book") << 6 << 1007 << QString::fromUtf8("&Season book\u2026")
-                                 << QRect(10, 70, 115, 14);
-    QTest::newRow("Exit") << 7 << 1006 << "E&xit" << QRect(40, 90, 50, 14);
+    const std::vector<test::ExpectedButton> expected = qtExpectedButtons();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const test::ExpectedButton& b = expected[i];
+        QTest::newRow(b.name) << static_cast<int>(i) << int{b.id} << QString::fromUtf8(b.caption)
+                              << QRect(b.x, b.y, b.width, b.height);
+    }
 }
 
 void MainDialogTest::buttons() {
@@ -616,22 +626,24 @@ void MainDialogTest::failureNotice_data() {
     QTest::addColumn<QStringList>("answers");  // file names in a scratch folder; "-" cancels
     QTest::addColumn<int>("failedFile");       // 0 save state, 1 player, 2 team; -1 none
     QTest::newRow("save state cancelled") << QStringList{} << -1;
-    QTest::newRow("all three cancelled") << QStringList{"game.st0"} << -1;
-    QTest::newRow("both files written") << QStringList{"game.st0", "p.txt", "t.txt"} << -1;
+    QTest::newRow("all three cancelled") << QStringList{"game01.st0"} << -1;
+    QTest::newRow("both files written") << QStringList{"game01.st0", "p.txt", "t.txt"} << -1;
     QTest::newRow("save state missing") << QStringList{"missing.st0"} << 0;
     QTest::newRow("player file folder missing")
-        << QStringList{"game.st0", "nosuch/p.txt", "-"} << 1;
-    QTest::newRow("team file folder missing") << QStringList{"game.st0", "-", "nosuch/t.txt"} << 2;
+        << QStringList{"game01.st0", "nosuch/p.txt", "-"} << 1;
+    QTest::newRow("team file folder missing")
+        << QStringList{"game01.st0", "-", "nosuch/t.txt"} << 2;
 }
 
 void MainDialogTest::failureNotice() {
     QFETCH(QStringList, answers);
     QFETCH(int, failedFile);
     QTemporaryDir dir;
-    // Plain team names where the Nesticle button reads them: nothing looks wrong.
+    // Plain team names where the Nesticle button reads them, and a name that
+    // ends in the game's number: nothing looks wrong.
     QByteArray state = patternedSaveState(24000);
     state.replace(20137, 4, QByteArray("NYG\0", 4)).replace(20169, 4, QByteArray("DAL\0", 4));
-    QVERIFY(!writeFile(dir, QStringLiteral("game.st0"), state).empty());
+    QVERIFY(!writeFile(dir, QStringLiteral("game01.st0"), state).empty());
     Harness h;
     for (const QString& answer : answers) {
         if (answer == QLatin1String("-")) {

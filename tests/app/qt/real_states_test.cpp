@@ -139,13 +139,13 @@ void RealStatesTest::aFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarned() {
     const Result<SaveState> fixed =
         openSaveState(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                 static_cast<std::size_t>(bytes.size())),
-                      offsetsChoice(dataOffsets(nestopiaProfile)));
+                      offsetsChoice(nestopiaProfile.offsets));
     QVERIFY(fixed.ok());
     const Game game = readGame(*fixed, toRunPath(input));
-    const PlayerFile player = renderPlayerFile(*fixed, game);
-    const std::string team = renderTeamFile(*fixed, game, &player);
+    GameFiles files = renderFiles(*fixed, game, PlayerFile::Written);
+    const std::string& team = files.team();
     QCOMPARE(readFile(dir.filePath(QStringLiteral("player.txt"))),
-             QByteArray::fromStdString(player.bytes));
+             QByteArray::fromStdString(files.player()));
     QCOMPARE(readFile(dir.filePath(QStringLiteral("team.txt"))), QByteArray::fromStdString(team));
     QCOMPARE(program.notices.size(), 1u);
     const RunReport& report = program.notices[0];

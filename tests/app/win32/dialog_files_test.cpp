@@ -71,6 +71,8 @@ struct DialogCase {
     std::string playerName, teamName;  // the names the save dialogs suggest
     std::u8string folder;              // where the save state and the files are
     bool warned = false;               // the data look wrong, and the dialog says so
+    // The name does not end in two digits: the dialog says how the number was made.
+    bool numberNoted = false;
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out) {
@@ -108,11 +110,11 @@ const DialogCase cases[] = {
     {"retroarch compressed nestopia", formatsDir / "states/today/ra-nestopia-rzip.state.auto", 1001,
      formatsDir / "expected/today/ra-nestopia-rzip.state.auto_player.txt",
      formatsDir / "expected/today/ra-nestopia-rzip.state.auto_team.txt", "0_KMM-QKI_player.txt",
-     "0_KMM-QKI_team.txt", u8"quillorn-dialog"},
+     "0_KMM-QKI_team.txt", u8"quillorn-dialog", false, true},
     {"mesen 2 in a folder named outside the code page", formatsDir / "states/today/mesen2.mss",
      1002, formatsDir / "expected/today/mesen2.mss_player.txt",
      formatsDir / "expected/today/mesen2.mss_team.txt", "2_KMM-QKI_player.txt",
-     "2_KMM-QKI_team.txt", farFolder},
+     "2_KMM-QKI_team.txt", farFolder, false, true},
     // No signature: the button's fixed offsets, and a word about the short file.
     {"a file without a signature that ends early", goldenDir / "truncated/week05.nst", 1001,
      goldenDir / "truncated/full/player.txt", goldenDir / "truncated/full/team.txt",
@@ -147,6 +149,11 @@ TEST_P(DialogFiles, AButtonWritesTheSaveStatesFilesAndReplacesOldOnes) {
                 "The data read from this save state look wrong:\n" + ansiPath(saveState) + "\n- ";
             EXPECT_EQ(run.told[0].substr(0, head.size()), head);
             EXPECT_TRUE(run.told[0].ends_with("\nIs it a save state of the emulator you chose?"));
+        } else if (c.numberNoted) {
+            ASSERT_EQ(run.told.size(), 1u);
+            const std::string head = "The game number comes from the save state's name:\n" +
+                                     ansiPath(saveState) + "\n- the game number ";
+            EXPECT_EQ(run.told[0].substr(0, head.size()), head);
         } else {
             EXPECT_EQ(run.told, std::vector<std::string>{});
         }

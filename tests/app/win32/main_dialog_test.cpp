@@ -27,9 +27,9 @@ namespace quillorn {
 
 // Readable profiles in failure messages.
 void PrintTo(const SourceProfile& p, std::ostream* out) {
-    *out << "{kind " << static_cast<int>(p.kind) << ", names " << p.teamNamesOffset << ", players "
-         << p.playerBlockOffset << ", score " << p.scoreOffset << ", extra " << p.extraOffset
-         << "}";
+    *out << "{kind " << static_cast<int>(p.kind) << ", names " << p.offsets.teamNamesOffset
+         << ", players " << p.offsets.playerBlockOffset << ", score " << p.offsets.scoreOffset
+         << ", extra " << p.offsets.extraOffset << "}";
 }
 
 namespace win32 {
@@ -252,6 +252,14 @@ std::string readAll(const std::string& path) {
 }
 
 // game7.st0 in folder, with no signature: 20000 bytes, each of them 1.
+// What the message after a run of writeOnesState's file says of its name,
+// game7.st0, which does not end in two digits.
+std::string game7Notice(const std::string& saveState) {
+    return "The game number comes from the save state's name:\n" + saveState +
+           "\n- the game number 7 was made from \"e7\", the two characters before the file "
+           "name's ending, a character that is not a digit counting as 0";
+}
+
 std::string writeOnesState(const TempFolder& folder) {
     const std::string saveState = folder.file("game7.st0");
     std::ofstream(saveState, std::ios::binary) << std::string(20000, '\x01');
@@ -305,7 +313,9 @@ TEST(MainDialog, RunsWriteBothFilesAndReplaceThemOnTheNextRun) {
         EXPECT_EQ(run.chooser.asked(), (std::vector<std::string>{"input", "7_AAA-BBB_player.txt",
                                                                  "7_AAA-BBB_team.txt"}));
         EXPECT_EQ(run.chooser.owners(), std::vector<WindowHandle>(3, dialog.get()));
-        EXPECT_TRUE(run.told.empty());
+        ASSERT_EQ(run.told.size(), 1u);  // nothing but how the game number was made
+        EXPECT_EQ(run.told[0].text, game7Notice(saveState));
+        run.told.clear();
         // 50 player lines, CR LF between them and none after the last.
         const std::string player = readAll(folder.file("player.txt"));
         EXPECT_EQ(std::count(player.begin(), player.end(), '\n'), 49);
@@ -438,7 +448,8 @@ TEST(MainDialog, AFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarnedOnce) {
                   "\n- team 1's abbreviation \"\\x01\\x01\\x01\" is not plain text"
                   "\n- team 2's abbreviation \"\\x01\\x01\\x01\" is not plain text"
                   "\nThe files were written anyway."
-                  "\nIs it a save state of the emulator you chose?");
+                  "\nIs it a save state of the emulator you chose?\n\n" +
+                  game7Notice(saveState));
 }
 
 // Runs the main dialog modally, owned by a window that, once the dialog

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_buttons.h"
 #include "support/test_support.h"
 #include "test_files.h"
 #include "win32_test_support.h"
@@ -122,15 +123,7 @@ TEST(Program, ShowsItsDialogAndEndsWithStatusZero) {
             GetDlgItemTextA(dialog, id, caption, sizeof caption);
             buttons.emplace_back(id, caption);
         }
-        const std::vector<std::pair<int, std::string>> expected = {
-            {1000, "Extract from &Nesticle"},
-            {1001, "Extract from Nes&topia"},
-            {1002, "Extract from &VirtuaNES"},
-            {1003, "Partial"},
-            {1004, "Partial"},
-            {1005, "Partial"},
-            {1006, "E&xit"}};
-        EXPECT_EQ(buttons, expected);
+        EXPECT_EQ(buttons, test::expectedCaptions());
 
         // Escape does not close it; the call returns once the dialog has handled it.
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -199,6 +192,8 @@ struct DialogRun {
     std::wstring playerName, teamName;  // what the save dialogs suggest
     std::u8string folder;
     bool warned = false;  // the data look wrong, and the program says so
+    // The name does not end in two digits: the program says how the number was made.
+    bool numberNoted = false;
 };
 
 void PrintTo(const DialogRun& r, std::ostream* out) {
@@ -224,7 +219,7 @@ const DialogRun dialogRuns[] = {
     {"retroarch compressed fceumm", formatsDir / "states/today/ra-fceumm-rzip.state.auto", 1000,
      formatsDir / "expected/today/ra-fceumm-rzip.state.auto_player.txt",
      formatsDir / "expected/today/ra-fceumm-rzip.state.auto_team.txt", L"0_KMM-QKI_player.txt",
-     L"0_KMM-QKI_team.txt", u8"quillorn-program"},
+     L"0_KMM-QKI_team.txt", u8"quillorn-program", false, true},
     {"a file without a signature that ends early", goldenDir / "truncated/week05.nst", 1001,
      goldenDir / "truncated/full/player.txt", goldenDir / "truncated/full/team.txt",
      L"05_CHI-GB_player.txt", L"05_CHI-GB_team.txt", u8"quillorn-program", true},
@@ -268,10 +263,12 @@ TEST_P(ProgramFiles, AButtonAndTheSystemsFileDialogsWriteTheFiles) {
     DWORD_PTR ignored = 0;
     ASSERT_NE(SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, endBound, &ignored), 0);
     const HWND message = program.waitForOwnedDialog(dialog, saveTeam, 0);
-    if (r.warned) {
+    if (r.warned || r.numberNoted) {
         ASSERT_NE(message, nullptr);
         const std::wstring head =
-            L"The data read from this save state look wrong:\n" + saveState.wstring() + L"\n";
+            (r.warned ? L"The data read from this save state look wrong:\n"
+                      : L"The game number comes from the save state's name:\n") +
+            saveState.wstring() + L"\n";
         EXPECT_EQ(messageText(message).substr(0, head.size()), head);
         PostMessageW(GetDlgItem(message, IDOK), BM_CLICK, 0, 0);
     } else {

@@ -11,6 +11,7 @@
 
 #include "app/command_table.h"
 #include "app/win32/resource.h"
+#include "support/expected_buttons.h"
 #include "win32_test_support.h"
 
 namespace quillorn::win32 {
@@ -172,16 +173,9 @@ TEST(ProgramResources, ButtonsInTabOrder) {
     DataModule program(programPath());
     Reader in(program.resource(RT_DIALOG, IDD_MAIN_DIALOG));
     const DialogTemplate d = readDialogTemplate(in);
-    const std::vector<std::pair<int, std::string>> expected = {{1000, "Extract from &Nesticle"},
-                                                               {1001, "Extract from Nes&topia"},
-                                                               {1002, "Extract from &VirtuaNES"},
-                                                               {1003, "Partial"},
-                                                               {1004, "Partial"},
-                                                               {1005, "Partial"},
-                                                               {1006, "E&xit"}};
     std::vector<std::pair<int, std::string>> actual;
     for (const DialogControl& c : d.controls) actual.emplace_back(c.id, c.caption);
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(actual, test::expectedCaptions());
 }
 
 #pragma pack(push, 2)

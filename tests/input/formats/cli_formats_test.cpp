@@ -22,6 +22,9 @@ struct StateCase {
     const char* file;
     const char* emulator;  // empty: no --emulator at all
     const char* stem;      // the suggested names' stem
+    // The two characters the game number was made from, where they are not
+    // both digits (a warning says so); empty otherwise.
+    const char* numberFrom = "";
 };
 
 const StateCase states[] = {
@@ -38,25 +41,25 @@ const StateCase states[] = {
     {"fceux-zlib_game14.fc1", "", "14_QLN-FOX"},
     // Today's emulators, found by their signature or named, write the files of
     // the planted bytes.
-    {"today/nestopia.state", "auto", "0_KMM-QKI"},
-    {"today/fceumm.state", "auto", "0_KMM-QKI"},
-    {"today/quicknes.state", "auto", "0_KMM-QKI"},
-    {"today/mesen.state", "auto", "0_KMM-QKI"},
-    {"today/mesen2.mss", "auto", "2_KMM-QKI"},
-    {"today/ra-nestopia-raw.state.auto", "auto", "0_KMM-QKI"},
-    {"today/ra-nestopia-rzip.state.auto", "auto", "0_KMM-QKI"},
-    {"today/ra-fceumm-raw.state.auto", "auto", "0_KMM-QKI"},
-    {"today/ra-fceumm-rzip.state.auto", "auto", "0_KMM-QKI"},
-    {"today/ra-quicknes-raw.state.auto", "auto", "0_KMM-QKI"},
-    {"today/ra-quicknes-rzip.state.auto", "auto", "0_KMM-QKI"},
-    {"today/ra-mesen-raw.state.auto", "auto", "0_KMM-QKI"},
-    {"today/ra-mesen-rzip.state.auto", "auto", "0_KMM-QKI"},
-    {"today/ejs-fceumm.state", "auto", "0_KMM-QKI"},
-    {"today/ejs-nestopia.state", "auto", "0_KMM-QKI"},
-    {"today/ra-fceumm-rzip.state.auto", "fceumm", "0_KMM-QKI"},
-    {"today/quicknes.state", "QuickNES", "0_KMM-QKI"},
-    {"today/ra-mesen-rzip.state.auto", "mesen", "0_KMM-QKI"},
-    {"today/mesen2.mss", "mesen2", "2_KMM-QKI"},
+    {"today/nestopia.state", "auto", "0_KMM-QKI", "ia"},
+    {"today/fceumm.state", "auto", "0_KMM-QKI", "mm"},
+    {"today/quicknes.state", "auto", "0_KMM-QKI", "es"},
+    {"today/mesen.state", "auto", "0_KMM-QKI", "en"},
+    {"today/mesen2.mss", "auto", "2_KMM-QKI", "n2"},
+    {"today/ra-nestopia-raw.state.auto", "auto", "0_KMM-QKI", "aw"},
+    {"today/ra-nestopia-rzip.state.auto", "auto", "0_KMM-QKI", "ip"},
+    {"today/ra-fceumm-raw.state.auto", "auto", "0_KMM-QKI", "aw"},
+    {"today/ra-fceumm-rzip.state.auto", "auto", "0_KMM-QKI", "ip"},
+    {"today/ra-quicknes-raw.state.auto", "auto", "0_KMM-QKI", "aw"},
+    {"today/ra-quicknes-rzip.state.auto", "auto", "0_KMM-QKI", "ip"},
+    {"today/ra-mesen-raw.state.auto", "auto", "0_KMM-QKI", "aw"},
+    {"today/ra-mesen-rzip.state.auto", "auto", "0_KMM-QKI", "ip"},
+    {"today/ejs-fceumm.state", "auto", "0_KMM-QKI", "mm"},
+    {"today/ejs-nestopia.state", "auto", "0_KMM-QKI", "ia"},
+    {"today/ra-fceumm-rzip.state.auto", "fceumm", "0_KMM-QKI", "ip"},
+    {"today/quicknes.state", "QuickNES", "0_KMM-QKI", "es"},
+    {"today/ra-mesen-rzip.state.auto", "mesen", "0_KMM-QKI", "ip"},
+    {"today/mesen2.mss", "mesen2", "2_KMM-QKI", "n2"},
 };
 
 void PrintTo(const StateCase& c, std::ostream* os) {
@@ -72,8 +75,15 @@ TEST_P(CliStateTest, WritesTheExpectedFiles) {
     if (*c.emulator != '\0') args.insert(args.begin() + 1, {"--emulator", c.emulator});
     const test::CliResult r = runCli(dir.path(), args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
     const std::string stem = c.stem;
+    if (*c.numberFrom == '\0') {
+        EXPECT_EQ(r.err, "");
+    } else {
+        EXPECT_EQ(r.err, "quillorn-cli: warning: " + args.back() + ": the game number " +
+                             stem.substr(0, stem.find('_')) + " was made from \"" + c.numberFrom +
+                             "\", the two characters before the file name's ending, a character "
+                             "that is not a digit counting as 0\n");
+    }
     EXPECT_EQ(r.out, stem + "_player.txt\n" + stem + "_team.txt\n");
     EXPECT_EQ(readFile(dir / (stem + "_player.txt")),
               readFile(here / "expected" / (std::string(c.file) + "_player.txt")));

@@ -7,6 +7,7 @@
 
 #include "input/formats/save_state_formats.h"
 #include "pattern_images.h"
+#include "refused_states.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
@@ -14,12 +15,11 @@
 namespace quillorn {
 namespace {
 
-namespace fs = std::filesystem;
 using formats::MemoryImages;
 using formats::StateFormat;
 using test::Bytes;
 
-const fs::path here = QUILLORN_FORMATS_DIR;
+const std::filesystem::path here = QUILLORN_FORMATS_DIR;
 
 using test::ExtractedFiles;
 
@@ -32,43 +32,6 @@ ExtractedFiles extractImages(std::span<const std::uint8_t> bytes, std::string_vi
 }
 
 using test::patternImages;
-
-struct RealState {
-    const char* file;
-    StateFormat format;
-};
-
-const RealState realStates[] = {
-    {"nestopia_game21.nst", StateFormat::Nestopia},
-    {"fceux-zlib_game14.fc1", StateFormat::Fceux},
-    {"fceux-raw_game15.fc2", StateFormat::Fceux},
-};
-
-void PrintTo(const RealState& c, std::ostream* os) {
-    *os << c.file;
-}
-
-class RealStateTest : public ::testing::TestWithParam<RealState> {};
-
-TEST_P(RealStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
-    const RealState& s = GetParam();
-    const fs::path path = here / "states" / s.file;
-    const Result<SaveState> state = openSaveState(path.string(), formatChoice(std::nullopt));
-    ASSERT_TRUE(state.ok()) << state.failure().reason;
-    EXPECT_EQ(state->format, s.format);
-    const ExtractedFiles files = test::extractFiles(*state, path.string());
-    EXPECT_EQ(files.player,
-              test::readFile(here / "expected" / (std::string(s.file) + "_player.txt")));
-    EXPECT_EQ(files.team, test::readFile(here / "expected" / (std::string(s.file) + "_team.txt")));
-
-    const Bytes bytes = test::readFileBytes(path);
-    const ExtractedFiles fromMemory = extractImages(bytes, path.string());
-    EXPECT_EQ(fromMemory.player, files.player);
-    EXPECT_EQ(fromMemory.team, files.team);
-}
-
-INSTANTIATE_TEST_SUITE_P(Emulators, RealStateTest, ::testing::ValuesIn(realStates),
-                         [](const auto& info) { return test::testName(info.param.file); });
 
 TEST(NestopiaState, CompressedBlocksGiveTheSameFilesAsRawOnes) {
     const Bytes raw = test::readFileBytes(here / "states/nestopia_game21.nst");
@@ -328,14 +291,7 @@ class BadFormatTest : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadFormatTest, IsRefusedWithItsReason) {
     const BadCase& c = GetParam();
-    const Bytes file = c.make();
-    const Result<formats::WalkedState> walked = formats::walkSaveState(file, c.format);
-    ASSERT_FALSE(walked.ok());
-    const Failure& failure = walked.failure();
-    EXPECT_NE(failure.reason.find(c.reason), std::string::npos) << failure.reason;
-    const bool noSignature =
-        std::string_view(c.name) == "no_signature" || std::string_view(c.name) == "empty_file";
-    EXPECT_EQ(failure.kind, noSignature ? Failure::Kind::NoSignature : Failure::Kind::Damaged);
+    test::expectRefused(c.make(), c.format, c.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadFormatTest, ::testing::ValuesIn(badCases),

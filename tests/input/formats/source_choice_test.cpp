@@ -47,7 +47,7 @@ void PrintTo(const Button& b, std::ostream* os) {
 }
 
 bool isPartial(const Button& b) {
-    return b.profile.teamNamesOffset == 0;
+    return !readsTeamNames(b.profile.offsets);
 }
 
 // The expected files of a real state as a Partial button writes them: the
@@ -70,7 +70,7 @@ TEST_P(RealStateButtonTest, GivesTheExpectedFilesThroughEachButton) {
     EXPECT_TRUE(source->format.has_value());  // walked, not read at the fixed offsets
     const Game game = readGame(*source, path.string());
     EXPECT_EQ(dataWarnings(*source, game), std::vector<std::string>{});
-    const PlayerFile player = renderPlayerFile(*source, game);
+    GameFiles files = renderFiles(*source, game, PlayerFile::Written);
     std::string expectedPlayer =
         test::readFile(here / "expected" / (std::string(file) + "_player.txt"));
     std::string expectedTeam =
@@ -84,8 +84,8 @@ TEST_P(RealStateButtonTest, GivesTheExpectedFilesThroughEachButton) {
         EXPECT_TRUE(game.names.playerFile.ends_with("_QLN-FOX_player.txt"))
             << game.names.playerFile;
     }
-    EXPECT_EQ(player.bytes, expectedPlayer);
-    EXPECT_EQ(renderTeamFile(*source, game, &player), expectedTeam);
+    EXPECT_EQ(files.player(), expectedPlayer);
+    EXPECT_EQ(files.team(), expectedTeam);
 
     // The same bytes from memory give the same files.
     const ExtractedFiles fromMemory =
@@ -144,7 +144,7 @@ TEST_P(SameBothWaysTest, TheButtonWalksToTheBytesItsOffsetsRead) {
         ASSERT_EQ(file.size(), std::string_view(c.name).ends_with("17252") ? 17252u : 25444u);
     }
     for (const SourceProfile& profile : {c.profile, partialProfile(c.profile)}) {
-        SCOPED_TRACE(profile.teamNamesOffset == 0 ? "partial" : "full");
+        SCOPED_TRACE(readsTeamNames(profile.offsets) ? "full" : "partial");
         const Result<SaveState> walked = openSaveState(file, profileChoice(profile));
         ASSERT_TRUE(walked.ok()) << walked.failure().reason;
         EXPECT_EQ(walked->format, c.format);
@@ -155,7 +155,7 @@ TEST_P(SameBothWaysTest, TheButtonWalksToTheBytesItsOffsetsRead) {
         // The same value, byte for byte, whichever way it was found.
         const auto size = static_cast<std::int64_t>(file.size());
         const Result<SaveState> atOffsets =
-            openSaveState(file, offsetsChoice(dataOffsets(applySizeOverride(profile, size))));
+            openSaveState(file, offsetsChoice(applySizeOverride(profile, size).offsets));
         ASSERT_TRUE(atOffsets.ok());
         EXPECT_EQ(walked->teamNames, atOffsets->teamNames);
         EXPECT_EQ(walked->teams, atOffsets->teams);
@@ -177,7 +177,7 @@ TEST(ButtonChoice, AFileWithoutSignatureIsReadAtTheFixedOffsetsWithAWarning) {
         const Result<SaveState> source = openSaveState(file, profileChoice(button.profile));
         ASSERT_TRUE(source.ok()) << source.failure().reason;
         EXPECT_FALSE(source->format.has_value());
-        EXPECT_EQ(source->offsets, dataOffsets(button.profile));
+        EXPECT_EQ(source->offsets, button.profile.offsets);
         const ExtractedFiles files = test::extractFiles(*source, "week08.st0");
         const ExtractedFiles fixed = atFixedOffsets(file, button.profile);
         EXPECT_EQ(files.player, fixed.player);
@@ -186,7 +186,7 @@ TEST(ButtonChoice, AFileWithoutSignatureIsReadAtTheFixedOffsetsWithAWarning) {
             dataWarnings(*source, readGame(*source, "week08.st0"));
         if (isPartial(button)) {
             EXPECT_EQ(warnings, std::vector<std::string>{});
-        } else if (button.profile.teamNamesOffset + 35 > 20000) {
+        } else if (button.profile.offsets.teamNamesOffset + 35 > 20000) {
             EXPECT_EQ(warnings,
                       std::vector<std::string>{"the file ends before the end of the team names"});
         } else {
@@ -203,7 +203,7 @@ TEST(ButtonChoice, AKnownSignatureThatDoesNotWalkIsReadAtTheFixedOffsetsAndSaysW
         openSaveState(file, profileChoice(partialProfile(nestopiaProfile)));
     ASSERT_TRUE(source.ok()) << source.failure().reason;
     EXPECT_FALSE(source->format.has_value());
-    EXPECT_EQ(source->offsets, dataOffsets(partialProfile(nestopiaProfile)));
+    EXPECT_EQ(source->offsets, partialProfile(nestopiaProfile).offsets);
     const ExtractedFiles files = test::extractFiles(*source, "week08.st0");
     EXPECT_EQ(files.player, atFixedOffsets(file, partialProfile(nestopiaProfile)).player);
     EXPECT_EQ(
@@ -220,14 +220,14 @@ TEST(ButtonChoice, AKnownSignatureThatDoesNotWalkIsReadAtTheFixedOffsetsAndSaysW
 
 TEST(OffsetsChoice, IsNeverWalkedAndHasNoSizeOverride) {
     const Bytes file = test::readFileBytes(here / "states/nestopia_game21.nst");
-    const DataOffsets own = dataOffsets(nestopiaProfile);
+    const DataOffsets own = nestopiaProfile.offsets;
     const Result<SaveState> source = openSaveState(file, offsetsChoice(own));
     ASSERT_TRUE(source.ok());
     EXPECT_FALSE(source->format.has_value());
     EXPECT_EQ(source->offsets, own);
 
     const Bytes noBattery(17252, 0x01);
-    const DataOffsets virtuanes = dataOffsets(virtuanesProfile);
+    const DataOffsets virtuanes = virtuanesProfile.offsets;
     EXPECT_EQ(openSaveState(noBattery, offsetsChoice(virtuanes))->offsets, virtuanes);
     EXPECT_EQ(openSaveState(noBattery, profileChoice(virtuanesProfile))->offsets,
               (DataOffsets{11190, 3610, 1077, 4258}));
@@ -298,7 +298,7 @@ TEST(SaveStateFile, ASignedFileTooLargeForAnySaveStateIsNotReadWhole) {
     ASSERT_TRUE(button.ok()) << button.failure().reason;
     EXPECT_FALSE(button->format.has_value());
     EXPECT_EQ(button->walkFailure, tooLarge);
-    EXPECT_EQ(button->offsets, dataOffsets(nestopiaProfile));
+    EXPECT_EQ(button->offsets, nestopiaProfile.offsets);
     const Result<SaveState> format = openSaveState(path.string(), formatChoice(std::nullopt));
     ASSERT_FALSE(format.ok());
     EXPECT_EQ(format.failure().kind, Failure::Kind::TooLarge);

@@ -11,6 +11,7 @@
 #include "input/formats/save_state_formats.h"
 #include "input/save_state.h"
 #include "peak_memory.h"
+#include "refused_states.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"
 #include "today_builders.h"
@@ -19,7 +20,6 @@ namespace quillorn {
 namespace {
 
 namespace fs = std::filesystem;
-using formats::MemoryImages;
 using formats::StateFormat;
 using test::Bytes;
 
@@ -69,73 +69,12 @@ TEST(TodayExpected, ThePlantedBytesAtNesticlesOffsetsGiveTheExpectedFiles) {
     put("names.bin", 19719 + 0x1C2, 3, 3);
     for (const char* name : {"fceumm.state", "mesen2.mss"}) {
         const ExtractedFiles files =
-            test::extractFiles(image, name, offsetsChoice(dataOffsets(nesticleProfile)));
+            test::extractFiles(image, name, offsetsChoice(nesticleProfile.offsets));
         EXPECT_EQ(files.player, expected(name, "player")) << name;
         EXPECT_EQ(files.team, expected(name, "team")) << name;
     }
     EXPECT_NE(expected("fceumm.state", "team"), expected("mesen2.mss", "team"));  // game 0, game 2
 }
-
-struct TodayState {
-    const char* file;
-    StateFormat format;
-};
-
-const TodayState todayStates[] = {
-    {"nestopia.state", StateFormat::Nestopia},
-    {"fceumm.state", StateFormat::Fceumm},
-    {"quicknes.state", StateFormat::QuickNes},
-    {"mesen.state", StateFormat::Mesen},
-    {"mesen2.mss", StateFormat::Mesen2},
-    {"ra-nestopia-raw.state.auto", StateFormat::Nestopia},
-    {"ra-nestopia-rzip.state.auto", StateFormat::Nestopia},
-    {"ra-fceumm-raw.state.auto", StateFormat::Fceumm},
-    {"ra-fceumm-rzip.state.auto", StateFormat::Fceumm},
-    {"ra-quicknes-raw.state.auto", StateFormat::QuickNes},
-    {"ra-quicknes-rzip.state.auto", StateFormat::QuickNes},
-    {"ra-mesen-raw.state.auto", StateFormat::Mesen},
-    {"ra-mesen-rzip.state.auto", StateFormat::Mesen},
-    // RetroArch for the web (EmulatorJS); its Nestopia core appends 8 bytes.
-    {"ejs-fceumm.state", StateFormat::Fceumm},
-    {"ejs-nestopia.state", StateFormat::Nestopia},
-};
-
-void PrintTo(const TodayState& c, std::ostream* os) {
-    *os << c.file;
-}
-
-class TodayStateTest : public ::testing::TestWithParam<TodayState> {};
-
-TEST_P(TodayStateTest, GivesTheExpectedFilesFromAFileAndFromMemory) {
-    const TodayState& s = GetParam();
-    const fs::path path = today / s.file;
-    const Result<formats::WalkedState> walked =
-        formats::walkSaveState(test::readFileBytes(path), std::nullopt);
-    ASSERT_TRUE(walked.ok()) << walked.failure().reason;
-    EXPECT_EQ(walked->format, s.format);
-    const Result<SaveState> state = openSaveState(path.string(), formatChoice(std::nullopt));
-    ASSERT_TRUE(state.ok()) << state.failure().reason;
-    EXPECT_EQ(state->format, s.format);
-    const ExtractedFiles files = test::extractFiles(*state, s.file);
-    EXPECT_EQ(files.player, expected(s.file, "player"));
-    EXPECT_EQ(files.team, expected(s.file, "team"));
-
-    std::string fromMemory;
-    const ExtractedFiles inMemory =
-        extract(test::readFileBytes(path), s.file, std::nullopt, fromMemory);
-    ASSERT_EQ(fromMemory, "");
-    EXPECT_EQ(inMemory.player, files.player);
-    EXPECT_EQ(inMemory.team, files.team);
-
-    // Named, the format is read the same, inside RetroArch's containers too.
-    std::string named;
-    const ExtractedFiles byName = extract(test::readFileBytes(path), s.file, s.format, named);
-    ASSERT_EQ(named, "");
-    EXPECT_EQ(byName.team, files.team);
-}
-
-INSTANTIATE_TEST_SUITE_P(Emulators, TodayStateTest, ::testing::ValuesIn(todayStates),
-                         [](const auto& info) { return testName(info.param.file); });
 
 // ---- variants: other files the same emulators write, the same game in them
 
@@ -523,22 +462,7 @@ class DamagedTest : public ::testing::TestWithParam<Damaged> {};
 
 TEST_P(DamagedTest, IsRefusedWithItsReason) {
     const Damaged& d = GetParam();
-    const Bytes file = d.make();
-    const Result<formats::WalkedState> walked = formats::walkSaveState(file, std::nullopt);
-    ASSERT_FALSE(walked.ok());
-    const Failure& failure = walked.failure();
-    EXPECT_TRUE(failure.kind == Failure::Kind::Damaged || failure.kind == Failure::Kind::TooLarge);
-    EXPECT_EQ(failure.kind == Failure::Kind::TooLarge,
-              failure.reason.find("more than any save state holds") != std::string::npos);
-    EXPECT_NE(failure.reason.find(d.reason), std::string::npos) << failure.reason;
-    EXPECT_EQ(failure.path, "");
-
-    test::TempDir dir;
-    test::writeFile(dir / "week07.state", std::string(file.begin(), file.end()));
-    const Result<SaveState> onDisk =
-        openSaveState((dir / "week07.state").string(), formatChoice(std::nullopt));
-    ASSERT_FALSE(onDisk.ok());
-    EXPECT_EQ(onDisk.failure().reason, failure.reason);
+    test::expectRefused(d.make(), std::nullopt, d.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedTest, ::testing::ValuesIn(damaged),

@@ -34,12 +34,11 @@
 namespace quillorn {
 namespace {
 
-namespace fs = std::filesystem;
 using formats::MemoryImages;
 using formats::StateFormat;
 using test::Bytes;
 
-const fs::path here = QUILLORN_FORMATS_DIR;
+const std::filesystem::path here = QUILLORN_FORMATS_DIR;
 
 constexpr std::size_t million = 1'000'000;
 
