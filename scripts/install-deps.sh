@@ -7,8 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # core: quillorn-cli and its tests (zlib for the save-state formats it reads;
-# libdeflate, optional, inflates compressed save states faster).
-core=(cmake g++ make libcli11-dev zlib1g-dev libdeflate-dev googletest libgtest-dev libgmock-dev)
+# libdeflate, optional, inflates compressed save states faster; setfacl,
+# setfattr and a FUSE mount with bindfs for the tests of what a replaced file
+# keeps and of file systems that refuse unnamed files).
+core=(cmake g++ make libcli11-dev zlib1g-dev libdeflate-dev googletest libgtest-dev libgmock-dev
+      acl attr bindfs)
 # package: both Linux programs and their Debian package (dpkg-shlibdeps, file)
 # and its check (lintian).
 package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file lintian)
@@ -16,6 +19,7 @@ package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file lintian)
 windows=(cmake make g++-mingw-w64-i686 libz-mingw-w64-dev zip)
 all=("${package[@]}"
      libbenchmark-dev            # micro-benchmarks
+     strace                      # the system calls a batch makes (bench/syscalls.sh)
      xvfb xauth xdotool          # a virtual display and its keyboard for the GUI tests
      g++-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386  # the Windows program, run under Wine
      zip                         # the Windows program's download

@@ -23,6 +23,11 @@ Failure openFailure(const std::string& path, std::string reason) {
     return {Failure::Kind::Open, path, std::move(reason), std::nullopt};
 }
 
+Failure readFailure(const std::string& path, int error) {
+    return {Failure::Kind::Read, path, "cannot be read: " + errnoText(error, "read failed"),
+            std::nullopt};
+}
+
 const char* notRegularReason(bool folder) {
     return folder ? "is a folder, not a save state" : "is not a regular file";
 }
@@ -48,25 +53,32 @@ Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
     if (!file.file_.open(native, std::ios::in | std::ios::binary))
         return openFailure(path, errnoText(errno, "cannot be opened"));
     file.size_ = static_cast<std::int64_t>(size);
+    file.path_ = path;
     return file;
 }
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : file_(std::move(other.file_)), size_(std::exchange(other.size_, 0)) {}
+    : file_(std::move(other.file_)),
+      size_(std::exchange(other.size_, 0)),
+      path_(std::move(other.path_)) {}
 
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     file_ = std::move(other.file_);
     size_ = std::exchange(other.size_, 0);
+    path_ = std::move(other.path_);
     return *this;
 }
 
 ReadOnlyFile::~ReadOnlyFile() = default;
 
-std::size_t ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) {
-    if (file_.pubseekpos(offset, std::ios::in) != std::streampos(offset)) return 0;
+Result<std::size_t> ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) {
+    if (offset >= size_) return std::size_t{0};
+    errno = 0;
+    if (file_.pubseekpos(offset, std::ios::in) != std::streampos(offset))
+        return readFailure(path_, errno != 0 ? errno : EIO);
     const std::streamsize got =
         file_.sgetn(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    return got > 0 ? static_cast<std::size_t>(got) : 0;
+    return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
 }
 
 Result<std::size_t> ReadOnlyFile::readAtChecked(std::int64_t offset, std::span<std::uint8_t> out,
@@ -78,31 +90,31 @@ Result<std::size_t> ReadOnlyFile::readAtChecked(std::int64_t offset, std::span<s
 #else
 
 Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
-    // Looks before opening: a folder, a FIFO or a device is refused without
-    // ever being opened, since opening one could block or have effects of its own.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return openFailure(path, errnoText(errno, "cannot be looked at"));
-    if (!S_ISREG(st.st_mode)) return openFailure(path, notRegularReason(S_ISDIR(st.st_mode)));
     // Non-blocking, so that opening a FIFO without a writer returns at once;
-    // it makes no difference to reading a regular file.
+    // it makes no difference to reading a regular file. One look, at the file
+    // opened: what is not a regular file is refused before any read.
+    struct stat st {};
     ReadOnlyFile file;
     file.fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file.fd_ < 0) return openFailure(path, errnoText(errno, "cannot be opened"));
     if (::fstat(file.fd_, &st) != 0) return openFailure(path, errnoText(errno, "cannot be opened"));
     if (!S_ISREG(st.st_mode)) return openFailure(path, notRegularReason(S_ISDIR(st.st_mode)));
     file.size_ = static_cast<std::int64_t>(st.st_size);
+    file.path_ = path;
     return file;
 }
 
 ReadOnlyFile::ReadOnlyFile(ReadOnlyFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), size_(std::exchange(other.size_, 0)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      size_(std::exchange(other.size_, 0)),
+      path_(std::move(other.path_)) {}
 
 ReadOnlyFile& ReadOnlyFile::operator=(ReadOnlyFile&& other) noexcept {
     if (this != &other) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = std::exchange(other.fd_, -1);
         size_ = std::exchange(other.size_, 0);
+        path_ = std::move(other.path_);
     }
     return *this;
 }
@@ -111,13 +123,14 @@ ReadOnlyFile::~ReadOnlyFile() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::size_t ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) {
+Result<std::size_t> ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uint8_t> out) {
     std::size_t done = 0;
     while (done < out.size()) {
         const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
                                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) return readFailure(path_, errno);
+        if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
     return done;

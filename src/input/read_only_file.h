@@ -17,10 +17,10 @@ namespace quillorn {
 class ReadOnlyFile {
   public:
     // Opens path, as given, if it is a regular file: a folder, a FIFO or a
-    // device is refused without being opened. The file that was opened is
-    // tested again, and the open never waits, so one put in the file's place
-    // after the first look is refused, not waited on. Fails as Open, with the
-    // path and a short cause.
+    // device is refused. The open never waits (a FIFO without a writer is
+    // opened at once and refused) and never makes a terminal the process's
+    // own; the file opened is the one looked at, once. Fails as Open, with
+    // the path and a short cause.
     static Result<ReadOnlyFile> open(const std::string& path);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
@@ -32,9 +32,11 @@ class ReadOnlyFile {
     // The size when opened, in bytes.
     std::int64_t size() const { return size_; }
 
-    // Reads up to out.size() bytes at offset; the number read, fewer at the
-    // end of the file or on a read error.
-    std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> out);
+    // Reads up to out.size() bytes at offset: the number read, fewer only at
+    // the end of the file. A read that fails is a failure, never data: Read,
+    // with the path and the system's words ("cannot be read: Input/output
+    // error").
+    Result<std::size_t> readAt(std::int64_t offset, std::span<std::uint8_t> out);
 
     // The same, but a read error (anything but the end of the file) fails as
     // Read with the path and the system's words ("cannot be read:
@@ -51,6 +53,7 @@ class ReadOnlyFile {
     int fd_ = -1;
 #endif
     std::int64_t size_ = 0;
+    std::string path_;
 };
 
 }  // namespace quillorn

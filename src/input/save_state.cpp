@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <utility>
 
 #include "input/formats/memory_images.h"
@@ -133,23 +134,32 @@ struct MemorySource {
         return memoryRead(bytes)(offset, out);
     }
     std::span<const std::uint8_t> whole() const { return bytes; }
+    const Failure* failed() const { return nullptr; }
 };
 
-// An open file larger than smallFileSize, read where it is asked for.
+// An open file larger than smallFileSize, read where it is asked for. A
+// read that fails ends the reading: nothing more is read, and its failure is
+// the file's (failed()).
 struct FileSource {
     ReadOnlyFile& file;
     std::vector<std::uint8_t> bytes{};  // once it has been read whole
+    std::optional<Failure> failure{};
 
     std::int64_t size() const { return file.size(); }
     std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> out) {
-        return file.readAt(offset, out);
+        if (failure) return 0;
+        Result<std::size_t> got = file.readAt(offset, out);
+        if (got) return *got;
+        failure = got.failure();
+        return 0;
     }
     // Read whole, once; a file that shrinks meanwhile is walked as it was read.
     std::span<const std::uint8_t> whole() {
         bytes.resize(static_cast<std::size_t>(file.size()));
-        bytes.resize(file.readAt(0, bytes));
+        bytes.resize(readAt(0, bytes));
         return bytes;
     }
+    const Failure* failed() const { return failure ? &*failure : nullptr; }
 };
 
 // The one decision of how a save state is read, over its bytes in memory or
@@ -168,6 +178,7 @@ Result<SaveState> readFromSource(Source& source, const SourceChoice& choice,
     if (choice.way != SourceWay::Offsets) {
         std::array<std::uint8_t, formats::signatureLength> head{};
         const std::span<const std::uint8_t> first = std::span(head).first(source.readAt(0, head));
+        if (const Failure* failed = source.failed()) return *failed;
         const bool signature = formats::hasKnownSignature(first);
         const bool format = choice.way == SourceWay::Format;
         if (signature && size > wholeFileLimit) {
@@ -183,12 +194,15 @@ Result<SaveState> readFromSource(Source& source, const SourceChoice& choice,
             // why it is no save state.
             return walkOrFixed(first, choice, path);
         } else if (signature || format) {
-            return walkOrFixed(source.whole(), choice, path);
+            const std::span<const std::uint8_t> whole = source.whole();
+            if (const Failure* failed = source.failed()) return *failed;
+            return walkOrFixed(whole, choice, path);
         }
     }
     // Only the game's bytes, each where the offsets put it: a file of any
     // size costs a few small reads.
     SaveState state = gather(fixedOffsets(choice, size), read);
+    if (const Failure* failed = source.failed()) return *failed;
     state.walkFailure = std::move(walkFailure);
     state.fileSize = size;
     return state;
@@ -232,7 +246,9 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
     if (file.size() <= smallFileSize) {
         // One read costs less than the reads of the regions one by one.
         std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-        bytes.resize(file.readAt(0, bytes));
+        const Result<std::size_t> got = file.readAt(0, bytes);
+        if (!got) return got.failure();
+        bytes.resize(*got);
         MemorySource source{bytes};
         return readFromSource(source, choice, path);
     }

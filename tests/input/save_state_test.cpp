@@ -166,10 +166,14 @@ TEST_F(FileTest, AnOpenFileReadsAtAnyOffsetAndMoves) {
     ReadOnlyFile file = std::move(*opened);
     EXPECT_EQ(file.size(), 3);
     std::array<std::uint8_t, 8> bytes{};
-    EXPECT_EQ(file.readAt(1, bytes), 2u);
+    const Result<std::size_t> inside = file.readAt(1, bytes);
+    ASSERT_TRUE(inside.ok()) << inside.failure().reason;
+    EXPECT_EQ(*inside, 2u);
     EXPECT_EQ(bytes[0], 'Y');
     EXPECT_EQ(bytes[1], 'G');
-    EXPECT_EQ(file.readAt(3, bytes), 0u);
+    const Result<std::size_t> atEnd = file.readAt(3, bytes);
+    ASSERT_TRUE(atEnd.ok()) << atEnd.failure().reason;
+    EXPECT_EQ(*atEnd, 0u);
 }
 
 TEST_F(FileTest, ARelativePathIsOpenedAsTheSystemTakesIt) {

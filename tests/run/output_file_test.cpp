@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-FileIdentity identityOf(const fs::path& path) {
+FileIdentity identityOf(const fs::path& path) {  // links not followed
     struct stat st {};
     EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
@@ -96,21 +96,58 @@ TEST(WriteFile, KeepsTheFilesItIsToldToKeepAndReplacesOthers) {
     test::writeFile(kept, "a save state");
     test::writeFile(other, "last week");
     const FileIdentity keep[] = {identityOf(kept)};
+    Existing existing;
+    existing.keep = [&keep] { return std::span<const FileIdentity>(keep); };
+    OutputFolders folders;
 
-    const Result<Written> refused = writeFile(kept.string(), "rows", keep);
+    const Result<Written> refused = writeFile(kept.string(), "rows", folders, existing);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.failure().reason, keptFileRefusal);
     EXPECT_EQ(test::readFile(kept), "a save state");
 
-    // What was written is told by its identity: the replacement, and a new file.
-    const Result<Written> replaced = writeFile(other.string(), "rows", keep);
+    // What was written is told by its place: its folder and its name there.
+    const FilePlace here{identityOf(dir.path()), ""};
+    const Result<Written> replaced = writeFile(other.string(), "rows", folders, existing);
     ASSERT_TRUE(replaced.ok());
-    EXPECT_EQ(replaced->identity, identityOf(other));
+    EXPECT_EQ(replaced->place, (FilePlace{here.folder, "other.txt"}));
     EXPECT_EQ(test::readFile(other), "rows");
-    const Result<Written> made = writeFile((dir / "new.txt").string(), "rows", keep);
+    const Result<Written> made = writeFile((dir / "new.txt").string(), "rows", folders, existing);
     ASSERT_TRUE(made.ok());
-    EXPECT_EQ(made->identity, identityOf(dir / "new.txt"));
+    EXPECT_EQ(made->place, (FilePlace{here.folder, "new.txt"}));
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"kept.sta", "new.txt", "other.txt"}));
+}
+
+// A file that the caller refuses, or any file at all when nothing may be
+// replaced, is left as it is; a name that nothing has is written all the same.
+TEST(WriteFile, LeavesWhatTheCallerRefusesAndWhatExistsWithoutReplace) {
+    test::TempDir dir;
+    test::writeFile(dir / "old.txt", "last week");
+    ASSERT_EQ(symlink("old.txt", (dir / "link.txt").c_str()), 0);
+    OutputFolders folders;
+    Existing refuseAll;
+    std::vector<FilePlace> asked;
+    refuseAll.mayReplace = [&](const FilePlace& place) -> Status {
+        asked.push_back(place);
+        return Failure{Failure::Kind::Write, "", "refused", {}};
+    };
+    Result<Written> written = writeFile((dir / "link.txt").string(), "rows", folders, refuseAll);
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.failure().reason, "refused");
+    // Asked once, about the file that the link names.
+    EXPECT_EQ(asked, (std::vector<FilePlace>{{identityOf(dir.path()), "old.txt"}}));
+
+    Existing noReplace;
+    noReplace.replace = false;
+    for (const char* name : {"old.txt", "link.txt"}) {
+        written = writeFile((dir / name).string(), "rows", folders, noReplace);
+        ASSERT_FALSE(written.ok()) << name;
+        EXPECT_EQ(written.failure().reason, existsRefusal) << name;
+    }
+    EXPECT_EQ(test::readFile(dir / "old.txt"), "last week");
+    written = writeFile((dir / "new.txt").string(), "rows", folders, noReplace);
+    ASSERT_TRUE(written.ok());
+    EXPECT_EQ(test::readFile(dir / "new.txt"), "rows");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"link.txt", "new.txt", "old.txt"}));
 }
 
 TEST(WriteFile, TellsWhatCannotBeWrittenAsAWriteFailureOfItsPath) {

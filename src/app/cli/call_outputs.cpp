@@ -17,17 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-FileIdentity identityOf(const struct stat& st) {
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-// The identity of the regular file that path names, links followed.
-std::optional<FileIdentity> regularFile(const std::string& path) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return identityOf(st);
-}
-
 // Which file an output is, whether or not it exists: an existing regular
 // file by its identity (name empty); a new one by the identity of the nearest
 // folder that exists, links followed, and the rest of its path from there.
@@ -81,8 +70,8 @@ std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
         if (!places[i] || !places[i]->name.empty()) continue;  // only an existing file
         for (const std::string_view saveState : saveStates) {
             if (regularFile(std::string(saveState)) == places[i]->id) {
-                return outputs[i].option + " names the save state " + std::string(saveState) +
-                       ": a save state is never written";
+                return outputs[i].option + " " + outputs[i].path + ": " +
+                       std::string(keptFileRefusal);
             }
         }
     }
@@ -90,72 +79,76 @@ std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
 }
 
 CallOutputs::CallOutputs(const std::vector<std::string_view>& saveStates, StandardOutput& out,
-                         std::ostream& err, bool listPaths, char separator)
-    : saveStates_(saveStates), out_(out), err_(err), listPaths_(listPaths), separator_(separator) {}
+                         std::ostream& err, bool listPaths, char separator, bool replace)
+    : saveStates_(saveStates),
+      out_(out),
+      err_(err),
+      listPaths_(listPaths),
+      separator_(separator),
+      replace_(replace) {}
 
 bool CallOutputs::mustStop() const {
     return interruptingSignal() != 0;
 }
 
-CallOutputs::Way CallOutputs::look(const std::string& path, std::string_view saveState,
-                                   bool named) {
+CallOutputs::Way CallOutputs::look(const std::string& path, bool named) {
     if (mustStop()) return Way::Refused;
-    if (named && isStandardOutput(path)) return Way::StandardOutput;
-    if (const std::optional<FileIdentity> existing = regularFile(path)) {
-        if (const auto earlier = writtenBy_.find(*existing); earlier != writtenBy_.end()) {
-            err_ << messagePrefix << path << ": not written: ";
-            if (earlier->second.empty() || earlier->second == saveState) {
-                err_ << "it is a file written earlier in this call" << std::endl;
-                return Way::Refused;
-            }
-            err_ << saveState << " and " << earlier->second
-                 << ", earlier in this call, both give this name; to keep both, give them other "
-                    "names (one call each, with --player-file and --team-file) or write them "
-                    "into one pair of files with --combined"
+    if (!named) return Way::File;
+    if (isStandardOutput(path)) return Way::StandardOutput;
+    const fs::path folder = fs::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        fs::create_directories(folder, ec);
+        if (ec) {
+            err_ << messagePrefix << path << ": its folder cannot be made: " << ec.message()
                  << std::endl;
             return Way::Refused;
-        }
-        if (keep_.empty()) {  // the first file to replace: the save states are looked up
-            for (const std::string_view state : saveStates_) {
-                if (const std::optional<FileIdentity> id = regularFile(std::string(state)))
-                    keep_.push_back(*id);
-            }
-            std::sort(keep_.begin(), keep_.end());
-        }
-        if (std::binary_search(keep_.begin(), keep_.end(), *existing)) {
-            const auto state = std::find_if(saveStates_.begin(), saveStates_.end(), [&](auto s) {
-                return regularFile(std::string(s)) == existing;
-            });
-            err_ << messagePrefix << path << ": not written over: it is the save state "
-                 << (state != saveStates_.end() ? *state : path) << " of this call" << std::endl;
-            return Way::Refused;
-        }
-    }
-    if (named) {
-        const fs::path folder = fs::path(path).parent_path();
-        std::error_code ec;
-        if (!folder.empty() && !fs::is_directory(folder, ec)) {
-            fs::create_directories(folder, ec);
-            if (ec) {
-                err_ << messagePrefix << path << ": its folder cannot be made: " << ec.message()
-                     << std::endl;
-                return Way::Refused;
-            }
         }
     }
     return Way::File;
 }
 
+std::span<const FileIdentity> CallOutputs::saveStateIdentities() {
+    if (!keep_) {
+        keep_.emplace();
+        for (const std::string_view state : saveStates_) {
+            if (const std::optional<FileIdentity> id = regularFile(std::string(state)))
+                keep_->push_back(*id);
+        }
+        std::sort(keep_->begin(), keep_->end());
+    }
+    return *keep_;
+}
+
 bool CallOutputs::place(const std::string& path, std::string_view bytes,
                         std::string_view saveState) {
-    const Result<Written> written = writeFile(path, bytes, keep_);
+    Existing existing;
+    existing.replace = replace_;
+    existing.keep = [this] { return saveStateIdentities(); };
+    existing.mayReplace = [&](const FilePlace& place) -> Status {
+        const std::string_view* earlier = writtenBy(place);
+        if (!earlier) return {};
+        if (earlier->empty() || *earlier == saveState)
+            return Failure{Failure::Kind::Write,
+                           path,
+                           "not written: it is a file written earlier in this call",
+                           {}};
+        return Failure{Failure::Kind::Write,
+                       path,
+                       "not written: " + std::string(saveState) + " and " + std::string(*earlier) +
+                           ", earlier in this call, both give this name; to keep both, give "
+                           "them other names (one call each, with --player-file and "
+                           "--team-file) or write them into one pair of files with --combined",
+                       {}};
+    };
+    const Result<Written> written = writeFile(path, bytes, folders_, existing);
     if (!written) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
         if (interruptingSignal() == 0)
             err_ << messagePrefix << path << ": " << written.failure().reason << std::endl;
         return false;
     }
-    if (written->identity) writtenBy_[*written->identity] = saveState;
+    if (written->place) remember(*written->place, saveState);
     if (listPaths_) {
         std::string line = path;
         line += separator_;
@@ -164,6 +157,38 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
         out_.write(line);
     }
     return true;
+}
+
+namespace {
+
+std::size_t placeHash(const FilePlace& place) {
+    const std::size_t h = std::hash<std::string_view>{}(place.name);
+    return h ^ (std::hash<std::uint64_t>{}(place.folder.inode * 31 + place.folder.device) << 1);
+}
+
+}  // namespace
+
+const std::string_view* CallOutputs::writtenBy(const FilePlace& place) const {
+    const auto [from, to] = written_.equal_range(placeHash(place));
+    for (auto it = from; it != to; ++it) {
+        const WrittenFile& file = it->second;
+        if (writtenFolders_[file.folder] == place.folder &&
+            std::string_view(names_).substr(file.nameAt, file.nameSize) == place.name)
+            return &file.saveState;
+    }
+    return nullptr;
+}
+
+void CallOutputs::remember(const FilePlace& place, std::string_view saveState) {
+    if (writtenBy(place)) return;
+    auto folder = std::find(writtenFolders_.begin(), writtenFolders_.end(), place.folder);
+    if (folder == writtenFolders_.end())
+        folder = writtenFolders_.insert(writtenFolders_.end(), place.folder);
+    written_.emplace(placeHash(place),
+                     WrittenFile{static_cast<std::uint32_t>(folder - writtenFolders_.begin()),
+                                 static_cast<std::uint32_t>(names_.size()),
+                                 static_cast<std::uint32_t>(place.name.size()), saveState});
+    names_ += place.name;
 }
 
 int CallOutputs::finish(bool ok) {

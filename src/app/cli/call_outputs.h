@@ -3,7 +3,9 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,8 +40,9 @@ class CallOutputs {
   public:
     // listPaths: false when a file goes to standard output, which then carries
     // that file alone. separator ends each listed path: '\n', or '\0' for --null.
+    // replace: false to leave every file that exists as it is (--no-clobber).
     CallOutputs(const std::vector<std::string_view>& saveStates, StandardOutput& out,
-                std::ostream& err, bool listPaths, char separator);
+                std::ostream& err, bool listPaths, char separator, bool replace = true);
 
     // One file of saveState, its bytes made by render() only once it is to be
     // written. "-" (or standard output's own file) is written to standard
@@ -49,7 +52,7 @@ class CallOutputs {
     // the reason on err, when it was not written.
     template <std::invocable Render>
     bool write(const std::string& path, Render&& render, std::string_view saveState, bool named) {
-        switch (look(path, saveState, named)) {
+        switch (look(path, named)) {
             case Way::Refused:
                 return false;
             case Way::StandardOutput:
@@ -75,27 +78,38 @@ class CallOutputs {
 
   private:
     enum class Way { Refused, StandardOutput, File };
-    // Where path goes, after one look at it; Refused after saying why.
-    Way look(const std::string& path, std::string_view saveState, bool named);
+    // Where path goes; Refused after saying why. A file costs no look here:
+    // the writer looks only at a name that a file has already.
+    Way look(const std::string& path, bool named);
     // Writes bytes to path and lists it.
     bool place(const std::string& path, std::string_view bytes, std::string_view saveState);
-
-    struct IdentityHash {
-        std::size_t operator()(const FileIdentity& id) const {
-            return std::hash<std::uint64_t>{}(id.inode * 31 + id.device);
-        }
-    };
+    // The save states' identities, sorted, looked up when a file about to be
+    // replaced is first met (a batch of new files never needs them).
+    std::span<const FileIdentity> saveStateIdentities();
 
     const std::vector<std::string_view>& saveStates_;
     StandardOutput& out_;
     std::ostream& err_;
     bool listPaths_;
     char separator_;
-    // The files written in this call, each with the save state that gave it.
-    std::unordered_map<FileIdentity, std::string_view, IdentityHash> writtenBy_;
-    // The save states' identities, sorted, looked up when a file about to be
-    // replaced is first met (a batch of new files never needs them).
-    std::vector<FileIdentity> keep_;
+    bool replace_;
+    OutputFolders folders_;
+    // The files written in this call, by place, each with the save state that
+    // gave it; kept small, as a batch may write a million: the names one
+    // after another in names_, each file a hash table entry of where its name
+    // is, which of writtenFolders_ it is in and its save state.
+    struct WrittenFile {
+        std::uint32_t folder;
+        std::uint32_t nameAt;
+        std::uint32_t nameSize;
+        std::string_view saveState;
+    };
+    const std::string_view* writtenBy(const FilePlace& place) const;
+    void remember(const FilePlace& place, std::string_view saveState);
+    std::vector<FileIdentity> writtenFolders_;
+    std::string names_;
+    std::unordered_multimap<std::size_t, WrittenFile> written_;
+    std::optional<std::vector<FileIdentity>> keep_;
 };
 
 }  // namespace quillorn::cli

@@ -204,6 +204,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
     addOutputOptions(*extract, o.outputDir, o.nullSeparated, o.listed,
                      "Folder for the files under their suggested names");
+    extract->add_flag("-n,--no-clobber", o.noClobber,
+                      "Leave every file that exists as it is, and say so (as cp -n)");
     std::string game;
     auto* gameOpt =
         extract

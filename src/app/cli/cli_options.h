@@ -26,6 +26,7 @@ struct ExtractOptions {
     std::optional<std::string> combined;
     std::optional<GameNumber> game;  // --game: the single save state's, not its path's
     bool nullSeparated = false;      // --null: written paths end in NUL bytes, not line ends
+    bool noClobber = false;          // --no-clobber: no file that exists is replaced
     // Views of the command line's own arguments, so that a season of paths is
     // never copied: they live as long as the argv given to parseCommandLine,
     // and those of --files-from as long as listed.

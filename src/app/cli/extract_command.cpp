@@ -63,8 +63,8 @@ PlayerFile playerFileOf(const ExtractOptions& options) {
 }
 
 // Extracts one save state into its own two files; false when anything failed.
-// Each file is rendered only once it is to be written (a file refused, such as
-// one whose suggested path an earlier save state took, never is).
+// Each file is rendered only once it is to be written (none is after the run
+// must stop).
 bool extractOne(std::string_view saveState, Batch& batch) {
     const ExtractOptions& o = batch.options;
     const std::optional<ReadState> read = readOne(saveState, batch);
@@ -133,7 +133,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
     const bool listPaths = std::none_of(
         named.begin(), named.end(), [](const NamedOutput& n) { return isStandardOutput(n.path); });
     CallOutputs outputs(options.saveStates, out, err, listPaths,
-                        options.nullSeparated ? '\0' : '\n');
+                        options.nullSeparated ? '\0' : '\n', !options.noClobber);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     Batch batch{options, workingFolderPrefix(), folderPrefix(dir), outputs, err};
 

@@ -33,10 +33,7 @@ Result runCliRedirected(const fs::path& dir, const std::string& redirect,
     return test::runCli("/bin/sh", dir, shell);
 }
 
-std::string goldenFile(const std::string& name, const std::string& variant,
-                       const std::string& file) {
-    return readFile(golden / name / variant / file);
-}
+using test::goldenFile;
 
 // A file's CR LF lines with column 2, the game number, set to number.
 std::string withGameNumber(const std::string& file, int number) {

@@ -2,7 +2,6 @@
 // on save states that are odd but readable: one row each, with the exit
 // status, the message, the bytes written and the folder as it is afterwards.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -28,9 +27,8 @@ using test::writeFile;
 const fs::path golden = QUILLORN_GOLDEN_DIR;
 const std::string oldFile = "last week's file";
 
-// No run holds more memory than this, whatever the file's size.
-constexpr long memoryLimitKiB = 256 * 1024;
-
+// A case as written here: the files that matter with their bytes, and the
+// names of everything in the folder (folders end in "/"); run as a CliRow.
 struct Row {
     std::string name;
     std::function<void(const fs::path& dir)> setup;
@@ -41,24 +39,34 @@ struct Row {
     std::vector<std::pair<std::string, std::string>> files;  // files and their bytes afterwards
     std::vector<std::string> listing;  // everything in the folder afterwards; folders end in "/"
     rlim_t fileSizeLimit = 0;
-    bool smallDisk = false;  // a 64 KiB file system at full/
+    bool smallDisk = false;         // a 64 KiB file system at full/
+    std::string readErrorSuffix{};  // the reads of files whose paths end so fail with EIO
 };
 
 // A golden file of the full profile.
 std::string goldenFull(const std::string& name, const std::string& file) {
-    return readFile(golden / name / "full" / file);
+    return test::goldenFile(name, "full", file);
 }
 
-// Everything below dir, relative and sorted; folders end in "/".
-std::vector<std::string> listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        std::string name = fs::relative(entry.path(), dir).string();
-        if (entry.is_directory() && !entry.is_symlink()) name += "/";
-        names.push_back(name);
+// The row as the runner takes it: every name of the listing an entry of any
+// type (a folder when it ends in "/"), with its bytes where they are given.
+test::CliRow asCliRow(const Row& row) {
+    test::CliRow cli{row.name, row.setup, row.args, row.status, row.err, row.out};
+    for (const std::string& name : row.listing) {
+        test::Entry entry{name, '?'};
+        if (name.ends_with('/')) {
+            entry.name.pop_back();
+            entry.type = 'd';
+        }
+        for (const auto& [file, bytes] : row.files) {
+            if (file == entry.name) entry.bytes = bytes;
+        }
+        cli.entries.push_back(std::move(entry));
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    cli.run.fileSizeLimit = row.fileSizeLimit;
+    cli.run.readErrorSuffix = row.readErrorSuffix;
+    cli.smallDisk = row.smallDisk;
+    return cli;
 }
 
 // The files of a save state with no bytes at all, written out by hand: every
@@ -177,6 +185,44 @@ std::vector<Row> rows() {
          {{"03_NYG-DAL_player.txt", goldenFull("nesticle", "player.txt")},
           {"03_NYG-DAL_team.txt", goldenFull("nesticle", "team.txt")}},
          {"03_NYG-DAL_player.txt", "03_NYG-DAL_team.txt", "folder.st0/", "week03.sta"}});
+
+    // A save state whose reads fail (a failing disk): a failure with the
+    // system's words, never data, whichever way the file is read.
+    const auto readError = [&](std::string name, std::function<void(const fs::path&)> setup,
+                               std::vector<std::string> args, const std::string& state) {
+        Row row{name,
+                [=](const fs::path& dir) {
+                    oldPlayerFile(dir);
+                    setup(dir);
+                },
+                with(args, {"--player-file", "p.txt", "--team-file", "t.txt", state}),
+                1,
+                "quillorn-cli: " + state + ": cannot be read: Input/output error\n",
+                "",
+                {{"p.txt", oldFile}},
+                {"p.txt", state}};
+        row.readErrorSuffix = state;
+        return row;
+    };
+    table.push_back(readError(
+        "ReadErrorOfASmallFileReadWhole",
+        [](const fs::path& dir) {
+            fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
+        },
+        {"--emulator", "nesticle"}, "week03.sta"));
+    table.push_back(readError(
+        "ReadErrorOfAFileToBeWalked",
+        [](const fs::path& dir) {
+            fs::copy_file(golden / "nestopia/week12.nst", dir / "week12.nst");
+        },
+        {"--emulator", "auto"}, "week12.nst"));
+    table.push_back(readError(
+        "ReadErrorOfALargeFileReadByItsRegions",
+        [](const fs::path& dir) {
+            fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
+            fs::resize_file(dir / "week03.sta", 3 << 20);
+        },
+        {"--emulator", "nesticle"}, "week03.sta"));
 
     // Outputs that cannot be written: no partial or temporary file, old files kept.
     table.push_back(
@@ -321,57 +367,22 @@ std::vector<Row> rows() {
     return table;
 }
 
-// A case by its name in test listings.
-void PrintTo(const Row& c, std::ostream* os) {
-    *os << c.name;
-}
-
-// A 64 KiB file system over a folder, for as long as it lives.
-class SmallDisk {
-  public:
-    explicit SmallDisk(const fs::path& at) : at_(at) {
-        fs::create_directory(at_);
-        mounted_ = mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-  private:
-    fs::path at_;
-    bool mounted_ = false;
-};
-
-class HardeningTest : public ::testing::TestWithParam<Row> {
+class HardeningTest : public ::testing::TestWithParam<test::CliRow> {
   protected:
     test::TempDir dir;
 };
 
 TEST_P(HardeningTest, GivesItsStatusMessageFilesAndFolder) {
-    const Row& row = GetParam();
-    std::optional<SmallDisk> disk;
-    if (row.smallDisk) {
-        disk.emplace(dir / "full");
-        if (!disk->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
-    }
-    row.setup(dir.path());
-    std::vector<std::string> args{"extract"};
-    args.insert(args.end(), row.args.begin(), row.args.end());
-
-    const test::CliResult r = test::runCli(QUILLORN_CLI, dir.path(), args, row.fileSizeLimit);
-    EXPECT_EQ(r.status, row.status) << r.err;
-    EXPECT_EQ(r.err, row.err);
-    EXPECT_EQ(r.out, row.out);
-    for (const auto& [name, bytes] : row.files) EXPECT_EQ(readFile(dir / name), bytes) << name;
-    EXPECT_EQ(listing(dir.path()), row.listing);
-    EXPECT_LT(r.maxRssKiB, memoryLimitKiB);
+    test::runRow(GetParam(), dir.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HardeningTest, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+std::vector<test::CliRow> cliRows() {
+    std::vector<test::CliRow> out;
+    for (const Row& row : rows()) out.push_back(asCliRow(row));
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HardeningTest, ::testing::ValuesIn(cliRows()), test::rowName);
 
 }  // namespace
 }  // namespace quillorn

@@ -57,6 +57,28 @@ bool isAnOutputFile(const std::map<std::string, std::string>& expected, const st
                        [&bytes](const auto& file) { return file.second == bytes; });
 }
 
+// count synthetic Nesticle save states made in dir/states, by their paths
+// from dir with from before each ("../" for a run in a folder of dir), sorted.
+std::vector<std::string> madeStates(const fs::path& dir, int count, const std::string& from = "") {
+    const test::CliResult made = test::runCli(
+        QUILLORN_GEN, dir,
+        {"season", "--emulator", "nesticle", "--count", std::to_string(count), "--dir", "states"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    std::vector<std::string> states;
+    for (const auto& entry : fs::directory_iterator(dir / "states"))
+        states.push_back(from + entry.path().lexically_relative(dir).string());
+    std::sort(states.begin(), states.end());
+    return states;
+}
+
+// extract of states into out.
+std::vector<std::string> extractInto(const std::string& out,
+                                     const std::vector<std::string>& states) {
+    std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", out};
+    args.insert(args.end(), states.begin(), states.end());
+    return args;
+}
+
 // Runs the program in dir and sends it signal after waitMs.
 test::CliResult runAndSignal(const fs::path& dir, const std::vector<std::string>& args, int signal,
                              int waitMs) {
@@ -68,19 +90,8 @@ test::CliResult runAndSignal(const fs::path& dir, const std::vector<std::string>
 
 TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
     test::TempDir dir;
-    const test::CliResult made = test::runCli(QUILLORN_GEN, dir.path(),
-                                              {"season", "--emulator", "nesticle", "--count",
-                                               std::to_string(saveStateCount), "--dir", "states"});
-    ASSERT_EQ(made.status, 0) << made.err;
-    std::vector<std::string> states;
-    for (const auto& entry : fs::directory_iterator(dir / "states"))
-        states.push_back(entry.path().lexically_relative(dir.path()).string());
-    std::sort(states.begin(), states.end());
-    const auto argsInto = [&](const std::string& out) {
-        std::vector<std::string> args{"extract", "--emulator", "nesticle", "--output-dir", out};
-        args.insert(args.end(), states.begin(), states.end());
-        return args;
-    };
+    const std::vector<std::string> states = madeStates(dir.path(), saveStateCount);
+    const auto argsInto = [&](const std::string& out) { return extractInto(out, states); };
 
     // The files as a run that is left alone writes them.
     const test::CliResult whole = test::runCli(QUILLORN_CLI, dir.path(), argsInto("whole"));
@@ -175,6 +186,71 @@ TEST(Interruption, EndsAWaitForAFifosReader) {
     EXPECT_EQ(s.out, "");
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_FALSE(fs::exists(dir / "t.txt"));
+}
+
+// The output folder renamed away and a link put at its path mid-batch, where
+// the file system makes no unnamed files: every file is made, named and
+// cleaned up in the folder the run opened, so no temporary file is stranded
+// in either folder, and the batch ends whole in the folder it opened.
+TEST(Interruption, AFolderSwappedMidBatchStrandsNoTemporaryFile) {
+    test::TempDir dir;
+    const std::vector<std::string> args = extractInto("out", madeStates(dir.path(), 2000));
+    std::mt19937 random(std::random_device{}());
+    for (const char* refuse : {"tmpfile", "tmpfile,noreplace", "tmpfile,noreplace,link"}) {
+        SCOPED_TRACE(refuse);
+        fs::create_directory(dir / "out");
+        fs::create_directory(dir / "elsewhere");
+        test::RunOptions options;
+        options.refuse = refuse;
+        const pid_t pid = test::startCli(QUILLORN_CLI, dir.path(), args, options);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(20, 200)(random)));
+        fs::rename(dir / "out", dir / "moved");
+        fs::create_directory_symlink("elsewhere", dir / "out");
+        const test::CliResult r = test::finishCli(pid, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        // All in the folder the run opened: the one renamed away, or the one
+        // the link leads to where the swap came before the run had opened it.
+        std::map<std::string, std::size_t> files;
+        for (const char* folder : {"moved", "elsewhere"}) {
+            for (const auto& entry : fs::directory_iterator(dir / folder)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_FALSE(name.starts_with(".quillorn-")) << folder << "/" << name;
+                ++files[folder];
+            }
+        }
+        EXPECT_EQ(files.size(), 1u);
+        EXPECT_EQ(files.empty() ? 0 : files.begin()->second, 2u * 2000);
+        for (const char* name : {"out", "moved", "elsewhere"}) fs::remove_all(dir / name);
+    }
+}
+
+// Four runs at once over the same save states into one folder: each replaces
+// what the others wrote, file by file. None refuses a file (another run's
+// replacement is no file of this call, and a file replaced meanwhile is
+// looked at anew), none leaves a temporary file, and every file is whole.
+TEST(Interruption, RunsAtOnceOnTheSameFilesRefuseNone) {
+    test::TempDir dir;
+    const std::vector<std::string> states = madeStates(dir.path(), 2000, "../");
+    const std::vector<std::string> args = extractInto("../out", states);
+    const std::vector<std::string> alone = extractInto("../whole", states);
+    fs::create_directories(dir / "run0");
+    ASSERT_EQ(test::runCli(QUILLORN_CLI, dir / "run0", alone).status, 0);
+    const std::map<std::string, std::string> expected = filesIn(dir / "whole");
+    fs::create_directory(dir / "out");
+    std::vector<pid_t> runs;
+    for (int run = 1; run <= 4; ++run) {
+        fs::create_directories(dir / ("run" + std::to_string(run)));
+        runs.push_back(test::startCli(QUILLORN_CLI, dir / ("run" + std::to_string(run)), args));
+    }
+    for (int run = 1; run <= 4; ++run) {
+        const test::CliResult r = test::finishCli(runs[static_cast<std::size_t>(run - 1)],
+                                                  dir / ("run" + std::to_string(run)));
+        EXPECT_EQ(r.status, 0) << "run " << run << ": " << r.err;
+        EXPECT_EQ(r.err, "") << "run " << run;
+    }
+    EXPECT_EQ(filesIn(dir / "out"), expected);
 }
 
 }  // namespace

@@ -1,17 +1,23 @@
-// quillorn-cli's output files: links, FIFOs, devices, modes, owners, hard
-// links, read-only files and folders, long names, one file under two names and
-// files named like temporary ones. One row each, with the exit status, the
-// messages, what is printed and every file of the folder afterwards: its
-// type, its mode and, where it matters, its owner and bytes, so that no row
-// may leave a temporary file.
+// quillorn-cli's output files: links, FIFOs, devices, modes, owners, ACLs and
+// extended attributes, hard links, read-only files and folders, long names,
+// one file under two names, files named like temporary ones, --no-clobber,
+// and file systems that refuse unnamed files, renames that never replace,
+// hard links or /proc. One row each, with the exit status, the messages,
+// what is printed and every file of the folder afterwards: its type, its mode
+// and, where it matters, its owner, ACL and bytes, so that no row may leave
+// a temporary file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/time.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -31,61 +37,23 @@ using test::writeFile;
 
 const fs::path golden = QUILLORN_GOLDEN_DIR;
 const std::string oldFile = "last week's file";
-constexpr uid_t nobody = 65534;
 
-std::string goldenPlayer() {
-    return readFile(golden / "nesticle/full/player.txt");
-}
-std::string goldenTeam() {
-    return readFile(golden / "nesticle/full/team.txt");
-}
-
-// One entry of the folder afterwards.
-struct Entry {
-    std::string name;
-    char type = 'f';                     // f file, l link, p FIFO, c character device, d folder
-    int mode = -1;                       // the permission bits; -1: not looked at
-    std::optional<std::string> bytes{};  // a file's bytes, a link's target, what a FIFO gave
-    std::optional<uid_t> owner{};
-};
-
-struct Row {
-    std::string name;
-    std::function<void(const fs::path& dir)> setup;
-    std::vector<std::string> args;  // after "extract"
-    int status = 0;
-    std::string err;               // exactly
-    std::string out;               // exactly
-    std::vector<Entry> entries{};  // every entry of the folder afterwards, in order
-    bool unprivileged = false;     // run as nobody, in a folder that nobody owns
-    std::string fifo{};            // a FIFO that the test reads while the program runs
-    std::string stdoutTo{};        // what standard output goes to: a file of the folder, or "&-"
-};
-
-char typeOf(const fs::path& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return '?';
-    if (S_ISLNK(st.st_mode)) return 'l';
-    if (S_ISDIR(st.st_mode)) return 'd';
-    if (S_ISFIFO(st.st_mode)) return 'p';
-    if (S_ISCHR(st.st_mode)) return 'c';
-    return S_ISREG(st.st_mode) ? 'f' : '?';
-}
-
-// Everything below dir but the test's own files, relative and sorted.
-std::vector<std::string> listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        names.push_back(entry.path().lexically_relative(dir).string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::CliRow;
+using test::Entry;
+using test::nobody;
+using Row = CliRow;
 
 void makeFile(const fs::path& path, const std::string& bytes, int mode, uid_t owner = 0) {
     writeFile(path, bytes);
     ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
     ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+}
+
+// Runs a command of the acl package or the attr package on a file of the
+// test; the case is skipped where the file system or the machine has none.
+void fileCommand(const std::string& command) {
+    if (std::system((command + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "cannot run here: " << command;
 }
 
 void copyState(const fs::path& dir) {
@@ -102,8 +70,8 @@ void setAge(const fs::path& path, int seconds) {
 }
 
 std::vector<Row> rows() {
-    const std::string player = goldenPlayer();
-    const std::string team = goldenTeam();
+    const std::string player = test::goldenFile("nesticle", "full", "player.txt");
+    const std::string team = test::goldenFile("nesticle", "full", "team.txt");
     const std::vector<std::string> base = {"--emulator", "nesticle"};
     const auto with = [&](std::vector<std::string> more) {
         std::vector<std::string> a = base;
@@ -405,8 +373,8 @@ std::vector<Row> rows() {
                      },
                      with({"--player-file", "p.txt", "--team-file", "link.sta"}),
                      2,
-                     usage("--team-file names the save state week03.sta: a save state is never "
-                           "written"),
+                     usage("--team-file link.sta: is a save state of this call, and a save "
+                           "state is never written over"),
                      "",
                      {{"link.sta", 'l', -1, "week03.sta"},
                       {"week03.sta", 'f', 0644, readFile(golden / "nesticle/week03.sta")}}});
@@ -418,8 +386,8 @@ std::vector<Row> rows() {
          },
          {"--emulator", "nesticle", "--combined", "season", "week03.sta", "season_team.txt"},
          2,
-         usage("--combined names the save state season_team.txt: a save state is never "
-               "written"),
+         usage("--combined season_team.txt: is a save state of this call, and a save state "
+               "is never written over"),
          "",
          {{"season_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")}, state}});
     // Standard output and FIFOs may be named twice: they carry what is written.
@@ -506,8 +474,8 @@ std::vector<Row> rows() {
                      },
                      {"--emulator", "nesticle", "--no-player", "week03.sta", "03_NYG-DAL_team.txt"},
                      1,
-                     "quillorn-cli: 03_NYG-DAL_team.txt: not written over: it is the save state "
-                     "03_NYG-DAL_team.txt of this call\n"
+                     "quillorn-cli: 03_NYG-DAL_team.txt: is a save state of this call, and a save "
+                     "state is never written over\n"
                      "quillorn-cli: warning: 03_NYG-DAL_team.txt: the game number 0 was made "
                      "from \"am\", the two characters before the file name's ending, a "
                      "character that is not a digit counting as 0\n",
@@ -570,12 +538,242 @@ std::vector<Row> rows() {
     closedOutput.setup = copyState;
     closedOutput.stdoutTo = "&-";
     table.push_back(closedOutput);
-    return table;
-}
 
-// A case by its name in test listings.
-void PrintTo(const Row& c, std::ostream* os) {
-    *os << c.name;
+    // What a replaced file keeps beyond its mode: its ACL and every other
+    // extended attribute, and never wider access than it gave.
+    const auto withAcl = [](const char* acl, int mode) {
+        return [acl, mode](const fs::path& dir) {
+            copyState(dir);
+            makeFile(dir / "p.txt", oldFile, mode);
+            fileCommand("setfacl -m " + std::string(acl) + " '" + (dir / "p.txt").string() + "'");
+        };
+    };
+    table.push_back({"ReplacedFileKeepsTheAclThatLetsOneUserRead",
+                     withAcl("u:nobody:r", 0600),
+                     with({"--player-file", "p.txt", "--no-team"}),
+                     0,
+                     "",
+                     "p.txt\n",
+                     {{"p.txt", 'f', 0640, player, 0,
+                       "user::rw-\nuser:nobody:r--\ngroup::---\nmask::r--\nother::---\n\n"},
+                      state}});
+    table.push_back({"ReplacedFileKeepsTheAclThatLetsOneUserWrite",
+                     withAcl("u:nobody:rw", 0640),
+                     with({"--player-file", "p.txt", "--no-team"}),
+                     0,
+                     "",
+                     "p.txt\n",
+                     {{"p.txt", 'f', 0660, player, 0,
+                       "user::rw-\nuser:nobody:rw-\ngroup::r--\nmask::rw-\nother::---\n\n"},
+                      state}});
+    // A folder's default ACL goes to each new file in it, but not to the
+    // replacement of a file that had none.
+    table.push_back(
+        {"ReplacedFileTakesNoAclFromItsFolder",
+         [](const fs::path& dir) {
+             copyState(dir);
+             fs::create_directory(dir / "shared");
+             makeFile(dir / "shared/p.txt", oldFile, 0600);
+             fileCommand("setfacl -d -m u:nobody:rw '" + (dir / "shared").string() + "'");
+         },
+         with({"--player-file", "shared/p.txt", "--team-file", "shared/t.txt"}),
+         0,
+         "",
+         "shared/p.txt\nshared/t.txt\n",
+         {{"shared", 'd'},
+          {"shared/p.txt", 'f', 0600, player, 0, "user::rw-\ngroup::---\nother::---\n\n"},
+          {"shared/t.txt", 'f', -1, team, 0,
+           "user::rw-\nuser:nobody:rw-\ngroup::r-x\t#effective:r--\nmask::rw-\n"
+           "other::r--\n\n"},
+          state}});
+    const auto withNote = [](const fs::path& dir) {
+        copyState(dir);
+        makeFile(dir / "p.txt", oldFile, 0644);
+        fileCommand("setfattr -n user.note -v 'week 3' '" + (dir / "p.txt").string() + "'");
+    };
+    table.push_back({"ReplacedFileKeepsItsExtendedAttributes",
+                     withNote,
+                     with({"--player-file", "p.txt", "--no-team"}),
+                     0,
+                     "",
+                     "p.txt\n",
+                     {{"p.txt", 'f', 0644, player, 0, std::nullopt, "week 3"}, state}});
+    Row noteRefused{"FileWhoseAttributeCannotBeKeptIsLeftAsItIs",
+                    withNote,
+                    with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                    1,
+                    "quillorn-cli: p.txt: its extended attribute user.note cannot be kept: "
+                    "Operation not supported; it is left as it is\n",
+                    "t.txt\n",
+                    {{"p.txt", 'f', 0644, oldFile, 0, std::nullopt, "week 3"},
+                     state,
+                     {"t.txt", 'f', 0644, team}}};
+    noteRefused.run.refuse = "setxattr";
+    table.push_back(noteRefused);
+
+    // File systems that refuse what the writer would rather use (NFS, SMB
+    // and FUSE refuse unnamed files and renames that never replace; some
+    // take no hard links) and systems without /proc: new files and
+    // replacements are written all the same, and nothing is left behind.
+    const auto oneOldOneNew = [](const fs::path& dir) {
+        copyState(dir);
+        makeFile(dir / "t.txt", oldFile, 0640, nobody);
+    };
+    const std::vector<Entry> newAndReplaced = {
+        {"p.txt", 'f', 0644, player}, state, {"t.txt", 'f', 0640, team, nobody}};
+    for (const auto& [name, refuse] : std::vector<std::pair<std::string, std::string>>{
+             {"WhereUnnamedFilesAndRenamesThatNeverReplaceAreRefused", "tmpfile,noreplace"},
+             {"WhereHardLinksAreRefusedToo", "tmpfile,noreplace,link"},
+             {"WithoutProcAndWithoutALinkByDescriptor", "emptypath,proc"},
+             {"WithoutProcWhereUnnamedFilesAreRefused", "tmpfile,proc,emptypath"}}) {
+        Row refused{"NewAndReplacedFiles" + name,
+                    oneOldOneNew,
+                    with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                    0,
+                    "",
+                    "p.txt\nt.txt\n",
+                    newAndReplaced};
+        refused.run.refuse = refuse;
+        table.push_back(refused);
+    }
+    Row noProcNobody{
+        "NewFilesWithoutProcAsAnotherUser",
+        copyState,
+        with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+        0,
+        "",
+        "p.txt\nt.txt\n",
+        {{"p.txt", 'f', 0644, player, nobody}, state, {"t.txt", 'f', 0644, team, nobody}}};
+    noProcNobody.unprivileged = true;
+    noProcNobody.run.refuse = "proc,emptypath";
+    table.push_back(noProcNobody);
+    // A new file whose name a file took meanwhile, where links are refused:
+    // the target made exclusively finds it there and leaves it.
+    Row takenWithoutLinks{"NoClobberWhereHardLinksAreRefused",
+                          [](const fs::path& dir) {
+                              copyState(dir);
+                              makeFile(dir / "p.txt", oldFile, 0644);
+                          },
+                          with({"-n", "--player-file", "p.txt", "--team-file", "t.txt"}),
+                          1,
+                          "quillorn-cli: p.txt: exists, and is not replaced\n",
+                          "t.txt\n",
+                          {{"p.txt", 'f', 0644, oldFile}, state, {"t.txt", 'f', 0644, team}}};
+    takenWithoutLinks.run.refuse = "tmpfile,noreplace,link";
+    table.push_back(takenWithoutLinks);
+
+    // --no-clobber: whatever exists at a name is left as it is, as cp -n leaves it.
+    table.push_back({"NoClobberLeavesAFileThatExists",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "p.txt", oldFile, 0644);
+                     },
+                     with({"--no-clobber", "--player-file", "p.txt", "--team-file", "t.txt"}),
+                     1,
+                     "quillorn-cli: p.txt: exists, and is not replaced\n",
+                     "t.txt\n",
+                     {{"p.txt", 'f', 0644, oldFile}, state, {"t.txt", 'f', 0644, team}}});
+    table.push_back({"NoClobberLeavesALinkAndWhatItNames",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         fs::create_directory(dir / "real");
+                         makeFile(dir / "real/p.txt", oldFile, 0644);
+                         fs::create_symlink("real/p.txt", dir / "p.txt");
+                         fs::create_symlink("real/none.txt", dir / "t.txt");
+                     },
+                     with({"-n", "--player-file", "p.txt", "--team-file", "t.txt"}),
+                     1,
+                     "quillorn-cli: p.txt: exists, and is not replaced\n"
+                     "quillorn-cli: t.txt: exists, and is not replaced\n",
+                     "",
+                     {{"p.txt", 'l', -1, "real/p.txt"},
+                      {"real", 'd'},
+                      {"real/p.txt", 'f', 0644, oldFile},
+                      {"t.txt", 'l', -1, "real/none.txt"},
+                      state}});
+    table.push_back({"NoClobberLeavesAFifo",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0644), 0);
+                         ASSERT_EQ(chmod((dir / "pipe").c_str(), 0644), 0);
+                     },
+                     with({"-n", "--player-file", "pipe", "--no-team"}),
+                     1,
+                     "quillorn-cli: pipe: exists, and is not replaced\n",
+                     "",
+                     {{"pipe", 'p', 0644}, state}});
+    table.push_back({"NoClobberInABatchWritesWhatIsNew",
+                     [](const fs::path& dir) {
+                         copyState(dir);
+                         fs::copy_file(dir / "week03.sta", dir / "week04.sta");
+                         makeFile(dir / "03_NYG-DAL_player.txt", oldFile, 0644);
+                     },
+                     {"--emulator", "nesticle", "-n", "--no-team", "week03.sta", "week04.sta"},
+                     1,
+                     "quillorn-cli: 03_NYG-DAL_player.txt: exists, and is not replaced\n",
+                     "04_NYG-DAL_player.txt\n",
+                     {{"03_NYG-DAL_player.txt", 'f', 0644, oldFile},
+                      {"04_NYG-DAL_player.txt", 'f', 0644},
+                      state,
+                      {"week04.sta", 'f'}}});
+    // A real FUSE file system, and a system without /proc.
+    Row onFuse{"NewAndReplacedFilesOnAFuseMount",
+               [](const fs::path& dir) {
+                   copyState(dir);
+                   makeFile(dir / "real/t.txt", oldFile, 0640);
+               },
+               with({"--player-file", "fuse/p.txt", "--team-file", "fuse/t.txt"}),
+               0,
+               "",
+               "fuse/p.txt\nfuse/t.txt\n",
+               {{"fuse", 'd'},
+                {"fuse/p.txt", 'f', 0644, player},
+                {"fuse/t.txt", 'f', 0640, team},
+                {"real", 'd'},
+                {"real/p.txt", 'f', 0644, player},
+                {"real/t.txt", 'f', 0640, team},
+                state}};
+    onFuse.onFuse = true;
+    table.push_back(onFuse);
+    Row batchOnFuse{
+        "BatchOnAFuseMount",
+        [](const fs::path& dir) {
+            copyState(dir);
+            fs::copy_file(dir / "week03.sta", dir / "week04.sta");
+        },
+        {"--emulator", "nesticle", "--no-team", "--output-dir", "fuse", "week03.sta", "week04.sta"},
+        0,
+        "",
+        "fuse/03_NYG-DAL_player.txt\nfuse/04_NYG-DAL_player.txt\n",
+        {{"fuse", 'd'},
+         {"fuse/03_NYG-DAL_player.txt", 'f', 0644},
+         {"fuse/04_NYG-DAL_player.txt", 'f', 0644},
+         {"real", 'd'},
+         {"real/03_NYG-DAL_player.txt", 'f', 0644},
+         {"real/04_NYG-DAL_player.txt", 'f', 0644},
+         state,
+         {"week04.sta", 'f'}}};
+    batchOnFuse.onFuse = true;
+    table.push_back(batchOnFuse);
+    for (const bool unprivileged : {false, true}) {
+        Row noProc{unprivileged ? "NewAndReplacedFilesWithoutProcAsAnotherUser"
+                                : "NewAndReplacedFilesWithoutProc",
+                   [](const fs::path& dir) {
+                       copyState(dir);
+                       makeFile(dir / "t.txt", oldFile, 0640, nobody);
+                   },
+                   with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                   0,
+                   "",
+                   "p.txt\nt.txt\n",
+                   {{"p.txt", 'f', 0644, player, unprivileged ? nobody : 0},
+                    state,
+                    {"t.txt", 'f', 0640, team, nobody}}};
+        noProc.withoutProc = true;
+        noProc.unprivileged = unprivileged;
+        table.push_back(noProc);
+    }
+    return table;
 }
 
 class OutputsTest : public ::testing::TestWithParam<Row> {
@@ -584,69 +782,38 @@ class OutputsTest : public ::testing::TestWithParam<Row> {
 };
 
 TEST_P(OutputsTest, GivesItsStatusMessagesAndFiles) {
-    const Row& row = GetParam();
-    row.setup(dir.path());
-    if (::testing::Test::IsSkipped()) return;
-    std::vector<std::string> args{"extract"};
-    args.insert(args.end(), row.args.begin(), row.args.end());
-    std::string cli = QUILLORN_CLI;
-    if (!row.stdoutTo.empty()) {
-        args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" >" + row.stdoutTo, cli});
-        cli = "/bin/sh";
-    }
-    if (row.unprivileged) {
-        if (getuid() != 0) GTEST_SKIP() << "needs root, to become another user";
-        ASSERT_EQ(chown(dir.path().c_str(), nobody, nobody), 0);
-        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", cli});
-        cli = "/usr/bin/setpriv";
-        if (!fs::exists(cli)) GTEST_SKIP() << "setpriv is not installed";
-    }
-    // A reader waiting on the FIFO before the program opens it; what the
-    // program writes fits the pipe, so it never waits for the test.
-    int fifo = -1;
-    if (!row.fifo.empty()) {
-        fifo = open((dir / row.fifo).c_str(), O_RDONLY | O_NONBLOCK);
-        ASSERT_GE(fifo, 0);
-    }
-
-    const test::CliResult r = test::runCli(cli.c_str(), dir.path(), args);
-
-    std::string fromFifo;
-    if (fifo >= 0) {
-        char buffer[4096];
-        for (ssize_t n; (n = read(fifo, buffer, sizeof buffer)) > 0;) fromFifo.append(buffer, n);
-        close(fifo);
-    }
-    EXPECT_EQ(r.status, row.status) << r.err;
-    EXPECT_EQ(r.err, row.err);
-    EXPECT_EQ(r.out, row.out);
-    const std::vector<std::string> after = listing(dir.path());
-    std::vector<std::string> expectedNames;
-    for (const Entry& e : row.entries) expectedNames.push_back(e.name);
-    std::sort(expectedNames.begin(), expectedNames.end());
-    EXPECT_EQ(after, expectedNames);
-    for (const Entry& e : row.entries) {
-        const fs::path path = dir / e.name;
-        struct stat st {};
-        ASSERT_EQ(lstat(path.c_str(), &st), 0) << e.name;
-        EXPECT_EQ(typeOf(path), e.type) << e.name;
-        if (e.mode >= 0) {
-            EXPECT_EQ(st.st_mode & 07777, static_cast<mode_t>(e.mode)) << e.name;
-        }
-        if (e.owner) {
-            EXPECT_EQ(st.st_uid, *e.owner) << e.name;
-            EXPECT_EQ(st.st_gid, *e.owner) << e.name;
-        }
-        if (!e.bytes) continue;
-        const std::string bytes = e.type == 'l'   ? fs::read_symlink(path).string()
-                                  : e.type == 'p' ? fromFifo
-                                                  : readFile(path);
-        EXPECT_EQ(bytes, *e.bytes) << e.name;
-    }
+    test::runRow(GetParam(), dir.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OutputsTest, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, OutputsTest, ::testing::ValuesIn(rows()), test::rowName);
+
+// What a folder's file system refused is tried once in a call, not once per
+// file: ten save states into one folder, and one save state's two files in
+// two folders.
+TEST(OutputFolders, TryWhatAFileSystemRefusedOncePerFolder) {
+    test::TempDir dir;
+    std::vector<std::string> batch = {"extract", "--emulator", "nesticle", "--output-dir", "one"};
+    for (int game = 10; game < 20; ++game) {
+        batch.push_back("week" + std::to_string(game) + ".sta");
+        fs::copy_file(golden / "nesticle/week03.sta", dir / batch.back());
+    }
+    const std::vector<std::string> twoFolders = {"extract",       "--emulator", "nesticle",
+                                                 "--player-file", "a/p.txt",    "--team-file",
+                                                 "b/t.txt",       "week10.sta"};
+    const auto refusals = [&](const std::vector<std::string>& args) {
+        test::RunOptions options;
+        options.refuse = "tmpfile,noreplace";
+        options.refusals = (dir / "refusals.txt").string();
+        fs::remove(options.refusals);
+        const test::CliResult r = test::runCli(QUILLORN_CLI, dir.path(), args, options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return readFile(options.refusals);
+    };
+    EXPECT_EQ(refusals(batch), "tmpfile\nnoreplace\n");
+    EXPECT_EQ(test::listing(dir / "one").size(), 20u);
+    EXPECT_EQ(refusals(twoFolders), "tmpfile\nnoreplace\ntmpfile\nnoreplace\n");
+    EXPECT_EQ(test::listing(dir / "a"), (std::vector<std::string>{"p.txt"}));
+}
 
 // What the program prints on its own, when standard output cannot take it:
 // the failure is told and the status is 1, not 0.
