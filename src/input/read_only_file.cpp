@@ -81,12 +81,6 @@ Result<std::size_t> ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uin
     return got > 0 ? static_cast<std::size_t>(got) : std::size_t{0};
 }
 
-Result<std::size_t> ReadOnlyFile::readAtChecked(std::int64_t offset, std::span<std::uint8_t> out,
-                                                const std::string& path) {
-    (void)path;  // the stream tells no read error from the end of the file
-    return readAt(offset, out);
-}
-
 #else
 
 Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path) {
@@ -130,22 +124,6 @@ Result<std::size_t> ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uin
                                     static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return readFailure(path_, errno);
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return done;
-}
-
-Result<std::size_t> ReadOnlyFile::readAtChecked(std::int64_t offset, std::span<std::uint8_t> out,
-                                                const std::string& path) {
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
-                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0)
-            return Failure{Failure::Kind::Read, path,
-                           "cannot be read: " + errnoText(errno, "unknown error"), std::nullopt};
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }

@@ -38,12 +38,6 @@ class ReadOnlyFile {
     // error").
     Result<std::size_t> readAt(std::int64_t offset, std::span<std::uint8_t> out);
 
-    // The same, but a read error (anything but the end of the file) fails as
-    // Read with the path and the system's words ("cannot be read:
-    // Input/output error"): a read error is never taken for the file's end.
-    Result<std::size_t> readAtChecked(std::int64_t offset, std::span<std::uint8_t> out,
-                                      const std::string& path);
-
   private:
     ReadOnlyFile() = default;
 

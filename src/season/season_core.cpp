@@ -380,8 +380,7 @@ void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& 
             skipping = true;
         }
         held = skipping ? std::string() : std::string(rest);
-        const Result<std::size_t> got =
-            file.readAtChecked(offset, block, std::string(book.inputs[input].name));
+        const Result<std::size_t> got = file.readAt(offset, block);
         if (!got) {
             book.tell({.problem = Problem::Unreadable, .input = input, .failure = got.failure()});
             return;
@@ -439,7 +438,7 @@ void countPath(Book& book, std::uint32_t input) {
     std::vector<std::uint8_t>& buffer = book.buffer;
     const bool small = file.size() <= static_cast<std::int64_t>(firstRead);
     buffer.resize(small ? static_cast<std::size_t>(file.size()) : blockSize);
-    const Result<std::size_t> got = file.readAtChecked(0, buffer, path);
+    const Result<std::size_t> got = file.readAt(0, buffer);
     if (!got) {
         tellUnreadable(book, input, got.failure());
         return;
@@ -458,8 +457,8 @@ void countPath(Book& book, std::uint32_t input) {
     // A large save state: read whole (it is one up to wholeFileLimit), once.
     if (file.size() <= wholeFileLimit) {
         buffer.resize(static_cast<std::size_t>(file.size()));
-        const Result<std::size_t> rest = file.readAtChecked(static_cast<std::int64_t>(*got),
-                                                            std::span(buffer).subspan(*got), path);
+        const Result<std::size_t> rest =
+            file.readAt(static_cast<std::int64_t>(*got), std::span(buffer).subspan(*got));
         if (!rest) {
             tellUnreadable(book, input, rest.failure());
             return;

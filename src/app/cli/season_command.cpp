@@ -121,8 +121,8 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
             return std::nullopt;
         }
         text.resize(static_cast<std::size_t>(file->size()));
-        const Result<std::size_t> got = file->readAtChecked(
-            0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()), path);
+        const Result<std::size_t> got =
+            file->readAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
         if (!got) {
             err << messagePrefix << path << ": " << got.failure().reason << std::endl;
             return std::nullopt;

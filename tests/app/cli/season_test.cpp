@@ -373,20 +373,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SeasonCommandTest, AReadErrorIsAFailureNeverData) {
     TempDir dir;
     makeGoodGames(dir.path());
-    fs::copy_file(dir / "game02.st0", dir / "eio_game03.st0");
-    fs::copy_file(dir / "expected02" / "team.txt", dir / "eio_team.txt");
-    setenv("LD_PRELOAD", QUILLORN_EIO_PRELOAD, 1);
+    fs::copy_file(dir / "game02.st0", dir / "game03.st0-eio");
+    fs::copy_file(dir / "expected02" / "team.txt", dir / "team-eio");
+    setenv("LD_PRELOAD", QUILLORN_REFUSING_CALLS, 1);
+    setenv("QUILLORN_EIO_SUFFIX", "-eio", 1);
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
-    const CliResult r = runCli(
-        QUILLORN_CLI, dir.path(),
-        {"season", "--emulator", "nestopia", "game01.st0", "eio_game03.st0", "eio_team.txt"});
+    const CliResult r =
+        runCli(QUILLORN_CLI, dir.path(),
+               {"season", "--emulator", "nestopia", "game01.st0", "game03.st0-eio", "team-eio"});
     unsetenv("LD_PRELOAD");
+    unsetenv("QUILLORN_EIO_SUFFIX");
     unsetenv("ASAN_OPTIONS");
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("quillorn-cli: eio_game03.st0: cannot be read: Input/output error\n"),
+    EXPECT_NE(r.err.find("quillorn-cli: game03.st0-eio: cannot be read: Input/output error\n"),
               std::string::npos)
         << r.err;
-    EXPECT_NE(r.err.find("quillorn-cli: eio_team.txt: cannot be read: Input/output error\n"),
+    EXPECT_NE(r.err.find("quillorn-cli: team-eio: cannot be read: Input/output error\n"),
               std::string::npos)
         << r.err;
     const std::string standings = readFile(dir / "standings.csv");
