@@ -33,6 +33,7 @@ all=("${package[@]}"
      python3                     # the icon generator's check and the test summary
      chromium chromium-driver python3-selenium  # pages rendered and measured in a headless browser
      "${web[@]}"                 # the page (scripts/build-web.sh)
+     openbox imagemagick x11-utils  # the dialog's screenshot (docs/images/make-dialog-screenshot.sh)
      )
 
 case "${1:-all}" in

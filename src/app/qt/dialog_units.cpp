@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QString>
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace quillorn::qt {
@@ -37,12 +39,12 @@ QRect dialogUnitsToPixels(const QRect& dialogUnits, DialogBaseUnits units) {
 }
 
 DialogPlacement placeButtons(DialogBaseUnits units,
-                             const std::array<int, dialogButtons.size()>& neededWidths) {
-    constexpr std::size_t count = dialogButtons.size();
+                             const std::array<int, qtDialogButtons.size()>& neededWidths) {
+    constexpr std::size_t count = qtDialogButtons.size();
     std::array<QRect, count> rects;
     for (std::size_t i = 0; i < count; ++i)
-        rects[i] = dialogUnitsToPixels(buttonRect(dialogButtons[i]), units);
-    const QRect dialog = dialogUnitsToPixels(QRect(0, 0, dialogWidth, dialogHeight), units);
+        rects[i] = dialogUnitsToPixels(buttonRect(qtDialogButtons[i]), units);
+    const QRect dialog = dialogUnitsToPixels(QRect(0, 0, dialogWidth, qtDialogHeight), units);
 
     // The rows, top to bottom, each with its buttons from left to right.
     std::vector<std::vector<std::size_t>> rows;
@@ -67,6 +69,9 @@ DialogPlacement placeButtons(DialogBaseUnits units,
     std::vector<int> left(columns, dialog.width());
     std::vector<int> width(columns, 0);
     std::vector<int> gap(columns, dialog.width());  // to the column before
+    // Each column's edges in dialog units, for the buttons that span columns.
+    std::vector<int> templateLeft(columns, dialogWidth);
+    std::vector<int> templateRightOf(columns, 0);
     int templateRight = 0;
     for (const auto& row : rows) {
         if (row.size() != columns) continue;
@@ -75,15 +80,44 @@ DialogPlacement placeButtons(DialogBaseUnits units,
             left[c] = std::min(left[c], r.x());
             width[c] = std::max({width[c], r.width(), neededWidths[row[c]]});
             if (c > 0) gap[c] = std::min(gap[c], r.x() - (rects[row[c - 1]].right() + 1));
+            const ButtonLayout& b = qtDialogButtons[row[c]];
+            templateLeft[c] = std::min(templateLeft[c], b.x);
+            templateRightOf[c] = std::max(templateRightOf[c], b.x + b.width);
             templateRight = std::max(templateRight, r.right() + 1);
         }
     }
     for (std::size_t c = 1; c < columns; ++c)
         left[c] = std::max(left[c], left[c - 1] + width[c - 1] + std::max(gap[c], 0));
     const int rightMargin = dialog.width() - templateRight;
-    const int dialogPixels =
-        columns == 0 ? dialog.width()
-                     : std::max(dialog.width(), left.back() + width.back() + rightMargin);
+
+    // The columns a button of a short row spans, first and last; nothing for
+    // a button that does not begin and end with columns.
+    using Span = std::pair<std::size_t, std::size_t>;
+    const auto spanned = [&](std::size_t i) -> std::optional<Span> {
+        const ButtonLayout& b = qtDialogButtons[i];
+        const auto first = std::find(templateLeft.begin(), templateLeft.end(), b.x);
+        const auto last = std::find(templateRightOf.begin(), templateRightOf.end(), b.x + b.width);
+        if (first == templateLeft.end() || last == templateRightOf.end()) return std::nullopt;
+        const Span span(static_cast<std::size_t>(first - templateLeft.begin()),
+                        static_cast<std::size_t>(last - templateRightOf.begin()));
+        if (span.second <= span.first) return std::nullopt;
+        return span;
+    };
+    const auto spanWidth = [&](std::pair<std::size_t, std::size_t> span, std::size_t i) {
+        return std::max(left[span.second] + width[span.second] - left[span.first], neededWidths[i]);
+    };
+
+    int dialogPixels = columns == 0
+                           ? dialog.width()
+                           : std::max(dialog.width(), left.back() + width.back() + rightMargin);
+    for (const auto& row : rows) {
+        if (row.size() == columns) continue;
+        for (const std::size_t i : row) {
+            if (const auto span = spanned(i))
+                dialogPixels =
+                    std::max(dialogPixels, left[span->first] + spanWidth(*span, i) + rightMargin);
+        }
+    }
 
     DialogPlacement placement{QSize(dialogPixels, dialog.height()), {}};
     for (const auto& row : rows) {
@@ -93,6 +127,14 @@ DialogPlacement placeButtons(DialogBaseUnits units,
                 placement.buttons[row[c]] = QRect(left[c], r.y(), width[c], r.height());
             }
             continue;
+        }
+        if (row.size() == 1) {
+            const std::size_t i = row.front();
+            if (const auto span = spanned(i)) {
+                placement.buttons[i] =
+                    QRect(left[span->first], rects[i].y(), spanWidth(*span, i), rects[i].height());
+                continue;
+            }
         }
         // A short row: its buttons side by side, as a whole in the middle.
         int total = 0;

@@ -49,7 +49,8 @@ int answerOnTheTerminal(int argc, char** argv) {
         std::fputs(
             "Usage: quillorn\n"
             "Shows the Quillorn dialog: a button for each emulator asks for a save state,\n"
-            "then for the player file and the team file to write from it.\n"
+            "then for the player file and the team file to write from it; \"Season book\"\n"
+            "asks for save states and files, then for the folder to write the book to.\n"
             "For the command line, see quillorn-cli --help.\n",
             stdout);
         return 0;

@@ -1,6 +1,7 @@
 #include "app/qt/main_dialog.h"
 
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPushButton>
@@ -17,7 +18,7 @@ namespace quillorn::qt {
 namespace {
 
 QString fromView(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // What a button needs for its caption: the text, the style's margins and
@@ -37,14 +38,18 @@ DialogActions defaultActions() {
     return {[](FileChooser& chooser, WindowHandle owner, SourceProfile profile) {
                 return runExtraction(chooser, owner, profile);
             },
-            showNotice};
+            showNotice, runSeasonBook,
+            [](QWidget* owner, const BookRun& run) {
+                showBookNotice(owner, run,
+                               [](const QUrl& url) { return QDesktopServices::openUrl(url); });
+            }};
 }
 
 QString commandObjectName(std::uint16_t id) {
     return QStringLiteral("command%1").arg(id);
 }
 
-MainDialog::MainDialog(FileChooser& chooser, DialogActions actions, QWidget* parent)
+MainDialog::MainDialog(BookChooser& chooser, DialogActions actions, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       chooser_(chooser),
@@ -53,11 +58,11 @@ MainDialog::MainDialog(FileChooser& chooser, DialogActions actions, QWidget* par
     setFont(dialogFont());
     const DialogBaseUnits units = dialogBaseUnits(font());
 
-    std::array<QPushButton*, dialogButtons.size()> buttons{};
-    std::array<int, dialogButtons.size()> neededWidths{};
+    std::array<QPushButton*, qtDialogButtons.size()> buttons{};
+    std::array<int, qtDialogButtons.size()> neededWidths{};
     QWidget* previous = nullptr;
-    for (std::size_t i = 0; i < dialogButtons.size(); ++i) {
-        const ButtonLayout& layout = dialogButtons[i];
+    for (std::size_t i = 0; i < qtDialogButtons.size(); ++i) {
+        const ButtonLayout& layout = qtDialogButtons[i];
         auto* button = new QPushButton(fromView(layout.caption), this);
         button->setObjectName(commandObjectName(layout.id));
         button->setProperty(commandIdProperty, layout.id);
@@ -77,6 +82,13 @@ MainDialog::MainDialog(FileChooser& chooser, DialogActions actions, QWidget* par
 }
 
 void MainDialog::handleCommand(std::uint16_t id) {
+    if (id == seasonBookCommandId) {
+        if (!actions_.book) return;
+        // As a run: the book is made and written when the call returns.
+        const BookRun run = actions_.book(chooser_, ownerHandle());
+        if (!run.cancelled && actions_.tellBook) actions_.tellBook(this, run);
+        return;
+    }
     const Command command = lookupCommand(id);
     switch (command.action) {
         case CommandAction::Run: {
@@ -136,7 +148,7 @@ void MainDialog::keyPressEvent(QKeyEvent* event) {
 
 void MainDialog::closeEvent(QCloseEvent* event) {
     // The close box ends the dialog as "E&xit" does.
-    done(lookupCommand(dialogButtons.back().id).dialogResult);
+    done(lookupCommand(qtDialogButtons.back().id).dialogResult);
     event->accept();
 }
 

@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QPushButton>
 #include <initializer_list>
+
+#include "app/command_table.h"
 
 namespace quillorn::qt {
 namespace {
@@ -71,6 +73,84 @@ std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& folde
     return dialog;
 }
 
+QString bookFolder(const DialogFolders& folders) {
+    if (!folders.book.isEmpty() && QFileInfo(folders.book).isDir()) return folders.book;
+    return saveFolder(folders);
+}
+
+std::unique_ptr<QFileDialog> makeInputsDialog(QWidget* owner, const QString& folder) {
+    auto dialog = std::make_unique<QFileDialog>(owner, QStringLiteral("Season Book: Open Files"));
+    openIn(*dialog, folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    setFilters(*dialog, {seasonInputsFilter, allSaveStatesFilter, textFilesFilter, allFilesFilter});
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* owner, const QString& folder) {
+    auto dialog =
+        std::make_unique<QFileDialog>(owner, QStringLiteral("Season Book: Choose a Folder"));
+    openIn(*dialog, folder);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    return dialog;
+}
+
+QStringList existingFiles(const std::vector<std::string>& paths) {
+    QStringList existing;
+    for (const std::string& path : paths) {
+        const QFileInfo info(fromRunPath(path));
+        if (info.exists() || info.isSymLink()) existing << info.filePath();
+    }
+    return existing;
+}
+
+std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& existing) {
+    QStringList shown;
+    for (const QString& path : existing) shown << QDir::toNativeSeparators(path);
+    const QString list = shown.join(QLatin1Char('\n'));
+    const QString text = existing.size() == 1
+                             ? QStringLiteral(
+                                   "A file of the season book is there already:\n%1\n"
+                                   "Do you want to replace it?")
+                                   .arg(list)
+                             : QStringLiteral(
+                                   "%1 files of the season book are there already:\n%2\n"
+                                   "Do you want to replace them?")
+                                   .arg(QString::number(existing.size()), list);
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question,
+        QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
+        text, QMessageBox::Yes | QMessageBox::No, owner);
+    box->setDefaultButton(QMessageBox::No);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count) {
+    const QString text = count == 1 ? QStringLiteral(
+                                          "One of the files begins with no save-state signature.\n"
+                                          "Which emulator's save state is it?")
+                                    : QStringLiteral(
+                                          "%1 of the files begin with no save-state signature.\n"
+                                          "Which emulator's save states are they?")
+                                          .arg(count);
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Question,
+        QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
+        text, QMessageBox::Cancel, owner);
+    box->setInformativeText(
+        QStringLiteral("Each file that has a signature is read by its format, as the emulator's "
+                       "button reads it."));
+    const QString captions[] = {QStringLiteral("&Nesticle"), QStringLiteral("Nes&topia"),
+                                QStringLiteral("&VirtuaNES")};
+    for (std::size_t i = 0; i < bookEmulators.size(); ++i) {
+        QPushButton* button = box->addButton(captions[i], QMessageBox::AcceptRole);
+        button->setProperty(emulatorIndexProperty, static_cast<int>(i));
+    }
+    return box;
+}
+
 bool folderExists(const QString& path) {
     return QFileInfo(path).absoluteDir().exists();
 }
@@ -111,6 +191,43 @@ std::optional<std::string> QtFileChooser::chooseOutput(WindowHandle owner,
                 .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     }
     return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> QtFileChooser::chooseInputs(WindowHandle owner) {
+    const std::unique_ptr<QFileDialog> dialog =
+        makeInputsDialog(ownerWidget(owner), openFolder(folders_));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    const QStringList paths = dialog->selectedFiles();
+    folders_.opened = folderOf(paths.constFirst());
+    std::vector<std::string> chosen;
+    for (const QString& path : paths) chosen.push_back(toRunPath(path));
+    return chosen;
+}
+
+std::optional<SourceProfile> QtFileChooser::chooseEmulator(WindowHandle owner, std::size_t count) {
+    const std::unique_ptr<QMessageBox> box = makeEmulatorBox(ownerWidget(owner), count);
+    box->exec();
+    const QAbstractButton* clicked = box->clickedButton();
+    const QVariant index = clicked ? clicked->property(emulatorIndexProperty) : QVariant();
+    if (!index.isValid()) return std::nullopt;
+    return bookEmulators.at(static_cast<std::size_t>(index.toInt()));
+}
+
+std::optional<std::string> QtFileChooser::chooseFolder(WindowHandle owner) {
+    const std::unique_ptr<QFileDialog> dialog =
+        makeFolderDialog(ownerWidget(owner), bookFolder(folders_));
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString folder = QFileInfo(dialog->selectedFiles().constFirst()).absoluteFilePath();
+    folders_.book = folder;
+    return toRunPath(folder);
+}
+
+bool QtFileChooser::mayReplace(WindowHandle owner, const std::vector<std::string>& paths) {
+    const QStringList existing = existingFiles(paths);
+    if (existing.isEmpty()) return true;
+    return makeReplaceBox(ownerWidget(owner), existing)->exec() == QMessageBox::Yes;
 }
 
 }  // namespace quillorn::qt

@@ -1,13 +1,17 @@
-// The run's file questions, asked with Qt's file dialogs (the platform's own
+// The run's and the season book's questions, asked with Qt's file dialogs (the platform's own
 // dialogs where it has them).
 #pragma once
 
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "run/file_chooser.h"
 
@@ -29,6 +33,9 @@ inline constexpr NameFilter allSaveStatesFilter{"All Save States (*.st*;*.ns*;*.
                                                 "*.st* *.ns* *.fc? *.ms?"};
 inline constexpr NameFilter textFilesFilter{"Text Files (*.txt)", "*.txt"};
 inline constexpr NameFilter allFilesFilter{"All Files (*.*)", "*"};
+// What a season book is made of: save states, and player and team files.
+inline constexpr NameFilter seasonInputsFilter{
+    "Save States and Text Files (*.st*;*.ns*;*.fc?;*.ms?;*.txt)", "*.st* *.ns* *.fc? *.ms? *.txt"};
 
 // The filter in the form QFileDialog::setNameFilters takes.
 QString nameFilterText(const NameFilter& filter);
@@ -37,6 +44,7 @@ QString nameFilterText(const NameFilter& filter);
 struct DialogFolders {
     QString opened;  // of the last save state chosen
     QString saved;   // of the last output file chosen
+    QString book;    // the last one a season book went to
 };
 
 // The open dialog opens where the last save state was chosen (at first in the
@@ -45,6 +53,9 @@ struct DialogFolders {
 // Qt's own choice, the working folder.
 QString openFolder(const DialogFolders& folders);
 QString saveFolder(const DialogFolders& folders);
+// The folder dialog opens in the last book's folder, or where a save dialog
+// would open, while that folder is there.
+QString bookFolder(const DialogFolders& folders);
 
 // The dialog that asks for the save state, opening in folder (empty: the
 // working folder), configured but not shown.
@@ -55,6 +66,30 @@ std::unique_ptr<QFileDialog> makeOpenDialog(QWidget* owner, const QString& folde
 std::unique_ptr<QFileDialog> makeSaveDialog(QWidget* owner, const QString& folder,
                                             const QString& suggestedName);
 
+// The dialog that asks for the save states and files of a season book, any
+// number of them, opening in folder; configured but not shown.
+std::unique_ptr<QFileDialog> makeInputsDialog(QWidget* owner, const QString& folder = {});
+
+// The dialog that asks for the folder a season book goes to, opening in
+// folder; configured but not shown.
+std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* owner, const QString& folder = {});
+
+// Those of paths that name something already (a dangling link included).
+QStringList existingFiles(const std::vector<std::string>& paths);
+
+// The question whether the files at existing may be replaced, No the
+// default; configured but not shown.
+std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& existing);
+
+// The question which emulator made the count inputs that begin with no
+// known signature: a button for each of the three emulators, each with its
+// profile in the property emulatorIndexProperty (an index into
+// bookEmulators), and Cancel; configured but not shown.
+inline constexpr std::array<SourceProfile, 3> bookEmulators = {nesticleProfile, nestopiaProfile,
+                                                               virtuanesProfile};
+inline constexpr char emulatorIndexProperty[] = "emulatorIndex";
+std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count);
+
 // Whether a path chosen in the save dialog lies in a folder that exists.
 bool folderExists(const QString& path);
 
@@ -64,11 +99,15 @@ QString fromRunPath(const std::string& path);
 
 // The owner given to the run is the QWidget* of the window that owns the
 // dialogs. The folders chosen are kept from one run to the next.
-class QtFileChooser final : public FileChooser {
+class QtFileChooser final : public BookChooser {
   public:
     std::optional<std::string> chooseInput(WindowHandle owner) override;
     std::optional<std::string> chooseOutput(WindowHandle owner,
                                             const std::string& suggestedName) override;
+    std::optional<std::vector<std::string>> chooseInputs(WindowHandle owner) override;
+    std::optional<SourceProfile> chooseEmulator(WindowHandle owner, std::size_t count) override;
+    std::optional<std::string> chooseFolder(WindowHandle owner) override;
+    bool mayReplace(WindowHandle owner, const std::vector<std::string>& paths) override;
 
   private:
     DialogFolders folders_;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +22,23 @@ const MakeDialog openDialog = [](QWidget* owner) { return makeOpenDialog(owner);
 const MakeDialog saveDialog = [](QWidget* owner) {
     return makeSaveDialog(owner, QString(), QStringLiteral("12_ABC-XYZ_player.txt"));
 };
+const MakeDialog inputsDialog = [](QWidget* owner) { return makeInputsDialog(owner); };
+
+// Presses, in the message box that exec shows next, the button that pick
+// finds in it (none: the box is closed with Escape); whether a box was shown
+// is noted in shown.
+void pressInNextBox(bool& shown, std::function<QAbstractButton*(QMessageBox&)> pick) {
+    QTimer::singleShot(0, [&shown, pick = std::move(pick)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = true;
+        if (QAbstractButton* button = pick(*box)) {
+            button->click();
+        } else {
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+}
 
 // The filter names as Qt's own dialog lists them.
 QStringList shownFilters(QFileDialog& dialog) {
@@ -52,6 +71,12 @@ class FileDialogsTest : public QObject {
     void foldersToOpenIn_data();
     void foldersToOpenIn();
     void chooserFollowsTheFoldersChosen();
+    void folderDialog();
+    void bookChooser();
+    void replaceOnlyWhenTold_data();
+    void replaceOnlyWhenTold();
+    void emulatorQuestion_data();
+    void emulatorQuestion();
 };
 
 void FileDialogsTest::settings_data() {
@@ -73,6 +98,17 @@ void FileDialogsTest::settings_data() {
                                          "All Save States (*.st*;*.ns*;*.fc?;*.ms?)",
                                          "All Files (*.*)"}
                           << QString() << QString();
+    QTest::newRow("season book's files")
+        << inputsDialog << "Season Book: Open Files" << int(QFileDialog::AcceptOpen)
+        << int(QFileDialog::ExistingFiles)
+        << QStringList{"Save States and Text Files (*.st*;*.ns*;*.fc?;*.ms?;*.txt) (*.st* *.ns* "
+                       "*.fc? *.ms? *.txt)",
+                       "All Save States (*.st*;*.ns*;*.fc?;*.ms?) (*.st* *.ns* *.fc? *.ms?)",
+                       "Text Files (*.txt) (*.txt)", "All Files (*.*) (*)"}
+        << QStringList{"Save States and Text Files (*.st*;*.ns*;*.fc?;*.ms?;*.txt)",
+                       "All Save States (*.st*;*.ns*;*.fc?;*.ms?)", "Text Files (*.txt)",
+                       "All Files (*.*)"}
+        << QString() << QString();
     // The save dialog keeps Qt's own title.
     QTest::newRow("save") << saveDialog << "Save As" << int(QFileDialog::AcceptSave)
                           << int(QFileDialog::AnyFile)
@@ -131,6 +167,10 @@ void FileDialogsTest::filterPatterns_data() {
     QTest::newRow("all save states, not .nes") << openDialog << 1 << "football.nes" << false;
     QTest::newRow("all save states, not .txt") << openDialog << 1 << "notes.txt" << false;
     QTest::newRow("open, all files without dot") << openDialog << 2 << "README" << true;
+    QTest::newRow("season files .nst") << inputsDialog << 0 << "week2.nst" << true;
+    QTest::newRow("season files .fc1") << inputsDialog << 0 << "game14.fc1" << true;
+    QTest::newRow("season files .txt") << inputsDialog << 0 << "12_ABC-XYZ_team.txt" << true;
+    QTest::newRow("season files, not .csv") << inputsDialog << 0 << "standings.csv" << false;
     QTest::newRow("text files .txt") << saveDialog << 0 << "12_ABC-XYZ_team.txt" << true;
     QTest::newRow("text files, not .csv") << saveDialog << 0 << "team.csv" << false;
     QTest::newRow("save, all files .csv") << saveDialog << 1 << "team.csv" << true;
@@ -186,43 +226,68 @@ void FileDialogsTest::opensInTheFolderGiven() {
 }
 
 void FileDialogsTest::foldersToOpenIn_data() {
-    QTest::addColumn<QString>("opened");  // "states", "stats", "gone" in a scratch folder
+    QTest::addColumn<QString>("opened");  // "states", "stats", "books", "gone" in a scratch folder
     QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("book");
     QTest::addColumn<QString>("open");
     QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("bookAt");
     QTest::newRow("nothing chosen yet") << ""
+                                        << ""
+                                        << ""
                                         << ""
                                         << ""
                                         << "";
     QTest::newRow("a save state chosen") << "states"
                                          << ""
+                                         << ""
+                                         << "states"
                                          << "states"
                                          << "states";
     QTest::newRow("a file saved") << "states"
                                   << "stats"
+                                  << ""
                                   << "states"
+                                  << "stats"
                                   << "stats";
     QTest::newRow("the saved-to folder gone") << "states"
                                               << "gone"
+                                              << ""
+                                              << "states"
                                               << "states"
                                               << "states";
+    QTest::newRow("a book written") << "states"
+                                    << "stats"
+                                    << "books"
+                                    << "states"
+                                    << "stats"
+                                    << "books";
+    QTest::newRow("the book's folder gone") << "states"
+                                            << "stats"
+                                            << "gone"
+                                            << "states"
+                                            << "stats"
+                                            << "stats";
 }
 
 void FileDialogsTest::foldersToOpenIn() {
     QFETCH(QString, opened);
     QFETCH(QString, saved);
+    QFETCH(QString, book);
     QFETCH(QString, open);
     QFETCH(QString, save);
+    QFETCH(QString, bookAt);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("states")));
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("stats")));
+    for (const char* folder : {"states", "stats", "books"})
+        QVERIFY(QDir(dir.path()).mkdir(QLatin1String(folder)));
     const auto in = [&dir](const QString& name) {
         return name.isEmpty() ? QString() : dir.filePath(name);
     };
-    const DialogFolders folders{in(opened), in(saved)};
+    const DialogFolders folders{in(opened), in(saved), in(book)};
     QCOMPARE(openFolder(folders), in(open));
     QCOMPARE(saveFolder(folders), in(save));
+    QCOMPARE(bookFolder(folders), in(bookAt));
 }
 
 void FileDialogsTest::chooserFollowsTheFoldersChosen() {
@@ -279,6 +344,170 @@ void FileDialogsTest::chooserFollowsTheFoldersChosen() {
     // The first open dialog in Qt's working folder is not compared: it is
     // wherever the test runs.
     QCOMPARE(openedIn.mid(1), (QStringList{"states", "states", "states", "stats", "stats"}));
+}
+
+void FileDialogsTest::folderDialog() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = QFileInfo(dir.path()).canonicalFilePath();
+    QWidget owner;
+    const std::unique_ptr<QFileDialog> dialog = makeFolderDialog(&owner, folder);
+    QCOMPARE(dialog->parent(), &owner);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Season Book: Choose a Folder"));
+    QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+    QCOMPARE(dialog->options(), QFileDialog::Options(QFileDialog::ShowDirsOnly));
+    QCOMPARE(dialog->directory().absolutePath(), folder);
+    QVERIFY(!dialog->isVisible());
+}
+
+void FileDialogsTest::bookChooser() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir top(QFileInfo(dir.path()).canonicalFilePath());
+    for (const char* folder : {"states", "book"}) QVERIFY(top.mkdir(QLatin1String(folder)));
+    for (const char* state : {"states/week01.st0", "states/week02.st0", "states/03_team.txt"}) {
+        QFile file(top.filePath(QLatin1String(state)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    // Each answer in the dialog that exec shows: files or a folder chosen
+    // (none: cancelled), and the folder it opened in noted.
+    QStringList openedIn;
+    const auto answer = [&openedIn, &top](const QStringList& paths) {
+        QTimer::singleShot(0, [&openedIn, &top, paths] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            openedIn << top.relativeFilePath(dialog->directory().absolutePath());
+            if (paths.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (paths.size() == 1) {
+                dialog->selectFile(top.filePath(paths.front()));
+            } else {
+                // Qt's own dialog takes several names quoted in its name box.
+                dialog->setDirectory(QFileInfo(top.filePath(paths.front())).absolutePath());
+                QStringList quoted;
+                for (const QString& path : paths)
+                    quoted << QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
+                dialog->selectFile(quoted.join(QLatin1Char(' ')));
+            }
+            static_cast<QDialog*>(dialog)->accept();
+        });
+    };
+    QtFileChooser chooser;
+    QWidget owner;
+    answer({});
+    QVERIFY(!chooser.chooseInputs(&owner));
+    const QStringList states{"states/week01.st0", "states/week02.st0", "states/03_team.txt"};
+    answer(states);
+    const std::optional<std::vector<std::string>> inputs = chooser.chooseInputs(&owner);
+    QVERIFY(inputs);
+    QStringList chosen;
+    for (const std::string& input : *inputs) chosen << top.relativeFilePath(fromRunPath(input));
+    chosen.sort();
+    QStringList expected = states;
+    expected.sort();
+    QCOMPARE(chosen, expected);
+    // The folder dialog opens where the files were, then where the book went.
+    answer({});
+    QVERIFY(!chooser.chooseFolder(&owner));
+    answer({QStringLiteral("book")});
+    QCOMPARE(chooser.chooseFolder(&owner), std::optional(toRunPath(top.filePath("book"))));
+    answer({});
+    QVERIFY(!chooser.chooseFolder(&owner));
+    // (Both files dialogs opened in Qt's working folder, wherever the test runs.)
+    QCOMPARE(openedIn.mid(2), (QStringList{"states", "states", "book"}));
+}
+
+void FileDialogsTest::replaceOnlyWhenTold_data() {
+    QTest::addColumn<QStringList>("there");  // of the book's files, those there already
+    QTest::addColumn<int>("answer");         // the button pressed, when asked
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("none there: not asked") << QStringList{} << int(QMessageBox::No) << true;
+    QTest::newRow("one there, Yes") << QStringList{"season.html"} << int(QMessageBox::Yes) << true;
+    QTest::newRow("two there, No")
+        << QStringList{"games.csv", "season.html"} << int(QMessageBox::No) << false;
+    QTest::newRow("a dangling link there, Escape")
+        << QStringList{"link:players.csv"} << int(QMessageBox::NoButton) << false;
+}
+
+void FileDialogsTest::replaceOnlyWhenTold() {
+    QFETCH(QStringList, there);
+    QFETCH(int, answer);
+    QFETCH(bool, replace);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList existing;
+    for (QString name : there) {
+        if (name.startsWith(QLatin1String("link:"))) {
+            name = name.mid(5);
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), dir.filePath(name)));
+        } else {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        existing << dir.filePath(name);
+    }
+    std::vector<std::string> paths;
+    for (const char* name : {"standings.csv", "players.csv", "games.csv", "season.html"})
+        paths.push_back(toRunPath(dir.filePath(QLatin1String(name))));
+    QCOMPARE(existingFiles(paths), existing);
+
+    QString asked;
+    bool shown = false;
+    pressInNextBox(shown, [&asked, answer](QMessageBox& box) -> QAbstractButton* {
+        asked = box.text();
+        // No is the default: Enter does not replace.
+        if (box.defaultButton() != box.button(QMessageBox::No)) return nullptr;
+        return answer == QMessageBox::NoButton
+                   ? nullptr
+                   : box.button(static_cast<QMessageBox::StandardButton>(answer));
+    });
+    QtFileChooser chooser;
+    QWidget owner;
+    QCOMPARE(chooser.mayReplace(&owner, paths), replace);
+    QCOMPARE(shown, !there.isEmpty());
+    if (!shown) {
+        QCoreApplication::processEvents();  // the timer, with no box to answer
+        return;
+    }
+    for (const QString& path : existing)
+        QVERIFY2(asked.contains(QDir::toNativeSeparators(path)), qPrintable(asked));
+    QVERIFY2(!asked.contains(QStringLiteral("standings.csv")), qPrintable(asked));
+}
+
+void FileDialogsTest::emulatorQuestion_data() {
+    QTest::addColumn<QString>("press");  // the button's caption; "" cancels
+    QTest::addColumn<int>("emulator");   // index into bookEmulators; -1 none
+    QTest::newRow("Nesticle") << "&Nesticle" << 0;
+    QTest::newRow("Nestopia") << "Nes&topia" << 1;
+    QTest::newRow("VirtuaNES") << "&VirtuaNES" << 2;
+    QTest::newRow("Cancel") << "" << -1;
+}
+
+void FileDialogsTest::emulatorQuestion() {
+    QFETCH(QString, press);
+    QFETCH(int, emulator);
+    QString asked;
+    bool shown = false;
+    pressInNextBox(shown, [&asked, press](QMessageBox& box) -> QAbstractButton* {
+        asked = box.text();
+        if (press.isEmpty()) return box.button(QMessageBox::Cancel);
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == press) return button;
+        return nullptr;
+    });
+    QtFileChooser chooser;
+    QWidget owner;
+    const std::optional<SourceProfile> chosen = chooser.chooseEmulator(&owner, 3);
+    QVERIFY(shown);
+    QVERIFY2(asked.startsWith(QStringLiteral("3 of the files")), qPrintable(asked));
+    if (emulator < 0) {
+        QVERIFY(!chosen);
+        return;
+    }
+    QVERIFY(chosen);
+    QVERIFY(*chosen == bookEmulators.at(static_cast<std::size_t>(emulator)));
 }
 
 }  // namespace quillorn::qt

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # quillorn from the keyboard alone, on a virtual X display and the real X11
 # platform: Tab to a button and Enter, the file dialogs answered by typing and
-# Enter, then Tab to Exit and Enter. Keys go through the X server (XTEST).
+# Enter; Alt+S for a season book of the files written, its dialogs answered
+# the same way; then Tab to Exit and Enter. Keys go through the X server (XTEST).
 #   keyboard_test.sh path/to/quillorn path/to/golden/nesticle
 # Needs xvfb (xvfb-run) and xdotool.
 set -euo pipefail
@@ -15,6 +16,8 @@ app=
 trap '[[ -n $app ]] && kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir "$work/states"
 cp "$golden/week03.sta" "$work/states/week03.sta"
+cp "$golden/full/player.txt" "$work/states/week03_player.txt"
+cp "$golden/full/team.txt" "$work/states/week03_team.txt"
 
 # The one window of that name, once it is shown, with the keyboard focus.
 focus() {
@@ -48,8 +51,29 @@ keys Return
 focus "Save As"
 keys Return
 focus Quillorn
-# From the Partial button three more Tabs reach "Exit".
-keys Tab Tab Tab Return
+# A season book of the game's full player and team files, into a folder of
+# its own; the message box that tells of it is closed with Escape.
+mkdir "$work/book"
+keys alt+s
+focus "Season Book: Open Files"
+xdotool type --delay 30 '"week03_player.txt" "week03_team.txt"'
+keys Return
+focus "Season Book: Choose a Folder"
+keys ctrl+a
+xdotool type --delay 30 "$work/book"
+keys Return
+# The box that tells of the book, titled as the dialog, has the focus.
+boxes=0
+for _ in $(seq 40); do
+    boxes=$(xdotool search --onlyvisible --name "^Quillorn\$" | wc -l)
+    [[ $boxes -ge 2 ]] && break
+    sleep 0.5
+done
+[[ $boxes -ge 2 ]] || { echo "FAIL no message box after the season book"; ls -R "$work"; exit 1; }
+sleep 0.5
+keys Escape
+# From the Partial button four more Tabs reach "Exit", past "Season book".
+keys Tab Tab Tab Tab Return
 
 status=0
 timeout 20 tail --pid="$app" -f /dev/null || { echo "FAIL quillorn did not end"; exit 1; }
@@ -66,4 +90,20 @@ for file in player team; do
         failures=1
     fi
 done
+for file in standings.csv players.csv games.csv season.html; do
+    if [[ -s $work/book/$file ]]; then
+        echo "ok   book/$file"
+    else
+        echo "FAIL book/$file is missing or empty"
+        failures=1
+    fi
+done
+# The book counts the one game of the files.
+if grep -q $'^3,[A-Z]*,[0-9]*,[A-Z]*,[0-9]*\r$' "$work/book/games.csv"; then
+    echo "ok   book/games.csv holds game 3"
+else
+    echo "FAIL book/games.csv:"
+    cat "$work/book/games.csv"
+    failures=1
+fi
 exit $failures

@@ -1,11 +1,14 @@
 // The main dialog: its buttons, the commands they send, and how it ends.
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -15,12 +18,13 @@
 #include "app/qt/failure_notice.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_file_chooser.h"
+#include "run/book_text.h"
 #include "support/expected_buttons.h"
 #include "support/scripted_chooser.h"
 
 Q_DECLARE_METATYPE(quillorn::SourceProfile)
 Q_DECLARE_METATYPE(std::function<void(quillorn::qt::MainDialog&)>)
-using ButtonWidths = std::array<int, quillorn::dialogButtons.size()>;
+using ButtonWidths = std::array<int, quillorn::qt::qtDialogButtons.size()>;
 Q_DECLARE_METATYPE(ButtonWidths)
 
 namespace quillorn::qt {
@@ -36,12 +40,19 @@ struct RunCall {
     RunReport report;
 };
 
-// A dialog whose runs are the real runExtraction, recorded; failure notices
-// are recorded instead of shown.
+struct BookCall {
+    WindowHandle owner;
+    BookRun run;
+};
+
+// A dialog whose runs and books are the real runExtraction and
+// runSeasonBook, recorded; notices are recorded instead of shown.
 struct Harness {
     ScriptedChooser chooser;
     std::vector<RunCall> runs;
     std::vector<std::pair<QWidget*, RunReport>> notices;
+    std::vector<BookCall> books;
+    std::vector<std::pair<QWidget*, BookRun>> bookNotices;
     MainDialog dialog{
         chooser, DialogActions{[this](FileChooser& c, WindowHandle owner, SourceProfile profile) {
                                    RunReport report = runExtraction(c, owner, profile);
@@ -50,6 +61,14 @@ struct Harness {
                                },
                                [this](QWidget* owner, const RunReport& report) {
                                    notices.emplace_back(owner, report);
+                               },
+                               [this](BookChooser& c, WindowHandle owner) {
+                                   BookRun run = runSeasonBook(c, owner);
+                                   books.push_back({owner, run});
+                                   return run;
+                               },
+                               [this](QWidget* owner, const BookRun& run) {
+                                   bookNotices.emplace_back(owner, run);
                                }}};
 
     void showActive() {
@@ -82,6 +101,75 @@ QByteArray patternedSaveState(int size) {
     return bytes;
 }
 
+// The Qt dialog's buttons as the user must find them: the shared ones, with
+// "Season book…" in a row of its own before "E&xit", which moves down a row.
+std::vector<test::ExpectedButton> qtExpectedButtons() {
+    std::vector<test::ExpectedButton> buttons(test::expectedButtons.begin(),
+                                              test::expectedButtons.end() - 1);
+    buttons.push_back({"Season book", 1007, "&Season book\u2026", 10, 70, 115, 14});
+    test::ExpectedButton exit = test::expectedButtons.back();
+    exit.y += 20;
+    buttons.push_back(exit);
+    return buttons;
+}
+
+// A season's inputs in dir/season: four games' Nestopia save states, which
+// have no signature, as quillorn-gen makes them, and a fifth game as its
+// player and team files.
+std::vector<std::string> seasonInputs(const QTemporaryDir& dir) {
+    const QDir season(dir.filePath(QStringLiteral("season")));
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(QStringLiteral(QUILLORN_GEN),
+              {QStringLiteral("season"), QStringLiteral("--emulator"), QStringLiteral("nestopia"),
+               QStringLiteral("--count"), QStringLiteral("4"), QStringLiteral("--seed"),
+               QStringLiteral("3"), QStringLiteral("--dir"), season.path()});
+    if (!gen.waitForFinished(60000) || gen.exitStatus() != QProcess::NormalExit ||
+        gen.exitCode() != 0)
+        return {};
+    std::vector<std::string> paths;
+    for (const QString& state : season.entryList(QDir::Files, QDir::Name))
+        paths.push_back(toRunPath(season.filePath(state)));
+    const QString rows = QStringLiteral(QUILLORN_GOLDEN_DIR "/virtuanes/full/");
+    for (const char* file : {"player.txt", "team.txt"}) {
+        const QString to = season.filePath(QStringLiteral("07_") + QLatin1String(file));
+        if (!QFile::copy(rows + QLatin1String(file), to)) return {};
+        paths.push_back(toRunPath(to));
+    }
+    return paths.size() == 6 ? paths : std::vector<std::string>{};
+}
+
+// The answers to a season book's first questions: the inputs, and Nestopia
+// for those that have no signature.
+void chooseSeason(ScriptedChooser& chooser, const std::vector<std::string>& inputs) {
+    chooser.inputSets.push_back(inputs);
+    chooser.emulators.push_back(nestopiaProfile);
+}
+
+inline constexpr std::array<const char*, 4> bookFileNames = {"standings.csv", "players.csv",
+                                                             "games.csv", "season.html"};
+
+// The book quillorn-cli season makes of inputs read as Nestopia's, in
+// folder; false when it
+// does not end with status 0.
+bool commandLineBook(const std::vector<std::string>& inputs, const QString& folder) {
+    QStringList arguments{QStringLiteral("season"), QStringLiteral("--emulator"),
+                          QStringLiteral("nestopia"), QStringLiteral("--output-dir"), folder};
+    for (const std::string& input : inputs) arguments << fromRunPath(input);
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.start(QStringLiteral(QUILLORN_CLI), arguments);
+    return cli.waitForFinished(60000) && cli.exitStatus() == QProcess::NormalExit &&
+           cli.exitCode() == 0;
+}
+
+// The names of the files and folders in folder, sorted.
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
+}
+
 }  // namespace
 
 class MainDialogTest : public QObject {
@@ -112,6 +200,16 @@ class MainDialogTest : public QObject {
     void failureNotice();
     void failureBox_data();
     void failureBox();
+    void seasonBookCancelled_data();
+    void seasonBookCancelled();
+    void seasonBookAsTheCommandLineMakesIt();
+    void seasonBookReplacesOnlyWhenAllowed_data();
+    void seasonBookReplacesOnlyWhenAllowed();
+    void seasonBookNamesRefusedInputs_data();
+    void seasonBookNamesRefusedInputs();
+    void seasonBookOffersThePage_data();
+    void seasonBookOffersThePage();
+    void bookBoxListsTheFirstMessagesAndDetailsThemAll();
 };
 
 void MainDialogTest::buttons_data() {
@@ -119,8 +217,9 @@ void MainDialogTest::buttons_data() {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QRect>("dialogUnits");
-    for (std::size_t i = 0; i < test::expectedButtons.size(); ++i) {
-        const test::ExpectedButton& b = test::expectedButtons[i];
+    const std::vector<test::ExpectedButton> expected = qtExpectedButtons();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const test::ExpectedButton& b = expected[i];
         QTest::newRow(b.name) << static_cast<int>(i) << int{b.id} << QString::fromUtf8(b.caption)
                               << QRect(b.x, b.y, b.width, b.height);
     }
@@ -133,7 +232,7 @@ void MainDialogTest::buttons() {
     QFETCH(QRect, dialogUnits);
     Harness h;
     QCOMPARE(h.dialog.windowTitle(), QStringLiteral("Quillorn"));
-    QCOMPARE(h.dialog.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size(), 7);
+    QCOMPARE(h.dialog.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size(), 8);
     QPushButton* button = buttonAt(h.dialog, index);
     QVERIFY(button);
     QCOMPARE(button->text(), caption);
@@ -163,17 +262,17 @@ void MainDialogTest::tabOrderFollowsTheButtons() {
     h.showActive();
     buttonAt(h.dialog, 0)->setFocus(Qt::OtherFocusReason);
     QList<int> visited;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 9; ++i) {
         visited << QApplication::focusWidget()->property(commandIdProperty).toInt();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    QCOMPARE(visited, (QList<int>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1000}));
+    QCOMPARE(visited, (QList<int>{1000, 1001, 1002, 1003, 1004, 1005, 1007, 1006, 1000}));
 }
 
 void MainDialogTest::columnsShareOneEdgeAndWidth() {
     Harness h;
     const DialogBaseUnits units = dialogBaseUnits(h.dialog.font());
-    const QRect dialog = dialogUnitsToPixels(QRect(0, 0, 135, 90), units);
+    const QRect dialog = dialogUnitsToPixels(QRect(0, 0, 135, 110), units);
     const auto px = [&](int dialogUnits) { return dialogUnitsToPixels(dialogUnits, units.x, 4); };
     const int gap = px(95) - (px(10) + px(80));
     const int margin = px(135) - (px(95) + px(30));
@@ -196,8 +295,15 @@ void MainDialogTest::columnsShareOneEdgeAndWidth() {
     QCOMPARE(buttonAt(h.dialog, 0)->x(), px(10));
     QVERIFY(h.dialog.width() >= dialog.width());
     QVERIFY(h.dialog.width() - previousRight >= margin);
-    // "E&xit" in the middle, below them.
-    const QRect exit = buttonAt(h.dialog, 6)->geometry();
+    // The season book's button below them, from the left column's left edge
+    // to the right column's right one.
+    const QRect season = buttonAt(h.dialog, 6)->geometry();
+    QCOMPARE(season.x(), buttonAt(h.dialog, 0)->x());
+    QCOMPARE(season.right(), buttonAt(h.dialog, 3)->geometry().right());
+    QVERIFY(season.top() > buttonAt(h.dialog, 2)->geometry().bottom());
+    // "E&xit" in the middle, below that.
+    const QRect exit = buttonAt(h.dialog, 7)->geometry();
+    QVERIFY(exit.top() > season.bottom());
     QVERIFY2(qAbs(exit.x() + exit.width() / 2 - h.dialog.width() / 2) <= 1,
              qPrintable(QStringLiteral("%1 wide at %2").arg(exit.width()).arg(exit.x())));
 }
@@ -205,37 +311,46 @@ void MainDialogTest::columnsShareOneEdgeAndWidth() {
 void MainDialogTest::placement_data() {
     // At 6 x 13 pixels a base unit, where each button has room for its
     // caption, the buttons stand where their dialog units say, but for the
-    // extraction buttons' one left edge and width and the centred exit.
+    // extraction buttons' one left edge and width, the season book's button
+    // across both columns and the centred exit.
     using Needs = ButtonWidths;
     QTest::addColumn<Needs>("needed");
     QTest::addColumn<QRect>("extraction");  // the left column's edge and width
     QTest::addColumn<QRect>("partial");     // the right column's
+    QTest::addColumn<QRect>("season");
     QTest::addColumn<QRect>("exit");
     QTest::addColumn<QSize>("size");
     const Needs none{};
-    QTest::newRow("captions that fit") << none << QRect(15, 16, 120, 23) << QRect(143, 16, 45, 23)
-                                       << QRect(64, 114, 75, 23) << QSize(203, 146);
+    QTest::newRow("captions that fit")
+        << none << QRect(15, 16, 120, 23) << QRect(143, 16, 45, 23) << QRect(15, 114, 173, 23)
+        << QRect(64, 146, 75, 23) << QSize(203, 179);
     Needs wideVirtuaNES = none;
     wideVirtuaNES[2] = 150;
     QTest::newRow("a wide extraction caption widens its column and the dialog")
         << wideVirtuaNES << QRect(15, 16, 150, 23) << QRect(173, 16, 45, 23)
-        << QRect(79, 114, 75, 23) << QSize(233, 146);
+        << QRect(15, 114, 203, 23) << QRect(79, 146, 75, 23) << QSize(233, 179);
     Needs widePartial = none;
     widePartial[4] = 60;
     QTest::newRow("a wide partial caption widens its column and the dialog")
-        << widePartial << QRect(15, 16, 120, 23) << QRect(143, 16, 60, 23) << QRect(71, 114, 75, 23)
-        << QSize(218, 146);
+        << widePartial << QRect(15, 16, 120, 23) << QRect(143, 16, 60, 23)
+        << QRect(15, 114, 188, 23) << QRect(71, 146, 75, 23) << QSize(218, 179);
+    Needs wideSeason = none;
+    wideSeason[6] = 250;
+    QTest::newRow("a wide season caption widens the dialog, not the columns")
+        << wideSeason << QRect(15, 16, 120, 23) << QRect(143, 16, 45, 23) << QRect(15, 114, 250, 23)
+        << QRect(102, 146, 75, 23) << QSize(280, 179);
     Needs wideExit = none;
-    wideExit[6] = 100;
+    wideExit[7] = 100;
     QTest::newRow("a wide exit caption stays in the middle")
-        << wideExit << QRect(15, 16, 120, 23) << QRect(143, 16, 45, 23) << QRect(51, 114, 100, 23)
-        << QSize(203, 146);
+        << wideExit << QRect(15, 16, 120, 23) << QRect(143, 16, 45, 23) << QRect(15, 114, 173, 23)
+        << QRect(51, 146, 100, 23) << QSize(203, 179);
 }
 
 void MainDialogTest::placement() {
     QFETCH(ButtonWidths, needed);
     QFETCH(QRect, extraction);
     QFETCH(QRect, partial);
+    QFETCH(QRect, season);
     QFETCH(QRect, exit);
     QFETCH(QSize, size);
     const DialogPlacement placement = placeButtons(DialogBaseUnits{6, 13}, needed);
@@ -247,7 +362,8 @@ void MainDialogTest::placement() {
         QCOMPARE(placement.buttons[static_cast<std::size_t>(row + 3)],
                  QRect(partial.x(), rows[row], partial.width(), partial.height()));
     }
-    QCOMPARE(placement.buttons[6], exit);
+    QCOMPARE(placement.buttons[6], season);
+    QCOMPARE(placement.buttons[7], exit);
 }
 
 void MainDialogTest::dialogUnits_data() {
@@ -289,13 +405,13 @@ void MainDialogTest::sizeAndBaseUnitsComeFromTheDialogFont() {
     QVERIFY2(qAbs(units.x * 52 - letters) <= 26,
              qPrintable(QStringLiteral("%1 for %2").arg(units.x).arg(letters)));
     QCOMPARE(units.y, metrics.height());
-    // 135 x 90 dialog units, wider where the captions need more room.
+    // 135 x 110 dialog units, wider where the captions need more room.
     int right = 0;
     for (const QPushButton* button : h.dialog.findChildren<QPushButton*>())
         right = std::max(right, button->geometry().right() + 1);
     const auto px = [&](int dialogUnits) { return dialogUnitsToPixels(dialogUnits, units.x, 4); };
     const QSize size(std::max(px(135), right + px(135) - (px(95) + px(30))),
-                     dialogUnitsToPixels(90, units.y, 8));
+                     dialogUnitsToPixels(110, units.y, 8));
     QCOMPARE(h.dialog.size(), size);
     QCOMPARE(h.dialog.minimumSize(), size);
     QCOMPARE(h.dialog.maximumSize(), size);
@@ -336,11 +452,13 @@ void MainDialogTest::mnemonics_data() {
     QTest::addColumn<int>("runs");
     QTest::addColumn<SourceProfile>("profile");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("Alt+N") << int(Qt::Key_N) << 1 << nesticleProfile << false;
-    QTest::newRow("Alt+T") << int(Qt::Key_T) << 1 << nestopiaProfile << false;
-    QTest::newRow("Alt+V") << int(Qt::Key_V) << 1 << virtuanesProfile << false;
-    QTest::newRow("Alt+X") << int(Qt::Key_X) << 0 << SourceProfile{} << true;
-    QTest::newRow("Alt+P, no mnemonic") << int(Qt::Key_P) << 0 << SourceProfile{} << false;
+    QTest::addColumn<int>("books");
+    QTest::newRow("Alt+N") << int(Qt::Key_N) << 1 << nesticleProfile << false << 0;
+    QTest::newRow("Alt+T") << int(Qt::Key_T) << 1 << nestopiaProfile << false << 0;
+    QTest::newRow("Alt+V") << int(Qt::Key_V) << 1 << virtuanesProfile << false << 0;
+    QTest::newRow("Alt+S") << int(Qt::Key_S) << 0 << SourceProfile{} << false << 1;
+    QTest::newRow("Alt+X") << int(Qt::Key_X) << 0 << SourceProfile{} << true << 0;
+    QTest::newRow("Alt+P, no mnemonic") << int(Qt::Key_P) << 0 << SourceProfile{} << false << 0;
 }
 
 void MainDialogTest::mnemonics() {
@@ -348,11 +466,13 @@ void MainDialogTest::mnemonics() {
     QFETCH(int, runs);
     QFETCH(SourceProfile, profile);
     QFETCH(bool, ends);
+    QFETCH(int, books);
     Harness h;
     h.showActive();
     QSignalSpy finished(&h.dialog, &QDialog::finished);
     QTest::keyClick(&h.dialog, static_cast<Qt::Key>(key), Qt::AltModifier);
     QCOMPARE(h.runs.size(), static_cast<std::size_t>(runs));
+    QCOMPARE(h.books.size(), static_cast<std::size_t>(books));
     if (runs == 1) QVERIFY(h.runs[0].profile == profile);
     QCOMPARE(finished.count(), ends ? 1 : 0);
     if (ends) QCOMPARE(finished.at(0).at(0).toInt(), 0);
@@ -366,22 +486,27 @@ void MainDialogTest::keysOnTheFocusedButton_data() {
     QTest::addColumn<int>("runs");
     QTest::addColumn<SourceProfile>("profile");
     QTest::addColumn<bool>("ends");
+    QTest::addColumn<int>("books");
     const int none = Qt::NoModifier;
     QTest::newRow("Enter on Nesticle")
-        << 1000 << int(Qt::Key_Return) << none << 1 << nesticleProfile << false;
+        << 1000 << int(Qt::Key_Return) << none << 1 << nesticleProfile << false << 0;
     QTest::newRow("keypad Enter on Nestopia's Partial")
         << 1004 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 1
-        << partialProfile(nestopiaProfile) << false;
+        << partialProfile(nestopiaProfile) << false << 0;
     QTest::newRow("Space on VirtuaNES")
-        << 1002 << int(Qt::Key_Space) << none << 1 << virtuanesProfile << false;
+        << 1002 << int(Qt::Key_Space) << none << 1 << virtuanesProfile << false << 0;
+    QTest::newRow("Enter on Season book")
+        << 1007 << int(Qt::Key_Return) << none << 0 << SourceProfile{} << false << 1;
+    QTest::newRow("Space on Season book")
+        << 1007 << int(Qt::Key_Space) << none << 0 << SourceProfile{} << false << 1;
     QTest::newRow("Enter on Exit")
-        << 1006 << int(Qt::Key_Return) << none << 0 << SourceProfile{} << true;
+        << 1006 << int(Qt::Key_Return) << none << 0 << SourceProfile{} << true << 0;
     QTest::newRow("Space on Exit")
-        << 1006 << int(Qt::Key_Space) << none << 0 << SourceProfile{} << true;
+        << 1006 << int(Qt::Key_Space) << none << 0 << SourceProfile{} << true << 0;
     QTest::newRow("Escape on Nesticle")
-        << 1000 << int(Qt::Key_Escape) << none << 0 << SourceProfile{} << false;
+        << 1000 << int(Qt::Key_Escape) << none << 0 << SourceProfile{} << false << 0;
     QTest::newRow("a letter on Nesticle")
-        << 1000 << int(Qt::Key_N) << none << 0 << SourceProfile{} << false;
+        << 1000 << int(Qt::Key_N) << none << 0 << SourceProfile{} << false << 0;
 }
 
 void MainDialogTest::keysOnTheFocusedButton() {
@@ -391,6 +516,7 @@ void MainDialogTest::keysOnTheFocusedButton() {
     QFETCH(int, runs);
     QFETCH(SourceProfile, profile);
     QFETCH(bool, ends);
+    QFETCH(int, books);
     Harness h;
     h.showActive();
     QPushButton* button = h.dialog.commandButton(static_cast<std::uint16_t>(id));
@@ -399,6 +525,7 @@ void MainDialogTest::keysOnTheFocusedButton() {
     QSignalSpy finished(&h.dialog, &QDialog::finished);
     QTest::keyClick(button, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(h.runs.size(), static_cast<std::size_t>(runs));
+    QCOMPARE(h.books.size(), static_cast<std::size_t>(books));
     if (runs == 1) QVERIFY(h.runs[0].profile == profile);
     QCOMPARE(finished.count(), ends ? 1 : 0);
     if (ends) QCOMPARE(finished.at(0).at(0).toInt(), 0);
@@ -449,7 +576,7 @@ void MainDialogTest::ignoredCommands_data() {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d,
                         Qt::Key_Escape);
     });
-    for (const int id : {1, 2, 999, 1007, 0xFFFF}) {
+    for (const int id : {1, 2, 999, 1008, 0xFFFF}) {
         const QByteArray name = QByteArray("command ") + QByteArray::number(id);
         QTest::newRow(name.constData()) << DialogAction(
             [id](MainDialog& d) { d.handleCommand(static_cast<std::uint16_t>(id)); });
@@ -466,6 +593,7 @@ void MainDialogTest::ignoredCommands() {
     QVERIFY(h.dialog.isVisible());
     QCOMPARE(finished.count(), 0);
     QVERIFY(h.runs.empty());
+    QVERIFY(h.books.empty());
     QVERIFY(h.chooser.calls.empty());
 }
 
@@ -574,6 +702,279 @@ void MainDialogTest::failureBox() {
     QCOMPARE(box->windowTitle(), QStringLiteral("Quillorn"));
     QCOMPARE(box->text(), heading + QStringLiteral("\n/out/named file.txt\nPermission denied"));
     QVERIFY(!box->isVisible());
+}
+
+void MainDialogTest::seasonBookCancelled_data() {
+    QTest::addColumn<int>("answered");  // how many questions are answered before the cancel
+    QTest::addColumn<QStringList>("asked");
+    QTest::newRow("files dialog cancelled") << 0 << QStringList{"inputs"};
+    QTest::newRow("emulator question cancelled") << 1 << QStringList{"inputs", "emulator"};
+    QTest::newRow("folder dialog cancelled") << 2 << QStringList{"inputs", "emulator", "folder"};
+}
+
+void MainDialogTest::seasonBookCancelled() {
+    QFETCH(int, answered);
+    QFETCH(QStringList, asked);
+    QTemporaryDir dir;
+    const std::vector<std::string> inputs = seasonInputs(dir);
+    QVERIFY(!inputs.empty());
+    const QStringList before = namesIn(dir.filePath(QStringLiteral("season")));
+    Harness h;
+    if (answered >= 1) h.chooser.inputSets.push_back(inputs);
+    if (answered >= 2) h.chooser.emulators.push_back(nestopiaProfile);
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+    QCOMPARE(h.books.size(), 1u);
+    QCOMPARE(h.books[0].owner, static_cast<WindowHandle>(static_cast<QWidget*>(&h.dialog)));
+    QStringList questions;
+    for (const std::string& question : h.chooser.asked())
+        questions << QString::fromStdString(question);
+    QCOMPARE(questions, asked);
+    QVERIFY(h.books[0].run.cancelled);
+    QVERIFY(h.books[0].run.files.empty());
+    // Nothing written, nothing told: the scratch folder holds the inputs alone.
+    QVERIFY(h.bookNotices.empty());
+    QCOMPARE(namesIn(dir.path()), QStringList{"season"});
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("season"))), before);
+    QVERIFY(h.dialog.isVisible());
+}
+
+void MainDialogTest::seasonBookAsTheCommandLineMakesIt() {
+    QTemporaryDir dir;
+    const std::vector<std::string> inputs = seasonInputs(dir);
+    QVERIFY(!inputs.empty());
+    QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
+    Harness h;
+    chooseSeason(h.chooser, inputs);
+    h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+
+    QCOMPARE(h.chooser.asked(), (std::vector<std::string>{"inputs", "emulator", "folder"}));
+    QCOMPARE(h.chooser.calls[1].count, 4u);  // the save states; the rows files need no emulator
+    QCOMPARE(h.books.size(), 1u);
+    const BookRun& run = h.books[0].run;
+    QVERIFY(run.messages.empty());
+    QCOMPARE(run.games, 5u);
+    QCOMPARE(run.files.size(), bookFileNames.size());
+    for (std::size_t i = 0; i < bookFileNames.size(); ++i) {
+        const QString name = QLatin1String(bookFileNames[i]);
+        QCOMPARE(run.files[i].outcome, FileOutcome::Done);
+        QCOMPARE(fromRunPath(run.files[i].path), dir.filePath(QStringLiteral("book/") + name));
+        const QByteArray bytes = readFile(run.files[i].path);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+        QVERIFY2(bytes == readFile(toRunPath(dir.filePath(QStringLiteral("cli/") + name))),
+                 qPrintable(name + QStringLiteral(" differs from quillorn-cli season's")));
+    }
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), 4);
+    QCOMPARE(fromRunPath(run.page), dir.filePath(QStringLiteral("book/season.html")));
+
+    // Told once, over the dialog: where the book went and what it counts.
+    QCOMPARE(h.bookNotices.size(), 1u);
+    QCOMPARE(h.bookNotices[0].first, static_cast<QWidget*>(&h.dialog));
+    const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, h.bookNotices[0].second);
+    QVERIFY(box);
+    QCOMPARE(box->icon(), QMessageBox::Information);
+    QCOMPARE(box->text(), QStringLiteral("The season book was written to:\n%1\n5 games counted, "
+                                         "from 6 files.")
+                              .arg(dir.filePath(QStringLiteral("book"))));
+    QVERIFY(box->findChild<QPushButton*>(QLatin1String(openPageButtonName)));
+    QVERIFY(h.notices.empty());
+}
+
+void MainDialogTest::seasonBookReplacesOnlyWhenAllowed_data() {
+    QTest::addColumn<bool>("replace");        // the answer to the question
+    QTest::addColumn<QString>("thenFolder");  // asked again after a No: "" cancels
+    QTest::addColumn<QStringList>("asked");
+    const QStringList yes{"inputs", "emulator", "folder", "replace"};
+    const QStringList no = yes + QStringList{"folder"};
+    QTest::newRow("yes: replaced") << true << QString() << yes;
+    QTest::newRow("no, then cancelled: kept") << false << QString() << no;
+    QTest::newRow("no, then another folder: kept, and written there") << false << "other" << no;
+}
+
+void MainDialogTest::seasonBookReplacesOnlyWhenAllowed() {
+    QFETCH(bool, replace);
+    QFETCH(QString, thenFolder);
+    QFETCH(QStringList, asked);
+    QTemporaryDir dir;
+    const std::vector<std::string> inputs = seasonInputs(dir);
+    QVERIFY(!inputs.empty());
+    QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli"))));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("other")));
+    // Two of the book's files are there already, from an earlier book.
+    const QByteArray old("an earlier book\r\n");
+    const std::string games = writeFile(dir, QStringLiteral("book/games.csv"), old);
+    const std::string page = writeFile(dir, QStringLiteral("book/season.html"), old);
+    QVERIFY(!games.empty() && !page.empty());
+
+    Harness h;
+    chooseSeason(h.chooser, inputs);
+    h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
+    if (!replace)
+        h.chooser.answers.push_back(thenFolder.isEmpty()
+                                        ? std::nullopt
+                                        : std::optional(toRunPath(dir.filePath(thenFolder))));
+    h.chooser.replaceAnswers.push_back(replace);
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+
+    QStringList questions;
+    for (const std::string& question : h.chooser.asked())
+        questions << QString::fromStdString(question);
+    QCOMPARE(questions, asked);
+    // The question named the files that are there, and those alone.
+    QCOMPARE(h.chooser.calls[3].paths, (std::vector<std::string>{games, page}));
+    const QString written = replace ? QStringLiteral("book") : thenFolder;
+    if (!replace) {
+        QCOMPARE(readFile(games), old);
+        QCOMPARE(readFile(page), old);
+        QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))),
+                 (QStringList{"games.csv", "season.html"}));
+    }
+    if (written.isEmpty()) {
+        QVERIFY(h.bookNotices.empty());
+        QVERIFY(namesIn(dir.filePath(QStringLiteral("other"))).isEmpty());
+        return;
+    }
+    QCOMPARE(h.bookNotices.size(), 1u);
+    QCOMPARE(fromRunPath(h.bookNotices[0].second.folder), dir.filePath(written));
+    for (const char* name : bookFileNames) {
+        const QString file = written + QLatin1Char('/') + QLatin1String(name);
+        QVERIFY2(
+            readFile(toRunPath(dir.filePath(file))) ==
+                readFile(toRunPath(dir.filePath(QStringLiteral("cli/") + QLatin1String(name)))),
+            qPrintable(file));
+    }
+}
+
+void MainDialogTest::seasonBookNamesRefusedInputs_data() {
+    QTest::addColumn<bool>("withTheSeason");  // the refused file among good ones, or alone
+    QTest::newRow("among a season's files: the rest is written") << true;
+    QTest::newRow("alone: nothing is written, no folder asked") << false;
+}
+
+void MainDialogTest::seasonBookNamesRefusedInputs() {
+    QFETCH(bool, withTheSeason);
+    QTemporaryDir dir;
+    std::vector<std::string> inputs = seasonInputs(dir);
+    QVERIFY(!inputs.empty());
+    if (!withTheSeason) inputs.clear();
+    const std::string refused =
+        writeFile(dir, QStringLiteral("season/notes.txt"), QByteArray("Week 3: rain\r\n"));
+    QVERIFY(!refused.empty());
+    inputs.insert(inputs.begin(), refused);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
+    Harness h;
+    chooseSeason(h.chooser, inputs);
+    h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+
+    QCOMPARE(h.bookNotices.size(), 1u);
+    const BookRun& run = h.bookNotices[0].second;
+    QVERIFY(std::any_of(run.messages.begin(), run.messages.end(),
+                        [](const season::BookMessage& m) { return m.input == 0; }));
+    const std::vector<std::string> asked =
+        withTheSeason ? std::vector<std::string>{"inputs", "emulator", "folder"}
+                      : std::vector<std::string>{"inputs", "emulator"};
+    QCOMPARE(h.chooser.asked(), asked);
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), withTheSeason ? 4 : 0);
+    const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, run);
+    QVERIFY(box);
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    // The box names the refused file and says what became of it.
+    QVERIFY2(box->text().contains(QStringLiteral("\nNot counted:\n- ") + fromRunPath(refused) +
+                                  QStringLiteral(": ")),
+             qPrintable(box->text()));
+    QVERIFY2(box->text().startsWith(withTheSeason ? QStringLiteral("The season book was written")
+                                                  : QStringLiteral("No season book was written")),
+             qPrintable(box->text()));
+    QCOMPARE(box->findChild<QPushButton*>(QLatin1String(openPageButtonName)) != nullptr,
+             withTheSeason);
+}
+
+void MainDialogTest::seasonBookOffersThePage_data() {
+    QTest::addColumn<QString>("press");  // the box's button pressed: its object name, or "close"
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("Open season.html") << QString::fromLatin1(openPageButtonName) << true;
+    QTest::newRow("Close") << "close" << false;
+}
+
+void MainDialogTest::seasonBookOffersThePage() {
+    QFETCH(QString, press);
+    QFETCH(bool, opened);
+    QTemporaryDir dir;
+    const std::vector<std::string> inputs = seasonInputs(dir);
+    QVERIFY(!inputs.empty());
+    ScriptedChooser chooser;
+    chooseSeason(chooser, inputs);
+    chooser.answers.push_back(toRunPath(dir.path()));
+    QWidget owner;
+    const BookRun run = runSeasonBook(chooser, &owner);
+    QVERIFY(!run.page.empty());
+
+    // The box, shown modal, answered by a press of one of its buttons.
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        shown = true;
+        QAbstractButton* button = press == QLatin1String("close")
+                                      ? box->button(QMessageBox::Close)
+                                      : box->findChild<QPushButton*>(press);
+        if (button) {
+            button->click();
+        } else {
+            box->done(-1);
+        }
+    });
+    std::vector<QUrl> urls;
+    showBookNotice(&owner, run, [&urls](const QUrl& url) {
+        urls.push_back(url);
+        return true;
+    });
+    QVERIFY(shown);
+    if (!opened) {
+        QVERIFY(urls.empty());
+        return;
+    }
+    QCOMPARE(urls.size(), 1u);
+    QCOMPARE(urls[0], QUrl::fromLocalFile(dir.filePath(QStringLiteral("season.html"))));
+}
+
+void MainDialogTest::bookBoxListsTheFirstMessagesAndDetailsThemAll() {
+    BookRun run;
+    run.folder = "/league/book";
+    run.madeFiles = true;
+    run.games = 3;
+    for (int i = 0; i < 14; ++i) {
+        run.inputs.push_back("/league/week" + std::to_string(i) + ".txt");
+        run.messages.push_back({});
+        run.messages.back().problem = season::Problem::NotARow;
+        run.messages.back().input = static_cast<std::uint32_t>(i);
+        run.messages.back().line = 1;
+    }
+    run.files.push_back({FileOutcome::Done, "/league/book/season.html", {}});
+    run.page = run.files.back().path;
+    const std::unique_ptr<QMessageBox> box = makeBookBox(nullptr, run);
+    QVERIFY(box);
+    const std::vector<std::string> lines = bookMessageLines(run);
+    QCOMPARE(lines.size(), 15u);  // the heading and the fourteen
+    QStringList shown;
+    for (std::size_t i = 0; i < bookMessagesShown; ++i) shown << QString::fromStdString(lines[i]);
+    QCOMPARE(box->text(), QString::fromStdString(bookSummaryText(run)) + QStringLiteral("\n\n") +
+                              shown.join(QLatin1Char('\n')) +
+                              QStringLiteral("\n(5 more: see the details)"));
+    QStringList all;
+    for (const std::string& line : lines) all << QString::fromStdString(line);
+    QCOMPARE(box->detailedText(), all.join(QLatin1Char('\n')));
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    // A short list has no details.
+    run.messages.resize(2);
+    QVERIFY(makeBookBox(nullptr, run)->detailedText().isEmpty());
 }
 
 }  // namespace quillorn::qt

@@ -36,11 +36,13 @@ QByteArray readFile(const QString& path) {
 struct Program {
     ScriptedChooser chooser;
     std::vector<RunReport> notices;
-    MainDialog dialog{
-        chooser, DialogActions{defaultActions().run, [this](QWidget* owner, const RunReport& r) {
-                                   QCOMPARE(owner, static_cast<QWidget*>(&dialog));
-                                   notices.push_back(r);
-                               }}};
+    MainDialog dialog{chooser, DialogActions{defaultActions().run,
+                                             [this](QWidget* owner, const RunReport& r) {
+                                                 QCOMPARE(owner, static_cast<QWidget*>(&dialog));
+                                                 notices.push_back(r);
+                                             },
+                                             defaultActions().book,
+                                             {}}};
 
     // Presses the button of id with the save state at input, accepting both
     // output files into dir.

@@ -1,0 +1,29 @@
+// What a dialog tells the user after a season book, in the words of the
+// dialogs' notices: each message of the book worded from its data.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "run/run_season.h"
+#include "season/season_core.h"
+
+namespace quillorn {
+
+// One message of the book, for a list after the summary: the input it is
+// about (by its path in inputs), the game, and what was done with it.
+std::string bookMessageText(const season::BookMessage& message,
+                            std::span<const std::string> inputs);
+
+// Where the book was written and what it counts ("12 games counted, from 14
+// files"), or that nothing was written and why; the book's files that could
+// not be written, each with its path and reason. Empty when the run was
+// cancelled.
+std::string bookSummaryText(const BookRun& run);
+
+// The run's messages worded, refusals first, then the warnings, each list
+// under a heading line of its own; empty when the book said nothing.
+std::vector<std::string> bookMessageLines(const BookRun& run);
+
+}  // namespace quillorn
