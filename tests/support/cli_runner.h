@@ -41,6 +41,7 @@ struct RunOptions {
     std::string refuse{};           // calls refused, as refusing_calls.c lists them
     std::string readErrorSuffix{};  // reads of a file whose path ends so fail with EIO
     std::string refusals{};         // a file that each call refused is told to, a line each
+    std::string preload{};          // the interposed library's path, when not the built one
 };
 
 // Starts cli in dir with args, its standard output and error going to the
@@ -62,7 +63,8 @@ inline pid_t startCli(const char* cli, const std::filesystem::path& dir,
         }
 #ifdef QUILLORN_REFUSING_CALLS
         if (!options.refuse.empty() || !options.readErrorSuffix.empty()) {
-            setenv("LD_PRELOAD", QUILLORN_REFUSING_CALLS, 1);
+            setenv("LD_PRELOAD",
+                   options.preload.empty() ? QUILLORN_REFUSING_CALLS : options.preload.c_str(), 1);
             setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
             setenv("QUILLORN_REFUSE", options.refuse.c_str(), 1);
             setenv("QUILLORN_EIO_SUFFIX", options.readErrorSuffix.c_str(), 1);
@@ -254,6 +256,20 @@ inline void runRow(const CliRow& row, const std::filesystem::path& dir) {
         args.insert(args.begin(), {"-c", "exec \"$0\" \"$@\" >" + row.stdoutTo, cli});
         cli = "/bin/sh";
     }
+    RunOptions run = row.run;
+#ifdef QUILLORN_REFUSING_CALLS
+    // Another user may not reach the build's folder (a clone in root's home):
+    // the interposed library goes where it can read it.
+    std::optional<TempDir> library;
+    if (row.unprivileged && (!run.refuse.empty() || !run.readErrorSuffix.empty())) {
+        library.emplace();
+        fs::permissions(library->path(), fs::perms::owner_all | fs::perms::group_exec |
+                                             fs::perms::group_read | fs::perms::others_exec |
+                                             fs::perms::others_read);
+        run.preload = (library->path() / "refusing_calls.so").string();
+        fs::copy_file(QUILLORN_REFUSING_CALLS, run.preload);
+    }
+#endif
     if (row.unprivileged) {
         if (getuid() != 0) GTEST_SKIP() << "needs root, to become another user";
         ASSERT_EQ(chown(dir.c_str(), nobody, nobody), 0);
@@ -270,6 +286,10 @@ inline void runRow(const CliRow& row, const std::filesystem::path& dir) {
                                    "mount -t tmpfs none /proc && exec \"$0\" \"$@\"", cli});
         cli = "/usr/bin/unshare";
         if (!fs::exists(cli)) GTEST_SKIP() << "unshare is not installed";
+        // A chroot whose root is no mount point cannot make its mounts private.
+        const CliResult probe =
+            runCli(cli.c_str(), dir, {"--mount", "--propagation", "private", "/bin/true"});
+        if (probe.status != 0) GTEST_SKIP() << "no mount namespace of its own here: " << probe.err;
     }
     // A reader waiting on the FIFO before the program opens it; what the
     // program writes fits the pipe, so it never waits for the test.
@@ -279,7 +299,7 @@ inline void runRow(const CliRow& row, const std::filesystem::path& dir) {
         ASSERT_GE(fifo, 0);
     }
 
-    const CliResult r = runCli(cli.c_str(), dir, args, row.run);
+    const CliResult r = runCli(cli.c_str(), dir, args, run);
 
     std::string fromFifo;
     if (fifo >= 0) {
