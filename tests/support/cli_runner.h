@@ -216,8 +216,7 @@ class TestMount {
         std::filesystem::create_directories(dir / "real");
         if (!std::filesystem::exists("/dev/fuse")) {
             why_ = "no /dev/fuse on this machine";
-        } else if (std::system(("bindfs '" + (dir / "real").string() + "' '" + at_.string() +
-                                "' 2>/dev/null")
+        } else if (std::system(("bindfs '" + (dir / "real").string() + "' '" + at_.string() + "'")
                                    .c_str()) != 0) {
             why_ = "bindfs cannot mount here (is it installed, and may this user mount?)";
         }

@@ -22,14 +22,17 @@ namespace fs = std::filesystem;
 
 class CallOutputsTest : public ::testing::Test {
   protected:
-    CallOutputsTest() : null_(open("/dev/null", O_WRONLY | O_CLOEXEC)), out_(null_) {}
-    ~CallOutputsTest() override { close(null_); }
+    // What the call lists goes to a file of the test's own folder.
+    CallOutputsTest()
+        : listed_(open((dir / ".listed").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600)),
+          out_(listed_) {}
+    ~CallOutputsTest() override { close(listed_); }
 
     std::string path(const std::string& name) const { return (dir / name).string(); }
 
     test::TempDir dir;
     std::vector<std::string_view> saveStates{"week03.sta", "week04.sta"};
-    int null_;
+    int listed_;
     StandardOutput out_;
     std::ostringstream err;
 };

@@ -52,8 +52,7 @@ void makeFile(const fs::path& path, const std::string& bytes, int mode, uid_t ow
 // Runs a command of the acl package or the attr package on a file of the
 // test; the case is skipped where the file system or the machine has none.
 void fileCommand(const std::string& command) {
-    if (std::system((command + " 2>/dev/null").c_str()) != 0)
-        GTEST_SKIP() << "cannot run here: " << command;
+    if (std::system(command.c_str()) != 0) GTEST_SKIP() << "cannot run here: " << command;
 }
 
 void copyState(const fs::path& dir) {
