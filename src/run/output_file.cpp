@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 
+#include "input/errno_text.h"
 #include "run/output_file_parts.h"
 
 #ifdef _WIN32
@@ -24,7 +25,7 @@ Failure failure(const std::string& path, std::string reason) {
 }
 
 Failure systemFailure(const std::string& path, const char* fallback) {
-    return failure(path, errno != 0 ? std::strerror(errno) : fallback);
+    return failure(path, errnoText(errno, fallback));
 }
 
 std::string randomName() {
@@ -32,15 +33,6 @@ std::string randomName() {
     char name[32];
     std::snprintf(name, sizeof name, ".quillorn-%08x%08x", random(), random());
     return name;
-}
-
-bool Descriptor::close() {
-    const int fd = release();
-#ifdef _WIN32
-    return fd < 0 || _close(fd) == 0;
-#else
-    return fd < 0 || ::close(fd) == 0;
-#endif
 }
 
 bool writeAll(int fd, std::string_view bytes) {

@@ -1,5 +1,5 @@
-// What the POSIX and the Windows writers share: their refusals, random names,
-// descriptors and the write of bytes. Known to the writer alone.
+// What the POSIX and the Windows writers share: their refusals, random names
+// and the write of bytes. Known to the writer alone.
 #pragma once
 
 #include <cerrno>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "input/failure.h"
+#include "run/descriptor.h"
 #include "run/output_file.h"
 
 namespace quillorn::writer {
@@ -35,36 +36,6 @@ std::optional<std::string> underRandomName(Make make) {
     }
     return std::nullopt;
 }
-
-// A plain descriptor, closed at the end of its scope unless closed before.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) reset(other.release());
-        return *this;
-    }
-
-    int get() const { return fd_; }
-    void reset(int fd) {
-        close();
-        fd_ = fd;
-    }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    // False with errno set when the system reports a late write error.
-    bool close();
-
-  private:
-    int fd_;
-};
 
 // All of bytes, or false with errno set. An interrupted write is a failed
 // one: the only signals that interrupt are those a front-end catches to stop.

@@ -26,7 +26,7 @@ namespace quillorn {
 struct OutputFolders::State {
     struct Folder {
         std::string path;  // its path as the targets spell it ("" for the current folder)
-        writer::Descriptor fd;
+        Descriptor fd;
         std::optional<FileIdentity> identity;  // looked at once, when a place is first needed
         bool noUnnamed = false;                // O_TMPFILE refused, or no way to name such a file
         bool noEmptyPathLink = false;          // linkat(AT_EMPTY_PATH) refused to this process

@@ -10,8 +10,9 @@
 #include <system_error>
 
 #include "app/cli/cli_messages.h"
-#include "app/cli/descriptor.h"
+#include "input/errno_text.h"
 #include "input/full_path.h"
+#include "run/descriptor.h"
 
 namespace quillorn::cli {
 
@@ -59,7 +60,7 @@ std::string makeFolders(const std::string& dir) {
     if (dir.empty()) return {};
     const bool absolute = dir.front() == '/';
     Descriptor folder(::open(absolute ? "/" : ".", folderFlags));
-    if (folder.get() < 0) return std::strerror(errno);
+    if (folder.get() < 0) return errnoText(errno, "cannot be made");
     std::size_t at = 0;
     while (at < dir.size()) {
         const std::size_t slash = dir.find('/', at);
@@ -68,11 +69,11 @@ std::string makeFolders(const std::string& dir) {
         at = end + 1;
         if (name.empty() || name == ".") continue;
         if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
-            return std::strerror(errno);
+            return errnoText(errno, "cannot be made");
         const int next = ::openat(folder.get(), name.c_str(), folderFlags);
         if (next < 0) {
             if (errno == ENOTDIR) return notAFolder(folder.get(), name, dir, dir.substr(0, end));
-            return std::strerror(errno);
+            return errnoText(errno, "cannot be made");
         }
         folder.reset(next);
     }

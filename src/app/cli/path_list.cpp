@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
-#include "app/cli/descriptor.h"
 #include "app/cli/interruption.h"
+#include "input/errno_text.h"
+#include "run/descriptor.h"
 
 namespace quillorn::cli {
 std::string readPathList(PathList& list, char separator, std::vector<std::string_view>& paths,
@@ -16,7 +16,7 @@ std::string readPathList(PathList& list, char separator, std::vector<std::string
     const bool standard = *list.file == "-";
     const Descriptor own(standard ? -1 : ::open(list.file->c_str(), O_RDONLY | O_CLOEXEC));
     const int fd = standard ? standardInput : own.get();
-    if (fd < 0) return std::strerror(errno);
+    if (fd < 0) return errnoText(errno, "cannot be read");
     auto text = std::make_shared<std::string>();
     constexpr std::size_t block = 1 << 16;
     for (;;) {
@@ -26,7 +26,7 @@ std::string readPathList(PathList& list, char separator, std::vector<std::string
         text->resize(held + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got == 0) break;
         if (got < 0 && errno == EINTR && interruptingSignal() == 0) continue;
-        if (got < 0) return std::strerror(errno);
+        if (got < 0) return errnoText(errno, "cannot be read");
     }
     text->shrink_to_fit();
     const std::string_view all(*text);
