@@ -1,6 +1,7 @@
 #include "season/season_report.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillorn::season {
 namespace {
@@ -113,17 +114,22 @@ std::string percentText(const TeamSeason& team) {
     return text;
 }
 
-// The kinds of roster slot, each with the columns its rows fill.
-struct SlotKind {
+// The kinds of roster slot in the slot table's order, each with its slots and
+// the columns its rows fill.
+struct KindRows {
     std::string_view name;
     int firstSlot;
     int lastSlot;
+    bool carriesStatus;  // a column of the games injured
 };
-constexpr SlotKind slotKinds[] = {{"Quarterbacks", 0, 1},
-                                  {"Backs, receivers and ends", 2, 11},
-                                  {"Defenders", 12, 22},
-                                  {"Kicker", 23, 23},
-                                  {"Punter", 24, 24}};
+constexpr std::array<KindRows, quillorn::slotKinds.size()> slotKinds = [] {
+    std::array<KindRows, quillorn::slotKinds.size()> kinds{};
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const KindInfo& info = quillorn::slotKinds[k];
+        kinds[k] = {info.name, firstSlotOf(info.kind), lastSlotOf(info.kind), info.carriesStatus};
+    }
+    return kinds;
+}();
 
 std::string_view labelOf(std::span<const ColumnLabel> labels, int column) {
     for (const ColumnLabel& label : labels) {
@@ -333,7 +339,7 @@ void appendTotals(std::string& out, const Season& season, const std::vector<std:
         "the games it was injured.</p>\n";
     // Each kind's table head, the same for every team.
     std::vector<std::string> heads;
-    for (const SlotKind& kind : slotKinds) {
+    for (const KindRows& kind : slotKinds) {
         std::string head = "<thead><tr><th scope=\"col\">Slot</th><th scope=\"col\">GP</th>";
         for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
             if (!isFilledColumn(kind.firstSlot, column)) continue;
@@ -344,7 +350,7 @@ void appendTotals(std::string& out, const Season& season, const std::vector<std:
                 head += "<th scope=\"col\" class=\"label\" title=\"column " +
                         std::to_string(column) + "\">" + htmlText(label) + "</th>";
         }
-        if (kind.firstSlot < 12) head += "<th scope=\"col\">Injured</th>";
+        if (kind.carriesStatus) head += "<th scope=\"col\">Injured</th>";
         heads.push_back(head + "</tr></thead>");
     }
     for (const std::size_t i : order) {
@@ -353,7 +359,7 @@ void appendTotals(std::string& out, const Season& season, const std::vector<std:
         element(out, "h3", isolated(team.name));
         out += "\n";
         for (std::size_t k = 0; k < std::size(slotKinds); ++k) {
-            const SlotKind& kind = slotKinds[k];
+            const KindRows& kind = slotKinds[k];
             out += "<div class=\"scroll\"><table class=\"totals\" data-kind=\"" +
                    std::to_string(k) + "\"><caption>" + std::string(kind.name) + "</caption>" +
                    heads[k] + "<tbody>\n";
@@ -367,7 +373,7 @@ void appendTotals(std::string& out, const Season& season, const std::vector<std:
                         numberCell(out,
                                    totals.sums[static_cast<std::size_t>(column - firstStatColumn)]);
                 }
-                if (kind.firstSlot < 12) numberCell(out, totals.gamesInjured);
+                if (kind.carriesStatus) numberCell(out, totals.gamesInjured);
                 out += "</tr>\n";
             }
             out += "</tbody></table></div>\n";
