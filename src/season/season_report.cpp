@@ -218,7 +218,6 @@ details ul { columns: 16rem; font-size: .85rem; }
   #results th, #results td, table.totals th, table.totals td { padding: .1rem .22rem; }
   #totals { break-before: page; page-break-before: always; }
   .team > h3 { margin-top: 0; }
-  .team > .scroll:has(> table[data-kind="1"], > table[data-kind="2"]) { order: 1; }
   .team { margin-bottom: .6rem; }
   #standings table, .team, figure, table.totals { break-inside: avoid; page-break-inside: avoid; }
   .key, svg .for, svg .against, thead th { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
