@@ -9,9 +9,10 @@ cd "$(dirname "$0")/.."
 # core: quillorn-cli and its tests (zlib for the save-state formats it reads;
 # libdeflate, optional, inflates compressed save states faster; setfacl,
 # setfattr and a FUSE mount with bindfs for the tests of what a replaced file
-# keeps and of file systems that refuse unnamed files).
+# keeps and of file systems that refuse unnamed files; kainjow's mustache
+# for the league's website).
 core=(cmake g++ make libcli11-dev zlib1g-dev libdeflate-dev googletest libgtest-dev libgmock-dev
-      acl attr bindfs)
+      acl attr bindfs libkainjow-mustache-dev)
 # package: both Linux programs and their Debian package (dpkg-shlibdeps, file)
 # and its check (lintian).
 package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file lintian)

@@ -43,4 +43,10 @@ struct SuggestedNames {
 
 SuggestedNames suggestedNames(const GameNumber& game, const TeamAbbreviations& teams);
 
+// A name made of a game's number and abbreviations (a suggested name, a
+// site's page) made safe as one file name inside a folder: every byte a name
+// cannot hold safely (controls, "/", "\\" and the characters Windows
+// refuses) becomes "_", so that no name climbs out of its folder.
+std::string safeFileName(std::string_view name);
+
 }  // namespace quillorn

@@ -21,6 +21,13 @@ void SeasonCount::add(std::uint32_t index, const SeasonInput& input) {
     counting_->count(index, input);
 }
 
+const Season& SeasonCount::season() const {
+    return counting_->season;
+}
+const GameSheets& SeasonCount::sheets() const {
+    return counting_->sheets;
+}
+
 SeasonBook SeasonCount::stop() {
     SeasonBook book = std::move(counting_->result);
     book.stopped = true;

@@ -45,6 +45,8 @@ struct BookOptions {
     std::vector<ColumnLabel> labels;
     // Asked before each input: true stops the book (nothing is made).
     std::function<bool()> stop;
+    // Each counted game's rows kept for a site's box scores (SeasonCount::sheets).
+    bool keepGames = false;
 };
 
 // What a message is about. Each refuses what it names (the book's status is
@@ -106,6 +108,8 @@ struct SeasonBook {
 };
 
 class Counting;
+struct Season;
+struct GameSheets;
 
 // The book counted one input at a time: add each input in turn, then finish.
 // An input's bytes are read during add and not kept, so a caller may let
@@ -132,6 +136,11 @@ class SeasonCount {
     // The count given up before its end (options.stop): the messages so far,
     // no files.
     SeasonBook stop();
+
+    // The season as counted so far (after finish too, for a site made of it),
+    // and the games' rows kept when options.keepGames.
+    const Season& season() const;
+    const GameSheets& sheets() const;
 
   private:
     std::unique_ptr<Counting> counting_;  // where it is kept, the same when moved

@@ -59,16 +59,26 @@ void Counting::addTeam(const TeamGame& game) {
     const TeamRow& first = game.rows[0];
     const GameId id = idOf(first.game, first.team, first.opponent);
     if (first.team != "AAA" && !namesMakeAGame(id)) return;
-    if (auto m = messages::added(input_, addTeamGame(season, game, input_), id, "team", &first))
-        tell(std::move(*m));
+    if (auto m = messages::added(input_, addedTeam(game), id, "team", &first)) tell(std::move(*m));
 }
 
 void Counting::addPlayer(const PlayerGame& game) {
     const PlayerRow& first = game.rows[0];
     const GameId id = idOf(first.game, first.own, first.opp);
     if (first.own != "AAA" && !namesMakeAGame(id)) return;
-    if (auto m = messages::added(input_, addPlayerGame(season, game, input_), id, "player"))
-        tell(std::move(*m));
+    if (auto m = messages::added(input_, addedPlayer(game), id, "player")) tell(std::move(*m));
+}
+
+AddResult Counting::addedTeam(const TeamGame& game) {
+    const AddResult added = addTeamGame(season, game, input_);
+    if (options.keepGames && added.outcome == Outcome::Counted) keepTeamSheet(sheets, game);
+    return added;
+}
+
+AddResult Counting::addedPlayer(const PlayerGame& game) {
+    const AddResult added = addPlayerGame(season, game, input_);
+    if (options.keepGames && added.outcome == Outcome::Counted) keepPlayerSheet(sheets, game);
+    return added;
 }
 
 // ---- Save states -------------------------------------------------------------
@@ -99,10 +109,10 @@ void Counting::saveState(Result<SaveState> opened) {
         return;
     }
     // Both files of one game: a game refused for one reason is told once.
-    const AddResult team = addTeamGame(season, teamGame_, input_);
+    const AddResult team = addedTeam(teamGame_);
     if (auto m = messages::added(input_, team, id, "team", &teamGame_.rows[0])) tell(std::move(*m));
     if (team.outcome == Outcome::Placeholders || team.outcome == Outcome::Refused) return;
-    if (auto m = messages::added(input_, addPlayerGame(season, playerGame_, input_), id, "player"))
+    if (auto m = messages::added(input_, addedPlayer(playerGame_), id, "player"))
         tell(std::move(*m));
 }
 

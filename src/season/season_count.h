@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "season/game_sheets.h"
 #include "season/season_book.h"
 #include "season/season_core.h"
 #include "season/season_input.h"
@@ -27,6 +28,7 @@ class Counting : public InputReading {
     const BookOptions options;
     Season season;
     SeasonBook result;
+    GameSheets sheets;  // each counted game's rows, when options.keepGames
 
   private:
     void rowsBegin(RowKind kind) override;
@@ -42,6 +44,9 @@ class Counting : public InputReading {
     // A line that is no row breaks the game so far.
     void broke(BookMessage message);
     void fed(const FeedResult& result);
+    // The season's adds, each counted game's rows kept for a site when asked.
+    AddResult addedTeam(const TeamGame& game);
+    AddResult addedPlayer(const PlayerGame& game);
 
     std::function<void(const BookMessage&)> onMessage_;
     std::uint32_t input_ = 0;

@@ -222,7 +222,10 @@ std::optional<TeamRow> parseTeamRow(std::string_view line, std::string_view team
         if (!nextField(rest, field)) return std::nullopt;
         const std::optional<int> score = scoreByte(field);
         if (!score) return std::nullopt;
-        if (column >= 17) row.scoreBytes[static_cast<std::size_t>(column - 17)] = *score;
+        if (column >= 17)
+            row.scoreBytes[static_cast<std::size_t>(column - 17)] = *score;
+        else
+            row.periodBytes[static_cast<std::size_t>(column - 9)] = *score;
     }
     row.pointsFor = pointsOfScore(row.scoreBytes[0]);
     row.pointsAgainst = pointsOfScore(row.scoreBytes[1]);

@@ -78,6 +78,9 @@ struct TeamRow {
     bool loss = false;
     bool tie = false;
     std::array<int, 2> scoreBytes{};  // the bytes of columns 17 and 18 (-1: missing)
+    // The period bytes of columns 9 to 16: the team's periods 1 to 4, then
+    // the opponent's (-1: missing).
+    std::array<int, 8> periodBytes{};
 };
 
 // A row as Quillorn writes it, or nothing. These take the team names from the

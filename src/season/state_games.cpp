@@ -20,6 +20,10 @@ void stateGames(const SaveState& state, const Game& game, TeamGame& teamGame,
         row.opponent = t == 0 ? teams.team2 : teams.team1;
         row.game = number;
         row.scoreBytes = {totals[t], totals[1 - t]};
+        for (std::size_t p = 0; p < 4; ++p) {
+            row.periodBytes[p] = state.score[5 * t + p];
+            row.periodBytes[4 + p] = state.score[5 * (1 - t) + p];
+        }
         row.pointsFor = pointsOfScore(totals[t]);
         row.pointsAgainst = pointsOfScore(totals[1 - t]);
         row.win = t == 0 ? flags.teamWin : flags.teamLoss;

@@ -106,17 +106,6 @@ std::string failureWords(const Failure& failure, const SourceChoice& choice) {
     return words;
 }
 
-std::string safeFileName(std::string_view name) {
-    std::string safe(name);
-    for (char& c : safe) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F ||
-            std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos)
-            c = '_';
-    }
-    return safe;
-}
-
 std::string usageMessage(std::string_view problem) {
     std::string message(messagePrefix);
     message += problem;

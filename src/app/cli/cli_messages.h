@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "extract/game_number.h"
 #include "input/failure.h"
 #include "input/save_state.h"
 #include "season/season_core.h"
@@ -32,9 +33,9 @@ std::string failureWords(const Failure& failure, const SourceChoice& choice);
 std::string bookMessageLine(const season::BookMessage& message, const SourceChoice& choice,
                             std::span<const std::string_view> inputs);
 
-// A suggested name made safe as one file name inside a folder: every byte a
-// name cannot hold safely becomes "_".
-std::string safeFileName(std::string_view name);
+// A suggested name made safe as one file name inside a folder (the rule
+// extract's names and a site's pages share).
+using quillorn::safeFileName;
 
 // A usage error as told on standard error: the prefix, the problem, and
 // where to read more.

@@ -9,6 +9,7 @@
 #include "extract/extraction.h"
 #include "input/read_only_file.h"
 #include "season/season_core.h"
+#include "season/site_pages.h"
 
 namespace quillorn::cli {
 namespace {
@@ -21,17 +22,16 @@ void tell(const BookMessage& m, const SeasonOptions& options, std::ostream& err)
     err << messagePrefix << bookMessageLine(m, options.choice, options.inputs) << std::endl;
 }
 
-// The labels of --labels, read whole; nothing after saying why.
-std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
-                                                           std::ostream& err) {
+// The bytes of a file of at most largest bytes, read whole; nothing after saying why.
+std::optional<std::string> readSmallFile(const std::string& path, std::int64_t largest,
+                                         std::string_view what, std::ostream& err) {
     Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
     if (!file) {
         err << messagePrefix << path << ": " << file.failure().reason << std::endl;
         return std::nullopt;
     }
-    constexpr std::int64_t largest = season::largestLabelsFile;
     if (file->size() > largest) {
-        err << messagePrefix << path << ": a labels file is at most 1 MiB" << std::endl;
+        err << messagePrefix << path << ": " << what << std::endl;
         return std::nullopt;
     }
     const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
@@ -39,13 +39,44 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
         err << messagePrefix << path << ": " << bytes.failure().reason << std::endl;
         return std::nullopt;
     }
-    const std::string text(bytes->begin(), bytes->end());
-    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(text);
+    return std::string(bytes->begin(), bytes->end());
+}
+
+// The labels of --labels, read whole; nothing after saying why.
+std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
+                                                           std::ostream& err) {
+    const std::optional<std::string> text =
+        readSmallFile(path, season::largestLabelsFile, "a labels file is at most 1 MiB", err);
+    if (!text) return std::nullopt;
+    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(*text);
     if (!labels) {
         err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
     }
     return std::move(*labels);
+}
+
+// The league's own site files of --templates, by name: each that is there
+// (a missing one is the built-in's to give); nothing after saying why one
+// cannot be read.
+std::optional<std::vector<season::BookFile>> readTemplates(const std::string& dir,
+                                                           std::ostream& err) {
+    std::vector<season::BookFile> own;
+    if (dir.empty()) return own;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        err << messagePrefix << dir << ": is not a folder" << std::endl;
+        return std::nullopt;
+    }
+    for (const std::string_view name : season::siteTemplateNames()) {
+        const std::string path = (fs::path(dir) / name).string();
+        if (!fs::exists(fs::symlink_status(path, ec))) continue;
+        std::optional<std::string> bytes =
+            readSmallFile(path, std::int64_t{1} << 20, "a template is at most 1 MiB", err);
+        if (!bytes) return std::nullopt;
+        own.push_back({std::string(name), std::move(*bytes)});
+    }
+    return own;
 }
 
 }  // namespace
@@ -58,6 +89,12 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         if (!labels) return 2;
         book.labels = std::move(*labels);
     }
+    std::optional<std::vector<season::BookFile>> own;
+    if (!options.siteDir.empty()) {
+        own = readTemplates(options.templatesDir, err);
+        if (!own) return 2;
+        book.keepGames = true;
+    }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     std::vector<season::SeasonInput> inputs;
@@ -65,14 +102,38 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     for (const std::string_view input : options.inputs) inputs.push_back({input, std::nullopt});
     book.stop = [&outputs] { return outputs.mustStop(); };
 
-    const season::SeasonBook made =
-        season::makeSeasonBook(inputs, book, [&](const BookMessage& m) { tell(m, options, err); });
+    // The book's count kept past its files, for the site made of it.
+    season::SeasonCount count(book, [&](const BookMessage& m) { tell(m, options, err); });
+    for (std::uint32_t index = 0; index < inputs.size(); ++index) {
+        if (outputs.mustStop()) {
+            (void)count.stop();
+            return outputs.finish(false);
+        }
+        count.add(index, inputs[index]);
+    }
+    const season::SeasonBook made = count.finish(options.inputs);
     if (made.stopped || made.files.empty()) return outputs.finish(false);
+    std::vector<season::BookFile> site;
+    if (own) {
+        const season::SiteModel model =
+            season::makeSiteModel(count.season(), count.sheets(), {options.title, book.labels});
+        Result<std::vector<season::BookFile>> pages = season::renderSite(model, *own);
+        if (!pages) {
+            err << messagePrefix << (fs::path(options.templatesDir) / pages.failure().path).string()
+                << ": " << pages.failure().reason << std::endl;
+            (void)outputs.finish(false);
+            return 2;
+        }
+        site = std::move(*pages);
+    }
 
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
     bool ok = made.ok;
     for (const season::BookFile& file : made.files)
         ok = outputs.write((dir / file.name).string(), file.bytes, {}, true) && ok;
+    const fs::path siteDir(options.siteDir);
+    for (const season::BookFile& file : site)
+        ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
     return outputs.finish(ok);
 }
 

@@ -20,6 +20,8 @@ struct SeasonOptions {
     std::string outputDir;              // empty: the current folder
     std::string title = "Season book";  // --title
     std::string labelsPath;             // --labels; empty: none
+    std::string siteDir;                // --site; empty: no site
+    std::string templatesDir;           // --templates; empty: the built-in ones
     bool nullSeparated = false;         // --null
     // Views of the command line's own arguments and of listed (see ExtractOptions).
     std::vector<std::string_view> inputs;
@@ -30,7 +32,10 @@ struct SeasonOptions {
 // games.csv and season.html into the output folder, listing each path written
 // on out. Returns 0 when every input and game was counted, 1 when any was
 // refused (each told on err, the rest counted and written), 2 for a labels
-// file that cannot be read or is not one.
+// file that cannot be read or is not one. With a site folder, the league's
+// website too (its pages listed as the book's files are), from the built-in
+// templates or those of the templates folder (2 for one that cannot be read
+// or is no template, nothing written).
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err);
 
 }  // namespace quillorn::cli

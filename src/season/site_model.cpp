@@ -1,0 +1,302 @@
+#include "season/site_model.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "extract/game_number.h"
+
+namespace quillorn::season {
+namespace {
+
+// A file name of the site as an href: unreserved bytes and "/" as they are,
+// every other byte percent-encoded (a "#", "%" or space in an abbreviation).
+std::string hrefOf(std::string_view file) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string href;
+    for (const char c : file) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
+            std::string_view("-._~/").find(c) != std::string_view::npos) {
+            href += c;
+        } else {
+            href += '%';
+            href += hex[u >> 4];
+            href += hex[u & 0xF];
+        }
+    }
+    return href;
+}
+
+SiteLink linkTo(std::string file) {
+    std::string href = hrefOf(file);
+    return {std::move(file), std::move(href)};
+}
+
+std::string columnNameOf(std::span<const ColumnLabel> labels, int column) {
+    for (const ColumnLabel& label : labels) {
+        if (label.column == column) return label.label;
+    }
+    return std::string(columnName(column));
+}
+
+std::string recordText(int wins, int losses, int ties) {
+    std::string text = std::to_string(wins) + "-" + std::to_string(losses);
+    if (ties > 0) text += "-" + std::to_string(ties);
+    return text;
+}
+
+// A win percentage as leagues print it: ".750", "1.000".
+std::string percentageText(const TeamSeason& team) {
+    if (team.games == 0) return "";
+    const long long milli =
+        (2000LL * team.wins + 1000LL * team.ties + team.games) / (2LL * team.games);
+    char text[16];
+    if (milli >= 1000) return "1.000";
+    std::snprintf(text, sizeof text, ".%03lld", milli);
+    return text;
+}
+
+std::string scoreByteText(int byte) {
+    if (byte < 0) return "";
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(byte));
+    return text;
+}
+
+// The statistics columns a kind fills, named.
+std::vector<SiteColumn> kindColumns(const KindInfo& kind, std::span<const ColumnLabel> labels) {
+    std::vector<SiteColumn> columns;
+    for (int c = firstStatColumn; c <= lastStatColumn; ++c) {
+        if (kind.layout.filled() & columnBit(c)) columns.push_back({c, columnNameOf(labels, c)});
+    }
+    return columns;
+}
+
+std::string playerOf(std::string_view team, std::string_view slot) {
+    return std::string(team) + " " + std::string(slot);
+}
+
+// The file of a team's page, made unique among the teams (two abbreviations
+// that the safe-name rule makes alike get "~2", "~3"...).
+std::vector<SiteLink> teamPages(const Season& season) {
+    std::vector<SiteLink> pages;
+    std::vector<std::string> taken;
+    for (const TeamSeason& team : season.teams) {
+        std::string stem = safeFileName(team.name);
+        std::string file = "teams/" + stem + ".html";
+        for (int n = 2; std::find(taken.begin(), taken.end(), file) != taken.end(); ++n)
+            file = "teams/" + stem + "~" + std::to_string(n) + ".html";
+        taken.push_back(file);
+        pages.push_back(linkTo(file));
+    }
+    return pages;
+}
+
+std::string gameFile(int number, std::string_view team1, std::string_view team2) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", number);
+    return "games/" +
+           safeFileName(std::string(digits) + "_" + std::string(team1) + "-" + std::string(team2)) +
+           ".html";
+}
+
+}  // namespace
+
+SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
+                        const SiteOptions& options) {
+    SiteModel model;
+    model.title = options.title;
+    model.gamesCounted = countedGames(season);
+    for (int c = firstStatColumn; c <= lastStatColumn; ++c)
+        model.columns.push_back({c, columnNameOf(options.labels, c)});
+
+    const std::vector<SiteLink> pages = teamPages(season);
+    const std::vector<std::size_t> order = standingsOrder(season);
+    std::vector<std::size_t> placeOf(season.teams.size(), 0);  // season index to model index
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const TeamSeason& team = season.teams[order[i]];
+        placeOf[order[i]] = i;
+        SiteTeam site;
+        site.abbreviation = team.name;
+        site.name = team.name;
+        site.page = pages[order[i]];
+        site.rank = static_cast<int>(i + 1);
+        site.games = team.games;
+        site.wins = team.wins;
+        site.losses = team.losses;
+        site.ties = team.ties;
+        site.percentage = percentageText(team);
+        site.pointsFor = team.pointsFor;
+        site.pointsAgainst = team.pointsAgainst;
+        const long long diff = team.pointsFor - team.pointsAgainst;
+        site.difference = (diff > 0 ? "+" : "") + std::to_string(diff);
+        site.record = recordText(team.wins, team.losses, team.ties);
+        model.teams.push_back(std::move(site));
+    }
+
+    // The games: every one with counted rows, in key order (game number, then names).
+    std::vector<std::uint64_t> keys;
+    for (const auto& [key, record] : season.games) {
+        if (!record.refused && (record.teamAdded || record.playerAdded)) keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end());
+    for (const std::uint64_t key : keys) {
+        const GameRecord& record = season.games.at(key);
+        const GameId id = gameIdOf(key);
+        SiteGame game;
+        game.number = id.game;
+        game.team1 = id.team1;
+        game.team2 = id.team2;
+        game.name1 = id.team1;
+        game.name2 = id.team2;
+        game.team1Page = pages[season.teamIndex.at(id.team1)];
+        game.team2Page = pages[season.teamIndex.at(id.team2)];
+        if (record.teamAdded) {
+            game.points1 = record.score1;
+            game.points2 = record.score2;
+        }
+        const auto sheet = sheets.games.find(key);
+        if (sheet != sheets.games.end()) {
+            game.page = linkTo(gameFile(id.game, id.team1, id.team2));
+            SiteBox box;
+            box.game = model.games.size();
+            const GameSheet& kept = sheet->second;
+            if (record.teamAdded && kept.hasTeam) {
+                for (std::size_t t = 0; t < 2; ++t) {
+                    for (std::size_t p = 0; p < 5; ++p)
+                        box.periods[t][p] = scoreByteText(kept.scoreBytes[5 * t + p]);
+                }
+            }
+            box.hasPlayers = record.playerAdded && kept.hasPlayer;
+            if (box.hasPlayers) {
+                for (int t = 0; t < 2; ++t) {
+                    const std::string& team = t == 0 ? id.team1 : id.team2;
+                    std::vector<std::int64_t> totals(statCount, 0);
+                    for (const KindInfo& kind : quillorn::slotKinds) {
+                        SiteTable table{
+                            std::string(kind.name), false, kindColumns(kind, options.labels), {}};
+                        for (int s = firstSlotOf(kind.kind); s <= lastSlotOf(kind.kind); ++s) {
+                            const int r = t * slotCount + s;
+                            const auto stats = sheetRow(kept, r);
+                            const bool ended = (kept.ended >> r & 1) != 0;
+                            SiteLine line;
+                            line.team = team;
+                            line.slot = std::string(slotLabels[static_cast<std::size_t>(s)]);
+                            line.player = line.slot;
+                            line.games = 1;
+                            line.injured = (kept.injured >> r & 1) != 0;
+                            for (const SiteColumn& column : table.columns) {
+                                const std::int32_t v = stats[static_cast<std::size_t>(
+                                    column.column - firstStatColumn)];
+                                if (ended && v == endedValue(s, column.column)) {
+                                    line.values.emplace_back();
+                                    continue;
+                                }
+                                totals[static_cast<std::size_t>(column.column - firstStatColumn)] +=
+                                    v;
+                                line.values.push_back(std::to_string(v));
+                            }
+                            if (line.injured)
+                                box.injured[static_cast<std::size_t>(t)].push_back(line.slot);
+                            table.lines.push_back(std::move(line));
+                        }
+                        box.tables[static_cast<std::size_t>(t)].push_back(std::move(table));
+                    }
+                    for (const std::int64_t v : totals)
+                        box.totals[static_cast<std::size_t>(t)].push_back(std::to_string(v));
+                }
+            }
+            model.boxes.push_back(std::move(box));
+        }
+        model.games.push_back(std::move(game));
+    }
+    for (std::size_t g = 0; g < model.games.size(); ++g) {
+        const int number = model.games[g].number;
+        if (model.weeks.empty() || model.weeks.back().number != number)
+            model.weeks.push_back({number, {}});
+        model.weeks.back().games.push_back(g);
+        if (model.games[g].points1)
+            model.throughWeek = std::max(model.throughWeek.value_or(0), number);
+    }
+
+    // Each team's schedule and season lines.
+    model.schedules.resize(model.teams.size());
+    for (std::size_t g = 0; g < model.games.size(); ++g) {
+        const SiteGame& game = model.games[g];
+        for (int t = 0; t < 2; ++t) {
+            const std::string& team = t == 0 ? game.team1 : game.team2;
+            SiteScheduleGame entry{g, t == 1, ""};
+            if (game.points1) {
+                const int own = t == 0 ? *game.points1 : *game.points2;
+                const int other = t == 0 ? *game.points2 : *game.points1;
+                entry.result = own > other ? "W" : own < other ? "L" : "T";
+            }
+            model.schedules[placeOf[season.teamIndex.at(team)]].push_back(entry);
+        }
+    }
+    for (const std::size_t index : order) {
+        const TeamSeason& team = season.teams[index];
+        std::vector<SiteTable> tables;
+        for (const KindInfo& kind : quillorn::slotKinds) {
+            SiteTable table{std::string(kind.name), true, kindColumns(kind, options.labels), {}};
+            for (int s = firstSlotOf(kind.kind); s <= lastSlotOf(kind.kind); ++s) {
+                const SlotTotals& totals = team.slots[static_cast<std::size_t>(s)];
+                if (totals.games == 0) continue;
+                SiteLine line;
+                line.team = team.name;
+                line.slot = std::string(slotLabels[static_cast<std::size_t>(s)]);
+                line.player = line.slot;
+                line.games = totals.games;
+                for (const SiteColumn& column : table.columns)
+                    line.values.push_back(std::to_string(
+                        totals.sums[static_cast<std::size_t>(column.column - firstStatColumn)]));
+                table.lines.push_back(std::move(line));
+            }
+            if (!table.lines.empty()) tables.push_back(std::move(table));
+        }
+        model.teamTables.push_back(std::move(tables));
+    }
+
+    // The leaders: the best season totals of every column, ties sharing a rank.
+    struct Entry {
+        long long total;
+        std::size_t team;
+        int slot;
+    };
+    auto board = [&](int column, int best) {
+        std::vector<Entry> entries;
+        for (const std::size_t index : order) {
+            const TeamSeason& team = season.teams[index];
+            for (int s = 0; s < slotCount; ++s) {
+                const SlotTotals& totals = team.slots[static_cast<std::size_t>(s)];
+                const long long total =
+                    totals.sums[static_cast<std::size_t>(column - firstStatColumn)];
+                if (totals.games > 0 && isFilledColumn(s, column) && total > 0)
+                    entries.push_back({total, index, s});
+            }
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& a, const Entry& b) { return a.total > b.total; });
+        SiteBoard made{{column, columnNameOf(options.labels, column)}, {}};
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const int rank = i > 0 && entries[i].total == entries[i - 1].total
+                                 ? made.leaders.back().rank
+                                 : static_cast<int>(i + 1);
+            if (rank > best) break;
+            const TeamSeason& team = season.teams[entries[i].team];
+            const std::string slot(slotLabels[static_cast<std::size_t>(entries[i].slot)]);
+            made.leaders.push_back(
+                {rank, team.name, slot, playerOf(team.name, slot), pages[entries[i].team],
+                 team.slots[static_cast<std::size_t>(entries[i].slot)].games, entries[i].total});
+        }
+        return made;
+    };
+    for (int c = firstStatColumn; c <= lastStatColumn; ++c) model.boards.push_back(board(c, 10));
+    for (const int c : {7, 18, 9, 20, 21}) {
+        SiteBoard top = board(c, 5);
+        if (!top.leaders.empty()) model.headline.push_back(std::move(top));
+    }
+    return model;
+}
+
+}  // namespace quillorn::season

@@ -1,0 +1,136 @@
+// The league's website as one plain record made from the season as counted:
+// every name a page's template can use (docs/site.md lists them), and the
+// mustache tree the templates are rendered over. The league's own parts
+// (conferences and divisions, playoff marks, the picture, the schedule's
+// games to play) are sections that stay empty without a league file; the
+// index then shows one table.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "season/game_sheets.h"
+#include "season/season_book.h"
+#include "season/season_labels.h"
+
+namespace quillorn::season {
+
+// A link: the page's file name within the site (safeFileName of the game
+// number and abbreviations) and its href, relative, percent-encoded.
+struct SiteLink {
+    std::string file;  // "teams/NYG.html"
+    std::string href;  // from the site's top folder
+};
+
+struct SiteColumn {
+    int column = 0;    // 3 to 30
+    std::string name;  // the league's label, or the column's default name
+};
+
+// One row of a table of statistics: a slot's line (a game's or a season's).
+struct SiteLine {
+    std::string team;                 // abbreviation
+    std::string slot;                 // "QB1"
+    std::string player;               // the roster's name, or the team and slot ("NYG QB1")
+    int games = 0;                    // season lines: games played
+    std::vector<std::string> values;  // one per column of the table
+    bool injured = false;
+};
+
+// The lines of one kind of slot, with the columns it fills.
+struct SiteTable {
+    std::string kind;          // "Quarterbacks"
+    bool seasonLines = false;  // a team's season (its lines count games), not one game
+    std::vector<SiteColumn> columns;
+    std::vector<SiteLine> lines;
+};
+
+struct SiteTeam {
+    std::string abbreviation;
+    std::string name;  // the league's name, or the abbreviation
+    SiteLink page;
+    int rank = 0;  // in the standings, from 1
+    int games = 0, wins = 0, losses = 0, ties = 0;
+    std::string percentage;  // ".750"
+    long long pointsFor = 0, pointsAgainst = 0;
+    std::string difference;  // "+12", "0", "-3"
+    std::string record;      // "9-5", or "9-4-1" with a tie
+    // The league's: empty without a league file.
+    std::string conference, division, mark, streak, lastFive, color, logo;
+};
+
+struct SiteGame {
+    int number = 0;  // the game number: its week
+    std::string team1, team2;
+    std::string name1, name2;  // the teams' names
+    SiteLink team1Page, team2Page;
+    std::optional<int> points1, points2;  // none: no team rows counted
+    std::optional<SiteLink> page;         // its box score: player or team rows counted
+    std::string note;                     // a game entered by the league says so
+};
+
+struct SiteWeek {
+    int number = 0;
+    std::vector<std::size_t> games;  // into SiteModel::games
+};
+
+// One team's game in its schedule.
+struct SiteScheduleGame {
+    std::size_t game = 0;  // into SiteModel::games
+    bool home = false;     // team 2 of the game
+    std::string result;    // "W", "L", "T", or empty: no score
+};
+
+// The box score of one game.
+struct SiteBox {
+    std::size_t game = 0;  // into SiteModel::games
+    // Each team's periods 1 to 4 and total as the game shows them ("" when missing).
+    std::array<std::array<std::string, 5>, 2> periods{};
+    bool hasPlayers = false;
+    std::array<std::vector<SiteTable>, 2> tables{};  // team 1's, team 2's
+    std::array<std::vector<std::string>, 2>
+        totals{};  // team totals, one per column of SiteModel::columns
+    std::array<std::vector<std::string>, 2> injured{};  // slots
+};
+
+struct SiteLeader {
+    int rank = 0;  // ties share a rank
+    std::string team, slot, player;
+    SiteLink teamPage;
+    int games = 0;
+    long long total = 0;
+};
+
+struct SiteBoard {
+    SiteColumn column;
+    std::vector<SiteLeader> leaders;  // ten best (more where a tie at the tenth)
+};
+
+struct SiteModel {
+    std::string title;               // the league's name, or the book's title
+    std::string season;              // the league's season, empty without a league file
+    std::optional<int> throughWeek;  // the highest game number counted
+    std::size_t gamesCounted = 0;
+    std::vector<SiteColumn> columns;                       // every statistics column, named
+    std::vector<SiteTeam> teams;                           // standings order
+    std::vector<SiteGame> games;                           // game-number order
+    std::vector<SiteWeek> weeks;                           // game-number order
+    std::vector<std::vector<SiteScheduleGame>> schedules;  // by SiteModel::teams
+    std::vector<std::vector<SiteTable>> teamTables;        // by SiteModel::teams
+    std::vector<SiteBox> boxes;                            // games with a page
+    std::vector<SiteBoard> boards;                         // every named column
+    std::vector<SiteBoard>
+        headline;  // passing, rushing, receiving yards, sacks, interceptions: top five
+};
+
+struct SiteOptions {
+    std::string title = "Season book";
+    std::span<const ColumnLabel> labels;
+};
+
+SiteModel makeSiteModel(const Season& season, const GameSheets& sheets, const SiteOptions& options);
+
+}  // namespace quillorn::season

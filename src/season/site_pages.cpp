@@ -1,0 +1,344 @@
+#include "season/site_pages.h"
+
+#include <array>
+#include <kainjow/mustache.hpp>
+
+#include "season/season_report.h"
+#include "season/site_files.h"
+
+namespace quillorn::season {
+namespace {
+
+using Data = kainjow::mustache::data;
+using List = kainjow::mustache::list;
+
+constexpr std::array<std::string_view, 6> templateNames = {
+    "index.mustache", "weeks.mustache",   "team.mustache",
+    "game.mustache",  "leaders.mustache", "style.css",
+};
+
+std::string str(long long n) {
+    return std::to_string(n);
+}
+
+// A name of a page's tree: an empty text is false, so that {{#note}}...{{/note}}
+// shows nothing for a game without one.
+void put(Data& d, const std::string& name, const std::string& text) {
+    d.set(name, text.empty() ? Data(false) : Data(text));
+}
+void put(Data& d, const std::string& name, bool value) {
+    d.set(name, Data(value));
+}
+void put(Data& d, const std::string& name, const Data& value) {
+    d.set(name, value);
+}
+
+Data listOf(const std::vector<std::string>& texts) {
+    Data list(Data::type::list);
+    for (const std::string& text : texts) list.push_back(Data(text));
+    return list;
+}
+
+// The trees are made for a page at a depth: "" at the site's top, "../" in
+// teams/ and games/, put before every href.
+struct Tree {
+    const SiteModel& model;
+    std::string root;
+
+    std::string href(const SiteLink& link) const { return root + link.href; }
+
+    Data team(const SiteTeam& t) const {
+        Data d;
+        put(d, "abbreviation", t.abbreviation);
+        put(d, "name", t.name);
+        put(d, "href", href(t.page));
+        put(d, "rank", str(t.rank));
+        put(d, "games", str(t.games));
+        put(d, "wins", str(t.wins));
+        put(d, "losses", str(t.losses));
+        put(d, "ties", str(t.ties));
+        put(d, "percentage", t.percentage);
+        put(d, "pointsFor", str(t.pointsFor));
+        put(d, "pointsAgainst", str(t.pointsAgainst));
+        put(d, "difference", t.difference);
+        put(d, "record", t.record);
+        put(d, "conference", t.conference);
+        put(d, "division", t.division);
+        put(d, "mark", t.mark);
+        put(d, "streak", t.streak);
+        put(d, "lastFive", t.lastFive);
+        put(d, "color", t.color);
+        put(d, "logo", t.logo.empty() ? std::string() : root + t.logo);
+        return d;
+    }
+
+    Data side(const std::string& abbreviation, const std::string& name, const SiteLink& page,
+              const std::optional<int>& points, const std::optional<int>& other) const {
+        Data d;
+        put(d, "abbreviation", abbreviation);
+        put(d, "name", name);
+        put(d, "href", href(page));
+        put(d, "points", points ? str(*points) : std::string());
+        put(d, "won", points && other && *points > *other);
+        return d;
+    }
+
+    Data game(const SiteGame& g) const {
+        Data d;
+        put(d, "number", str(g.number));
+        put(d, "week", str(g.number));
+        put(d, "team1", side(g.team1, g.name1, g.team1Page, g.points1, g.points2));
+        put(d, "team2", side(g.team2, g.name2, g.team2Page, g.points2, g.points1));
+        put(d, "hasScore", g.points1.has_value());
+        put(d, "hasPage", g.page.has_value());
+        put(d, "href", g.page ? href(*g.page) : std::string());
+        put(d, "note", g.note);
+        return d;
+    }
+
+    Data games(const std::vector<std::size_t>& indexes) const {
+        Data list(Data::type::list);
+        for (const std::size_t g : indexes) list.push_back(game(model.games[g]));
+        return list;
+    }
+
+    Data week(const SiteWeek& w) const {
+        Data d;
+        put(d, "number", str(w.number));
+        put(d, "games", games(w.games));
+        put(d, "toPlay", Data(Data::type::list));
+        put(d, "hasToPlay", false);
+        return d;
+    }
+
+    Data columns(const std::vector<SiteColumn>& columns) const {
+        Data list(Data::type::list);
+        for (const SiteColumn& c : columns) {
+            Data d;
+            put(d, "column", str(c.column));
+            put(d, "name", c.name);
+            list.push_back(d);
+        }
+        return list;
+    }
+
+    Data tables(const std::vector<SiteTable>& tables) const {
+        Data list(Data::type::list);
+        for (const SiteTable& t : tables) {
+            Data d;
+            put(d, "kind", t.kind);
+            put(d, "columns", columns(t.columns));
+            put(d, "hasGames", t.seasonLines);
+            Data lines(Data::type::list);
+            for (const SiteLine& l : t.lines) {
+                Data line;
+                put(line, "team", l.team);
+                put(line, "slot", l.slot);
+                put(line, "player", l.player);
+                put(line, "games", str(l.games));
+                put(line, "values", listOf(l.values));
+                put(line, "injured", l.injured);
+                lines.push_back(line);
+            }
+            put(d, "lines", lines);
+            list.push_back(d);
+        }
+        return list;
+    }
+
+    Data board(const SiteBoard& b) const {
+        Data d;
+        put(d, "column", str(b.column.column));
+        put(d, "name", b.column.name);
+        Data leaders(Data::type::list);
+        for (const SiteLeader& l : b.leaders) {
+            Data leader;
+            put(leader, "rank", str(l.rank));
+            put(leader, "team", l.team);
+            put(leader, "slot", l.slot);
+            put(leader, "player", l.player);
+            put(leader, "href", href(l.teamPage));
+            put(leader, "games", str(l.games));
+            put(leader, "total", str(l.total));
+            leaders.push_back(leader);
+        }
+        put(d, "leaders", leaders);
+        return d;
+    }
+
+    Data boards(const std::vector<SiteBoard>& boards) const {
+        Data list(Data::type::list);
+        for (const SiteBoard& b : boards) list.push_back(board(b));
+        return list;
+    }
+
+    // What every page has: the league's name, the links of the site.
+    Data page(std::string_view heading) const {
+        Data d;
+        put(d, "title", model.title);
+        put(d, "season", model.season);
+        put(d, "heading", std::string(heading));
+        put(d, "hasThroughWeek", model.throughWeek.has_value());
+        put(d, "throughWeek", model.throughWeek ? str(*model.throughWeek) : std::string());
+        put(d, "gamesCounted", str(static_cast<long long>(model.gamesCounted)));
+        put(d, "root", root);
+        put(d, "stylesheet", root + "style.css");
+        put(d, "indexHref", root + "index.html");
+        put(d, "weeksHref", root + "weeks.html");
+        put(d, "leadersHref", root + "leaders.html");
+        Data teams(Data::type::list);
+        for (const SiteTeam& t : model.teams) teams.push_back(team(t));
+        put(d, "teams", teams);
+        return d;
+    }
+};
+
+struct Page {
+    std::string file;
+    std::string_view templateName;
+    Data data;
+};
+
+std::vector<Page> sitePages(const SiteModel& model) {
+    std::vector<Page> pages;
+    const Tree top{model, ""};
+    const Tree below{model, "../"};
+
+    Data index = top.page("Standings");
+    Data standings(Data::type::list);
+    for (const SiteTeam& t : model.teams) standings.push_back(top.team(t));
+    put(index, "standings", standings);
+    put(index, "hasConferences", false);
+    put(index, "hasStreaks", false);
+    put(index, "conferences", Data(Data::type::list));
+    put(index, "playoffs", Data(Data::type::list));
+    put(index, "marks", Data(Data::type::list));
+    if (!model.weeks.empty()) {
+        put(index, "hasLatestWeek", true);
+        put(index, "latestWeek", top.week(model.weeks.back()));
+    } else {
+        put(index, "hasLatestWeek", false);
+    }
+    put(index, "headline", top.boards(model.headline));
+    put(index, "hasHeadline", !model.headline.empty());
+    pages.push_back({"index.html", "index.mustache", std::move(index)});
+
+    Data weeks = top.page("Results by week");
+    Data weekList(Data::type::list);
+    for (const SiteWeek& w : model.weeks) weekList.push_back(top.week(w));
+    put(weeks, "weeks", weekList);
+    pages.push_back({"weeks.html", "weeks.mustache", std::move(weeks)});
+
+    for (std::size_t i = 0; i < model.teams.size(); ++i) {
+        const SiteTeam& team = model.teams[i];
+        Data d = below.page(team.name);
+        put(d, "team", below.team(team));
+        Data schedule(Data::type::list);
+        for (const SiteScheduleGame& entry : model.schedules[i]) {
+            const SiteGame& g = model.games[entry.game];
+            const bool first = !entry.home;
+            Data e;
+            put(e, "week", str(g.number));
+            put(e, "home", entry.home);
+            put(e, "opponent",
+                first ? below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1)
+                      : below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2));
+            put(e, "hasScore", g.points1.has_value());
+            put(e, "result", entry.result);
+            put(e, "pointsFor", g.points1 ? str(first ? *g.points1 : *g.points2) : std::string());
+            put(e, "pointsAgainst",
+                g.points1 ? str(first ? *g.points2 : *g.points1) : std::string());
+            put(e, "hasPage", g.page.has_value());
+            put(e, "href", g.page ? below.href(*g.page) : std::string());
+            put(e, "note", g.note);
+            schedule.push_back(e);
+        }
+        put(d, "schedule", schedule);
+        put(d, "tables", below.tables(model.teamTables[i]));
+        pages.push_back({team.page.file, "team.mustache", std::move(d)});
+    }
+
+    for (const SiteBox& box : model.boxes) {
+        const SiteGame& g = model.games[box.game];
+        Data d = below.page("Week " + str(g.number) + ": " + g.name1 + " – " + g.name2);
+        put(d, "game", below.game(g));
+        put(d, "hasPeriods", !box.periods[0][4].empty() || !box.periods[1][4].empty());
+        Data periods(Data::type::list);
+        Data sides(Data::type::list);
+        for (std::size_t t = 0; t < 2; ++t) {
+            const std::string& abbreviation = t == 0 ? g.team1 : g.team2;
+            Data p;
+            put(p, "abbreviation", abbreviation);
+            put(p, "scores", listOf({box.periods[t].begin(), box.periods[t].begin() + 4}));
+            put(p, "total", box.periods[t][4]);
+            periods.push_back(p);
+            Data s = t == 0 ? below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
+                            : below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
+            put(s, "tables", below.tables(box.tables[t]));
+            Data totals(Data::type::list);
+            for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
+                Data v;
+                put(v, "column", str(model.columns[c].column));
+                put(v, "name", model.columns[c].name);
+                put(v, "value", box.totals[t][c]);
+                totals.push_back(v);
+            }
+            put(s, "totals", totals);
+            put(s, "injured", listOf(box.injured[t]));
+            put(s, "hasInjured", !box.injured[t].empty());
+            sides.push_back(s);
+        }
+        put(d, "periods", periods);
+        put(d, "hasPlayers", box.hasPlayers);
+        put(d, "sides", sides);
+        pages.push_back({g.page->file, "game.mustache", std::move(d)});
+    }
+
+    Data leaders = top.page("Leaders");
+    put(leaders, "boards", top.boards(model.boards));
+    pages.push_back({"leaders.html", "leaders.mustache", std::move(leaders)});
+    return pages;
+}
+
+}  // namespace
+
+std::span<const std::string_view> siteTemplateNames() {
+    return templateNames;
+}
+
+std::string_view builtinSiteFile(std::string_view name) {
+    for (const auto& file : embedded::siteFiles) {
+        if (file.name == name) return file.bytes;
+    }
+    return {};
+}
+
+Result<std::vector<BookFile>> renderSite(const SiteModel& model, std::span<const BookFile> own) {
+    auto source = [&](std::string_view name) -> std::string {
+        for (const BookFile& file : own) {
+            if (file.name == name) return file.bytes;
+        }
+        return std::string(builtinSiteFile(name));
+    };
+    std::vector<BookFile> files;
+    std::vector<std::pair<std::string_view, kainjow::mustache::mustache>> parsed;
+    for (const std::string_view name : templateNames) {
+        if (!name.ends_with(".mustache")) continue;
+        kainjow::mustache::mustache view(source(name));
+        if (!view.is_valid())
+            return Failure{Failure::Kind::Damaged, std::string(name), view.error_message(), {}};
+        // Values as the book shows text: markup characters as entities, the
+        // bidirectional and invisible controls as their names.
+        view.set_custom_escape([](const std::string& text) { return htmlText(text); });
+        parsed.emplace_back(name, std::move(view));
+    }
+    for (Page& page : sitePages(model)) {
+        for (auto& [name, view] : parsed) {
+            if (name == page.templateName) files.push_back({page.file, view.render(page.data)});
+        }
+    }
+    files.push_back({"style.css", source("style.css")});
+    return files;
+}
+
+}  // namespace quillorn::season
