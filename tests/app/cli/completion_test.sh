@@ -35,6 +35,8 @@ expect "season|--" "$("$cli" season --help | grep -oE -- '--[a-z][a-z-]*' | sort
 expect "season|--o" "--offsets --output-dir"
 expect "season --emulator|nest" "nesticle nestopia"
 expect "season --output-dir|" "saves stats"
+expect "season --site|" "saves stats"
+expect "season --templates|s" "saves stats"
 expect "season|--f" "--files-from"
 expect "season --files-from|saves/" "saves/week01.sta"
 expect "extract --files-from|week" "week02.nst"
