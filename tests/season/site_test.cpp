@@ -1,0 +1,234 @@
+// The league's website: the box scores kept of each counted game, the site
+// model made of a season, and its pages rendered over the templates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "season/game_sheets.h"
+#include "season/season_book.h"
+#include "season/site_model.h"
+#include "season/site_pages.h"
+
+namespace quillorn::season {
+namespace {
+
+// A game's rows as the files hold them: every filled value made of the row
+// and column (so that a value put in the wrong place shows), some injured.
+struct Rows {
+    TeamGame team;
+    PlayerGame player;
+};
+
+Rows gameRows(int number, const std::string& team1, const std::string& team2, int points1,
+              int points2, std::uint64_t hash) {
+    Rows rows;
+    for (std::size_t t = 0; t < 2; ++t) {
+        TeamRow& row = rows.team.rows[t];
+        row.team = t == 0 ? team1 : team2;
+        row.opponent = t == 0 ? team2 : team1;
+        row.game = number;
+        const int own = t == 0 ? points1 : points2, other = t == 0 ? points2 : points1;
+        // BCD bytes: 0x21 shows 21 points.
+        auto bcd = [](int p) { return (p / 10) * 16 + p % 10; };
+        row.scoreBytes = {bcd(own), bcd(other)};
+        row.pointsFor = own;
+        row.pointsAgainst = other;
+        row.win = own > other;
+        row.loss = own < other;
+        row.tie = own == other;
+        for (std::size_t p = 0; p < 4; ++p) {
+            row.periodBytes[p] = bcd(t == 0 ? static_cast<int>(p) : 7);
+            row.periodBytes[4 + p] = bcd(t == 0 ? 7 : static_cast<int>(p));
+        }
+    }
+    rows.team.hash = hash;
+    for (int r = 0; r < playerRowsPerGame; ++r) {
+        PlayerRow& row = rows.player.rows[static_cast<std::size_t>(r)];
+        row.own = r < slotCount ? team1 : team2;
+        row.opp = r < slotCount ? team2 : team1;
+        row.slot = r % slotCount;
+        row.game = number;
+        for (int c = firstStatColumn; c <= lastStatColumn; ++c) {
+            if (isFilledColumn(row.slot, c))
+                row.stats[static_cast<std::size_t>(c - firstStatColumn)] = r * 100 + c;
+        }
+        row.injured = r == 1 || r == slotCount + 2;  // team 1's QB2, team 2's RB1
+    }
+    rows.player.hash = hash + 1;
+    return rows;
+}
+
+// A season of games added as the book adds them, each counted game's rows kept.
+struct Counted {
+    Season season;
+    GameSheets sheets;
+    void add(const Rows& rows) {
+        if (addTeamGame(season, rows.team, 0).outcome == Outcome::Counted)
+            keepTeamSheet(sheets, rows.team);
+        if (addPlayerGame(season, rows.player, 0).outcome == Outcome::Counted)
+            keepPlayerSheet(sheets, rows.player);
+    }
+};
+
+TEST(GameSheets, GiveBackEveryFilledValueOfEveryRow) {
+    const Rows rows = gameRows(3, "NYG", "DAL", 21, 14, 10);
+    GameSheets sheets;
+    keepPlayerSheet(sheets, rows.player);
+    const GameSheet& sheet = sheets.games.at(gameKey(3, "NYG", "DAL"));
+    for (int r = 0; r < playerRowsPerGame; ++r) {
+        const auto stats = sheetRow(sheet, r);
+        EXPECT_EQ(stats, rows.player.rows[static_cast<std::size_t>(r)].stats) << "row " << r;
+        EXPECT_EQ((sheet.injured >> r & 1) != 0,
+                  rows.player.rows[static_cast<std::size_t>(r)].injured);
+    }
+    // Only the filled columns are kept: far less than 50 rows of 28 numbers.
+    EXPECT_LT(sheet.values.size() * sizeof(std::int32_t), 1600u);
+}
+
+TEST(SiteModel, BoxScoreHoldsThePeriodsTheLinesTheTotalsAndTheInjured) {
+    Counted counted;
+    counted.add(gameRows(3, "NYG", "DAL", 21, 14, 10));
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, {});
+    ASSERT_EQ(model.boxes.size(), 1u);
+    const SiteBox& box = model.boxes[0];
+    EXPECT_EQ(box.periods[0], (std::array<std::string, 5>{"0", "1", "2", "3", "21"}));
+    EXPECT_EQ(box.periods[1], (std::array<std::string, 5>{"7", "7", "7", "7", "14"}));
+    ASSERT_TRUE(box.hasPlayers);
+    EXPECT_EQ(box.injured[0], std::vector<std::string>{"QB2"});
+    EXPECT_EQ(box.injured[1], std::vector<std::string>{"RB1"});
+    // Team 2's quarterbacks: QB1 is row 25, its passing yards (column 7) 2507.
+    const SiteTable& quarterbacks = box.tables[1][0];
+    EXPECT_EQ(quarterbacks.kind, "Quarterbacks");
+    const auto yards = std::find_if(quarterbacks.columns.begin(), quarterbacks.columns.end(),
+                                    [](const SiteColumn& c) { return c.column == 7; });
+    ASSERT_NE(yards, quarterbacks.columns.end());
+    EXPECT_EQ(yards->name, "Passing yards");
+    EXPECT_EQ(quarterbacks.lines[0]
+                  .values[static_cast<std::size_t>(yards - quarterbacks.columns.begin())],
+              "2507");
+    // Team 1's total of column 7: its two quarterbacks, rows 0 and 1.
+    EXPECT_EQ(box.totals[0][7 - firstStatColumn], std::to_string(7 + 107));
+    EXPECT_EQ(model.games[0].page->file, "games/03_NYG-DAL.html");
+    EXPECT_EQ(model.throughWeek, 3);
+}
+
+TEST(SiteModel, AGameRefusedAfterItWasCountedHasNoPage) {
+    Counted counted;
+    counted.add(gameRows(3, "NYG", "DAL", 21, 14, 10));
+    counted.add(gameRows(4, "NYG", "WAS", 7, 3, 20));
+    // Another copy of game 4 that disagrees: the game is taken back out.
+    counted.add(gameRows(4, "NYG", "WAS", 10, 3, 30));
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, {});
+    ASSERT_EQ(model.games.size(), 1u);
+    EXPECT_EQ(model.games[0].number, 3);
+    EXPECT_EQ(model.boxes.size(), 1u);
+}
+
+TEST(SiteModel, LeadersAreTheBestTotalsNamedByTheLeaguesLabels) {
+    Counted counted;
+    counted.add(gameRows(3, "NYG", "DAL", 21, 14, 10));
+    const ColumnLabel labels[] = {{7, "Air yards"}};
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, {"Book", labels});
+    const SiteBoard& passing = model.boards[7 - firstStatColumn];
+    EXPECT_EQ(passing.column.name, "Air yards");
+    ASSERT_EQ(passing.leaders.size(), 4u);  // the four quarterbacks
+    EXPECT_EQ(passing.leaders[0].player, "DAL QB2");
+    EXPECT_EQ(passing.leaders[0].total, 2607);
+    ASSERT_FALSE(model.headline.empty());
+    EXPECT_EQ(model.headline[0].column.column, 7);
+    EXPECT_LE(model.headline[0].leaders.size(), 5u);
+}
+
+TEST(SiteModel, LeadersTiedShareARankAndTheNextRankSkips) {
+    Season season;
+    for (const char* name : {"AAB", "CCD"}) {
+        season.teamIndex[name] = season.teams.size();
+        TeamSeason& team = season.teams.emplace_back();
+        team.name = name;
+        team.games = 1;
+        team.slots[0].games = 1;
+        team.slots[0].sums[7 - firstStatColumn] = 300;  // QB1's passing yards, tied
+        team.slots[1].games = 1;
+        team.slots[1].sums[7 - firstStatColumn] = 100;
+    }
+    season.teams[1].slots[1].sums[7 - firstStatColumn] = 0;  // nothing: no place on the board
+    const SiteModel model = makeSiteModel(season, {}, {});
+    const SiteBoard& passing = model.boards[7 - firstStatColumn];
+    ASSERT_EQ(passing.leaders.size(), 3u);
+    EXPECT_EQ(passing.leaders[0].rank, 1);
+    EXPECT_EQ(passing.leaders[1].rank, 1);
+    EXPECT_EQ(passing.leaders[2].rank, 3);
+    EXPECT_EQ(passing.leaders[2].player, "AAB QB2");
+}
+
+// A team name that holds markup and bidirectional controls, from a plain record.
+SiteModel hostileModel() {
+    SiteModel model;
+    model.title = "League <b>";
+    SiteTeam team;
+    team.abbreviation = team.name = "<script>alert(1)</script>\xE2\x80\xAE";
+    team.page = {"teams/_script_.html", "teams/_script_.html"};
+    team.record = "1-0";
+    model.teams.push_back(team);
+    model.schedules.emplace_back();
+    model.teamTables.emplace_back();
+    return model;
+}
+
+TEST(SitePages, ShowEveryNameAsTextWithTheBidiControlsNamed) {
+    const Result<std::vector<BookFile>> site = renderSite(hostileModel());
+    ASSERT_TRUE(site) << site.failure().reason;
+    for (const BookFile& file : *site) {
+        EXPECT_EQ(file.bytes.find("<script"), std::string::npos) << file.name;
+        EXPECT_EQ(file.bytes.find("<b>"), std::string::npos) << file.name;
+        EXPECT_EQ(file.bytes.find("\xE2\x80\xAE"), std::string::npos) << file.name;
+    }
+    const BookFile& index = site->front();
+    EXPECT_EQ(index.name, "index.html");
+    EXPECT_NE(index.bytes.find("&lt;script&gt;alert(1)&lt;/script&gt;&lt;U+202E&gt;"),
+              std::string::npos);
+}
+
+TEST(SitePages, WithoutALeagueTheIndexShowsOneTable) {
+    const Result<std::vector<BookFile>> site = renderSite(hostileModel());
+    ASSERT_TRUE(site);
+    const std::string& index = site->front().bytes;
+    EXPECT_NE(index.find("<h2>Standings</h2>"), std::string::npos);
+    std::size_t tables = 0;
+    for (std::size_t at = index.find("<table"); at != std::string::npos;
+         at = index.find("<table", at + 1))
+        ++tables;
+    EXPECT_EQ(tables, 1u);
+}
+
+TEST(SitePages, TakeALeaguesOwnFileByNameAndRefuseOneThatIsNoTemplate) {
+    const BookFile own[] = {{"leaders.mustache", "<h1>{{title}} leaders</h1>"},
+                            {"style.css", "body { color: #003594; }"}};
+    const Result<std::vector<BookFile>> site = renderSite(hostileModel(), own);
+    ASSERT_TRUE(site);
+    auto named = [&](std::string_view name) {
+        return std::find_if(site->begin(), site->end(),
+                            [&](const BookFile& f) { return f.name == name; });
+    };
+    EXPECT_EQ(named("leaders.html")->bytes, "<h1>League &lt;b&gt; leaders</h1>");
+    EXPECT_EQ(named("style.css")->bytes, own[1].bytes);
+    EXPECT_NE(named("weeks.html")->bytes.find("<h1>Results by week</h1>"), std::string::npos);
+
+    const BookFile broken[] = {{"team.mustache", "{{#team}}never closed"}};
+    const Result<std::vector<BookFile>> refused = renderSite(hostileModel(), broken);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.failure().path, "team.mustache");
+    EXPECT_FALSE(refused.failure().reason.empty());
+}
+
+TEST(SitePages, NoDefaultTemplatePutsAValueUnescaped) {
+    for (const std::string_view name : siteTemplateNames()) {
+        EXPECT_FALSE(builtinSiteFile(name).empty()) << name;
+        EXPECT_EQ(builtinSiteFile(name).find("{{{"), std::string_view::npos) << name;
+        EXPECT_EQ(builtinSiteFile(name).find("{{&"), std::string_view::npos) << name;
+    }
+}
+
+}  // namespace
+}  // namespace quillorn::season
