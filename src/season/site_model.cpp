@@ -64,10 +64,11 @@ std::string scoreByteText(int byte) {
 }
 
 // The statistics columns a kind fills, named.
-std::vector<SiteColumn> kindColumns(const KindInfo& kind, std::span<const ColumnLabel> labels) {
+// The statistics columns a kind fills, named as named (every column, 3 first).
+std::vector<SiteColumn> kindColumns(const KindInfo& kind, const std::vector<SiteColumn>& named) {
     std::vector<SiteColumn> columns;
-    for (int c = firstStatColumn; c <= lastStatColumn; ++c) {
-        if (kind.layout.filled() & columnBit(c)) columns.push_back({c, columnNameOf(labels, c)});
+    for (const SiteColumn& column : named) {
+        if (kind.layout.filled() & columnBit(column.column)) columns.push_back(column);
     }
     return columns;
 }
@@ -158,55 +159,9 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         const auto sheet = sheets.games.find(key);
         if (sheet != sheets.games.end()) {
             game.page = linkTo(gameFile(id.game, id.team1, id.team2));
-            SiteBox box;
-            box.game = model.games.size();
-            const GameSheet& kept = sheet->second;
-            if (record.teamAdded && kept.hasTeam) {
-                for (std::size_t t = 0; t < 2; ++t) {
-                    for (std::size_t p = 0; p < 5; ++p)
-                        box.periods[t][p] = scoreByteText(kept.scoreBytes[5 * t + p]);
-                }
-            }
-            box.hasPlayers = record.playerAdded && kept.hasPlayer;
-            if (box.hasPlayers) {
-                for (int t = 0; t < 2; ++t) {
-                    const std::string& team = t == 0 ? id.team1 : id.team2;
-                    std::vector<std::int64_t> totals(statCount, 0);
-                    for (const KindInfo& kind : quillorn::slotKinds) {
-                        SiteTable table{
-                            std::string(kind.name), false, kindColumns(kind, options.labels), {}};
-                        for (int s = firstSlotOf(kind.kind); s <= lastSlotOf(kind.kind); ++s) {
-                            const int r = t * slotCount + s;
-                            const auto stats = sheetRow(kept, r);
-                            const bool ended = (kept.ended >> r & 1) != 0;
-                            SiteLine line;
-                            line.team = team;
-                            line.slot = std::string(slotLabels[static_cast<std::size_t>(s)]);
-                            line.player = line.slot;
-                            line.games = 1;
-                            line.injured = (kept.injured >> r & 1) != 0;
-                            for (const SiteColumn& column : table.columns) {
-                                const std::int32_t v = stats[static_cast<std::size_t>(
-                                    column.column - firstStatColumn)];
-                                if (ended && v == endedValue(s, column.column)) {
-                                    line.values.emplace_back();
-                                    continue;
-                                }
-                                totals[static_cast<std::size_t>(column.column - firstStatColumn)] +=
-                                    v;
-                                line.values.push_back(std::to_string(v));
-                            }
-                            if (line.injured)
-                                box.injured[static_cast<std::size_t>(t)].push_back(line.slot);
-                            table.lines.push_back(std::move(line));
-                        }
-                        box.tables[static_cast<std::size_t>(t)].push_back(std::move(table));
-                    }
-                    for (const std::int64_t v : totals)
-                        box.totals[static_cast<std::size_t>(t)].push_back(std::to_string(v));
-                }
-            }
-            model.boxes.push_back(std::move(box));
+            model.boxes.push_back({model.games.size(), &sheet->second,
+                                   record.teamAdded && sheet->second.hasTeam,
+                                   record.playerAdded && sheet->second.hasPlayer});
         }
         model.games.push_back(std::move(game));
     }
@@ -238,7 +193,7 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         const TeamSeason& team = season.teams[index];
         std::vector<SiteTable> tables;
         for (const KindInfo& kind : quillorn::slotKinds) {
-            SiteTable table{std::string(kind.name), true, kindColumns(kind, options.labels), {}};
+            SiteTable table{std::string(kind.name), true, kindColumns(kind, model.columns), {}};
             for (int s = firstSlotOf(kind.kind); s <= lastSlotOf(kind.kind); ++s) {
                 const SlotTotals& totals = team.slots[static_cast<std::size_t>(s)];
                 if (totals.games == 0) continue;
@@ -297,6 +252,55 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         if (!top.leaders.empty()) model.headline.push_back(std::move(top));
     }
     return model;
+}
+
+SiteBox siteBox(const SiteModel& model, std::size_t index) {
+    const SiteBoxSource& source = model.boxes[index];
+    const GameSheet& kept = *source.sheet;
+    const SiteGame& game = model.games[source.game];
+    SiteBox box;
+    box.game = source.game;
+    if (source.hasTeam) {
+        for (std::size_t t = 0; t < 2; ++t) {
+            for (std::size_t p = 0; p < 5; ++p)
+                box.periods[t][p] = scoreByteText(kept.scoreBytes[5 * t + p]);
+        }
+    }
+    box.hasPlayers = source.hasPlayers;
+    if (!box.hasPlayers) return box;
+    for (int t = 0; t < 2; ++t) {
+        const std::string& team = t == 0 ? game.team1 : game.team2;
+        std::vector<std::int64_t> totals(statCount, 0);
+        for (const KindInfo& kind : quillorn::slotKinds) {
+            SiteTable table{std::string(kind.name), false, kindColumns(kind, model.columns), {}};
+            for (int s = firstSlotOf(kind.kind); s <= lastSlotOf(kind.kind); ++s) {
+                const int r = t * slotCount + s;
+                const auto stats = sheetRow(kept, r);
+                const bool ended = (kept.ended >> r & 1) != 0;
+                SiteLine line;
+                line.team = team;
+                line.slot = std::string(slotLabels[static_cast<std::size_t>(s)]);
+                line.player = line.slot;
+                line.games = 1;
+                line.injured = (kept.injured >> r & 1) != 0;
+                for (const SiteColumn& column : table.columns) {
+                    const std::size_t c = static_cast<std::size_t>(column.column - firstStatColumn);
+                    if (ended && stats[c] == endedValue(s, column.column)) {
+                        line.values.emplace_back();
+                        continue;
+                    }
+                    totals[c] += stats[c];
+                    line.values.push_back(std::to_string(stats[c]));
+                }
+                if (line.injured) box.injured[static_cast<std::size_t>(t)].push_back(line.slot);
+                table.lines.push_back(std::move(line));
+            }
+            box.tables[static_cast<std::size_t>(t)].push_back(std::move(table));
+        }
+        for (const std::int64_t v : totals)
+            box.totals[static_cast<std::size_t>(t)].push_back(std::to_string(v));
+    }
+    return box;
 }
 
 }  // namespace quillorn::season

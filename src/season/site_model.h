@@ -96,6 +96,15 @@ struct SiteBox {
     std::array<std::vector<std::string>, 2> injured{};  // slots
 };
 
+// Where a game's box score is made from: its rows kept (valid while the
+// GameSheets the model was made of are).
+struct SiteBoxSource {
+    std::size_t game = 0;  // into SiteModel::games
+    const GameSheet* sheet = nullptr;
+    bool hasTeam = false;     // its team rows counted: the periods
+    bool hasPlayers = false;  // its player rows counted: the lines
+};
+
 struct SiteLeader {
     int rank = 0;  // ties share a rank
     std::string team, slot, player;
@@ -120,8 +129,10 @@ struct SiteModel {
     std::vector<SiteWeek> weeks;                           // game-number order
     std::vector<std::vector<SiteScheduleGame>> schedules;  // by SiteModel::teams
     std::vector<std::vector<SiteTable>> teamTables;        // by SiteModel::teams
-    std::vector<SiteBox> boxes;                            // games with a page
-    std::vector<SiteBoard> boards;                         // every named column
+    // The games with a box score, each made when its page is (siteBox): the
+    // boxes of 10,000 games are never held at once.
+    std::vector<SiteBoxSource> boxes;
+    std::vector<SiteBoard> boards;  // every named column
     std::vector<SiteBoard>
         headline;  // passing, rushing, receiving yards, sacks, interceptions: top five
 };
@@ -131,6 +142,11 @@ struct SiteOptions {
     std::span<const ColumnLabel> labels;
 };
 
+// The model of a season as counted, its box scores from sheets (which it
+// points into, and is valid as long as).
 SiteModel makeSiteModel(const Season& season, const GameSheets& sheets, const SiteOptions& options);
+
+// The box score of model.boxes[index].
+SiteBox siteBox(const SiteModel& model, std::size_t index);
 
 }  // namespace quillorn::season

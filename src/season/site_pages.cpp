@@ -1,7 +1,9 @@
 #include "season/site_pages.h"
 
 #include <array>
+#include <functional>
 #include <kainjow/mustache.hpp>
+#include <memory>
 
 #include "season/season_report.h"
 #include "season/site_files.h"
@@ -199,8 +201,8 @@ struct Page {
     Data data;
 };
 
-std::vector<Page> sitePages(const SiteModel& model) {
-    std::vector<Page> pages;
+// Each page of the site in turn, handed to page (one page's tree at a time).
+void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit) {
     const Tree top{model, ""};
     const Tree below{model, "../"};
 
@@ -221,13 +223,13 @@ std::vector<Page> sitePages(const SiteModel& model) {
     }
     put(index, "headline", top.boards(model.headline));
     put(index, "hasHeadline", !model.headline.empty());
-    pages.push_back({"index.html", "index.mustache", std::move(index)});
+    emit({"index.html", "index.mustache", std::move(index)});
 
     Data weeks = top.page("Results by week");
     Data weekList(Data::type::list);
     for (const SiteWeek& w : model.weeks) weekList.push_back(top.week(w));
     put(weeks, "weeks", weekList);
-    pages.push_back({"weeks.html", "weeks.mustache", std::move(weeks)});
+    emit({"weeks.html", "weeks.mustache", std::move(weeks)});
 
     for (std::size_t i = 0; i < model.teams.size(); ++i) {
         const SiteTeam& team = model.teams[i];
@@ -255,10 +257,11 @@ std::vector<Page> sitePages(const SiteModel& model) {
         }
         put(d, "schedule", schedule);
         put(d, "tables", below.tables(model.teamTables[i]));
-        pages.push_back({team.page.file, "team.mustache", std::move(d)});
+        emit({team.page.file, "team.mustache", std::move(d)});
     }
 
-    for (const SiteBox& box : model.boxes) {
+    for (std::size_t b = 0; b < model.boxes.size(); ++b) {
+        const SiteBox box = siteBox(model, b);
         const SiteGame& g = model.games[box.game];
         Data d = below.page("Week " + str(g.number) + ": " + g.name1 + " – " + g.name2);
         put(d, "game", below.game(g));
@@ -291,13 +294,12 @@ std::vector<Page> sitePages(const SiteModel& model) {
         put(d, "periods", periods);
         put(d, "hasPlayers", box.hasPlayers);
         put(d, "sides", sides);
-        pages.push_back({g.page->file, "game.mustache", std::move(d)});
+        emit({g.page->file, "game.mustache", std::move(d)});
     }
 
     Data leaders = top.page("Leaders");
     put(leaders, "boards", top.boards(model.boards));
-    pages.push_back({"leaders.html", "leaders.mustache", std::move(leaders)});
-    return pages;
+    emit({"leaders.html", "leaders.mustache", std::move(leaders)});
 }
 
 }  // namespace
@@ -313,15 +315,24 @@ std::string_view builtinSiteFile(std::string_view name) {
     return {};
 }
 
-Result<std::vector<BookFile>> renderSite(const SiteModel& model, std::span<const BookFile> own) {
+struct SiteTemplates::Parsed {
+    std::vector<std::pair<std::string_view, kainjow::mustache::mustache>> views;
+    std::string style;
+};
+
+SiteTemplates::SiteTemplates() : parsed_(std::make_unique<Parsed>()) {}
+SiteTemplates::SiteTemplates(SiteTemplates&&) noexcept = default;
+SiteTemplates& SiteTemplates::operator=(SiteTemplates&&) noexcept = default;
+SiteTemplates::~SiteTemplates() = default;
+
+Result<SiteTemplates> SiteTemplates::parse(std::span<const BookFile> own) {
     auto source = [&](std::string_view name) -> std::string {
         for (const BookFile& file : own) {
             if (file.name == name) return file.bytes;
         }
         return std::string(builtinSiteFile(name));
     };
-    std::vector<BookFile> files;
-    std::vector<std::pair<std::string_view, kainjow::mustache::mustache>> parsed;
+    SiteTemplates templates;
     for (const std::string_view name : templateNames) {
         if (!name.ends_with(".mustache")) continue;
         kainjow::mustache::mustache view(source(name));
@@ -330,14 +341,27 @@ Result<std::vector<BookFile>> renderSite(const SiteModel& model, std::span<const
         // Values as the book shows text: markup characters as entities, the
         // bidirectional and invisible controls as their names.
         view.set_custom_escape([](const std::string& text) { return htmlText(text); });
-        parsed.emplace_back(name, std::move(view));
+        templates.parsed_->views.emplace_back(name, std::move(view));
     }
-    for (Page& page : sitePages(model)) {
-        for (auto& [name, view] : parsed) {
-            if (name == page.templateName) files.push_back({page.file, view.render(page.data)});
+    templates.parsed_->style = source("style.css");
+    return templates;
+}
+
+void renderSite(const SiteModel& model, SiteTemplates& templates,
+                const std::function<void(BookFile)>& write) {
+    forEachPage(model, [&](Page&& page) {
+        for (auto& [name, view] : templates.parsed_->views) {
+            if (name == page.templateName) write({page.file, view.render(page.data)});
         }
-    }
-    files.push_back({"style.css", source("style.css")});
+    });
+    write({"style.css", templates.parsed_->style});
+}
+
+Result<std::vector<BookFile>> renderSite(const SiteModel& model, std::span<const BookFile> own) {
+    Result<SiteTemplates> templates = SiteTemplates::parse(own);
+    if (!templates) return templates.failure();
+    std::vector<BookFile> files;
+    renderSite(model, *templates, [&](BookFile file) { files.push_back(std::move(file)); });
     return files;
 }
 

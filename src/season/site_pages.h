@@ -3,6 +3,8 @@
 // the league's own files of the same names.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +21,29 @@ namespace quillorn::season {
 std::span<const std::string_view> siteTemplateNames();
 // The built-in file of a name (one of siteTemplateNames).
 std::string_view builtinSiteFile(std::string_view name);
+
+// The site's templates parsed: own's file of each name where own has one,
+// else the built-in. parse fails (Kind::Damaged, path the template's name)
+// for a template that is no mustache template.
+class SiteTemplates {
+  public:
+    static Result<SiteTemplates> parse(std::span<const BookFile> own = {});
+    SiteTemplates(SiteTemplates&&) noexcept;
+    SiteTemplates& operator=(SiteTemplates&&) noexcept;
+    ~SiteTemplates();
+
+  private:
+    SiteTemplates();
+    struct Parsed;
+    std::unique_ptr<Parsed> parsed_;
+    friend void renderSite(const SiteModel&, SiteTemplates&, const std::function<void(BookFile)>&);
+};
+
+// Each file of the site in turn, handed to write as soon as it is made (a
+// season of 10,000 games never holds its pages at once): the pages, then
+// style.css.
+void renderSite(const SiteModel& model, SiteTemplates& templates,
+                const std::function<void(BookFile)>& write);
 
 // Every file of the site, its name relative to the site's folder ("index.html",
 // "teams/NYG.html", "games/07_NYG-DAL.html", "style.css"): each page from

@@ -91,7 +91,7 @@ TEST(SiteModel, BoxScoreHoldsThePeriodsTheLinesTheTotalsAndTheInjured) {
     counted.add(gameRows(3, "NYG", "DAL", 21, 14, 10));
     const SiteModel model = makeSiteModel(counted.season, counted.sheets, {});
     ASSERT_EQ(model.boxes.size(), 1u);
-    const SiteBox& box = model.boxes[0];
+    const SiteBox box = siteBox(model, 0);
     EXPECT_EQ(box.periods[0], (std::array<std::string, 5>{"0", "1", "2", "3", "21"}));
     EXPECT_EQ(box.periods[1], (std::array<std::string, 5>{"7", "7", "7", "7", "14"}));
     ASSERT_TRUE(box.hasPlayers);

@@ -113,27 +113,34 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     }
     const season::SeasonBook made = count.finish(options.inputs);
     if (made.stopped || made.files.empty()) return outputs.finish(false);
-    std::vector<season::BookFile> site;
+    // The site's templates parsed before anything is written: one that is
+    // none refuses the call.
+    std::optional<season::SiteTemplates> templates;
     if (own) {
-        const season::SiteModel model =
-            season::makeSiteModel(count.season(), count.sheets(), {options.title, book.labels});
-        Result<std::vector<season::BookFile>> pages = season::renderSite(model, *own);
-        if (!pages) {
-            err << messagePrefix << (fs::path(options.templatesDir) / pages.failure().path).string()
-                << ": " << pages.failure().reason << std::endl;
+        Result<season::SiteTemplates> parsed = season::SiteTemplates::parse(*own);
+        if (!parsed) {
+            err << messagePrefix
+                << (fs::path(options.templatesDir) / parsed.failure().path).string() << ": "
+                << parsed.failure().reason << std::endl;
             (void)outputs.finish(false);
             return 2;
         }
-        site = std::move(*pages);
+        templates = std::move(*parsed);
     }
 
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
     bool ok = made.ok;
     for (const season::BookFile& file : made.files)
         ok = outputs.write((dir / file.name).string(), file.bytes, {}, true) && ok;
-    const fs::path siteDir(options.siteDir);
-    for (const season::BookFile& file : site)
-        ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
+    if (templates) {
+        // Each page written as soon as it is made.
+        const season::SiteModel model =
+            season::makeSiteModel(count.season(), count.sheets(), {options.title, book.labels});
+        const fs::path siteDir(options.siteDir);
+        season::renderSite(model, *templates, [&](const season::BookFile& file) {
+            ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
+        });
+    }
     return outputs.finish(ok);
 }
 
