@@ -34,17 +34,30 @@ void keepPlayerSheet(GameSheets& sheets, const PlayerGame& game) {
     sheet.values.shrink_to_fit();
 }
 
+namespace {
+
+// Where each row's values begin among a sheet's values: the filled columns of
+// the rows before it.
+constexpr std::array<std::size_t, playerRowsPerGame + 1> rowStarts = [] {
+    std::array<std::size_t, playerRowsPerGame + 1> starts{};
+    for (int r = 0; r < playerRowsPerGame; ++r) {
+        std::size_t filled = 0;
+        for (int c = firstStatColumn; c <= lastStatColumn; ++c)
+            filled += isFilledColumn(r % slotCount, c) ? 1 : 0;
+        starts[static_cast<std::size_t>(r) + 1] = starts[static_cast<std::size_t>(r)] + filled;
+    }
+    return starts;
+}();
+
+}  // namespace
+
 std::array<std::int32_t, statCount> sheetRow(const GameSheet& sheet, int row) {
     std::array<std::int32_t, statCount> stats{};
-    std::size_t at = 0;
-    for (int r = 0; r <= row && at <= sheet.values.size(); ++r) {
-        const int slot = r % slotCount;
-        for (int c = firstStatColumn; c <= lastStatColumn; ++c) {
-            if (!isFilledColumn(slot, c)) continue;
-            if (r == row && at < sheet.values.size())
-                stats[static_cast<std::size_t>(c - firstStatColumn)] = sheet.values[at];
-            ++at;
-        }
+    std::size_t at = rowStarts[static_cast<std::size_t>(row)];
+    if (rowStarts[static_cast<std::size_t>(row) + 1] > sheet.values.size()) return stats;
+    for (int c = firstStatColumn; c <= lastStatColumn; ++c) {
+        if (isFilledColumn(row % slotCount, c))
+            stats[static_cast<std::size_t>(c - firstStatColumn)] = sheet.values[at++];
     }
     return stats;
 }

@@ -188,10 +188,14 @@ struct Tree {
         put(d, "indexHref", root + "index.html");
         put(d, "weeksHref", root + "weeks.html");
         put(d, "leadersHref", root + "leaders.html");
-        Data teams(Data::type::list);
-        for (const SiteTeam& t : model.teams) teams.push_back(team(t));
-        put(d, "teams", teams);
         return d;
+    }
+
+    // Every team, in standings order.
+    Data teams() const {
+        Data list(Data::type::list);
+        for (const SiteTeam& t : model.teams) list.push_back(team(t));
+        return list;
     }
 };
 
@@ -207,9 +211,8 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
     const Tree below{model, "../"};
 
     Data index = top.page("Standings");
-    Data standings(Data::type::list);
-    for (const SiteTeam& t : model.teams) standings.push_back(top.team(t));
-    put(index, "standings", standings);
+    put(index, "standings", top.teams());
+    put(index, "teams", top.teams());
     put(index, "hasConferences", false);
     put(index, "hasStreaks", false);
     put(index, "conferences", Data(Data::type::list));
