@@ -54,7 +54,8 @@ bool isStandardOutput(const std::string& path) {
 }
 
 std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
-                                const std::vector<std::string_view>& saveStates) {
+                                const std::vector<std::string_view>& saveStates,
+                                const std::optional<FileIdentity>& list) {
     std::vector<std::optional<Place>> places;
     for (const NamedOutput& output : outputs)
         places.push_back(isStandardOutput(output.path) ? std::nullopt : placeOf(output.path));
@@ -68,11 +69,15 @@ std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (!places[i] || !places[i]->name.empty()) continue;  // only an existing file
+        const std::string named =
+            outputs[i].option.empty() ? outputs[i].path : outputs[i].option + " " + outputs[i].path;
+        if (list == places[i]->id)
+            return named +
+                   ": is the --files-from list of this call, and a list is never "
+                   "written over";
         for (const std::string_view saveState : saveStates) {
-            if (regularFile(std::string(saveState)) == places[i]->id) {
-                return outputs[i].option + " " + outputs[i].path + ": " +
-                       std::string(keptFileRefusal);
-            }
+            if (regularFile(std::string(saveState)) == places[i]->id)
+                return named + ": " + std::string(keptFileRefusal);
         }
     }
     return {};

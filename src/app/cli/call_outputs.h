@@ -18,18 +18,19 @@ namespace quillorn::cli {
 
 // An output that the command line names itself: the option and its path.
 struct NamedOutput {
-    std::string option;  // "--player-file", "--team-file", "--combined"
+    std::string option;  // "--player-file", "--team-file", "--combined"; "" for a fixed name
     std::string path;    // "-" for standard output
 };
 
-// The usage error of outputs that name one file twice, or a save state of the
-// call, as "" when there is none. Files are told apart by what they are, under
-// any name and through any link: an existing file by its device and inode, a
-// new one by its folder's and its name. Standard output and other files that
-// are not regular files (FIFOs, devices) may be named twice, since writing one
-// adds to what it carries rather than replacing it.
+// The usage error of outputs that name one file twice, a save state of the
+// call or its --files-from list (list: its identity), as "" when there is none. Files are told
+// apart by what they are, under any name and through any link: an existing file by its device and
+// inode, a new one by its folder's and its name. Standard output and other files that are not
+// regular files (FIFOs, devices) may be named twice, since writing one adds to what it carries
+// rather than replacing it.
 std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
-                                const std::vector<std::string_view>& saveStates);
+                                const std::vector<std::string_view>& saveStates,
+                                const std::optional<FileIdentity>& list = std::nullopt);
 
 // Whether path is standard output: "-", or the file that standard output is
 // (/dev/stdout, or the file it was sent to with >).
