@@ -151,6 +151,7 @@ std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) 
         // Names cut short by the end of the file are told of above.
         if (readsTeamNames(state.offsets) && missing != "team names") {
             const std::array<const std::string*, 2> names = {&game.teams.team1, &game.teams.team2};
+            const std::size_t before = warnings.size();
             for (std::size_t t = 0; t < names.size(); ++t) {
                 const std::string& name = *names[t];
                 const std::string team = "team " + std::to_string(t + 1) + "'s abbreviation";
@@ -162,8 +163,9 @@ std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) 
                     warnings.push_back(team + " " + shown(name) + " is not plain text");
                 }
             }
-            // The season book counts no such game.
-            if (junkNames(game.teams.team1, game.teams.team2).kind == JunkKind::Equal)
+            // Two good names that are one: the season book counts no such game.
+            if (warnings.size() == before &&
+                junkNames(game.teams.team1, game.teams.team2).kind == JunkKind::Equal)
                 warnings.push_back("both teams' abbreviations are " + shown(game.teams.team1));
         }
     }

@@ -389,6 +389,47 @@ std::vector<Row> rows() {
                "is never written over"),
          "",
          {{"season_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")}, state}});
+    // An output that is the call's --files-from list, under its name, through
+    // a link, or as standard input: a usage error, the list left as it is.
+    const Entry list{"list.txt", 'f', 0644, "week03.sta\n"};
+    const auto withList = [&](const fs::path& dir) {
+        copyState(dir);
+        makeFile(dir / "list.txt", "week03.sta\n", 0644);
+    };
+    const auto listRefused = [&](const std::string& named) {
+        return usage(named +
+                     ": is the --files-from list of this call, and a list is never "
+                     "written over");
+    };
+    table.push_back({"PlayerFileThatIsTheList",
+                     withList,
+                     {"--emulator", "nesticle", "--files-from", "list.txt", "--player-file",
+                      "list.txt", "--team-file", "t.txt"},
+                     2,
+                     listRefused("--player-file list.txt"),
+                     "",
+                     {list, state}});
+    table.push_back(
+        {"TeamFileThatLinksToTheList",
+         [&](const fs::path& dir) {
+             withList(dir);
+             fs::create_symlink("list.txt", dir / "link.txt");
+         },
+         {"--emulator", "nesticle", "--files-from", "list.txt", "--team-file", "link.txt"},
+         2,
+         listRefused("--team-file link.txt"),
+         "",
+         {list, {"link.txt", 'l', -1, "list.txt"}, state}});
+    table.push_back({"CombinedFileThatIsTheList",
+                     [&](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "s_team.txt", "week03.sta\n", 0644);
+                     },
+                     {"--emulator", "nesticle", "--combined", "s", "--files-from", "s_team.txt"},
+                     2,
+                     listRefused("--combined s_team.txt"),
+                     "",
+                     {{"s_team.txt", 'f', 0644, "week03.sta\n"}, state}});
     // Standard output and FIFOs may be named twice: they carry what is written.
     table.push_back({"BothFilesToStandardOutput",
                      copyState,
