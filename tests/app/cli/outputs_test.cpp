@@ -650,6 +650,20 @@ std::vector<Row> rows() {
                      {"t.txt", 'f', 0644, team}}};
     noteRefused.run.refuse = "setxattr";
     table.push_back(noteRefused);
+    // A link whose target cannot be read is told in the system's words, not
+    // as a name too long; the other file is written.
+    Row linkUnread{"LinkThatCannotBeReadIsToldAsTheSystemSaysIt",
+                   [](const fs::path& dir) {
+                       copyState(dir);
+                       fs::create_symlink("new.txt", dir / "p.txt");
+                   },
+                   with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                   1,
+                   "quillorn-cli: p.txt: Input/output error\n",
+                   "t.txt\n",
+                   {{"p.txt", 'l', -1, "new.txt"}, state, {"t.txt", 'f', 0644, team}}};
+    linkUnread.run.refuse = "readlink";
+    table.push_back(linkUnread);
 
     // File systems that refuse what the writer would rather use (NFS, SMB
     // and FUSE refuse unnamed files and renames that never replace; some
