@@ -71,10 +71,7 @@ std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
         if (!places[i] || !places[i]->name.empty()) continue;  // only an existing file
         const std::string named =
             outputs[i].option.empty() ? outputs[i].path : outputs[i].option + " " + outputs[i].path;
-        if (list == places[i]->id)
-            return named +
-                   ": is the --files-from list of this call, and a list is never "
-                   "written over";
+        if (list == places[i]->id) return named + ": " + std::string(listRefusal);
         for (const std::string_view saveState : saveStates) {
             if (regularFile(std::string(saveState)) == places[i]->id)
                 return named + ": " + std::string(keptFileRefusal);
@@ -91,6 +88,15 @@ CallOutputs::CallOutputs(const std::vector<std::string_view>& saveStates, Standa
       listPaths_(listPaths),
       separator_(separator),
       replace_(replace) {}
+
+void CallOutputs::keepList(const std::string& path) {
+    const Result<std::string> followed = linkTarget(path);
+    if (!followed) return;
+    const std::string folder = folderOf(*followed);
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0)
+        list_ = FilePlace{identityOf(st), followed->substr(folder.size())};
+}
 
 bool CallOutputs::mustStop() const {
     return interruptingSignal() != 0;
@@ -131,6 +137,8 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
     existing.replace = replace_;
     existing.keep = [this] { return saveStateIdentities(); };
     existing.mayReplace = [&](const FilePlace& place) -> Status {
+        if (list_ == place)
+            return Failure{Failure::Kind::Write, path, std::string(listRefusal), {}};
         const std::string_view* earlier = writtenBy(place);
         if (!earlier) return {};
         if (earlier->empty() || *earlier == saveState)

@@ -22,6 +22,10 @@ struct NamedOutput {
     std::string path;    // "-" for standard output
 };
 
+// Why a call never writes over its --files-from list, after its name.
+inline constexpr std::string_view listRefusal =
+    "is the --files-from list of this call, and a list is never written over";
+
 // The usage error of outputs that name one file twice, a save state of the
 // call or its --files-from list (list: its identity), as "" when there is none. Files are told
 // apart by what they are, under any name and through any link: an existing file by its device and
@@ -69,6 +73,10 @@ class CallOutputs {
             path, [bytes] { return bytes; }, saveState, named);
     }
 
+    // The --files-from list of the call, at path: never written over either,
+    // under any name the call writes (a suggested one among them).
+    void keepList(const std::string& path);
+
     // A signal came: the run goes no further. (Standard output that fails
     // stops no run: its failure is told by finish.)
     bool mustStop() const;
@@ -111,6 +119,7 @@ class CallOutputs {
     std::string names_;
     std::unordered_multimap<std::size_t, WrittenFile> written_;
     std::optional<std::vector<FileIdentity>> keep_;
+    std::optional<FilePlace> list_;  // where the --files-from list is, links followed
 };
 
 }  // namespace quillorn::cli

@@ -126,6 +126,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
         named.begin(), named.end(), [](const NamedOutput& n) { return isStandardOutput(n.path); });
     CallOutputs outputs(options.saveStates, out, err, listPaths,
                         options.nullSeparated ? '\0' : '\n', !options.noClobber);
+    if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     Batch batch{options, workingFolderPrefix(), folderPrefix(dir), outputs, err};
 

@@ -73,6 +73,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         book.labels = std::move(*labels);
     }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
+    if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     std::vector<season::SeasonInput> inputs;
     inputs.reserve(options.inputs.size());

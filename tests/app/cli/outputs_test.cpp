@@ -430,6 +430,20 @@ std::vector<Row> rows() {
                      listRefused("--combined s_team.txt"),
                      "",
                      {{"s_team.txt", 'f', 0644, "week03.sta\n"}, state}});
+    // A suggested name that is the list: that file is not written, the other is.
+    table.push_back({"SuggestedNameThatIsTheList",
+                     [&](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "03_NYG-DAL_team.txt", "week03.sta\n", 0644);
+                     },
+                     {"--emulator", "nesticle", "--files-from", "03_NYG-DAL_team.txt"},
+                     1,
+                     "quillorn-cli: 03_NYG-DAL_team.txt: is the --files-from list of this call, "
+                     "and a list is never written over\n",
+                     "03_NYG-DAL_player.txt\n",
+                     {{"03_NYG-DAL_player.txt", 'f', 0644, player},
+                      {"03_NYG-DAL_team.txt", 'f', 0644, "week03.sta\n"},
+                      state}});
     // Standard output and FIFOs may be named twice: they carry what is written.
     table.push_back({"BothFilesToStandardOutput",
                      copyState,
