@@ -140,6 +140,12 @@ std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) 
     std::vector<std::string> warnings;
     if (!state.walkFailure.empty())
         warnings.push_back(state.walkFailure + "; it was read at the fixed offsets instead");
+    if (state.guessedLayout)
+        warnings.push_back(
+            "it has no save-state signature and was read at " +
+            std::string(sourceName(*state.guessedLayout)) +
+            "'s fixed offsets, the only ones where its game makes sense" +
+            (state.guessedByScores ? " with period scores that add up to its totals" : ""));
     // Only a file read at fixed offsets can miss a region: a walked one holds
     // every image whole (shorter ones are refused), and so every region.
     if (holdsNoGameData(state)) {

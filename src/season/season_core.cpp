@@ -42,26 +42,6 @@ RowKind kindOf(std::string_view line) {
     return line.size() > longestRow ? RowKind::None : rowKind(line);
 }
 
-// Why two team names make no game, and of which team (1 or 2; 0 for both).
-struct Junk {
-    std::string_view why;  // "empty", "unprintable", "equal"; empty: a game
-    int team = 0;
-};
-
-Junk junkNames(std::string_view team1, std::string_view team2) {
-    const std::string_view names[] = {team1, team2};
-    for (int t = 0; t < 2; ++t) {
-        const std::string_view name = names[t];
-        if (name.find_first_not_of(' ') == std::string_view::npos) return {"empty", t + 1};
-        for (const char c : name) {
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-                return {"unprintable", t + 1};
-        }
-    }
-    if (team1 == team2) return {"equal", 0};
-    return {};
-}
-
 GameId idOf(int number, std::string_view team1, std::string_view team2) {
     return {number, std::string(team1), std::string(team2)};
 }
@@ -146,7 +126,7 @@ void tellAdded(Book& book, std::uint32_t input, const AddResult& added, const Ga
 
 // Whether a game's names make a game; else told.
 bool namesMakeAGame(Book& book, std::uint32_t input, const GameId& game) {
-    const Junk junk = junkNames(game.team1, game.team2);
+    const NameJunk junk = junkNames(game.team1, game.team2);
     if (junk.why.empty()) return true;
     book.tell({.problem = Problem::JunkNames,
                .input = input,

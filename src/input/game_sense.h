@@ -1,0 +1,41 @@
+// Whether the bytes read make a game a screen could show: the rules by which a
+// save state of no signature is read at the one emulator's offsets that hold
+// its game, and by which the season book refuses a game.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace quillorn {
+
+// The points a score byte shows: the game keeps scores in binary-coded
+// decimal (0x24 is 24 points), so the team file's "%X" text of the byte reads
+// as the decimal it shows. Nothing for a byte with a digit past 9.
+constexpr std::optional<int> bcdPoints(int byte) {
+    if (byte < 0 || byte > 0xFF || (byte >> 4) > 9 || (byte & 0xF) > 9) return std::nullopt;
+    return (byte >> 4) * 10 + (byte & 0xF);
+}
+
+// Why two team names make no game, and of which team (1 or 2; 0 for both).
+struct NameJunk {
+    std::string_view why;  // "empty", "unprintable", "equal"; empty: a game
+    int team = 0;
+};
+
+// A name is empty when it holds nothing but spaces, unprintable when it holds
+// a byte outside printable ASCII; two names that are the same make no game.
+constexpr NameJunk junkNames(std::string_view team1, std::string_view team2) {
+    const std::string_view names[] = {team1, team2};
+    for (int t = 0; t < 2; ++t) {
+        const std::string_view name = names[t];
+        if (name.find_first_not_of(' ') == std::string_view::npos) return {"empty", t + 1};
+        for (const char c : name) {
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                return {"unprintable", t + 1};
+        }
+    }
+    if (team1 == team2) return {"equal", 0};
+    return {};
+}
+
+}  // namespace quillorn
