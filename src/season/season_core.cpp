@@ -379,6 +379,12 @@ void countRowsFile(Book& book, std::uint32_t input, RowKind kind, ReadOnlyFile& 
 
 // ---- One input ---------------------------------------------------------------
 
+// How an input that is not rows is read as a save state: its own choice, or the book's.
+const SourceChoice& choiceOf(const Book& book, std::uint32_t input) {
+    const std::optional<SourceChoice>& own = book.inputs[input].choice;
+    return own ? *own : book.options.choice;
+}
+
 // Counts text held whole (an input in memory, or a small file read whole):
 // rows, or a save state of those bytes.
 void countWhole(Book& book, std::uint32_t input, std::span<const std::uint8_t> bytes) {
@@ -387,7 +393,7 @@ void countWhole(Book& book, std::uint32_t input, std::span<const std::uint8_t> b
         countRowsText(book, input, kind, textOf(bytes));
         return;
     }
-    countSaveState(book, input, openSaveState(bytes, book.options.choice));
+    countSaveState(book, input, openSaveState(bytes, choiceOf(book, input)));
 }
 
 void tellUnreadable(Book& book, std::uint32_t input, const Failure& failure) {
@@ -400,7 +406,7 @@ void countPath(Book& book, std::uint32_t input) {
     // An empty file, or one that cannot be opened, is read by its path, which
     // tells it as extract does.
     if (!opened || opened->size() == 0) {
-        countSaveState(book, input, openSaveState(path, book.options.choice));
+        countSaveState(book, input, openSaveState(path, choiceOf(book, input)));
         return;
     }
     ReadOnlyFile& file = *opened;
@@ -433,10 +439,10 @@ void countPath(Book& book, std::uint32_t input) {
             return;
         }
         buffer.resize(*got + *rest);
-        countSaveState(book, input, openSaveState(buffer, book.options.choice));
+        countSaveState(book, input, openSaveState(buffer, choiceOf(book, input)));
         return;
     }
-    countSaveState(book, input, openSaveState(path, book.options.choice));
+    countSaveState(book, input, openSaveState(path, choiceOf(book, input)));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "app/cli/call_outputs.h"
 #include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
-#include "input/read_only_file.h"
 #include "run/extraction.h"
+#include "season/labels_file.h"
 #include "season/season_core.h"
 
 namespace quillorn::cli {
@@ -21,30 +21,10 @@ void tell(const BookMessage& m, const SeasonOptions& options, std::ostream& err)
     err << messagePrefix << bookMessageLine(m, options.choice, options.inputs) << std::endl;
 }
 
-// The labels of --labels, read whole; nothing after saying why.
+// The labels of --labels; nothing after saying why.
 std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
                                                            std::ostream& err) {
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
-    std::string text;
-    if (file) {
-        constexpr std::int64_t largest = 1 << 20;
-        if (file->size() > largest) {
-            err << messagePrefix << path << ": a labels file is at most 1 MiB" << std::endl;
-            return std::nullopt;
-        }
-        text.resize(static_cast<std::size_t>(file->size()));
-        const Result<std::size_t> got =
-            file->readAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-        if (!got) {
-            err << messagePrefix << path << ": " << got.failure().reason << std::endl;
-            return std::nullopt;
-        }
-        text.resize(*got);
-    } else {
-        err << messagePrefix << path << ": " << file.failure().reason << std::endl;
-        return std::nullopt;
-    }
-    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(text);
+    Result<std::vector<season::ColumnLabel>> labels = season::readLabelsFile(path);
     if (!labels) {
         err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
