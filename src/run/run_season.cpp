@@ -7,7 +7,7 @@
 
 #include "input/read_only_file.h"
 #include "run/output_file.h"
-#include "season/labels_file.h"
+#include "season/season_labels.h"
 
 namespace quillorn {
 namespace {

@@ -6,8 +6,7 @@
 #include "app/cli/call_outputs.h"
 #include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
-#include "run/extraction.h"
-#include "season/labels_file.h"
+#include "extract/extraction.h"
 #include "season/season_core.h"
 
 namespace quillorn::cli {
