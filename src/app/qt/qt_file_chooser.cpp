@@ -134,13 +134,16 @@ std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& e
 
 std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count,
                                              std::optional<SourceKind> suggested) {
-    const QString text = count == 1 ? QStringLiteral(
-                                          "One of the files begins with no save-state signature.\n"
-                                          "Which emulator's save state is it?")
-                                    : QStringLiteral(
-                                          "%1 of the files begin with no save-state signature.\n"
-                                          "Which emulator's save states are they?")
-                                          .arg(count);
+    const QString text =
+        count == 1
+            ? QStringLiteral(
+                  "One of the files begins with no save-state signature, and its game makes sense "
+                  "at no single emulator's fixed offsets.\nWhich emulator's save state is it?")
+            : QStringLiteral(
+                  "%1 of the files begin with no save-state signature, and their games make "
+                  "sense at no single emulator's fixed offsets.\nWhich emulator's save states are "
+                  "they?")
+                  .arg(count);
     auto box = std::make_unique<QMessageBox>(
         QMessageBox::Question,
         QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
