@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quillorn {
@@ -14,6 +15,15 @@ namespace quillorn {
 constexpr std::optional<int> bcdPoints(int byte) {
     if (byte < 0 || byte > 0xFF || (byte >> 4) > 9 || (byte & 0xF) > 9) return std::nullopt;
     return (byte >> 4) * 10 + (byte & 0xF);
+}
+
+// A score byte (0 to 255) as the team file prints it, "%X": "1E", "7".
+inline std::string scoreByteText(int byte) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    if (byte >= 16) text += digits[byte >> 4 & 0xF];
+    text += digits[byte & 0xF];
+    return text;
 }
 
 // Why two team names make no game, and of which team (1 or 2; 0 for both).

@@ -246,9 +246,11 @@ Result<SaveState> readUnsigned(Source& source, const SourceChoice& choice, const
 
 // The one decision of how a save state is read, over its bytes in memory or
 // in a file: the offsets of the user's own at once; a file that begins with a
-// known signature, or any file under a format, read whole and walked (unless
-// it is larger than any save state: refused under a format, read at the
-// fixed offsets under a button, saying why); any other at the fixed offsets.
+// known signature, or any file under a format named, read whole and walked
+// (unless it is larger than any save state: refused under a format, read at
+// the fixed offsets under a button, saying why); any other under auto at the
+// one emulator's fixed offsets where its game makes sense (readUnsigned), and
+// under a button at its fixed offsets.
 template <typename Source>
 Result<SaveState> readFromSource(Source& source, const SourceChoice& choice,
                                  const std::string& path) {
@@ -273,9 +275,9 @@ Result<SaveState> readFromSource(Source& source, const SourceChoice& choice,
         } else if (format && !signature && !choice.format) {
             return readUnsigned(source, choice, path, first);
         } else if (format && !signature && size > wholeFileLimit) {
-            // Of no known signature, where one was to be found or the file is
-            // too large to be read whole: the walk of its first bytes says
-            // why it is no save state.
+            // Of no known signature under a format named, and too large to
+            // be read whole: the walk of its first bytes says why it is no
+            // save state of it.
             return walkOrFixed(first, choice, path);
         } else if (signature || format) {
             const std::span<const std::uint8_t> whole = source.whole();
@@ -350,18 +352,6 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
     return readSaveState(*file, choice);
 }
 
-namespace {
-
-std::string hexByte(int byte) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    if (byte >= 16) text += digits[byte >> 4 & 0xF];
-    text += digits[byte & 0xF];
-    return text;
-}
-
-}  // namespace
-
 std::string gameFlaw(const SaveState& state) {
     const std::string_view missing = firstRegionMissing(state);
     if (!missing.empty()) return "the file ends before the end of the " + std::string(missing);
@@ -375,7 +365,7 @@ std::string gameFlaw(const SaveState& state) {
     }
     for (std::size_t i = 0; i < state.score.size(); ++i) {
         if (!bcdPoints(state.score[i]))
-            return "score byte " + std::to_string(i + 1) + ", " + hexByte(state.score[i]) +
+            return "score byte " + std::to_string(i + 1) + ", " + scoreByteText(state.score[i]) +
                    ", is not binary-coded decimal";
     }
     return {};
