@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "extract/game_number.h"
+#include "input/game_sense.h"
 
 namespace quillorn::season {
 namespace {
@@ -56,11 +57,9 @@ std::string percentageText(const TeamSeason& team) {
     return text;
 }
 
-std::string scoreByteText(int byte) {
-    if (byte < 0) return "";
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(byte));
-    return text;
+// A score byte as the team file prints it; nothing for one past the end.
+std::string periodText(int byte) {
+    return byte < 0 ? std::string() : scoreByteText(byte);
 }
 
 // The statistics columns a kind fills, named.
@@ -263,7 +262,7 @@ SiteBox siteBox(const SiteModel& model, std::size_t index) {
     if (source.hasTeam) {
         for (std::size_t t = 0; t < 2; ++t) {
             for (std::size_t p = 0; p < 5; ++p)
-                box.periods[t][p] = scoreByteText(kept.scoreBytes[5 * t + p]);
+                box.periods[t][p] = periodText(kept.scoreBytes[5 * t + p]);
         }
     }
     box.hasPlayers = source.hasPlayers;

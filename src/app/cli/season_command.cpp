@@ -42,13 +42,20 @@ std::optional<std::string> readSmallFile(const std::string& path, std::int64_t l
     return std::string(bytes->begin(), bytes->end());
 }
 
-// The labels of --labels, read whole; nothing after saying why.
+// The usage error of a file of the book that is the --files-from list, or "".
+std::string listProblem(const season::SeasonBook& made, const SeasonOptions& options,
+                        const fs::path& dir) {
+    if (!options.listed.identity) return {};
+    std::vector<NamedOutput> files;
+    for (const season::BookFile& file : made.files)
+        files.push_back({"", (dir / file.name).string()});
+    return namedOutputsProblem(files, {}, options.listed.identity);
+}
+
+// The labels of --labels; nothing after saying why.
 std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
                                                            std::ostream& err) {
-    const std::optional<std::string> text =
-        readSmallFile(path, season::largestLabelsFile, "a labels file is at most 1 MiB", err);
-    if (!text) return std::nullopt;
-    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(*text);
+    Result<std::vector<season::ColumnLabel>> labels = season::readLabelsFile(path);
     if (!labels) {
         err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
@@ -96,6 +103,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         book.keepGames = true;
     }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
+    if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     std::vector<season::SeasonInput> inputs;
     inputs.reserve(options.inputs.size());
@@ -103,7 +111,11 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     book.stop = [&outputs] { return outputs.mustStop(); };
 
     // The book's count kept past its files, for the site made of it.
-    season::SeasonCount count(book, [&](const BookMessage& m) { tell(m, options, err); });
+    bool warned = false;
+    season::SeasonCount count(book, [&](const BookMessage& m) {
+        warned = warned || season::isWarning(m.problem);
+        tell(m, options, err);
+    });
     for (std::uint32_t index = 0; index < inputs.size(); ++index) {
         if (outputs.mustStop()) {
             (void)count.stop();
@@ -129,7 +141,11 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     }
 
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
-    bool ok = made.ok;
+    if (const std::string problem = listProblem(made, options, dir); !problem.empty()) {
+        err << usageMessage(problem) << std::flush;
+        return 2;
+    }
+    bool ok = made.ok && !(options.strict && warned);
     for (const season::BookFile& file : made.files)
         ok = outputs.write((dir / file.name).string(), file.bytes, {}, true) && ok;
     if (templates) {

@@ -242,6 +242,88 @@ TEST_P(SeasonBadInputTest, NamesTheInputWithItsReasonAndCountsTheRest) {
 INSTANTIATE_TEST_SUITE_P(Inputs, SeasonBadInputTest, ::testing::ValuesIn(badInputs()),
                          [](const auto& info) { return info.param.name; });
 
+TEST(SeasonCommandTest, AMixedFolderOfStatesOfNoSignatureMakesOneBookWithNoEmulator) {
+    // Three emulators' states in one folder, none with a signature: with no
+    // --emulator, each is read at its own emulator's offsets, so the book is
+    // that of the files each emulator's own reading gives.
+    TempDir dir;
+    struct State {
+        const char* emulator;
+        const char* name;
+        const char* shown;
+    };
+    const State states[] = {{"nesticle", "game01.sta", "Nesticle"},
+                            {"nestopia", "game02.nst", "Nestopia"},
+                            {"virtuanes", "game03.st0", "VirtuaNES"}};
+    std::vector<std::string> mixed = {"season", "--output-dir", "book"};
+    std::string notes;
+    for (const State& state : states) {
+        gen(std::string("state --emulator ") + state.emulator + " --seed 21 " +
+            (dir / state.name).string());
+        mixed.push_back(state.name);
+        notes += std::string("quillorn-cli: warning: ") + state.name +
+                 ": it has no save-state signature and was read at " + state.shown +
+                 "'s fixed offsets, the only ones where its game makes sense (is it the right "
+                 "emulator?)\n";
+        const CliResult own = runCli(QUILLORN_CLI, dir.path(),
+                                     {"extract", "--emulator", state.emulator, "--combined",
+                                      std::string("own_") + state.emulator, state.name});
+        ASSERT_EQ(own.status, 0) << own.err;
+    }
+    const CliResult r = runCli(QUILLORN_CLI, dir.path(), mixed);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, notes);
+    std::vector<std::string> fromFiles = {"season", "--output-dir", "files"};
+    for (const State& state : states) {
+        for (const char* file : {"_player.txt", "_team.txt"})
+            fromFiles.push_back(std::string("own_") + state.emulator + file);
+    }
+    const CliResult files = runCli(QUILLORN_CLI, dir.path(), fromFiles);
+    ASSERT_EQ(files.status, 0) << files.err;
+    for (const char* name : {"standings.csv", "players.csv", "games.csv"})
+        EXPECT_EQ(readFile(dir / "book" / name), readFile(dir / "files" / name)) << name;
+    EXPECT_NE(readFile(dir / "book" / "season.html").find("3 games counted"), std::string::npos);
+}
+
+TEST(SeasonCommandTest, StatesNoOneEmulatorReadsAreRefusedNamingTheEmulatorsAndTheRestCount) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    // A game at both Nesticle's and Nestopia's offsets, all its scores 0.
+    std::string both(26900, '\0');
+    both.replace(20137, 3, "NYG");
+    both.replace(20137 + 32, 3, "DAL");
+    both.replace(3087, 3, "SF ");
+    both.replace(3087 + 32, 3, "CHI");
+    writeFile(dir / "game04.sav", both);
+    writeFile(dir / "game05.sav", std::string(26900, '\0'));
+    const CliResult r = runCli(
+        QUILLORN_CLI, dir.path(),
+        {"season", "--output-dir", "book", "game01.st0", "game04.sav", "game05.sav", "game02.st0"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string signature =
+        "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
+        "Mesen 2, bare or in RetroArch's containers), and its bytes make ";
+    EXPECT_NE(r.err.find("quillorn-cli: game04.sav: " + signature +
+                         "a game at more than one emulator's fixed offsets (Nesticle's and "
+                         "Nestopia's), whose period scores add up at more than one; choose the "
+                         "emulator with --emulator NAME\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("quillorn-cli: game05.sav: " + signature +
+                         "no game at any emulator's fixed offsets (Nesticle's: team 1's name is "
+                         "empty; Nestopia's: team 1's name is empty; VirtuaNES's: team 1's name "
+                         "is empty); choose the emulator with --emulator NAME\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(readFile(dir / "book" / "season.html").find("2 games counted"), std::string::npos);
+    // Named, the emulator reads the state at its offsets, as it always has.
+    const CliResult named =
+        runCli(QUILLORN_CLI, dir.path(),
+               {"season", "--emulator", "nestopia", "--output-dir", "named", "game04.sav"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(readFile(dir / "named" / "games.csv").find("4,SF ,"), std::string::npos);
+}
+
 TEST(SeasonCommandTest, CountsAGameOnceThroughItsSaveStateAndItsFiles) {
     TempDir dir;
     makeGoodGames(dir.path());
@@ -397,19 +479,38 @@ TEST(SeasonCommandTest, AReadErrorIsAFailureNeverData) {
 }
 
 // A game number made from a name without two digits is told, as extract
-// tells it, and the game counts.
+// tells it, and the game counts; with --strict the warning makes the status
+// 1, the book written all the same.
 TEST(SeasonCommandTest, SaysHowAGameNumberWasMadeFromAName) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"season", "--emulator", "nestopia", "week1x.st0"}, 0},
+        {{"season", "--strict", "--emulator", "nestopia", "week1x.st0"}, 1},
+        {{"season", "--emulator", "nestopia", "--strict", "game01.st0", "week1x.st0"}, 1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        makeGoodGames(dir.path());
+        fs::copy_file(dir / "game01.st0", dir / "week1x.st0");
+        const CliResult r = runCli(QUILLORN_CLI, dir.path(), c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find("quillorn-cli: warning: week1x.st0: the game number 10 was made "
+                             "from \"1x\""),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "standings.csv\nplayers.csv\ngames.csv\nseason.html\n");
+        EXPECT_NE(readFile(dir / "games.csv").find("\r\n10,NYG,"), std::string::npos);
+    }
+    // Without a warning --strict changes nothing.
     TempDir dir;
     makeGoodGames(dir.path());
-    fs::copy_file(dir / "game01.st0", dir / "week1x.st0");
-    const CliResult r =
-        runCli(QUILLORN_CLI, dir.path(), {"season", "--emulator", "nestopia", "week1x.st0"});
+    const CliResult r = runCli(QUILLORN_CLI, dir.path(),
+                               {"season", "--strict", "--emulator", "nestopia", "game01.st0"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("quillorn-cli: warning: week1x.st0: the game number 10 was made from "
-                         "\"1x\""),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(readFile(dir / "games.csv").find("\r\n10,NYG,"), std::string::npos);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(SeasonCommandTest, WritesNothingWhenNoGameCountsAndTellsUsageErrors) {
@@ -428,6 +529,50 @@ TEST(SeasonCommandTest, WritesNothingWhenNoGameCountsAndTellsUsageErrors) {
         runCli(QUILLORN_CLI, dir.path(), {"season", "--emulater", "nestopia", "notes.txt"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("did you mean --emulator?"), std::string::npos) << unknown.err;
+}
+
+// A file of the book that is the --files-from list (its name in the output
+// folder, or a link to it there): a usage error, nothing written, the list
+// left as it is.
+TEST(SeasonCommandTest, WritesNoFileOverItsList) {
+    struct Case {
+        std::string name;
+        std::string list;                           // the list's path
+        std::function<void(const fs::path&)> link;  // links made before the run
+        std::vector<std::string> args;
+        std::string named;  // the book's file that is the list
+    };
+    const Case cases[] = {
+        {"ListNamedLikeAFileOfTheBook",
+         "standings.csv",
+         [](const fs::path&) {},
+         {"season", "--emulator", "nestopia", "--files-from", "standings.csv"},
+         "standings.csv"},
+        {"LinkInTheOutputFolder",
+         "list.txt",
+         [](const fs::path& dir) {
+             fs::create_directory(dir / "book");
+             fs::create_symlink("../list.txt", dir / "book" / "games.csv");
+         },
+         {"season", "--emulator", "nestopia", "--output-dir", "book", "--files-from", "list.txt"},
+         "book/games.csv"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        makeGoodGames(dir.path());
+        writeFile(dir / c.list, "game01.st0\ngame02.st0\n");
+        c.link(dir.path());
+        const CliResult r = runCli(QUILLORN_CLI, dir.path(), c.args);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "quillorn-cli: " + c.named +
+                             ": is the --files-from list of this call, and a list is never written "
+                             "over\nRun with --help for more information.\n")
+            << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(readFile(dir / c.list), "game01.st0\ngame02.st0\n") << c.name;
+        for (const char* file : {"players.csv", "season.html"})
+            EXPECT_FALSE(fs::exists(dir / file) || fs::exists(dir / "book" / file)) << c.name;
+    }
 }
 
 }  // namespace
