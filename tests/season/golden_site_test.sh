@@ -28,7 +28,8 @@ grep '^site/' listed | sed 's|^site/||' | LC_ALL=C sort | cmp - files ||
 [ "$(grep -c '^book/' listed)" = 4 ] || fail "the book's files are not listed"
 [ -f site/teams/_s_.html ] && [ -f site/teams/.._.html ] && [ -f "site/games/07__s_-.._.html" ] ||
     fail "the pages of <s> and ../ are not named safely"
-[ "$(find . -name '*.html' -newer files | wc -l)" = 0 ] || fail "a page outside site/"
+[ -z "$(find . -name '*.html' -not -path './site/*' -not -path './book/*')" ] ||
+    fail "a page outside site/"
 
 if [ "$update" = --update ]; then
     rm -rf "$golden" && cp -r site "$golden"
@@ -65,4 +66,13 @@ status=0
 [ "$status" = 2 ] || fail "a broken template: exit status $status"
 grep -q 'own/team.mustache' told || fail "a broken template not named: $(cat told)"
 [ ! -e site3 ] && [ ! -e book3/standings.csv ] || fail "files written despite a broken template"
+# --templates without --site, and a templates folder that is none: usage errors.
+status=0
+"$cli" season --emulator nestopia --output-dir book4 --templates own "${states[@]}" \
+    > /dev/null 2> told || status=$?
+[ "$status" = 2 ] && grep -q -- '--site' told || fail "--templates without --site: $status $(cat told)"
+status=0
+"$cli" season --emulator nestopia --output-dir book5 --site site5 --templates files \
+    "${states[@]}" > /dev/null 2> told || status=$?
+[ "$status" = 2 ] && [ ! -e site5 ] || fail "a templates folder that is a file: exit status $status"
 echo "golden site: $(wc -l < files) files as the golden ones, links checked, own templates taken"

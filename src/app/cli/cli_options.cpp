@@ -244,16 +244,18 @@ void addSeason(CLI::App& app, SeasonOptions& season, SeasonCommand& command) {
         ->add_option("--labels", season.labelsPath,
                      "File of lines \"column,label\" naming statistics columns 3 to 30")
         ->type_name("FILE");
-    seasonCommand
-        ->add_option("--site", season.siteDir,
-                     "Also write the league's website into DIR: index.html, weeks.html, "
-                     "leaders.html, style.css, teams/ and games/")
-        ->type_name("DIR");
+    CLI::Option* siteOpt =
+        seasonCommand
+            ->add_option("--site", season.siteDir,
+                         "Also write the league's website into DIR: index.html, weeks.html, "
+                         "leaders.html, style.css, teams/ and games/")
+            ->type_name("DIR");
     seasonCommand
         ->add_option("--templates", season.templatesDir,
                      "Folder of the site's own templates and style sheet, taken by name in "
                      "place of the built-in ones")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->needs(siteOpt);
     seasonCommand
         ->add_option("FILE", command.paths,
                      "Save states, player files, team files and combined files (after \"--\" "
