@@ -9,6 +9,7 @@
 #   BIG       save states of the large season, for memory alone (100000, every
 #             one a game of its own: quillorn-gen's 33 teams and the game
 #             numbers 0 to 99 make up to 105,600 distinct games)
+#   SITE_MEMORY  save states of the season with --site, for its memory (10000)
 #   EMULATOR  the layout quillorn-gen writes and season reads (nestopia)
 #   RUNS      timed runs of each command (10)
 #
@@ -57,7 +58,36 @@ else
     done
 fi
 echo "peak memory over $count save states: $(peak "$work/season") KiB"
-rm -rf "$work/season" "$work/book"
+
+# The book with its website (--site, a new folder each run) against the book
+# alone, in turns, pair by pair.
+echo "== $count save states: the book and its site (--site) against the book alone"
+if command -v farm-bench > /dev/null; then
+    (cd "$work/season" && farm-bench -n "$runs" \
+        --vs "sh -c '\"$cli\" season --emulator $emulator --output-dir \"$work/book\" ./* > /dev/null'" -- \
+        sh -c "rm -rf '$work/site' && '$cli' season --emulator $emulator --output-dir '$work/book' --site '$work/site' ./* > /dev/null")
+else
+    for i in $(seq "$runs"); do
+        rm -rf "$work/site"
+        (cd "$work/season" &&
+            /usr/bin/time -f "site  %e s wall, %U s user, %S s system" \
+                "$cli" season --emulator "$emulator" --output-dir "$work/book" --site "$work/site" \
+                ./* > /dev/null &&
+            /usr/bin/time -f "book  %e s wall, %U s user, %S s system" \
+                "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* > /dev/null)
+    done
+fi
+rm -rf "$work/season" "$work/book" "$work/site"
+
+# SITE_MEMORY games (10000) with --site: the box scores kept, the pages made
+# one at a time.
+site_memory=${SITE_MEMORY:-10000}
+echo "== $site_memory save states with --site: peak memory"
+"$gen" season --emulator "$emulator" --count "$site_memory" --teams 33 --dir "$work/sited"
+n=$(cd "$work/sited" && /usr/bin/time -f '%M' "$cli" season --emulator "$emulator" \
+    --output-dir "$work/book" --site "$work/site" ./* 2>&1 >/dev/null | tail -1)
+echo "peak memory over $site_memory save states with --site: $n KiB"
+rm -rf "$work/sited" "$work/book" "$work/site"
 
 echo "== $big save states ($emulator): peak memory"
 "$gen" season --emulator "$emulator" --count "$big" --teams 33 --dir "$work/big"
