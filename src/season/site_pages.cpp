@@ -31,13 +31,21 @@ void put(Data& d, const std::string& name, const std::string& text) {
 void put(Data& d, const std::string& name, bool value) {
     d.set(name, Data(value));
 }
-void put(Data& d, const std::string& name, const Data& value) {
-    d.set(name, value);
+// kainjow's data takes a child by copy, which copies its whole subtree:
+// each child is moved into a place made for it instead, so that a page's
+// tree is built once and never copied (d and list are the caller's own).
+void put(Data& d, const std::string& name, Data&& value) {
+    d.set(name, Data(false));
+    const_cast<Data&>(*d.get(name)) = std::move(value);
+}
+void append(Data& list, Data&& value) {
+    list.push_back(Data(false));
+    const_cast<Data&>(list.list_value().back()) = std::move(value);
 }
 
 Data listOf(const std::vector<std::string>& texts) {
     Data list(Data::type::list);
-    for (const std::string& text : texts) list.push_back(Data(text));
+    for (const std::string& text : texts) append(list, Data(text));
     return list;
 }
 
@@ -100,7 +108,7 @@ struct Tree {
 
     Data games(const std::vector<std::size_t>& indexes) const {
         Data list(Data::type::list);
-        for (const std::size_t g : indexes) list.push_back(game(model.games[g]));
+        for (const std::size_t g : indexes) append(list, game(model.games[g]));
         return list;
     }
 
@@ -119,7 +127,7 @@ struct Tree {
             Data d;
             put(d, "column", str(c.column));
             put(d, "name", c.name);
-            list.push_back(d);
+            append(list, std::move(d));
         }
         return list;
     }
@@ -140,10 +148,10 @@ struct Tree {
                 put(line, "games", str(l.games));
                 put(line, "values", listOf(l.values));
                 put(line, "injured", l.injured);
-                lines.push_back(line);
+                append(lines, std::move(line));
             }
-            put(d, "lines", lines);
-            list.push_back(d);
+            put(d, "lines", std::move(lines));
+            append(list, std::move(d));
         }
         return list;
     }
@@ -162,15 +170,15 @@ struct Tree {
             put(leader, "href", href(l.teamPage));
             put(leader, "games", str(l.games));
             put(leader, "total", str(l.total));
-            leaders.push_back(leader);
+            append(leaders, std::move(leader));
         }
-        put(d, "leaders", leaders);
+        put(d, "leaders", std::move(leaders));
         return d;
     }
 
     Data boards(const std::vector<SiteBoard>& boards) const {
         Data list(Data::type::list);
-        for (const SiteBoard& b : boards) list.push_back(board(b));
+        for (const SiteBoard& b : boards) append(list, board(b));
         return list;
     }
 
@@ -194,7 +202,7 @@ struct Tree {
     // Every team, in standings order.
     Data teams() const {
         Data list(Data::type::list);
-        for (const SiteTeam& t : model.teams) list.push_back(team(t));
+        for (const SiteTeam& t : model.teams) append(list, team(t));
         return list;
     }
 };
@@ -230,8 +238,8 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
 
     Data weeks = top.page("Results by week");
     Data weekList(Data::type::list);
-    for (const SiteWeek& w : model.weeks) weekList.push_back(top.week(w));
-    put(weeks, "weeks", weekList);
+    for (const SiteWeek& w : model.weeks) append(weekList, top.week(w));
+    put(weeks, "weeks", std::move(weekList));
     emit({"weeks.html", "weeks.mustache", std::move(weeks)});
 
     for (std::size_t i = 0; i < model.teams.size(); ++i) {
@@ -256,9 +264,9 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
             put(e, "hasPage", g.page.has_value());
             put(e, "href", g.page ? below.href(*g.page) : std::string());
             put(e, "note", g.note);
-            schedule.push_back(e);
+            append(schedule, std::move(e));
         }
-        put(d, "schedule", schedule);
+        put(d, "schedule", std::move(schedule));
         put(d, "tables", below.tables(model.teamTables[i]));
         emit({team.page.file, "team.mustache", std::move(d)});
     }
@@ -277,7 +285,7 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
             put(p, "abbreviation", abbreviation);
             put(p, "scores", listOf({box.periods[t].begin(), box.periods[t].begin() + 4}));
             put(p, "total", box.periods[t][4]);
-            periods.push_back(p);
+            append(periods, std::move(p));
             Data s = t == 0 ? below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
                             : below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
             put(s, "tables", below.tables(box.tables[t]));
@@ -287,16 +295,16 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
                 put(v, "column", str(model.columns[c].column));
                 put(v, "name", model.columns[c].name);
                 put(v, "value", box.totals[t][c]);
-                totals.push_back(v);
+                append(totals, std::move(v));
             }
-            put(s, "totals", totals);
+            put(s, "totals", std::move(totals));
             put(s, "injured", listOf(box.injured[t]));
             put(s, "hasInjured", !box.injured[t].empty());
-            sides.push_back(s);
+            append(sides, std::move(s));
         }
-        put(d, "periods", periods);
+        put(d, "periods", std::move(periods));
         put(d, "hasPlayers", box.hasPlayers);
-        put(d, "sides", sides);
+        put(d, "sides", std::move(sides));
         emit({g.page->file, "game.mustache", std::move(d)});
     }
 
