@@ -3,7 +3,8 @@
 namespace quillorn::season {
 
 RowKind firstRowKind(std::string_view text) {
-    const std::size_t lf = text.find('\n');
+    // The first line, and no more of the text than it.
+    const std::size_t end = text.find_first_of("\r\n");
     RowKind kind = RowKind::None;
     bool first = true;
     const auto take = [&](std::string_view line) {
@@ -11,7 +12,7 @@ RowKind firstRowKind(std::string_view text) {
         first = false;
     };
     LineSplitter lines;
-    lines.feed(text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1), take);
+    lines.feed(text.substr(0, end == std::string_view::npos ? text.size() : end + 1), take);
     lines.end(take);
     return kind;
 }
