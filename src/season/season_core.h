@@ -25,12 +25,13 @@ namespace quillorn::season {
 
 // One input of the book: a path, read through the core's reader, or a name
 // and its bytes in memory (a page with no file system). Both are views of
-// what the caller holds until the call returns (a season of 100,000 inputs
-// is not copied).
+// what the caller holds until the call that reads it returns (a season of
+// 100,000 inputs is not copied).
 struct SeasonInput {
     std::string_view name;  // the path, or the name shown for the bytes
-    // The bytes, held by the caller until the call returns; none: name is a
-    // path, opened as given (a relative one from the working folder).
+    // The bytes, held by the caller until the call returns (makeSeasonBook,
+    // or SeasonCount's add or takeBack); none: name is a path, opened as
+    // given (a relative one from the working folder).
     std::optional<std::span<const std::uint8_t>> bytes;
 };
 
@@ -50,7 +51,9 @@ struct BookOptions {
 // What a message is about. Each refuses what it names (the book's status is
 // then 1) unless it is a warning; the rest is still counted.
 enum class Problem {
-    Unreadable,       // failure: the input cannot be opened or read, or is no save state
+    // failure: the input cannot be opened or read, or is no save state, or
+    // (Read) no longer holds the rows of a refused game when read again
+    Unreadable,
     NoGameData,       // the save state ends before any of the game's data
     NamesUnreadable,  // the team names hold bytes its rows cannot be read back with
     // game: a team name empty, not printable text, or both the same (detail:
@@ -66,8 +69,12 @@ enum class Problem {
     Placeholders,         // game: AAA and BBB of a Partial reading
     Disagrees,            // game: its rows (detail: "team" or "player") differ from otherInput's
     RefusedBefore,        // game: refused before, since its copies disagree
-    MissingScore,         // game: the score is FFFFFFFF (the save state ended before it)
-    NotBcd,  // game: a total score byte that is no BCD (detail: its text; count: its column)
+    // game: the score is FFFFFFFF (the save state ended before it); also a
+    // later copy of a game refused so
+    MissingScore,
+    // game: a total score byte that is no BCD (detail: its text; count: its
+    // column); also a later copy of a game refused so
+    NotBcd,
     NothingCounted,  // no game at all was counted: no files (input is none)
     // Warnings: told, and the game counts.
     DataWarning,  // detail: what looks wrong with a save state's data (dataWarnings)
