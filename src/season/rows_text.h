@@ -34,7 +34,7 @@ class LineSplitter {
                     continue;
                 }
             }
-            const std::size_t end = block.find_first_of("\r\n");
+            const std::size_t end = lineEnd(block);
             if (end == std::string_view::npos) {
                 hold(block);
                 return;
@@ -64,6 +64,15 @@ class LineSplitter {
     }
 
   private:
+    // Where the first line of text ends (its CR or LF), or npos. One pass
+    // over the bytes: the lines of rows are short.
+    static std::size_t lineEnd(std::string_view text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n' || text[i] == '\r') return i;
+        }
+        return std::string_view::npos;
+    }
+
     void hold(std::string_view piece) {
         const std::size_t room = longest_ + 1 - std::min(held_.size(), longest_ + 1);
         held_.append(piece.substr(0, room));
