@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times quillorn-cli season over a season of synthetic save states beside cat
-# of the same files, and measures its peak memory (maximum resident set) over
-# a small and over a very large season.
+# of the same files, then over the same season with a copy of each game
+# whose rows disagree (every game refused after it was counted, the cost of
+# taking them back out), and measures its peak memory (maximum resident set)
+# over a small and over a very large season.
 #
 #   bench/season.sh [BUILD_DIR]      (default: build-bench, cmake --preset bench)
 #
@@ -41,21 +43,35 @@ peak() {  # the peak memory of one call of season over the files of folder $1
     echo "$n"
 }
 
+# Times season over the files of the folders given (relative to $work),
+# beside cat of the same files; a book that refuses games (status 1) is timed
+# as any other.
+timed() {
+    local files=("${@/#/./}")
+    files=("${files[@]/%//*}")
+    (cd "$work" && cat ${files[*]} > /dev/null)
+    if command -v farm-bench > /dev/null; then
+        (cd "$work" && farm-bench -n "$runs" --vs "sh -c 'cat ${files[*]} > /dev/null'" -- \
+            sh -c "'$cli' season --emulator $emulator --output-dir '$work/book' ${files[*]} > /dev/null 2>&1; test \$? -le 1")
+    else
+        for i in $(seq "$runs"); do
+            (cd "$work" &&
+                /usr/bin/time -f "season %e s wall, %U s user, %S s system" \
+                    sh -c "'$cli' season --emulator $emulator --output-dir '$work/book' ${files[*]} > /dev/null 2>&1; test \$? -le 1" &&
+                /usr/bin/time -f "cat    %e s wall, %U s user, %S s system" \
+                    sh -c "cat ${files[*]} > /dev/null")
+        done
+    fi
+}
+
 echo "== $count save states ($emulator), one call of quillorn-cli season"
 "$gen" season --emulator "$emulator" --count "$count" --dir "$work/season"
-cat "$work"/season/* > /dev/null
-if command -v farm-bench > /dev/null; then
-    (cd "$work/season" && farm-bench -n "$runs" --vs "sh -c 'cat ./* > /dev/null'" -- \
-        sh -c "'$cli' season --emulator $emulator --output-dir '$work/book' ./* > /dev/null")
-else
-    for i in $(seq "$runs"); do
-        (cd "$work/season" &&
-            /usr/bin/time -f "season %e s wall, %U s user, %S s system" \
-                "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* > /dev/null &&
-            /usr/bin/time -f "cat    %e s wall, %U s user, %S s system" \
-                sh -c 'cat ./* > /dev/null')
-    done
-fi
+timed season
+echo "== the same $count and a copy of each game whose rows disagree (every game refused)"
+# Another seed: the same games (numbers and teams), other rows.
+"$gen" season --emulator "$emulator" --count "$count" --seed 2 --dir "$work/other"
+timed season other
+rm -rf "$work/other"
 echo "peak memory over $count save states: $(peak "$work/season") KiB"
 rm -rf "$work/season" "$work/book"
 
