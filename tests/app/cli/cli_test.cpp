@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/cli_runner.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -300,10 +301,9 @@ TEST_F(CliTest, WithoutEmulatorOrOffsetsASaveStateOfNoKnownFormatIsRefused) {
     const Result r = runCli(dir.path(), {"extract", state});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              "quillorn-cli: week03.sta: has no known save-state signature (Nestopia, VirtuaNES, "
-              "FCEUX, FCEUmm, QuickNES, Mesen or Mesen 2, bare or in RetroArch's containers); "
-              "choose the emulator with --emulator (Nesticle save states have no signature)\n");
+    EXPECT_EQ(r.err, "quillorn-cli: week03.sta: " + test::noSignatureReason() +
+                         "; choose the emulator with --emulator (Nesticle save states have no "
+                         "signature)\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"week03.sta"});
 }
 

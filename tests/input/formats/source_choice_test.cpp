@@ -10,6 +10,7 @@
 #include "run/extraction.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -238,9 +239,7 @@ TEST(FormatChoice, AFileWithoutSignatureIsRefusedAndSaysSo) {
     const Result<SaveState> source = openSaveState(file, formatChoice(std::nullopt));
     EXPECT_FALSE(source.ok());
     EXPECT_TRUE(source.failure().kind == Failure::Kind::NoSignature);
-    EXPECT_EQ(source.failure().reason,
-              "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, "
-              "Mesen or Mesen 2, bare or in RetroArch's containers)");
+    EXPECT_EQ(source.failure().reason, test::noSignatureReason());
 }
 
 TEST(SaveStateFile, AFileThatCannotBeOpenedSaysWhy) {
