@@ -28,7 +28,7 @@ inline constexpr std::int64_t largestSaveState = std::int64_t{64} << 20;
 // more than any save state holds (67108864 bytes)".
 Failure fileTooLarge(std::int64_t size);
 
-enum class StateFormat { Nestopia, VirtuaNES, Fceux, Fceumm, QuickNes, Mesen, Mesen2, Nessy };
+enum class StateFormat { Nestopia, VirtuaNES, Fceux, Fceumm, QuickNes, Mesen, Mesen2 };
 
 // The walks of the single formats over the core's data in memory (RetroArch's
 // containers already unwrapped), each in its own <name>_state.cpp. Each fills
@@ -42,7 +42,6 @@ Status readFceummImages(std::span<const std::uint8_t> core, MemoryImages& images
 Status readQuickNesImages(std::span<const std::uint8_t> core, MemoryImages& images);
 Status readMesenImages(std::span<const std::uint8_t> core, MemoryImages& images);
 Status readMesen2Images(std::span<const std::uint8_t> core, MemoryImages& images);
-Status readNessyImages(std::span<const std::uint8_t> core, MemoryImages& images);
 
 // The one table of the formats: for each, the name that chooses it on the
 // command line, its name in messages, which emulators write it, the signature
@@ -76,7 +75,6 @@ inline constexpr std::array formatTable{
     FormatInfo{StateFormat::Mesen, "mesen", "Mesen", "Mesen 0.9.x and its libretro core", "MST",
                readMesenImages},
     FormatInfo{StateFormat::Mesen2, "mesen2", "Mesen 2", "Mesen 2", "MSS", readMesen2Images},
-    FormatInfo{StateFormat::Nessy, "nessy", "Nessy", "Nessy", "NESY", readNessyImages},
 };
 
 // The rows in the order of StateFormat's values, one row each: a format's
