@@ -295,6 +295,22 @@ TEST_F(CliTest, UsageErrors) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
+// The written paths go out many to a write, but each message still comes
+// after the paths of the files written before it and before the next ones:
+// standard output and error in one file show the run in its order.
+TEST_F(CliTest, AMessageComesBetweenThePathsWrittenBeforeAndAfterIt) {
+    copyState("nesticle", "week03.sta", "week03.sta");
+    copyState("nesticle", "week03.sta", "week04.sta");
+    const Result r = runCliRedirected(dir.path(), "2>&1",
+                                      {"extract", "--emulator", "nesticle", "--partial",
+                                       "week03.sta", "missing.sta", "week04.sta"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "03_AAA-BBB_player.txt\n03_AAA-BBB_team.txt\n"
+              "quillorn-cli: missing.sta: No such file or directory\n"
+              "04_AAA-BBB_player.txt\n04_AAA-BBB_team.txt\n");
+}
+
 TEST_F(CliTest, WithoutEmulatorOrOffsetsASaveStateOfNoKnownFormatIsRefused) {
     // The default is the save state's own format: Nesticle's has none.
     const std::string state = copyState("nesticle", "week03.sta", "week03.sta");
