@@ -40,6 +40,6 @@ paired_ratios() {
 # 1.02x-1.15x)", met when the median of the paired ratios is.
 aim_line() {
     awk -v w="$1" -v m="$2" -v lo="$3" -v hi="$4" -v a="$5" 'BEGIN {
-        printf "aim: %s within %.1fx: %s (median of paired ratios %.2fx, pairs %.2fx-%.2fx)\n",
+        printf "aim: %s within %.1fx: %s (median of paired ratios %.3fx, pairs %.2fx-%.2fx)\n",
             w, a, (m <= a ? "yes" : "NO"), m, lo, hi }'
 }

@@ -90,8 +90,8 @@ std::string entryName(std::span<const std::uint8_t> name) {
 // The images FCEUX's sections hold: CPU RAM, name tables and work RAM.
 using WantedImages = std::array<Wanted, 3>;
 
-// Walks the entries of a section of size bytes whose header body has just
-// read, into the wanted images it holds.
+// Walks the entries of a section of size bytes, whose header was the last
+// thing read from body, into the wanted images it holds.
 Status readSectionEntries(Body& body, std::uint8_t section, std::uint64_t size,
                           WantedImages& wanted) {
     const std::string& label = body.label();
