@@ -20,7 +20,7 @@ emulators=$("$cli" extract --help | sed -n '/--emulator NAME/,/^  -/{/^  -/d;p;}
 [[ -n $emulators ]] || { echo "FAIL no emulator names in --help"; failures=$((failures + 1)); }
 for name in $emulators; do
     if ! grep -qE -- "(^|[^a-z0-9-])${name}([^a-z0-9-]|$)" <<<"$text"; then
-        echo "FAIL the emulator $name of --help is not in $page: name it in its --emulator paragraph"
+        echo "FAIL the emulator $name of --help is not in $page: name it in the --emulator paragraph of docs/man/$(basename "$page")"
         failures=$((failures + 1))
     fi
 done
