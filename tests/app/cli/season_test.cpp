@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/cli_runner.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn::test {
@@ -313,9 +314,7 @@ TEST(SeasonCommandTest, StatesNoOneEmulatorReadsAreRefusedNamingTheEmulatorsAndT
         QUILLORN_CLI, dir.path(),
         {"season", "--output-dir", "book", "game01.st0", "game04.sav", "game05.sav", "game02.st0"});
     EXPECT_EQ(r.status, 1) << r.err;
-    const std::string signature =
-        "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
-        "Mesen 2, bare or in RetroArch's containers), and its bytes make ";
+    const std::string signature = test::noSignatureReason() + ", and its bytes make ";
     EXPECT_NE(r.err.find("quillorn-cli: game04.sav: " + signature +
                          "a game at more than one emulator's fixed offsets (Nesticle's and "
                          "Nestopia's), whose period scores add up at more than one; choose the "
