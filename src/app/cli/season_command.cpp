@@ -116,14 +116,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         warned = warned || season::isWarning(m.problem);
         tell(m, options, err);
     });
-    for (std::uint32_t index = 0; index < inputs.size(); ++index) {
-        if (outputs.mustStop()) {
-            (void)count.stop();
-            return outputs.finish(false);
-        }
-        count.add(index, inputs[index]);
-    }
-    const season::SeasonBook made = count.finish(options.inputs);
+    const season::SeasonBook made = season::countBook(count, inputs, book);
     if (made.stopped || made.files.empty()) return outputs.finish(false);
     // The site's templates parsed before anything is written: one that is
     // none refuses the call.
