@@ -16,13 +16,14 @@ std::vector<ColumnLeaders> columnLeaders(std::span<const LeaderCandidate> candid
             if (c.games > 0 && isFilledColumn(c.slot, column) && c.sums[at] > 0)
                 leaders.entries.push_back({i, c.sums[at], 1});
         }
-        std::stable_sort(leaders.entries.begin(), leaders.entries.end(),
-                         [](const LeaderEntry& a, const LeaderEntry& b) { return a.total > b.total; });
+        std::stable_sort(
+            leaders.entries.begin(), leaders.entries.end(),
+            [](const LeaderEntry& a, const LeaderEntry& b) { return a.total > b.total; });
         std::size_t kept = 0;
         for (std::size_t i = 0; i < leaders.entries.size(); ++i) {
             LeaderEntry& e = leaders.entries[i];
             e.rank = i > 0 && e.total == leaders.entries[i - 1].total ? leaders.entries[i - 1].rank
-                                                                       : static_cast<int>(i) + 1;
+                                                                      : static_cast<int>(i) + 1;
             if (e.rank > leadersShown) break;
             kept = i + 1;
         }

@@ -13,8 +13,8 @@ namespace quillorn::season {
 
 // One team's roster slot over the season.
 struct LeaderCandidate {
-    int slot = 0;   // index into slotLabels
-    int games = 0;  // games with its rows
+    int slot = 0;                                // index into slotLabels
+    int games = 0;                               // games with its rows
     std::array<std::int64_t, statCount> sums{};  // columns 3 to 30
 };
 
@@ -27,7 +27,7 @@ struct LeaderEntry {
 };
 
 struct ColumnLeaders {
-    int column = 0;  // 3 to 30
+    int column = 0;                    // 3 to 30
     std::vector<LeaderEntry> entries;  // best first; a tie in the candidates' order
 };
 

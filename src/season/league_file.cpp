@@ -68,8 +68,8 @@ class Reader {
         return true;
     }
 
-    bool integer(const toml::node& node, std::string_view what, std::int64_t low,
-                 std::int64_t high, int& out) {
+    bool integer(const toml::node& node, std::string_view what, std::int64_t low, std::int64_t high,
+                 int& out) {
         const auto* value = node.as_integer();
         if (!value) return refuse(node.source(), std::string(what) + " is to be a whole number");
         const std::int64_t v = value->get();
@@ -160,8 +160,7 @@ class Reader {
         const toml::table* table = node.as_table();
         if (!table) return refuse(node.source(), "teams." + out.abbreviation + " is to be a table");
         if (!onlyKeys(*table, {"name", "players"}, "a team")) return false;
-        if (const toml::node* n = table->get("name");
-            n && !text(*n, "the team's name", out.name))
+        if (const toml::node* n = table->get("name"); n && !text(*n, "the team's name", out.name))
             return false;
         if (const toml::node* p = table->get("players")) {
             const toml::table* players = p->as_table();
@@ -186,8 +185,8 @@ class Reader {
         if (!number) return refuse(at, "a week has no number");
         if (!integer(*number, "a week's number", 1, 32767, out.number)) return false;
         if (!numbers.insert(out.number).second)
-            return refuse(number->source(), "week " + std::to_string(out.number) +
-                                                " is given twice");
+            return refuse(number->source(),
+                          "week " + std::to_string(out.number) + " is given twice");
         const toml::node* games = table.get("games");
         if (!games) return true;
         const toml::array* a = array(*games, "a week's games");
@@ -198,8 +197,8 @@ class Reader {
             if (!pair(g, "a game", teams)) return false;
             for (const std::string& t : teams) {
                 if (!playing.insert(t).second)
-                    return refuse(g.source(), "week " + std::to_string(out.number) + " names " +
-                                                  t + " twice");
+                    return refuse(g.source(),
+                                  "week " + std::to_string(out.number) + " names " + t + " twice");
             }
             out.games.push_back(std::move(teams));
         }
@@ -323,8 +322,7 @@ class Reader {
             std::set<int> numbers;
             for (const toml::node& node : *a) {
                 out.weeks.emplace_back();
-                if (!week(*node.as_table(), out.weeks.back(), node.source(), numbers))
-                    return false;
+                if (!week(*node.as_table(), out.weeks.back(), node.source(), numbers)) return false;
             }
             std::sort(out.weeks.begin(), out.weeks.end(),
                       [](const LeagueWeek& a, const LeagueWeek& b) { return a.number < b.number; });

@@ -39,9 +39,9 @@ class Picture {
                 if (!winner[static_cast<std::size_t>(t)]) others_.push_back(t);
             rankTeams(table, others_, rule, reached);
             const std::size_t seeds = static_cast<std::size_t>(std::max(shape.playoffTeams, 0));
-            picture.seeds.assign(winners_.begin(),
-                                 winners_.begin() +
-                                     static_cast<std::ptrdiff_t>(std::min(seeds, winners_.size())));
+            picture.seeds.assign(
+                winners_.begin(),
+                winners_.begin() + static_cast<std::ptrdiff_t>(std::min(seeds, winners_.size())));
             picture.winners = static_cast<int>(picture.seeds.size());
             for (std::size_t i = 0; picture.seeds.size() < seeds && i < others_.size(); ++i)
                 picture.seeds.push_back(others_[i]);
@@ -119,8 +119,8 @@ PlayoffMarks enumerated(const StandingsTable& counted, const PlayoffShape& shape
         for (const int t : teams) inDivision[static_cast<std::size_t>(t)] = 1;
     for (std::size_t t = 0; t < un; ++t) {
         if (!inConference[t]) continue;
-        marks.marks[t] = markOf(inDivision[t], shape.playoffTeams > 0, allDivision[t], allSpot[t],
-                                anySpot[t]);
+        marks.marks[t] =
+            markOf(inDivision[t], shape.playoffTeams > 0, allDivision[t], allSpot[t], anySpot[t]);
     }
     return marks;
 }
@@ -154,12 +154,14 @@ PlayoffMarks byWins(const StandingsTable& counted, const PlayoffShape& shape,
     marks.marks.assign(un, Mark::None);
     std::vector<int> divisionOf(un, -1);
     for (std::size_t d = 0; d < shape.divisions.size(); ++d)
-        for (const int t : shape.divisions[d]) divisionOf[static_cast<std::size_t>(t)] = static_cast<int>(d);
+        for (const int t : shape.divisions[d])
+            divisionOf[static_cast<std::size_t>(t)] = static_cast<int>(d);
     const int seeds = shape.playoffTeams;
     for (std::size_t c = 0; c < shape.conferences.size(); ++c) {
         const std::vector<int>& teams = shape.conferences[c];
-        const int divisions =
-            c < shape.conferenceDivisions.size() ? static_cast<int>(shape.conferenceDivisions[c].size()) : 0;
+        const int divisions = c < shape.conferenceDivisions.size()
+                                  ? static_cast<int>(shape.conferenceDivisions[c].size())
+                                  : 0;
         for (const int t : teams) {
             const int d = divisionOf[static_cast<std::size_t>(t)];
             bool division = d >= 0, beaten = false;

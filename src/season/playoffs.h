@@ -12,8 +12,8 @@ namespace quillorn::season {
 
 // The league's shape over a table's team indexes.
 struct PlayoffShape {
-    std::vector<std::vector<int>> divisions;             // the teams of each division
-    std::vector<std::vector<int>> conferenceDivisions;   // the divisions of each conference
+    std::vector<std::vector<int>> divisions;            // the teams of each division
+    std::vector<std::vector<int>> conferenceDivisions;  // the divisions of each conference
     // The teams of each conference; a league without divisions is one
     // conference of all its teams, with no divisions.
     std::vector<std::vector<int>> conferences;

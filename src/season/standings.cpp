@@ -8,11 +8,16 @@ namespace {
 
 struct Keyed {
     int team = 0;
-    std::int64_t num = 0;  // the key is num / den, den > 0
+    std::int64_t num = 0;  // the key is num / den, den > 0; den 0: num's sign times infinity
     std::int64_t den = 1;
 };
 
 int compareKeys(const Keyed& a, const Keyed& b) {
+    if (a.den == 0 || b.den == 0) {
+        const std::int64_t l = a.den == 0 ? a.num : 0;
+        const std::int64_t r = b.den == 0 ? b.num : 0;
+        return l > r ? 1 : l < r ? -1 : 0;
+    }
     const std::int64_t l = a.num * b.den;
     const std::int64_t r = b.num * a.den;
     return l > r ? 1 : l < r ? -1 : 0;
@@ -34,20 +39,8 @@ class Ranker {
         const std::ptrdiff_t size = last - first;
         if (size < 2) return;
         for (int s = step; s <= 7; ++s) {
-            if (s == 5) {
-                if (reached_)
-                    for (int* t = first; t != last; ++t) (*reached_)[static_cast<std::size_t>(*t)] = 1;
-                if (rule_.favour != Favour::None && std::find(first, last, rule_.team) != last) {
-                    const bool wins = rule_.favour == Favour::Wins;
-                    std::stable_partition(first, last,
-                                          [&](int t) { return (t == rule_.team) == wins; });
-                    if (wins)
-                        resolve(first + 1, last, 2);
-                    else
-                        resolve(first, last - 1, 2);
-                    return;
-                }
-            }
+            if (s == 5 && reached_)
+                for (int* t = first; t != last; ++t) (*reached_)[static_cast<std::size_t>(*t)] = 1;
             if (s == 7) {
                 std::sort(first, last,
                           [&](int a, int b) { return table_.names[a] < table_.names[b]; });
@@ -59,7 +52,8 @@ class Ranker {
             if (compareKeys(keys_.front(), keys_.back()) == 0) continue;
             // Separated: each group still tied starts again at step 2.
             const std::vector<Keyed> keys = keys_;
-            for (std::ptrdiff_t i = 0; i < size; ++i) first[i] = keys[static_cast<std::size_t>(i)].team;
+            for (std::ptrdiff_t i = 0; i < size; ++i)
+                first[i] = keys[static_cast<std::size_t>(i)].team;
             std::ptrdiff_t begin = 0;
             for (std::ptrdiff_t i = 1; i <= size; ++i) {
                 if (i == size || compareKeys(keys[static_cast<std::size_t>(begin)],
@@ -109,7 +103,11 @@ class Ranker {
                     keys_.push_back(percentage(*t, r.conferenceHalfPoints, r.conferenceGames));
                     break;
                 case 5:
-                    keys_.push_back({*t, r.pointsFor - r.pointsAgainst, 1});
+                    // The team in question below (or above) any difference.
+                    if (*t == rule_.team && rule_.favour != Favour::None)
+                        keys_.push_back({*t, rule_.favour == Favour::Wins ? 1 : -1, 0});
+                    else
+                        keys_.push_back({*t, r.pointsFor - r.pointsAgainst, 1});
                     break;
                 default:
                     keys_.push_back({*t, r.pointsFor, 1});
@@ -144,7 +142,8 @@ StandingsTable makeTable(std::vector<std::string> names, std::vector<TeamPlace> 
 }
 
 void countGame(StandingsTable& table, const PlayedGame& game, int sign) {
-    const auto one = [&](int team, int other, int pointsFor, int pointsAgainst, GameOutcome outcome) {
+    const auto one = [&](int team, int other, int pointsFor, int pointsAgainst,
+                         GameOutcome outcome) {
         TeamRecord& r = table.records[static_cast<std::size_t>(team)];
         const int half = outcome == GameOutcome::Won ? 2 : outcome == GameOutcome::Tied ? 1 : 0;
         r.games += sign;

@@ -8,7 +8,7 @@ namespace quillorn::season {
 namespace {
 
 GameOutcome opposite(GameOutcome o) {
-    return o == GameOutcome::Won ? GameOutcome::Lost
+    return o == GameOutcome::Won    ? GameOutcome::Lost
            : o == GameOutcome::Lost ? GameOutcome::Won
                                     : GameOutcome::Tied;
 }

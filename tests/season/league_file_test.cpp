@@ -68,8 +68,7 @@ TEST(LeagueFileTest, ReadsEveryKey) {
     EXPECT_EQ(league.conferences[0].name, "East");
     ASSERT_EQ(league.conferences[0].divisions.size(), 2U);
     EXPECT_EQ(league.conferences[0].divisions[1].name, "South");
-    EXPECT_EQ(league.conferences[0].divisions[1].teams,
-              (std::vector<std::string>{"WAS", "ATL"}));
+    EXPECT_EQ(league.conferences[0].divisions[1].teams, (std::vector<std::string>{"WAS", "ATL"}));
     EXPECT_EQ(league.conferences[1].divisions[0].teams,
               (std::vector<std::string>{"SF", "LA", "SEA"}));
     EXPECT_EQ(league.labels[22 - 3], "Tackles");
@@ -177,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"NegativeWeek", "[[week]]\nnumber = 0\n",
                 "line 2, column 10: a week's number is to be 1 to 32767, not 0"},
         Refused{"NoToml", "name = \"L\"\nname = \"M\"\n",
-                "line 2, column 8: Error while parsing key-value pair: cannot redefine existing string 'name'"}),
+                "line 2, column 8: Error while parsing key-value pair: cannot redefine existing "
+                "string 'name'"}),
     [](const testing::TestParamInfo<Refused>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         // their game.
         TieCase{"TwoTeamsHeadToHead",
                 fourApart,
-                {{'A', 'B', 10, 7}, {'B', 'C', 30, 0}, {'C', 'A', 14, 7}, {'A', 'D', 20, 0},
+                {{'A', 'B', 10, 7},
+                 {'B', 'C', 30, 0},
+                 {'C', 'A', 14, 7},
+                 {'A', 'D', 20, 0},
                  {'B', 'D', 30, 0}},
                 "ABCD",
                 "ABCD"},
@@ -84,8 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
         // pass B's 37).
         TieCase{"ThreeTeamsStartAgainAfterASeparation",
                 fourApart,
-                {{'A', 'B', 20, 10}, {'B', 'C', 10, 7}, {'C', 'A', 10, 7}, {'A', 'D', 40, 0},
-                 {'B', 'D', 17, 0}, {'C', 'D', 30, 20}},
+                {{'A', 'B', 20, 10},
+                 {'B', 'C', 10, 7},
+                 {'C', 'A', 10, 7},
+                 {'A', 'D', 40, 0},
+                 {'B', 'D', 17, 0},
+                 {'C', 'D', 30, 20}},
                 "DCBA",
                 "ABCD"},
         // All three 3-2. Head-to-head first even among three: A beat B and C
@@ -93,9 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
         // tie 1-1 between them, so point difference (C +23, B -17) decides.
         TieCase{"ThreeTeamsOneSweeps",
                 fourApart,
-                {{'A', 'B', 3, 0}, {'A', 'C', 3, 0}, {'B', 'C', 10, 0}, {'C', 'B', 30, 0},
-                 {'B', 'D', 10, 7}, {'C', 'D', 10, 7}, {'D', 'A', 50, 0}, {'A', 'D', 0, 1},
-                 {'A', 'D', 5, 0}, {'B', 'D', 3, 0}, {'C', 'D', 3, 0}},
+                {{'A', 'B', 3, 0},
+                 {'A', 'C', 3, 0},
+                 {'B', 'C', 10, 0},
+                 {'C', 'B', 30, 0},
+                 {'B', 'D', 10, 7},
+                 {'C', 'D', 10, 7},
+                 {'D', 'A', 50, 0},
+                 {'A', 'D', 0, 1},
+                 {'A', 'D', 5, 0},
+                 {'B', 'D', 3, 0},
+                 {'C', 'D', 3, 0}},
                 "BCA",
                 "ACB"},
         // A and B 1-1 and never met, both of division N: A is 1-0 in the
@@ -116,8 +131,14 @@ INSTANTIATE_TEST_SUITE_P(
         // N tie 1-1 there, and A is 2-1 in the conference to B's 1-2.
         TieCase{"DivisionThenConference",
                 {"EN", "EN", "EN", "ES", "WX"},
-                {{'A', 'C', 7, 0}, {'C', 'A', 7, 0}, {'B', 'C', 7, 0}, {'C', 'B', 7, 0},
-                 {'A', 'D', 7, 0}, {'B', 'D', 0, 7}, {'A', 'E', 0, 7}, {'B', 'E', 40, 0}},
+                {{'A', 'C', 7, 0},
+                 {'C', 'A', 7, 0},
+                 {'B', 'C', 7, 0},
+                 {'C', 'B', 7, 0},
+                 {'A', 'D', 7, 0},
+                 {'B', 'D', 0, 7},
+                 {'A', 'E', 0, 7},
+                 {'B', 'E', 40, 0}},
                 "BA",
                 "AB"},
         // A and B 1-1, apart, never met: point difference (A +9, B +2).
@@ -137,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
         // points.
         TieCase{"ATieCountsHalf",
                 {"--", "--", "--", "--", "--"},
-                {{'A', 'C', 10, 10}, {'A', 'D', 7, 0}, {'B', 'C', 50, 0}, {'B', 'D', 50, 0},
+                {{'A', 'C', 10, 10},
+                 {'A', 'D', 7, 0},
+                 {'B', 'C', 50, 0},
+                 {'B', 'D', 50, 0},
                  {'B', 'E', 0, 3}},
                 "BA",
                 "AB"},
@@ -150,8 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
         // 2-1 and 4-2 are the same percentage: head-to-head decides.
         TieCase{"EqualPercentagesOfDifferentGames",
                 fourApart,
-                {{'A', 'B', 1, 0}, {'A', 'C', 0, 1}, {'A', 'D', 1, 0}, {'B', 'C', 1, 0},
-                 {'B', 'C', 1, 0}, {'B', 'D', 1, 0}, {'B', 'D', 9, 0}, {'B', 'C', 0, 1}},
+                {{'A', 'B', 1, 0},
+                 {'A', 'C', 0, 1},
+                 {'A', 'D', 1, 0},
+                 {'B', 'C', 1, 0},
+                 {'B', 'C', 1, 0},
+                 {'B', 'D', 1, 0},
+                 {'B', 'D', 9, 0},
+                 {'B', 'C', 0, 1}},
                 "BA",
                 "AB"},
         // A team without games comes last.
@@ -160,9 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TieBreakerTest, ATeamInQuestionLosesOrWinsItsTiesAtPoints) {
     // A, B and C 1-1 apart, never met, A best on points; D 3-3, last on points.
-    const StandingsTable table =
-        tableOf({"--", "--", "--", "--"}, {{'A', 'D', 30, 0}, {'D', 'A', 1, 0}, {'B', 'D', 20, 0},
-                                           {'D', 'B', 1, 0}, {'C', 'D', 10, 0}, {'D', 'C', 1, 0}});
+    const StandingsTable table = tableOf({"--", "--", "--", "--"}, {{'A', 'D', 30, 0},
+                                                                    {'D', 'A', 1, 0},
+                                                                    {'B', 'D', 20, 0},
+                                                                    {'D', 'B', 1, 0},
+                                                                    {'C', 'D', 10, 0},
+                                                                    {'D', 'C', 1, 0}});
     EXPECT_EQ(order(table, "ABC"), "ABC");
     EXPECT_EQ(order(table, "ABC", {0, Favour::Loses}), "BCA");
     EXPECT_EQ(order(table, "ABC", {2, Favour::Wins}), "CAB");
