@@ -19,6 +19,14 @@ struct Refusal {
     std::string why;
 };
 
+// "text" (built by appending, which GCC 12 does not misread as an overlap).
+std::string quoted(std::string_view text) {
+    std::string q(1, '"');
+    q.append(text);
+    q += '"';
+    return q;
+}
+
 std::string where(const toml::source_position& at) {
     return "line " + std::to_string(at.line) + ", column " + std::to_string(at.column) + ": ";
 }
@@ -43,8 +51,8 @@ class Reader {
                     if (!list.empty()) list += ", ";
                     list += k;
                 }
-                return refuse(key.source(), "\"" + std::string(key.str()) + "\" is no key of " +
-                                                std::string(of) + " (known: " + list + ")");
+                return refuse(key.source(), quoted(key.str()) + " is no key of " + std::string(of) +
+                                                " (known: " + list + ")");
             }
             (void)node;
         }
@@ -85,8 +93,8 @@ class Reader {
     bool abbreviation(const toml::node& node, std::string_view what, std::string& out) {
         if (!nonEmptyText(node, what, out)) return false;
         if (out.size() > 3)
-            return refuse(node.source(), std::string(what) + " \"" + out +
-                                             "\" is longer than the game's abbreviations "
+            return refuse(node.source(), std::string(what) + " " + quoted(out) +
+                                             " is longer than the game's abbreviations "
                                              "(three letters at most)");
         return true;
     }
@@ -169,8 +177,8 @@ class Reader {
             for (auto&& [key, name] : *players) {
                 const auto slot = std::find(slotLabels.begin(), slotLabels.end(), key.str());
                 if (slot == slotLabels.end())
-                    return refuse(key.source(), "\"" + std::string(key.str()) +
-                                                    "\" is no roster slot (QB1 to P)");
+                    return refuse(key.source(),
+                                  quoted(key.str()) + " is no roster slot (QB1 to P)");
                 const auto index = static_cast<std::size_t>(slot - slotLabels.begin());
                 if (!nonEmptyText(name, "a player's name", out.players[index])) return false;
             }
@@ -236,8 +244,7 @@ class Reader {
                 column = column * 10 + (c - '0');
             }
             if (k.empty() || column < firstStatColumn || column > lastStatColumn)
-                return refuse(key.source(),
-                              "\"" + std::string(k) + "\" is no statistics column (3 to 30)");
+                return refuse(key.source(), quoted(k) + " is no statistics column (3 to 30)");
             if (!nonEmptyText(node, "the label of column " + std::to_string(column),
                               out[static_cast<std::size_t>(column - firstStatColumn)]))
                 return false;
@@ -264,8 +271,8 @@ class Reader {
             for (auto&& [key, node] : *teams) {
                 const std::string_view k = key.str();
                 if (k.empty() || k.size() > 3)
-                    return refuse(key.source(), "\"" + std::string(k) +
-                                                    "\" is no team abbreviation (one to three "
+                    return refuse(key.source(), quoted(k) +
+                                                    " is no team abbreviation (one to three "
                                                     "letters)");
                 out.teams.emplace_back();
                 if (!team(k, node, out.teams.back())) return false;

@@ -35,7 +35,9 @@ std::string streakOf(std::span<const GameOutcome> outcomes) {
     std::size_t run = 0;
     while (run < outcomes.size() && outcomes[outcomes.size() - 1 - run] == last) ++run;
     const char letter = last == GameOutcome::Won ? 'W' : last == GameOutcome::Lost ? 'L' : 'T';
-    return letter + std::to_string(run);
+    std::string text(1, letter);
+    text += std::to_string(run);
+    return text;
 }
 
 std::string lastFiveOf(std::span<const GameOutcome> outcomes) {
@@ -43,8 +45,13 @@ std::string lastFiveOf(std::span<const GameOutcome> outcomes) {
     const std::size_t from = outcomes.size() > 5 ? outcomes.size() - 5 : 0;
     int count[3] = {};
     for (std::size_t i = from; i < outcomes.size(); ++i) ++count[static_cast<int>(outcomes[i])];
-    std::string text = std::to_string(count[0]) + "-" + std::to_string(count[1]);
-    if (count[2] > 0) text += "-" + std::to_string(count[2]);
+    std::string text = std::to_string(count[0]);
+    text += '-';
+    text += std::to_string(count[1]);
+    if (count[2] > 0) {
+        text += '-';
+        text += std::to_string(count[2]);
+    }
     return text;
 }
 
