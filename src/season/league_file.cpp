@@ -191,7 +191,7 @@ class Reader {
         if (!onlyKeys(table, {"number", "games"}, "a week")) return false;
         const toml::node* number = table.get("number");
         if (!number) return refuse(at, "a week has no number");
-        if (!integer(*number, "a week's number", 1, 32767, out.number)) return false;
+        if (!integer(*number, "a week's number", 1, 99, out.number)) return false;
         if (!numbers.insert(out.number).second)
             return refuse(number->source(),
                           "week " + std::to_string(out.number) + " is given twice");
@@ -220,7 +220,7 @@ class Reader {
         const toml::node* points = table.get("points");
         if (!week || !teams || !points)
             return refuse(at, "a result is to give its week, teams and points");
-        if (!integer(*week, "a result's week", 1, 32767, out.week)) return false;
+        if (!integer(*week, "a result's week", 1, 99, out.week)) return false;
         if (!pair(*teams, "a result's teams", out.teams)) return false;
         const toml::array* p = array(*points, "a result's points");
         if (!p) return false;

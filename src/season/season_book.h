@@ -49,6 +49,7 @@ struct GameRecord {
     bool refused = false;    // two copies disagree: nothing of it is counted
     bool teamAdded = false;  // in the standings
     bool playerAdded = false;
+    bool entered = false;  // its result entered by the league (see enterResult)
 };
 
 // What each counted game's player rows added, packed (the filled columns of
@@ -105,6 +106,14 @@ struct AddResult {
 
 AddResult addTeamGame(Season& season, const TeamGame& game, std::uint32_t input);
 AddResult addPlayerGame(Season& season, const PlayerGame& game, std::uint32_t input);
+
+// A result the league enters for the game of week (its game number) between
+// team1 and team2: counted in the standings and results, marked entered, in
+// place of the team rows of a game of the same week and teams (in either
+// order), whose player rows still count. True when it took the place of a
+// counted game's result.
+bool enterResult(Season& season, int week, const std::string& team1, const std::string& team2,
+                 int points1, int points2);
 
 // The teams in standings order: by win percentage (a tie counts half), then
 // point difference, then name; teams with no counted team rows come last.

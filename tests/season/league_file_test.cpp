@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 2, column 10: a team \"GIANTS\" is longer than the game's abbreviations "
                 "(three letters at most)"},
         Refused{"NegativeWeek", "[[week]]\nnumber = 0\n",
-                "line 2, column 10: a week's number is to be 1 to 32767, not 0"},
+                "line 2, column 10: a week's number is to be 1 to 99, not 0"},
         Refused{"NoToml", "name = \"L\"\nname = \"M\"\n",
                 "line 2, column 8: Error while parsing key-value pair: cannot redefine existing "
                 "string 'name'"}),
