@@ -16,6 +16,13 @@ GameOutcome outcomeOf(std::uint8_t result1) {
 
 }  // namespace
 
+std::vector<std::size_t> leagueTeamOrder(const LeagueBook& book) {
+    std::vector<std::size_t> order;
+    for (const LeagueStanding& s : book.standings)
+        if (book.seasonTeam[s.team] != none) order.push_back(book.seasonTeam[s.team]);
+    return order;
+}
+
 std::string_view playerName(const League& league, std::string_view team, int slot) {
     const LeagueTeam* entry = leagueTeam(league, team);
     if (!entry || slot < 0 || slot >= slotCount) return {};

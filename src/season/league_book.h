@@ -63,6 +63,10 @@ using ColumnNames = std::array<std::string, statCount>;
 
 LeagueBook makeLeagueBook(const Season& season, const League& league, const ColumnNames& names);
 
+// The season's teams (indexes into season.teams) in the league's standings
+// order: the order of the book's players, charts and totals.
+std::vector<std::size_t> leagueTeamOrder(const LeagueBook& book);
+
 // The league's name of a team's slot (its roster), or empty.
 std::string_view playerName(const League& league, std::string_view team, int slot);
 

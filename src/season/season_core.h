@@ -1,11 +1,14 @@
 // The season book as one call, the same for every front-end: inputs and
 // options in, the book's files and its messages out. The core writes no file
 // and words no message: the front-end writes the files with its own writer
-// and words each message in its own way.
+// and words each message in its own way. A caller that holds one input at a
+// time (a page handed its files one by one) counts them with SeasonCount;
+// makeSeasonBook is that count over a span of inputs.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +17,9 @@
 
 #include "input/failure.h"
 #include "input/save_state.h"
+#include "season/league_file.h"
+#include "season/rows_text.h"
+#include "season/season_labels.h"
 #include "season/season_rows.h"
 
 namespace quillorn::season {
@@ -29,13 +35,6 @@ struct SeasonInput {
     std::optional<std::span<const std::uint8_t>> bytes;
 };
 
-// A name for a statistics column (3 to 30) of the player file, shown in the
-// page and in players.csv's header instead of the number.
-struct ColumnLabel {
-    int column = 0;
-    std::string label;
-};
-
 struct BookOptions {
     // How an input that is not rows is read as a save state, as extract reads it.
     SourceChoice choice = formatChoice(std::nullopt);
@@ -44,9 +43,15 @@ struct BookOptions {
     // extract takes it; empty: from the name alone.
     std::string numberFolder;
     std::string title = "Season book";  // the page's <title> and heading
+    // Columns named by the user (--labels): over the league's names, which
+    // are over the usual names (defaultColumnName).
     std::vector<ColumnLabel> labels;
     // Asked before each input: true stops the book (nothing is made).
     std::function<bool()> stop;
+    // The league's file, when one is given: its divisions, schedule, names
+    // and results make the book a league's (see LeagueBook); its name is the
+    // title unless title is given (other than the default).
+    std::optional<League> league{};
 };
 
 // What a message is about. Each refuses what it names (the book's status is
@@ -75,6 +80,9 @@ enum class Problem {
     DataWarning,  // detail: what looks wrong with a save state's data (dataWarnings)
     NumberNote,   // detail: how a save state's game number was made from its name (numberNote)
     PastTheEnd,   // game: count values lie past the end of the save state, left out
+    // Of the league file (input is none):
+    ResultEntered,  // game: the league's result (note: detail) takes the place of the counted one
+    TeamApart,      // detail: a team that plays but is in no division, listed apart
 };
 
 bool isWarning(Problem problem);
@@ -98,8 +106,8 @@ struct BookFile {
 };
 
 struct SeasonBook {
-    // The four files in that order; none when nothing was counted or the
-    // book was stopped.
+    // The four files in that order (with a league, leaders.csv before
+    // season.html); none when nothing was counted or the book was stopped.
     std::vector<BookFile> files;
     std::vector<BookMessage> messages;  // in the order met
     std::size_t games = 0;              // games counted
@@ -107,21 +115,41 @@ struct SeasonBook {
     bool ok = true;  // no message other than warnings
 };
 
-// Reads each input once, in order, and makes the book. onMessage, when
-// given, is called with each message as it is met (as well as its being in
-// the book's messages).
+class Counting;
+
+// The book counted one input at a time: add each input in turn, then finish.
+// An input's bytes are read during add and not kept, so a caller may let
+// them go (or read the next file into the same memory) once add returns;
+// what the count keeps grows with the teams and by a few numbers a game.
+class SeasonCount {
+  public:
+    // onMessage, when given, is called with each message as it is met (as
+    // well as its being in the book's messages).
+    explicit SeasonCount(BookOptions options,
+                         std::function<void(const BookMessage&)> onMessage = {});
+    SeasonCount(SeasonCount&&) noexcept;
+    SeasonCount& operator=(SeasonCount&&) noexcept;
+    ~SeasonCount();
+
+    // Counts the input at index: its place among the book's inputs, by which
+    // the messages name it (0, 1, 2... in the order they are added).
+    void add(std::uint32_t index, const SeasonInput& input);
+
+    // The book of the inputs added, named by names (each input's name, in
+    // the order of their indexes: the page lists them by base name): its four
+    // files, or none and the message NothingCounted when no game counted.
+    SeasonBook finish(std::span<const std::string_view> names);
+    // The count given up before its end (options.stop): the messages so far,
+    // no files.
+    SeasonBook stop();
+
+  private:
+    std::unique_ptr<Counting> counting_;  // where it is kept, the same when moved
+};
+
+// Reads each input once, in order, and makes the book: a SeasonCount of
+// every input, asking options.stop before each.
 SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions& options,
                           const std::function<void(const BookMessage&)>& onMessage = {});
-
-// What the first line of a file's text is: a row of either kind, or none. A
-// file that begins with a row is a rows file (no save state begins with one),
-// whatever its later lines are; any other is read as a save state.
-RowKind firstRowKind(std::string_view text);
-
-// A labels file's text: lines "column,label" (column 3 to 30; CR LF or LF;
-// blank lines and lines beginning with "#" skipped). Fails (Kind::Damaged,
-// reason naming the line) on any other line, a column given twice, or a
-// label that is empty or holds a control character.
-Result<std::vector<ColumnLabel>> parseLabels(std::string_view text);
 
 }  // namespace quillorn::season

@@ -238,8 +238,7 @@ void appendChart(std::string& out, const std::vector<ChartGame>& games, int scal
     out += "</svg>";
 }
 
-void appendStandings(std::string& out, const Season& season,
-                     const std::vector<std::size_t>& order) {
+void appendStandings(std::string& out, const Season& season, std::span<const std::size_t> order) {
     out +=
         "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll\"><table "
         "class=\"standings\"><thead><tr><th scope=\"col\">Team</th>"
@@ -295,7 +294,7 @@ void appendResults(std::string& out, const Season& season) {
     out += "</tbody></table></div>\n</section>\n";
 }
 
-void appendCharts(std::string& out, const Season& season, const std::vector<std::size_t>& order) {
+void appendCharts(std::string& out, const Season& season, std::span<const std::size_t> order) {
     const std::vector<std::vector<ChartGame>> charts = chartGames(season);
     int scaleTop = 10;
     for (const auto& chart : charts) {
@@ -325,7 +324,7 @@ void appendCharts(std::string& out, const Season& season, const std::vector<std:
     out += "</div>\n</section>\n";
 }
 
-void appendTotals(std::string& out, const Season& season, const std::vector<std::size_t>& order,
+void appendTotals(std::string& out, const Season& season, std::span<const std::size_t> order,
                   std::span<const ColumnLabel> labels) {
     out +=
         "<section id=\"totals\">\n<h2>Season totals</h2>\n<p>Each slot's games, the sum of each "
@@ -379,20 +378,6 @@ void appendTotals(std::string& out, const Season& season, const std::vector<std:
 
 constexpr std::string_view standingsHeader =
     "team,games,wins,losses,ties,points_for,points_against,point_difference";
-
-constexpr std::size_t noTeam = static_cast<std::size_t>(-1);
-
-// The teams of the players' rows, the charts and the totals: the standings'
-// order (with a league, the league's).
-std::vector<std::size_t> teamOrder(const Season& season, const LeaguePart& league) {
-    if (!league.book) return standingsOrder(season);
-    std::vector<std::size_t> order;
-    for (const LeagueStanding& s : league.book->standings) {
-        const std::size_t from = league.book->seasonTeam[s.team];
-        if (from != noTeam) order.push_back(from);
-    }
-    return order;
-}
 
 // The note of the result a league entered for a game.
 std::string_view enteredNote(const League& league, const GameId& id) {
@@ -677,11 +662,12 @@ std::string csvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string standingsCsv(const Season& season, const LeaguePart& league) {
+std::string standingsCsv(const Season& season, std::span<const std::size_t> order,
+                         const LeaguePart& league) {
     if (league.book) return leagueStandingsCsv(*league.league, *league.book);
     std::string out(standingsHeader);
     out += crlf;
-    for (const std::size_t i : standingsOrder(season)) {
+    for (const std::size_t i : order) {
         const TeamSeason& team = season.teams[i];
         out += csvField(team.name);
         for (const std::int64_t v :
@@ -694,7 +680,8 @@ std::string standingsCsv(const Season& season, const LeaguePart& league) {
     return out;
 }
 
-std::string playersCsv(const Season& season, const Report& report, const LeaguePart& league) {
+std::string playersCsv(const Season& season, std::span<const std::size_t> order,
+                       const Report& report) {
     std::string out = "team,slot,games";
     for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
         const std::string_view label = labelOf(report.labels, column);
@@ -704,7 +691,7 @@ std::string playersCsv(const Season& season, const Report& report, const LeagueP
             appendField(out, label);
     }
     out += ",games_injured\r\n";
-    for (const std::size_t i : teamOrder(season, league)) {
+    for (const std::size_t i : order) {
         const TeamSeason& team = season.teams[i];
         const std::string name = csvField(team.name);
         for (int slot = 0; slot < slotCount; ++slot) {
@@ -795,8 +782,8 @@ std::string_view baseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string seasonPage(const Season& season, const Report& report, const LeaguePart& league) {
-    const std::vector<std::size_t> order = teamOrder(season, league);
+std::string seasonPage(const Season& season, std::span<const std::size_t> order,
+                       const Report& report, const LeaguePart& league) {
     const std::size_t games = countedGames(season);
     std::string page;
     // Room for all of it at once: the results and the charts grow with the

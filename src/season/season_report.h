@@ -35,13 +35,16 @@ std::string csvField(std::string_view text);
 
 // standings.csv, players.csv and games.csv: a header and one record per line,
 // every record (the last too) ended by CR LF. players.csv's header names a
-// labelled column by its label. With a league, the teams are in the league's
-// order, standings.csv adds conference, division, division_rank, seed, mark,
-// streak and last_5, and games.csv adds entered ("league" for a result the
-// league entered) and its note.
-std::string standingsCsv(const Season& season, const LeaguePart& league = {});
-std::string playersCsv(const Season& season, const Report& report = {},
-                       const LeaguePart& league = {});
+// labelled column by its label. order: the teams in standings order
+// (standingsOrder, or with a league leagueTeamOrder), worked out once for the
+// book's files. With a league, standings.csv is in the league's order and
+// adds conference, division, division_rank, seed, mark, streak and last_5,
+// and games.csv adds entered ("league" for a result the league entered) and
+// its note.
+std::string standingsCsv(const Season& season, std::span<const std::size_t> order,
+                         const LeaguePart& league = {});
+std::string playersCsv(const Season& season, std::span<const std::size_t> order,
+                       const Report& report = {});
 std::string gamesCsv(const Season& season, const LeaguePart& league = {});
 // leaders.csv, with a league: column,label,rank,team,slot,player,games,total
 // (player: the league's name of the slot, or empty).
@@ -64,7 +67,7 @@ std::string_view baseName(std::string_view path);
 // With a league, the standings by division with each team's streak, last
 // five and mark, the playoff picture, the results by week and the leaders
 // take the place of the one table and the list of results.
-std::string seasonPage(const Season& season, const Report& report = {},
-                       const LeaguePart& league = {});
+std::string seasonPage(const Season& season, std::span<const std::size_t> order,
+                       const Report& report = {}, const LeaguePart& league = {});
 
 }  // namespace quillorn::season

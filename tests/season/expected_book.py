@@ -17,6 +17,17 @@ SLOTS = ["QB1", "QB2", "RB1", "RB2", "RB3", "RB4", "WR1", "WR2", "WR3", "WR4", "
          "DL1", "DL2", "DL3", "LB1", "LB2", "LB3", "LB4", "DB1", "DB2", "DB3", "DB4", "K", "P"]
 
 
+# The usual names of columns 3 to 30 (22 keeps its number).
+NAMES = {3: "Pass attempts", 4: "Completions", 5: "Passing TDs", 6: "Interceptions thrown",
+         7: "Passing yards", 8: "Receptions", 9: "Receiving yards", 10: "Receiving TDs",
+         11: "Kick returns", 12: "Kick return yards", 13: "Kick return TDs", 14: "Punt returns",
+         15: "Punt return yards", 16: "Punt return TDs", 17: "Rushing attempts",
+         18: "Rushing yards", 19: "Rushing TDs", 20: "Sacks", 21: "Interceptions",
+         23: "Interception return yards", 24: "Interception return TDs",
+         25: "Extra points tried", 26: "Extra points made", 27: "Field goals tried",
+         28: "Field goals made", 29: "Punts", 30: "Punt yards"}
+
+
 def word_columns(slot):
     i = SLOTS.index(slot)
     if i < 2:
@@ -93,7 +104,8 @@ def main():
         g, w, l, t, pf, pa = standings.get(team, [0] * 6)
         lines.append(",".join([team] + [str(v) for v in (g, w, l, t, pf, pa, pf - pa)]))
     (out / "standings.csv").write_bytes(("\r\n".join(lines) + "\r\n").encode("latin-1"))
-    lines = ["team,slot,games," + ",".join(str(c) for c in range(3, 31)) + ",games_injured"]
+    lines = ["team,slot,games," + ",".join(NAMES.get(c, str(c)) for c in range(3, 31)) +
+             ",games_injured"]
     for team in ranked:
         for slot in SLOTS:
             t = slots.get((team, slot), [0] * 30)

@@ -12,8 +12,8 @@
 #include "app/cli/cli_messages.h"
 #include "app/web/reply.h"
 #include "app/web/zip_writer.h"
+#include "extract/extraction.h"
 #include "input/save_state.h"
-#include "run/extraction.h"
 #include "season/season_core.h"
 
 #define QUILLORN_EXPORT(name) extern "C" __attribute__((export_name(name)))
