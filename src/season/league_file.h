@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,7 +49,7 @@ struct League {
     std::string season;  // shown beside the name
     // Seeds per conference (or for the league when it has none); 0: none.
     int playoffTeams = 0;
-    std::vector<LeagueTeam> teams;  // in the file's order
+    std::vector<LeagueTeam> teams;  // by abbreviation
     // None: one table. Top-level [[division]]s make one unnamed conference.
     std::vector<LeagueConference> conferences;
     // Names of the player file's columns 3 to 30 (index column - 3); empty: not renamed.
@@ -56,6 +57,9 @@ struct League {
     std::vector<LeagueWeek> weeks;  // in week order
     std::vector<LeagueResult> results;
 };
+
+// The largest league file taken: a larger one is refused unread.
+inline constexpr std::int64_t largestLeagueFile = std::int64_t{1} << 20;
 
 // Parses a league file's text. Fails (Kind::Damaged, the reason beginning
 // "line L, column C: ") on text that is no TOML, a key the book does not know,

@@ -247,6 +247,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                      "File of lines \"column,label\" naming statistics columns 3 to 30")
         ->type_name("FILE");
     seasonCommand
+        ->add_option("--league", season.leaguePath,
+                     "The league's file (TOML): divisions, schedule, names, entered results")
+        ->type_name("FILE");
+    seasonCommand
         ->add_option("FILE", unused,
                      "Save states, player files, team files and combined files (after \"--\" "
                      "any name)")

@@ -21,17 +21,17 @@ void tell(const BookMessage& m, const SeasonOptions& options, std::ostream& err)
     err << messagePrefix << bookMessageLine(m, options.choice, options.inputs) << std::endl;
 }
 
-// The labels of --labels, read whole; nothing after saying why.
-std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
-                                                           std::ostream& err) {
+// A file the user writes (--labels, --league), read whole up to largest
+// bytes; nothing after saying why.
+std::optional<std::string> readWritten(const std::string& path, std::int64_t largest,
+                                       std::string_view what, std::ostream& err) {
     Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
     if (!file) {
         err << messagePrefix << path << ": " << file.failure().reason << std::endl;
         return std::nullopt;
     }
-    constexpr std::int64_t largest = season::largestLabelsFile;
     if (file->size() > largest) {
-        err << messagePrefix << path << ": a labels file is at most 1 MiB" << std::endl;
+        err << messagePrefix << path << ": " << what << " is at most 1 MiB" << std::endl;
         return std::nullopt;
     }
     const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
@@ -39,13 +39,35 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
         err << messagePrefix << path << ": " << bytes.failure().reason << std::endl;
         return std::nullopt;
     }
-    const std::string text(bytes->begin(), bytes->end());
-    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(text);
+    return std::string(bytes->begin(), bytes->end());
+}
+
+// The labels of --labels; nothing after saying why.
+std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
+                                                           std::ostream& err) {
+    const std::optional<std::string> text =
+        readWritten(path, season::largestLabelsFile, "a labels file", err);
+    if (!text) return std::nullopt;
+    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(*text);
     if (!labels) {
         err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
     }
     return std::move(*labels);
+}
+
+// The league file of --league; nothing after saying why.
+std::optional<season::League> readLeague(const std::string& path, std::ostream& err) {
+    static_assert(season::largestLeagueFile == std::int64_t{1} << 20);  // "1 MiB" above
+    const std::optional<std::string> text =
+        readWritten(path, season::largestLeagueFile, "a league file", err);
+    if (!text) return std::nullopt;
+    Result<season::League> league = season::parseLeague(*text, path);
+    if (!league) {
+        err << messagePrefix << path << ": " << league.failure().reason << std::endl;
+        return std::nullopt;
+    }
+    return std::move(*league);
 }
 
 }  // namespace
@@ -57,6 +79,10 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
             readLabels(options.labelsPath, err);
         if (!labels) return 2;
         book.labels = std::move(*labels);
+    }
+    if (!options.leaguePath.empty()) {
+        book.league = readLeague(options.leaguePath, err);
+        if (!book.league) return 2;
     }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
     if (!makeOutputFolder(options.outputDir, err)) return 1;

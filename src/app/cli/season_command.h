@@ -20,6 +20,7 @@ struct SeasonOptions {
     std::string outputDir;              // empty: the current folder
     std::string title = "Season book";  // --title
     std::string labelsPath;             // --labels; empty: none
+    std::string leaguePath;             // --league; empty: none
     bool nullSeparated = false;         // --null
     // Views of the command line's own arguments and of listed (see ExtractOptions).
     std::vector<std::string_view> inputs;
@@ -29,7 +30,7 @@ struct SeasonOptions {
 // Makes the season book of the inputs and writes standings.csv, players.csv,
 // games.csv and season.html into the output folder, listing each path written
 // on out. Returns 0 when every input and game was counted, 1 when any was
-// refused (each told on err, the rest counted and written), 2 for a labels
+// refused (each told on err, the rest counted and written), 2 for a labels or league
 // file that cannot be read or is not one.
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err);
 
