@@ -12,6 +12,10 @@
 #   EMULATOR  the layout quillorn-gen writes and season reads (nestopia)
 #   RUNS      timed runs of each command (10)
 #
+# The same season is then timed with a league file (16 teams in two
+# conferences of two divisions, 16 games still to play: every outcome of
+# them tried for the playoff marks) beside the book without it.
+#
 # The timing uses farm-bench when it is installed (season and cat in turn,
 # with their ratio pair by pair), else /usr/bin/time. Every file is read once
 # before the first timed run, so both commands read from the page cache. The
@@ -57,7 +61,49 @@ else
     done
 fi
 echo "peak memory over $count save states: $(peak "$work/season") KiB"
-rm -rf "$work/season" "$work/book"
+
+echo "== the same $count save states with a league file, beside the book without it"
+# quillorn-gen's sixteen teams; the games of weeks 97 to 99 between teams that
+# its first 2,000 games never pair are still to play.
+cat > "$work/league.toml" <<'TOML'
+name = "Bench League"
+playoff_teams = 4
+[[conference]]
+name = "East"
+  [[conference.division]]
+  teams = ["NYG", "DAL", "PHI", "WAS"]
+  [[conference.division]]
+  teams = ["CHI", "DET", "GB", "MIN"]
+[[conference]]
+name = "West"
+  [[conference.division]]
+  teams = ["SF", "LA", "NO", "ATL"]
+  [[conference.division]]
+  teams = ["BUF", "MIA", "NE", "NYJ"]
+[[week]]
+number = 97
+games = [["PHI", "WAS"], ["CHI", "DET"], ["GB", "MIN"], ["SF", "LA"], ["NO", "ATL"],
+         ["BUF", "MIA"], ["NE", "NYJ"]]
+[[week]]
+number = 98
+games = [["PHI", "CHI"], ["WAS", "DET"], ["GB", "SF"], ["MIN", "LA"], ["NO", "BUF"],
+         ["ATL", "MIA"], ["NE", "NYJ"]]
+[[week]]
+number = 99
+games = [["PHI", "MIN"], ["WAS", "GB"]]
+TOML
+without="'$cli' season --emulator $emulator --output-dir '$work/book' ./* > /dev/null"
+with="'$cli' season --emulator $emulator --league '$work/league.toml' --output-dir '$work/league-book' ./* > /dev/null"
+if command -v farm-bench > /dev/null; then
+    (cd "$work/season" && farm-bench -n "$runs" --vs "sh -c \"$without\"" -- sh -c "$with")
+else
+    for i in $(seq "$runs"); do
+        (cd "$work/season" &&
+            /usr/bin/time -f "league  %e s wall, %U s user, %S s system" sh -c "$with" &&
+            /usr/bin/time -f "without %e s wall, %U s user, %S s system" sh -c "$without")
+    done
+fi
+rm -rf "$work/season" "$work/book" "$work/league-book"
 
 echo "== $big save states ($emulator): peak memory"
 "$gen" season --emulator "$emulator" --count "$big" --teams 33 --dir "$work/big"
