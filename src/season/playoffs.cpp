@@ -16,29 +16,42 @@ class Picture {
     std::vector<std::uint8_t> seeded;
     std::vector<ConferencePicture> conferences;
 
+    // ordered: the seeds in their order (else only which teams they are).
+    // only, when given: the conferences to make again (one entry each); the
+    // others keep what the last call made of them.
     void make(const StandingsTable& table, const PlayoffShape& shape, TieRule rule,
-              std::vector<std::uint8_t>* reached) {
-        std::fill(winner.begin(), winner.end(), 0);
-        std::fill(seeded.begin(), seeded.end(), 0);
+              std::vector<std::uint8_t>* reached, bool ordered = true,
+              const std::vector<std::uint8_t>* only = nullptr) {
         conferences.resize(shape.conferences.size());
         for (std::size_t c = 0; c < shape.conferences.size(); ++c) {
+            if (only && !(*only)[c]) continue;
+            for (const int t : shape.conferences[c]) {
+                const auto at = static_cast<std::size_t>(t);
+                winner[at] = seeded[at] = 0;
+                if (reached) (*reached)[at] = 0;
+            }
             ConferencePicture& picture = conferences[c];
             winners_.clear();
             if (c < shape.conferenceDivisions.size()) {
                 for (const int d : shape.conferenceDivisions[c]) {
                     order_ = shape.divisions[static_cast<std::size_t>(d)];
                     if (order_.empty()) continue;
-                    rankTeams(table, order_, rule, reached);
+                    rankTeams(table, order_, rule, reached, 1);
                     winners_.push_back(order_.front());
                     winner[static_cast<std::size_t>(order_.front())] = 1;
                 }
             }
-            rankTeams(table, winners_, rule, reached);
+            const std::size_t seeds = static_cast<std::size_t>(std::max(shape.playoffTeams, 0));
+            // Which winners are seeded takes their order only when there are
+            // fewer seeds than winners.
+            if (ordered || seeds < winners_.size())
+                rankTeams(table, winners_, rule, reached, seeds);
             others_.clear();
             for (const int t : shape.conferences[c])
                 if (!winner[static_cast<std::size_t>(t)]) others_.push_back(t);
-            rankTeams(table, others_, rule, reached);
-            const std::size_t seeds = static_cast<std::size_t>(std::max(shape.playoffTeams, 0));
+            const std::size_t wildCards = seeds > winners_.size() ? seeds - winners_.size() : 0;
+            rankTeams(table, others_, rule, reached,
+                      ordered ? static_cast<std::size_t>(-1) : wildCards);
             picture.seeds.assign(
                 winners_.begin(),
                 winners_.begin() + static_cast<std::ptrdiff_t>(std::min(seeds, winners_.size())));
@@ -77,9 +90,13 @@ PlayoffMarks enumerated(const StandingsTable& counted, const PlayoffShape& shape
     for (std::size_t k = 0; k < toPlay.size(); ++k) countGame(table, game(k, false));
     std::vector<std::uint8_t> allDivision(un, 1), allSpot(un, 1), anySpot(un, 0);
     std::vector<std::uint8_t> reached(un, 0);
-    std::vector<std::uint8_t> inConference(un, 0);
-    for (const auto& teams : shape.conferences)
-        for (const int t : teams) inConference[static_cast<std::size_t>(t)] = 1;
+    std::vector<int> conferenceOf(un, -1);
+    for (std::size_t c = 0; c < shape.conferences.size(); ++c)
+        for (const int t : shape.conferences[c])
+            conferenceOf[static_cast<std::size_t>(t)] = static_cast<int>(c);
+    // The conferences an outcome changes: those of the game turned (the
+    // records of no other team change).
+    std::vector<std::uint8_t> changed(shape.conferences.size(), 1), one(changed.size(), 0);
     Picture plain(n), favoured(n);
     const bool unknownPoints = !toPlay.empty();
     std::uint32_t bits = 0;
@@ -91,25 +108,37 @@ PlayoffMarks enumerated(const StandingsTable& counted, const PlayoffShape& shape
             countGame(table, game(k, was), -1);
             countGame(table, game(k, !was));
             bits ^= std::uint32_t{1} << k;
+            std::fill(changed.begin(), changed.end(), 0);
+            for (const int t : {toPlay[k].team1, toPlay[k].team2})
+                if (conferenceOf[static_cast<std::size_t>(t)] >= 0)
+                    changed[static_cast<std::size_t>(conferenceOf[static_cast<std::size_t>(t)])] =
+                        1;
         }
-        std::fill(reached.begin(), reached.end(), 0);
-        plain.make(table, shape, {}, unknownPoints ? &reached : nullptr);
-        bool open = false;  // whether any mark can still change
+        plain.make(table, shape, {}, unknownPoints ? &reached : nullptr, false, &changed);
+        // A conference unchanged gives what it gave before, which is counted
+        // already.
         for (std::size_t t = 0; t < un; ++t) {
-            if (!inConference[t]) continue;
+            const int c = conferenceOf[t];
+            if (c < 0 || !changed[static_cast<std::size_t>(c)]) continue;
             bool division = plain.winner[t], spot = plain.seeded[t], some = plain.seeded[t];
             if (reached[t]) {
-                favoured.make(table, shape, {static_cast<int>(t), Favour::Loses}, nullptr);
+                std::fill(one.begin(), one.end(), 0);
+                one[static_cast<std::size_t>(c)] = 1;
+                favoured.make(table, shape, {static_cast<int>(t), Favour::Loses}, nullptr, false,
+                              &one);
                 division = favoured.winner[t];
                 spot = favoured.seeded[t];
-                favoured.make(table, shape, {static_cast<int>(t), Favour::Wins}, nullptr);
+                favoured.make(table, shape, {static_cast<int>(t), Favour::Wins}, nullptr, false,
+                              &one);
                 some = favoured.seeded[t];
             }
             allDivision[t] &= division;
             allSpot[t] &= spot;
             anySpot[t] |= some;
-            open = open || allDivision[t] || allSpot[t] || !anySpot[t];
         }
+        bool open = false;  // whether any mark can still change
+        for (std::size_t t = 0; t < un; ++t)
+            open = open || (conferenceOf[t] >= 0 && (allDivision[t] || allSpot[t] || !anySpot[t]));
         if (!open) break;
     }
     PlayoffMarks marks;
@@ -118,7 +147,7 @@ PlayoffMarks enumerated(const StandingsTable& counted, const PlayoffShape& shape
     for (const auto& teams : shape.divisions)
         for (const int t : teams) inDivision[static_cast<std::size_t>(t)] = 1;
     for (std::size_t t = 0; t < un; ++t) {
-        if (!inConference[t]) continue;
+        if (conferenceOf[t] < 0) continue;
         marks.marks[t] =
             markOf(inDivision[t], shape.playoffTeams > 0, allDivision[t], allSpot[t], anySpot[t]);
     }

@@ -1,6 +1,7 @@
 #include "season/standings.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace quillorn::season {
@@ -29,6 +30,22 @@ Keyed percentage(int team, int half, int games) {
     return {team, half, 2 * static_cast<std::int64_t>(games)};
 }
 
+// A stable sort without a buffer of its own, for the few teams of a group;
+// std::stable_sort for many.
+template <typename T, typename Better>
+void sortStable(T* first, T* last, Better better) {
+    if (last - first > 32) {
+        std::stable_sort(first, last, better);
+        return;
+    }
+    for (T* i = first + 1; i < last; ++i) {
+        T value = *i;
+        T* j = i;
+        for (; j > first && better(value, *(j - 1)); --j) *j = *(j - 1);
+        *j = value;
+    }
+}
+
 class Ranker {
   public:
     Ranker(const StandingsTable& table, TieRule rule, std::vector<std::uint8_t>* reached)
@@ -38,26 +55,31 @@ class Ranker {
     void resolve(int* first, int* last, int step) {
         const std::ptrdiff_t size = last - first;
         if (size < 2) return;
+        // The keys of this group, kept while its subgroups are ordered.
+        std::array<Keyed, 16> few;
+        std::vector<Keyed> many;
+        Keyed* keys = few.data();
+        if (size > static_cast<std::ptrdiff_t>(few.size())) {
+            many.resize(static_cast<std::size_t>(size));
+            keys = many.data();
+        }
         for (int s = step; s <= 7; ++s) {
             if (s == 5 && reached_)
                 for (int* t = first; t != last; ++t) (*reached_)[static_cast<std::size_t>(*t)] = 1;
             if (s == 7) {
-                std::sort(first, last,
-                          [&](int a, int b) { return table_.names[a] < table_.names[b]; });
+                sortStable(first, last,
+                           [&](int a, int b) { return table_.names[a] < table_.names[b]; });
                 return;
             }
-            if (!keysAt(s, first, last)) continue;
-            std::stable_sort(keys_.begin(), keys_.end(),
-                             [](const Keyed& a, const Keyed& b) { return compareKeys(a, b) > 0; });
-            if (compareKeys(keys_.front(), keys_.back()) == 0) continue;
+            if (!keysAt(s, first, last, keys)) continue;
+            sortStable(keys, keys + size,
+                       [](const Keyed& a, const Keyed& b) { return compareKeys(a, b) > 0; });
+            if (compareKeys(keys[0], keys[size - 1]) == 0) continue;
             // Separated: each group still tied starts again at step 2.
-            const std::vector<Keyed> keys = keys_;
-            for (std::ptrdiff_t i = 0; i < size; ++i)
-                first[i] = keys[static_cast<std::size_t>(i)].team;
+            for (std::ptrdiff_t i = 0; i < size; ++i) first[i] = keys[i].team;
             std::ptrdiff_t begin = 0;
             for (std::ptrdiff_t i = 1; i <= size; ++i) {
-                if (i == size || compareKeys(keys[static_cast<std::size_t>(begin)],
-                                             keys[static_cast<std::size_t>(i)]) != 0) {
+                if (i == size || compareKeys(keys[begin], keys[i]) != 0) {
                     resolve(first + begin, first + i, 2);
                     begin = i;
                 }
@@ -67,10 +89,10 @@ class Ranker {
     }
 
   private:
-    // Each team's key at step (2 to 6) into keys_; false when the step does
+    // Each team's key at step (2 to 6) into keys; false when the step does
     // not apply to this group.
-    bool keysAt(int step, const int* first, const int* last) {
-        keys_.clear();
+    bool keysAt(int step, const int* first, const int* last, Keyed* keys) {
+        std::size_t k = 0;
         const int n = table_.teams();
         const TeamPlace& place = table_.places[static_cast<std::size_t>(*first)];
         if (step == 3 || step == 4) {
@@ -93,24 +115,24 @@ class Ranker {
                         games += table_.meetingGames[at];
                     }
                     if (games == 0) return false;
-                    keys_.push_back(percentage(*t, half, games));
+                    keys[k++] = percentage(*t, half, games);
                     break;
                 }
                 case 3:
-                    keys_.push_back(percentage(*t, r.divisionHalfPoints, r.divisionGames));
+                    keys[k++] = percentage(*t, r.divisionHalfPoints, r.divisionGames);
                     break;
                 case 4:
-                    keys_.push_back(percentage(*t, r.conferenceHalfPoints, r.conferenceGames));
+                    keys[k++] = percentage(*t, r.conferenceHalfPoints, r.conferenceGames);
                     break;
                 case 5:
                     // The team in question below (or above) any difference.
                     if (*t == rule_.team && rule_.favour != Favour::None)
-                        keys_.push_back({*t, rule_.favour == Favour::Wins ? 1 : -1, 0});
+                        keys[k++] = Keyed{*t, rule_.favour == Favour::Wins ? 1 : -1, 0};
                     else
-                        keys_.push_back({*t, r.pointsFor - r.pointsAgainst, 1});
+                        keys[k++] = Keyed{*t, r.pointsFor - r.pointsAgainst, 1};
                     break;
                 default:
-                    keys_.push_back({*t, r.pointsFor, 1});
+                    keys[k++] = Keyed{*t, r.pointsFor, 1};
                     break;
             }
         }
@@ -120,7 +142,6 @@ class Ranker {
     const StandingsTable& table_;
     TieRule rule_;
     std::vector<std::uint8_t>* reached_;
-    std::vector<Keyed> keys_;
 };
 
 }  // namespace
@@ -175,17 +196,18 @@ void countGame(StandingsTable& table, const PlayedGame& game, int sign) {
 }
 
 void rankTeams(const StandingsTable& table, std::vector<int>& teams, TieRule rule,
-               std::vector<std::uint8_t>* reachedPoints) {
+               std::vector<std::uint8_t>* reachedPoints, std::size_t needed) {
     const auto step1 = [&](int a, int b) {
         const TeamRecord& ra = table.records[static_cast<std::size_t>(a)];
         const TeamRecord& rb = table.records[static_cast<std::size_t>(b)];
         if (ra.games == 0 || rb.games == 0) return (ra.games != 0) - (rb.games != 0);
         return comparePercentages(ra.halfPoints, ra.games, rb.halfPoints, rb.games);
     };
-    std::stable_sort(teams.begin(), teams.end(), [&](int a, int b) { return step1(a, b) > 0; });
+    sortStable(teams.data(), teams.data() + teams.size(),
+               [&](int a, int b) { return step1(a, b) > 0; });
     Ranker ranker(table, rule, reachedPoints);
     std::size_t begin = 0;
-    for (std::size_t i = 1; i <= teams.size(); ++i) {
+    for (std::size_t i = 1; i <= teams.size() && begin < needed; ++i) {
         if (i == teams.size() || step1(teams[begin], teams[i]) != 0) {
             ranker.resolve(teams.data() + begin, teams.data() + i, 2);
             begin = i;

@@ -14,6 +14,7 @@
 // counts as .500 there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -79,8 +80,11 @@ struct TieRule {
 
 // Orders teams (indexes into table) best first. reachedPoints, when given
 // (one entry a team), is set to 1 for every team of a tie that reached step 5.
+// Only the first needed places are sure: a tie at step 1 wholly past them is
+// left in any order.
 void rankTeams(const StandingsTable& table, std::vector<int>& teams, TieRule rule = {},
-               std::vector<std::uint8_t>* reachedPoints = nullptr);
+               std::vector<std::uint8_t>* reachedPoints = nullptr,
+               std::size_t needed = static_cast<std::size_t>(-1));
 
 // Whether a's win percentage (half-points over games) is above, equal to or
 // below b's: 1, 0 or -1.
