@@ -44,7 +44,7 @@ struct BookOptions {
     std::string numberFolder;
     std::string title = "Season book";  // the page's <title> and heading
     // Columns named by the user (--labels): over the league's names, which
-    // are over the usual names (defaultColumnName).
+    // are over the usual names (columnName).
     std::vector<ColumnLabel> labels;
     // Asked before each input: true stops the book (nothing is made).
     std::function<bool()> stop;

@@ -2,9 +2,9 @@
 
 #include <charconv>
 
-#include "season/column_names.h"
 #include "season/rows_text.h"
 #include "season/season_rows.h"
+#include "stats/slot_table.h"
 
 namespace quillorn::season {
 namespace {
@@ -64,7 +64,10 @@ std::vector<ColumnLabel> shownLabels(std::span<const ColumnLabel> given,
     std::vector<ColumnLabel> shown;
     for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
         const auto at = static_cast<std::size_t>(column - firstStatColumn);
-        std::string_view name = defaultColumnName(column);
+        // The usual name; a column that has none keeps its number, and is named
+        // only by a league or a labels file.
+        std::string_view name = columnName(column);
+        if (name == std::to_string(column)) name = {};
         if (at < leagueLabels.size() && !leagueLabels[at].empty()) name = leagueLabels[at];
         for (const ColumnLabel& label : given)
             if (label.column == column) name = label.label;

@@ -21,7 +21,8 @@ struct ColumnLabel {
 
 // The name each column is shown by: given (--labels), else the league's
 // (leagueLabels, index column - 3; empty: none), else its usual name
-// (defaultColumnName); a column with none of them (22) is left out.
+// (columnName, stats/slot_table.h); a column with none of them (22) is left
+// out.
 std::vector<ColumnLabel> shownLabels(std::span<const ColumnLabel> given,
                                      std::span<const std::string> leagueLabels = {});
 
