@@ -474,7 +474,11 @@ td.mark { font-weight: 700; text-align: center; }
 #weeks td:nth-child(1), #weeks td:nth-child(3) { text-align: left; }
 #weeks .won { font-weight: 700; }
 #weeks tr.entered td:last-child { font-style: italic; }
-.leaders { display: flex; flex-wrap: wrap; column-gap: 1.5rem; }
+.boards, .weeks { display: flex; flex-wrap: wrap; column-gap: 1.5rem; align-items: flex-start; }
+table.division { width: 100%; max-width: 44rem; }
+table.leaders td:nth-child(2) { text-align: left; }
+table.division th[scope=row] { width: 10rem; }
+@media print { .weeks .scroll, table.leaders, table.division { break-inside: avoid; } }
 )";
 
 // A team as the league's tables show it: its abbreviation, and its name
@@ -625,7 +629,7 @@ void appendPlayoffs(std::string& out, const League& league, const LeagueBook& bo
 
 // Every game counted, week by week; a result the league entered with its note.
 void appendWeeks(std::string& out, const Season& season, const League& league) {
-    out += "<section id=\"weeks\">\n<h2>Results by week</h2>\n";
+    out += "<section id=\"weeks\">\n<h2>Results by week</h2>\n<div class=\"weeks\">\n";
     int week = -1;
     for (const std::uint64_t key : resultKeys(season)) {
         const GameRecord& record = season.games.at(key);
@@ -660,13 +664,13 @@ void appendWeeks(std::string& out, const Season& season, const League& league) {
         out += "</tr>\n";
     }
     if (week >= 0) out += "</tbody></table></div>\n";
-    out += "</section>\n";
+    out += "</div>\n</section>\n";
 }
 
 void appendLeaders(std::string& out, const Season& season, const Report& report,
                    const LeaguePart& league) {
     const LeagueBook& book = *league.book;
-    out += "<section id=\"leaders\">\n<h2>Leaders</h2>\n<div class=\"leaders\">\n";
+    out += "<section id=\"leaders\">\n<h2>Leaders</h2>\n<div class=\"boards\">\n";
     for (const ColumnLeaders& column : book.leaders) {
         if (column.entries.empty()) continue;
         out += "<div class=\"scroll\"><table class=\"leaders\" data-column=\"" +
