@@ -11,21 +11,13 @@ bool isWarning(Problem problem) {
 namespace messages {
 namespace {
 
-std::string hexByte(int byte) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    if (byte >= 16) text += digits[byte >> 4 & 0xF];
-    text += digits[byte & 0xF];
-    return text;
-}
-
 // A score's byte that is no BCD, as NotBcd tells it: its text and its column.
 BookMessage notBcd(std::uint32_t input, const GameId& game, const TeamRow* teamRow) {
     std::string detail;
     int column = 0;
     for (std::size_t i = 0; teamRow != nullptr && i < 2; ++i) {
         if (!bcdPoints(teamRow->scoreBytes[i])) {
-            detail = hexByte(teamRow->scoreBytes[i]);
+            detail = scoreByteText(teamRow->scoreBytes[i]);
             column = 17 + static_cast<int>(i);
             break;
         }

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "input/read_only_file.h"
+
 #define TOML_EXCEPTIONS 0
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
@@ -369,6 +371,17 @@ Result<League> parseLeague(std::string_view text, std::string_view path) {
         return Failure{Failure::Kind::Damaged, std::string(path),
                        where(reader.refusal->at) + reader.refusal->why, std::nullopt};
     return league;
+}
+
+Result<League> readLeagueFile(const std::string& path) {
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
+    if (!file) return file.failure();
+    if (file->size() > largestLeagueFile)
+        return Failure{Failure::Kind::TooLarge, path, "a league file is at most 1 MiB", {}};
+    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
+    if (!bytes) return bytes.failure();
+    return parseLeague(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
 }
 
 const LeagueTeam* leagueTeam(const League& league, std::string_view abbreviation) {

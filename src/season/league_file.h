@@ -70,6 +70,10 @@ inline constexpr std::int64_t largestLeagueFile = std::int64_t{1} << 20;
 // messages only.
 Result<League> parseLeague(std::string_view text, std::string_view path = {});
 
+// The league file at path, read whole through the core's reader (at most
+// largestLeagueFile bytes) and parsed; the reader's failure, or parseLeague's.
+Result<League> readLeagueFile(const std::string& path);
+
 // The league's entry of a team, or none.
 const LeagueTeam* leagueTeam(const League& league, std::string_view abbreviation);
 

@@ -33,6 +33,8 @@ struct SeasonInput {
     // The bytes, held by the caller until the call returns; none: name is a
     // path, opened as given (a relative one from the working folder).
     std::optional<std::span<const std::uint8_t>> bytes;
+    // How this input is read if it is a save state; none: as the book's options say.
+    std::optional<SourceChoice> choice{};
 };
 
 struct BookOptions {

@@ -1,7 +1,7 @@
 #include "season/season_count.h"
 
 #include "input/full_path.h"
-#include "input/team_abbreviations.h"
+#include "input/game_sense.h"
 #include "season/book_messages.h"
 #include "season/state_games.h"
 
@@ -20,7 +20,8 @@ Counting::Counting(BookOptions options, std::function<void(const BookMessage&)> 
 void Counting::count(std::uint32_t index, const SeasonInput& input) {
     input_ = index;
     name_ = input.name;
-    readInput(input, options.choice, *this);
+    // An input's own choice (the dialog's answer for it) before the book's.
+    readInput(input, input.choice ? *input.choice : options.choice, *this);
 }
 
 void Counting::tell(BookMessage message) {
@@ -32,10 +33,7 @@ void Counting::tell(BookMessage message) {
 bool Counting::namesMakeAGame(const GameId& game) {
     const JunkNames junk = junkNames(game.team1, game.team2);
     if (junk.kind == JunkKind::None) return true;
-    const std::string_view why = junk.kind == JunkKind::Empty         ? "empty"
-                                 : junk.kind == JunkKind::Unprintable ? "unprintable"
-                                                                      : "equal";
-    tell(messages::junkNames(input_, game, why, junk.team));
+    tell(messages::junkNames(input_, game, junkWord(junk.kind), junk.team));
     return false;
 }
 

@@ -106,8 +106,12 @@ std::string words(const BookMessage& m, const SourceChoice& choice,
 
 std::string failureWords(const Failure& failure, const SourceChoice& choice) {
     std::string words = failure.reason;
+    // Auto has tried every emulator's fixed offsets: the reason names them.
+    const bool automatic = choice.way == SourceWay::Format && !choice.format;
     if (failure.kind == Failure::Kind::NoSignature)
-        words += "; choose the emulator with --emulator (Nesticle save states have no signature)";
+        words += automatic ? "; choose the emulator with --emulator NAME"
+                           : "; choose the emulator with --emulator (Nesticle save states have "
+                             "no signature)";
     if (failure.kind == Failure::Kind::WrongFormat && choice.format)
         words += "; --emulator auto (the default) reads it";
     return words;

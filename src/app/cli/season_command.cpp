@@ -7,7 +7,6 @@
 #include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
 #include "extract/extraction.h"
-#include "input/read_only_file.h"
 #include "season/season_core.h"
 
 namespace quillorn::cli {
@@ -31,34 +30,10 @@ std::string listProblem(const season::SeasonBook& made, const SeasonOptions& opt
     return namedOutputsProblem(files, {}, options.listed.identity);
 }
 
-// A file the user writes (--labels, --league), read whole up to largest
-// bytes; nothing after saying why.
-std::optional<std::string> readWritten(const std::string& path, std::int64_t largest,
-                                       std::string_view what, std::ostream& err) {
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
-    if (!file) {
-        err << messagePrefix << path << ": " << file.failure().reason << std::endl;
-        return std::nullopt;
-    }
-    if (file->size() > largest) {
-        err << messagePrefix << path << ": " << what << " is at most 1 MiB" << std::endl;
-        return std::nullopt;
-    }
-    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
-    if (!bytes) {
-        err << messagePrefix << path << ": " << bytes.failure().reason << std::endl;
-        return std::nullopt;
-    }
-    return std::string(bytes->begin(), bytes->end());
-}
-
 // The labels of --labels; nothing after saying why.
 std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
                                                            std::ostream& err) {
-    const std::optional<std::string> text =
-        readWritten(path, season::largestLabelsFile, "a labels file", err);
-    if (!text) return std::nullopt;
-    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(*text);
+    Result<std::vector<season::ColumnLabel>> labels = season::readLabelsFile(path);
     if (!labels) {
         err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
@@ -68,11 +43,7 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
 
 // The league file of --league; nothing after saying why.
 std::optional<season::League> readLeague(const std::string& path, std::ostream& err) {
-    static_assert(season::largestLeagueFile == std::int64_t{1} << 20);  // "1 MiB" above
-    const std::optional<std::string> text =
-        readWritten(path, season::largestLeagueFile, "a league file", err);
-    if (!text) return std::nullopt;
-    Result<season::League> league = season::parseLeague(*text, path);
+    Result<season::League> league = season::readLeagueFile(path);
     if (!league) {
         err << messagePrefix << path << ": " << league.failure().reason << std::endl;
         return std::nullopt;

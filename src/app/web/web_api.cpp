@@ -35,9 +35,10 @@ std::string_view linePrefix(std::string_view prefix) {
     return prefix.substr(cli::messagePrefix.size());
 }
 
-// The choice of an --emulator name, with --partial.
+// The choice of an --emulator name, with --partial; no name is auto, the
+// command line's default.
 std::optional<SourceChoice> readingChoice(std::string_view emulator, bool partial) {
-    std::optional<SourceChoice> choice = choiceNamed(emulator);
+    std::optional<SourceChoice> choice = choiceNamed(emulator.empty() ? "auto" : emulator);
     if (choice && partial) choice = partialChoice(*choice);
     return choice;
 }
