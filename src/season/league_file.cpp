@@ -15,6 +15,122 @@
 namespace quillorn::season {
 namespace {
 
+// toml++ 3.3 must not see a byte of 0x80 or more: its test of non-ASCII
+// whitespace, which it runs on the characters of any token it reads (a bad
+// one too), reaches a point it takes for unreachable on many characters
+// (U+00A1 to U+0499, U+2D6E to U+3167, U+FB36 to U+FEFE), where the program
+// may then do anything. It is handed the text with each such byte, and each
+// "~", written "~HH" (the byte in hex), and every text read from it is
+// turned back; the places it names are turned back too.
+std::string encoded(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x80 || c == '~') {
+            out += '~';
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string decoded(std::string_view text) {
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '~' && i + 2 < text.size() && digit(text[i + 1]) >= 0 &&
+            digit(text[i + 2]) >= 0) {
+            out += static_cast<char>(digit(text[i + 1]) * 16 + digit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The length of the UTF-8 sequence at text[i], or 0 for none.
+std::size_t utf8Length(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    if (lead < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        n = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        n = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        n = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > text.size() || byte(i + 1) < low || byte(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < n; ++k)
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+    return n;
+}
+
+// The place in text of the character that begins at column (in the encoded
+// text's bytes) of line; and the first place where text is no UTF-8.
+toml::source_position originalPlace(std::string_view text, toml::source_position at) {
+    std::size_t i = 0;
+    for (toml::source_index line = 1; line < at.line && i < text.size(); ++i)
+        if (text[i] == '\n') ++line;
+    toml::source_position place{at.line, 1};
+    std::size_t column = 1;
+    while (i < text.size() && text[i] != '\n') {
+        const std::size_t n = std::max<std::size_t>(utf8Length(text, i), 1);
+        std::size_t width = 0;
+        for (std::size_t k = 0; k < n; ++k)
+            width += static_cast<unsigned char>(text[i + k]) >= 0x80 || text[i + k] == '~' ? 3 : 1;
+        if (at.column < column + width) break;
+        column += width;
+        ++place.column;
+        i += n;
+    }
+    return place;
+}
+
+// The character of text at a place.
+std::string_view characterAt(std::string_view text, toml::source_position at) {
+    std::size_t i = 0;
+    for (toml::source_index line = 1; line < at.line && i < text.size(); ++i)
+        if (text[i] == '\n') ++line;
+    for (toml::source_index column = 1; column < at.column && i < text.size(); ++column)
+        i += std::max<std::size_t>(utf8Length(text, i), 1);
+    return i < text.size() ? text.substr(i, std::max<std::size_t>(utf8Length(text, i), 1))
+                           : std::string_view("~");
+}
+
+std::optional<toml::source_position> notUtf8(std::string_view text) {
+    toml::source_position at{1, 1};
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8Length(text, i);
+        if (n == 0) return at;
+        if (text[i] == '\n') {
+            ++at.line;
+            at.column = 1;
+        } else {
+            ++at.column;
+        }
+        i += n;
+    }
+    return std::nullopt;
+}
+
 // The first refusal met, by where it is in the file.
 struct Refusal {
     toml::source_position at{};
@@ -53,8 +169,8 @@ class Reader {
                     if (!list.empty()) list += ", ";
                     list += k;
                 }
-                return refuse(key.source(), quoted(key.str()) + " is no key of " + std::string(of) +
-                                                " (known: " + list + ")");
+                return refuse(key.source(), quoted(decoded(key.str())) + " is no key of " +
+                                                std::string(of) + " (known: " + list + ")");
             }
             (void)node;
         }
@@ -64,7 +180,7 @@ class Reader {
     bool text(const toml::node& node, std::string_view what, std::string& out) {
         const auto* value = node.as_string();
         if (!value) return refuse(node.source(), std::string(what) + " is to be a string");
-        out = value->get();
+        out = decoded(value->get());
         for (const char c : out) {
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 return refuse(node.source(), std::string(what) + " holds a control character");
@@ -180,7 +296,7 @@ class Reader {
                 const auto slot = std::find(slotLabels.begin(), slotLabels.end(), key.str());
                 if (slot == slotLabels.end())
                     return refuse(key.source(),
-                                  quoted(key.str()) + " is no roster slot (QB1 to P)");
+                                  quoted(decoded(key.str())) + " is no roster slot (QB1 to P)");
                 const auto index = static_cast<std::size_t>(slot - slotLabels.begin());
                 if (!nonEmptyText(name, "a player's name", out.players[index])) return false;
             }
@@ -236,7 +352,7 @@ class Reader {
 
     bool labels(const toml::table& table, std::array<std::string, statCount>& out) {
         for (auto&& [key, node] : table) {
-            const std::string_view k = key.str();
+            const std::string k = decoded(key.str());
             int column = 0;
             for (const char c : k) {
                 if (c < '0' || c > '9' || column > 1000) {
@@ -271,7 +387,7 @@ class Reader {
             const toml::table* teams = t->as_table();
             if (!teams) return refuse(t->source(), "teams is to be a table ([teams.NYG])");
             for (auto&& [key, node] : *teams) {
-                const std::string_view k = key.str();
+                const std::string k = decoded(key.str());
                 if (k.empty() || k.size() > 3)
                     return refuse(key.source(), quoted(k) +
                                                     " is no team abbreviation (one to three "
@@ -358,18 +474,26 @@ class Reader {
 }  // namespace
 
 Result<League> parseLeague(std::string_view text, std::string_view path) {
-    const toml::parse_result parsed = toml::parse(text, path);
+    if (const std::optional<toml::source_position> at = notUtf8(text))
+        return Failure{Failure::Kind::Damaged, std::string(path),
+                       where(*at) + "the file is not UTF-8 text, as TOML is", std::nullopt};
+    const std::string ascii = encoded(text);
+    const toml::parse_result parsed = toml::parse(ascii, path);
     if (!parsed) {
         const toml::parse_error& error = parsed.error();
-        return Failure{Failure::Kind::Damaged, std::string(path),
-                       where(error.source().begin) + std::string(error.description()),
-                       std::nullopt};
+        const toml::source_position at = originalPlace(text, error.source().begin);
+        std::string why = decoded(error.description());
+        // toml++ names the character it saw: the first byte of its "~HH".
+        if (const std::size_t saw = why.find("'~'"); saw != std::string::npos)
+            why.replace(saw + 1, 1, characterAt(text, at));
+        return Failure{Failure::Kind::Damaged, std::string(path), where(at) + why, std::nullopt};
     }
     League league;
     Reader reader;
     if (!reader.league(parsed.table(), league))
         return Failure{Failure::Kind::Damaged, std::string(path),
-                       where(reader.refusal->at) + reader.refusal->why, std::nullopt};
+                       where(originalPlace(text, reader.refusal->at)) + reader.refusal->why,
+                       std::nullopt};
     return league;
 }
 

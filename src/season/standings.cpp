@@ -34,6 +34,7 @@ Keyed percentage(int team, int half, int games) {
 // std::stable_sort for many.
 template <typename T, typename Better>
 void sortStable(T* first, T* last, Better better) {
+    if (last - first < 2) return;  // (an empty vector's data may be null)
     if (last - first > 32) {
         std::stable_sort(first, last, better);
         return;

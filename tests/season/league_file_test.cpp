@@ -89,6 +89,20 @@ TEST(LeagueFileTest, ReadsEveryKey) {
     EXPECT_EQ(leagueTeam(league, "DAL"), nullptr);
 }
 
+TEST(LeagueFileTest, KeepsTextPastAsciiAndTildesAsWritten) {
+    const Result<League> read = parseLeague(
+        "# Ligue de la Baie \u00e9t\u00e9 ~\nname = \"Caf\u00e9 ~7E \u00dcn\u00efc\u00f6d\u00e9\"\n"
+        "season = '2026~\u20ac'\n[teams.NYG]\nname = \"\"\"Nueva \\\n    York \u00f1\"\"\"\n"
+        "players = { \"QB1\" = \"J. M\u00fcller\" }\n[labels]\n7 = \"Yardas ~\"\n");
+    ASSERT_TRUE(read.ok()) << read.failure().reason;
+    EXPECT_EQ(read->name, "Caf\u00e9 ~7E \u00dcn\u00efc\u00f6d\u00e9");
+    EXPECT_EQ(read->season, "2026~\u20ac");
+    ASSERT_EQ(read->teams.size(), 1U);
+    EXPECT_EQ(read->teams[0].name, "Nueva York \u00f1");
+    EXPECT_EQ(read->teams[0].players[0], "J. M\u00fcller");
+    EXPECT_EQ(read->labels[7 - 3], "Yardas ~");
+}
+
 TEST(LeagueFileTest, AnEmptyFileIsALeagueWithNothingGiven) {
     const Result<League> read = parseLeague("# nothing yet\n");
     ASSERT_TRUE(read.ok());
@@ -175,6 +189,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "(three letters at most)"},
         Refused{"NegativeWeek", "[[week]]\nnumber = 0\n",
                 "line 2, column 10: a week's number is to be 1 to 99, not 0"},
+        // Characters past ASCII outside a string, named where they are
+        // (toml++ 3.3 is handed none of them).
+        Refused{"NonAsciiOutsideAString",
+                "# Bayou \u00e9t\u00e9\nname = \"Caf\u00e9\"\n"
+                "[[conference\u045bdivision]]\n",
+                "line 3, column 13: Error while parsing table header: expected ']', saw "
+                "'\u045b'"},
+        Refused{"NonAsciiAfterAMultiLineString",
+                "name = \"\"\"a \\\"\"\" \u00e9\n\"\"\"\nseason = '''\u00e9''' \u00e9\n",
+                "line 3, column 18: Error while parsing key-value pair: expected a comment or "
+                "whitespace, saw '\u00e9'"},
+        Refused{"NotUtf8", "name = \"a\"\nseason = \"\xff\"\n",
+                "line 2, column 11: the file is not UTF-8 text, as TOML is"},
         Refused{"NoToml", "name = \"L\"\nname = \"M\"\n",
                 "line 2, column 8: Error while parsing key-value pair: cannot redefine existing "
                 "string 'name'"}),
