@@ -35,7 +35,8 @@ std::string csvField(std::string_view text);
 
 // standings.csv, players.csv and games.csv: a header and one record per line,
 // every record (the last too) ended by CR LF. players.csv's header names a
-// labelled column by its label. order: the teams in standings order
+// labelled column by its label; players.csv lists only teams with player
+// rows counted (hasPlayerRows). order: the teams in standings order
 // (standingsOrder, or with a league leagueTeamOrder), worked out once for the
 // book's files. With a league, standings.csv is in the league's order and
 // adds conference, division, division_rank, seed, mark, streak and last_5,
@@ -63,10 +64,11 @@ std::string_view baseName(std::string_view path);
 // season.html, self-contained and without script: the title, how many games
 // it counts from how many files (listed by base name), the standings, the
 // results of every game, a chart of each team's points per game (all on one
-// scale), and each team's season totals in one table per kind of slot.
-// With a league, the standings by division with each team's streak, last
-// five and mark, the playoff picture, the results by week and the leaders
-// take the place of the one table and the list of results.
+// scale), and each team's season totals in one table per kind of slot (of the
+// teams with player rows counted). With a league, the standings by division
+// with each team's streak, last five and mark, the playoff picture, the
+// results by week and the leaders take the place of the one table and the
+// list of results.
 std::string seasonPage(const Season& season, std::span<const std::size_t> order,
                        const Report& report = {}, const LeaguePart& league = {});
 
