@@ -60,7 +60,7 @@ cat_all() { "$@" sh -c 'cat ./* > /dev/null'; }
 # The season with a league file (written below), against the book without it.
 season_league() { "$@" "$cli" season --emulator "$emulator" --league "$work/league.toml" --output-dir "$work/league-book" ./* >/dev/null; }
 # The season and a disagreeing copy of each game (status 1: every game refused).
-season_refused() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* ../other/* >/dev/null 2>&1; }
+season_refused() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* ../other/* >/dev/null 2>&1 || [ $? -le 1 ]; }
 cat_refused() { "$@" sh -c 'cat ./* ../other/* > /dev/null'; }
 
 # paired NAME FN [CAT]: RUNS rounds of FN and CAT (cat_all), then the
