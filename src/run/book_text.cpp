@@ -87,6 +87,12 @@ std::string whatHappened(const season::BookMessage& m, std::span<const std::stri
             return plural(static_cast<std::size_t>(m.count), "value lies", "values lie") +
                    " past the end of the save state and " + (m.count == 1 ? "is" : "are") +
                    " left out of the totals";
+        case Problem::ResultEntered:
+            return "the league file's result" +
+                   (m.detail.empty() ? std::string() : " (" + m.detail + ")") +
+                   " takes the place of the one counted";
+        case Problem::TeamApart:
+            return m.detail + " plays but is in no division of the league file; it is listed apart";
     }
     return m.detail;
 }
@@ -96,7 +102,9 @@ std::string whatHappened(const season::BookMessage& m, std::span<const std::stri
 std::string bookMessageText(const season::BookMessage& message,
                             std::span<const std::string> inputs) {
     std::string text;
-    if (message.problem != Problem::NothingCounted) text = inputName(inputs, message.input);
+    if (message.problem != Problem::NothingCounted && message.problem != Problem::ResultEntered &&
+        message.problem != Problem::TeamApart)
+        text = inputName(inputs, message.input);
     if (message.game) text += (text.empty() ? "" : ", ") + gameName(*message.game);
     return text + (text.empty() ? "" : ": ") + whatHappened(message, inputs);
 }

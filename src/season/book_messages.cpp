@@ -6,7 +6,8 @@ namespace quillorn::season {
 
 bool isWarning(Problem problem) {
     return problem == Problem::DataWarning || problem == Problem::NumberNote ||
-           problem == Problem::PastTheEnd;
+           problem == Problem::PastTheEnd || problem == Problem::ResultEntered ||
+           problem == Problem::TeamApart;
 }
 
 namespace messages {
@@ -120,6 +121,15 @@ std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, co
             return badScore(input, game, added.outcome, added.scoreBytes);
     }
     return std::nullopt;
+}
+
+BookMessage resultEntered(const GameId& game, std::string_view note) {
+    return BookMessage{
+        .problem = Problem::ResultEntered, .game = game, .detail = std::string(note)};
+}
+
+BookMessage teamApart(std::string_view team) {
+    return BookMessage{.problem = Problem::TeamApart, .detail = std::string(team)};
 }
 
 BookMessage changedSinceRead(std::uint32_t input, std::string_view name, const GameId& game) {

@@ -17,6 +17,7 @@
 
 #include "input/failure.h"
 #include "input/save_state.h"
+#include "season/league_file.h"
 #include "season/rows_text.h"
 #include "season/season_labels.h"
 #include "season/season_rows.h"
@@ -45,11 +46,17 @@ struct BookOptions {
     // extract takes it; empty: from the name alone.
     std::string numberFolder;
     std::string title = "Season book";  // the page's <title> and heading
+    // Columns named by the user (--labels): over the league's names, which
+    // are over the usual names (columnName).
     std::vector<ColumnLabel> labels;
     // Asked before each input: true stops the book (nothing is made).
     std::function<bool()> stop;
     // Each counted game's rows kept for a site's box scores (SeasonCount::sheets).
     bool keepGames = false;
+    // The league's file, when one is given: its divisions, schedule, names
+    // and results make the book a league's (see LeagueBook); its name is the
+    // title unless title is given (other than the default).
+    std::optional<League> league{};
 };
 
 // What a message is about. Each refuses what it names (the book's status is
@@ -84,6 +91,9 @@ enum class Problem {
     DataWarning,  // detail: what looks wrong with a save state's data (dataWarnings)
     NumberNote,   // detail: how a save state's game number was made from its name (numberNote)
     PastTheEnd,   // game: count values lie past the end of the save state, left out
+    // Of the league file (input is none):
+    ResultEntered,  // game: the league's result (note: detail) takes the place of the counted one
+    TeamApart,      // detail: a team that plays but is in no division, listed apart
 };
 
 bool isWarning(Problem problem);
@@ -107,8 +117,8 @@ struct BookFile {
 };
 
 struct SeasonBook {
-    // The four files in that order; none when nothing was counted or the
-    // book was stopped.
+    // The four files in that order (with a league, leaders.csv before
+    // season.html); none when nothing was counted or the book was stopped.
     std::vector<BookFile> files;
     std::vector<BookMessage> messages;  // in the order met
     std::size_t games = 0;              // games counted

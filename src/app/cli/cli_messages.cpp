@@ -91,6 +91,13 @@ std::string words(const BookMessage& m, const SourceChoice& choice,
         case Problem::PastTheEnd:
             return game + std::to_string(m.count) +
                    " values lie past the end of the save state and are left out of the totals";
+        case Problem::ResultEntered:
+            return game + "the result the league file enters" +
+                   (m.detail.empty() ? std::string() : " (" + escapedText(m.detail) + ")") +
+                   " takes the place of the one counted";
+        case Problem::TeamApart:
+            return escapedText(m.detail) +
+                   " plays but is in no division of the league file; it is listed apart";
     }
     return {};
 }
@@ -121,7 +128,8 @@ std::string bookMessageLine(const season::BookMessage& message, const SourceChoi
                             std::span<const std::string_view> inputs) {
     std::string line;
     if (season::isWarning(message.problem)) line += warningPrefix.substr(messagePrefix.size());
-    if (message.problem != Problem::NothingCounted) {
+    if (message.problem != Problem::NothingCounted && message.problem != Problem::ResultEntered &&
+        message.problem != Problem::TeamApart) {
         line += inputs[message.input];
         line += ": ";
     }

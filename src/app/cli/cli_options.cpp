@@ -257,6 +257,10 @@ void addSeason(CLI::App& app, SeasonOptions& season, SeasonCommand& command) {
         ->type_name("DIR")
         ->needs(siteOpt);
     seasonCommand
+        ->add_option("--league", season.leaguePath,
+                     "The league's file (TOML): divisions, schedule, names, entered results")
+        ->type_name("FILE");
+    seasonCommand
         ->add_option("FILE", command.paths,
                      "Save states, player files, team files and combined files (after \"--\" "
                      "any name)")

@@ -86,6 +86,16 @@ std::optional<std::vector<season::BookFile>> readTemplates(const std::string& di
     return own;
 }
 
+// The league file of --league; nothing after saying why.
+std::optional<season::League> readLeague(const std::string& path, std::ostream& err) {
+    Result<season::League> league = season::readLeagueFile(path);
+    if (!league) {
+        err << messagePrefix << path << ": " << league.failure().reason << std::endl;
+        return std::nullopt;
+    }
+    return std::move(*league);
+}
+
 }  // namespace
 
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err) {
@@ -95,6 +105,10 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
             readLabels(options.labelsPath, err);
         if (!labels) return 2;
         book.labels = std::move(*labels);
+    }
+    if (!options.leaguePath.empty()) {
+        book.league = readLeague(options.leaguePath, err);
+        if (!book.league) return 2;
     }
     std::optional<std::vector<season::BookFile>> own;
     if (!options.siteDir.empty()) {

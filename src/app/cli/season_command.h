@@ -22,6 +22,7 @@ struct SeasonOptions {
     std::string labelsPath;             // --labels; empty: none
     std::string siteDir;                // --site; empty: no site
     std::string templatesDir;           // --templates; empty: the built-in ones
+    std::string leaguePath;             // --league; empty: none
     bool nullSeparated = false;         // --null
     bool strict = false;                // --strict: a warning makes the status 1
     // Views of the command line's own arguments and of listed (see ExtractOptions).
@@ -33,11 +34,11 @@ struct SeasonOptions {
 // games.csv and season.html into the output folder, listing each path written
 // on out. Returns 0 when every input and game was counted, 1 when any was
 // refused (each told on err, the rest counted and written) or, with
-// --strict, anything warned of, 2 for a labels file that cannot be read or
-// is not one, or an output that is the --files-from list. With a site
-// folder, the league's website too (its pages listed as the book's files
-// are), from the built-in templates or those of the templates folder (2 for
-// one that cannot be read or is no template, nothing written).
+// --strict, anything warned of, 2 for a labels or league file that cannot be
+// read or is not one, or an output that is the --files-from list. With a
+// site folder, the league's website too (its pages listed as the book's
+// files are), from the built-in templates or those of the templates folder
+// (2 for one that cannot be read or is no template, nothing written).
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err);
 
 }  // namespace quillorn::cli
