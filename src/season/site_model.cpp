@@ -5,6 +5,7 @@
 
 #include "extract/game_number.h"
 #include "input/game_sense.h"
+#include "season/league_book.h"
 
 namespace quillorn::season {
 namespace {
@@ -105,10 +106,28 @@ std::string gameFile(int number, std::string_view team1, std::string_view team2)
 SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
                         const SiteOptions& options) {
     SiteModel model;
+    const League* league = options.league;
     model.title = options.title;
-    model.gamesCounted = countedGames(season);
+    if (league && !league->name.empty() && options.title == SiteOptions{}.title)
+        model.title = league->name;
+    if (league) model.season = league->season;
+    model.league = league;
+    const std::vector<ColumnLabel> labels =
+        shownLabels(options.labels, league ? std::span<const std::string>(league->labels)
+                                           : std::span<const std::string>{});
     for (int c = firstStatColumn; c <= lastStatColumn; ++c)
-        model.columns.push_back({c, columnNameOf(options.labels, c)});
+        model.columns.push_back({c, columnNameOf(labels, c)});
+    model.gamesCounted = countedGames(season);
+    // The league's name of a team, and of a team's slot.
+    auto teamName = [&](const std::string& abbreviation) {
+        const LeagueTeam* entry = league ? leagueTeam(*league, abbreviation) : nullptr;
+        return entry && !entry->name.empty() ? entry->name : abbreviation;
+    };
+    auto slotPlayer = [&](const std::string& team, int slot) {
+        const std::string_view name = league ? playerName(*league, team, slot) : std::string_view{};
+        return name.empty() ? std::string(slotLabels[static_cast<std::size_t>(slot)])
+                            : std::string(name);
+    };
 
     const std::vector<SiteLink> pages = teamPages(season);
     const std::vector<std::size_t> order = standingsOrder(season);
@@ -118,7 +137,7 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         placeOf[order[i]] = i;
         SiteTeam site;
         site.abbreviation = team.name;
-        site.name = team.name;
+        site.name = teamName(team.name);
         site.page = pages[order[i]];
         site.rank = static_cast<int>(i + 1);
         site.games = team.games;
@@ -147,8 +166,8 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         game.number = id.game;
         game.team1 = id.team1;
         game.team2 = id.team2;
-        game.name1 = id.team1;
-        game.name2 = id.team2;
+        game.name1 = teamName(id.team1);
+        game.name2 = teamName(id.team2);
         game.team1Page = pages[season.teamIndex.at(id.team1)];
         game.team2Page = pages[season.teamIndex.at(id.team2)];
         if (record.teamAdded) {
@@ -199,7 +218,7 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
                 SiteLine line;
                 line.team = team.name;
                 line.slot = std::string(slotLabels[static_cast<std::size_t>(s)]);
-                line.player = line.slot;
+                line.player = slotPlayer(team.name, s);
                 line.games = totals.games;
                 for (const SiteColumn& column : table.columns)
                     line.values.push_back(std::to_string(
@@ -231,7 +250,7 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         }
         std::stable_sort(entries.begin(), entries.end(),
                          [](const Entry& a, const Entry& b) { return a.total > b.total; });
-        SiteBoard made{{column, columnNameOf(options.labels, column)}, {}};
+        SiteBoard made{{column, columnNameOf(labels, column)}, {}};
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const int rank = i > 0 && entries[i].total == entries[i - 1].total
                                  ? made.leaders.back().rank
@@ -246,6 +265,37 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         return made;
     };
     for (int c = firstStatColumn; c <= lastStatColumn; ++c) model.boards.push_back(board(c, 10));
+    if (league) {
+        ColumnNames names;
+        for (const ColumnLabel& label : labels)
+            names[static_cast<std::size_t>(label.column - firstStatColumn)] = label.label;
+        const LeagueBook book = makeLeagueBook(season, *league, names);
+        int conference = -2, division = -2;
+        for (const LeagueStanding& standing : book.standings) {
+            const std::size_t index = book.seasonTeam[standing.team];
+            if (index >= season.teams.size()) continue;  // a league's team with no game
+            SiteTeam& team = model.teams[placeOf[index]];
+            const TeamPlace& place = book.table.places[standing.team];
+            const TeamPlaceNames placeName = placeNames(*league, place);
+            team.conference = std::string(placeName.conference);
+            team.division = std::string(placeName.division);
+            if (const char letter = markLetter(standing.mark)) team.mark = std::string(1, letter);
+            team.streak = standing.streak;
+            team.lastFive = standing.lastFive;
+            if (league->conferences.empty()) continue;
+            if (place.conference != conference || model.conferences.empty()) {
+                model.conferences.push_back({team.conference, {}});
+                conference = place.conference;
+                division = -2;
+            }
+            if (place.division != division || model.conferences.back().divisions.empty()) {
+                model.conferences.back().divisions.push_back(
+                    {place.division < 0 ? std::string("Apart") : team.division, {}});
+                division = place.division;
+            }
+            model.conferences.back().divisions.back().teams.push_back(placeOf[index]);
+        }
+    }
     for (const int c : {7, 18, 9, 20, 21}) {
         SiteBoard top = board(c, 5);
         if (!top.leaders.empty()) model.headline.push_back(std::move(top));
@@ -279,7 +329,9 @@ SiteBox siteBox(const SiteModel& model, std::size_t index) {
                 SiteLine line;
                 line.team = team;
                 line.slot = std::string(slotLabels[static_cast<std::size_t>(s)]);
-                line.player = line.slot;
+                const std::string_view name =
+                    model.league ? playerName(*model.league, team, s) : std::string_view{};
+                line.player = name.empty() ? line.slot : std::string(name);
                 line.games = 1;
                 line.injured = (kept.injured >> r & 1) != 0;
                 for (const SiteColumn& column : table.columns) {

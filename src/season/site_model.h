@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "season/game_sheets.h"
+#include "season/league_file.h"
 #include "season/season_book.h"
 #include "season/season_labels.h"
 
@@ -118,13 +119,29 @@ struct SiteBoard {
     std::vector<SiteLeader> leaders;  // ten best (more where a tie at the tenth)
 };
 
+// A conference of the league and its divisions, each its teams in rank order.
+struct SiteDivision {
+    std::string name;
+    std::vector<std::size_t> teams;  // into SiteModel::teams
+};
+struct SiteConference {
+    std::string name;
+    std::vector<SiteDivision> divisions;
+};
+
 struct SiteModel {
     std::string title;               // the league's name, or the book's title
     std::string season;              // the league's season, empty without a league file
     std::optional<int> throughWeek;  // the highest game number counted
     std::size_t gamesCounted = 0;
-    std::vector<SiteColumn> columns;                       // every statistics column, named
-    std::vector<SiteTeam> teams;                           // standings order
+    std::vector<SiteColumn> columns;  // every statistics column, named
+    std::vector<SiteTeam> teams;      // standings order
+    // The league's conferences and divisions; empty without a league file
+    // (or one without divisions), when the index shows one table.
+    std::vector<SiteConference> conferences;
+    // The league's file it was made with (streaks and last fives shown, its
+    // roster names in the box scores); null: none. Valid while it is.
+    const League* league = nullptr;
     std::vector<SiteGame> games;                           // game-number order
     std::vector<SiteWeek> weeks;                           // game-number order
     std::vector<std::vector<SiteScheduleGame>> schedules;  // by SiteModel::teams
@@ -140,6 +157,9 @@ struct SiteModel {
 struct SiteOptions {
     std::string title = "Season book";
     std::span<const ColumnLabel> labels;
+    // The league's file: its names of teams and players, its divisions,
+    // marks, streaks and last fives; null: none.
+    const League* league = nullptr;
 };
 
 // The model of a season as counted, its box scores from sheets (which it

@@ -221,9 +221,25 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
     Data index = top.page("Standings");
     put(index, "standings", top.teams());
     put(index, "teams", top.teams());
-    put(index, "hasConferences", false);
-    put(index, "hasStreaks", false);
-    put(index, "conferences", Data(Data::type::list));
+    put(index, "hasConferences", !model.conferences.empty());
+    put(index, "hasStreaks", model.league != nullptr);
+    Data conferences(Data::type::list);
+    for (const SiteConference& c : model.conferences) {
+        Data conference;
+        put(conference, "name", c.name);
+        Data divisions(Data::type::list);
+        for (const SiteDivision& v : c.divisions) {
+            Data division;
+            put(division, "name", v.name);
+            Data teams(Data::type::list);
+            for (const std::size_t t : v.teams) append(teams, top.team(model.teams[t]));
+            put(division, "teams", std::move(teams));
+            append(divisions, std::move(division));
+        }
+        put(conference, "divisions", std::move(divisions));
+        append(conferences, std::move(conference));
+    }
+    put(index, "conferences", std::move(conferences));
     put(index, "playoffs", Data(Data::type::list));
     put(index, "marks", Data(Data::type::list));
     if (!model.weeks.empty()) {

@@ -66,6 +66,37 @@ status=0
 [ "$status" = 2 ] || fail "a broken template: exit status $status"
 grep -q 'own/team.mustache' told || fail "a broken template not named: $(cat told)"
 [ ! -e site3 ] && [ ! -e book3/standings.csv ] || fail "files written despite a broken template"
+# With a league file: its names (one holding markup and a right-to-left
+# override, shown as text), its divisions on the index, its streaks, and its
+# roster names on the team's page.
+cat > league.toml <<'TOML'
+name = "Bayou League"
+season = "2026"
+[teams."<s>"]
+name = "<script>alert(1)</script>\u202Eevil"
+players = { QB1 = "J. <b>Smith</b>" }
+[[conference]]
+name = "East"
+  [[conference.division]]
+  name = "North"
+  teams = ["NYG", "DAL", "PHI", "<s>"]
+  [[conference.division]]
+  name = "South"
+  teams = ["WAS", "CHI", "DET", "../"]
+TOML
+"$cli" season --emulator nestopia --league league.toml --output-dir book6 --site site6 \
+    "${states[@]}" > /dev/null 2>&1 || fail "exit status $? with --league"
+python3 "$here/check_site.py" site6
+grep -q '<h1>Bayou League 2026</h1>' site6/index.html || fail "the league's name not the heading"
+grep -q '<h3>North</h3>' site6/index.html && grep -q '<h3>South</h3>' site6/index.html ||
+    fail "the league's divisions not on the index"
+grep -q '&lt;script&gt;alert(1)&lt;/script&gt;&lt;U+202E&gt;evil' site6/index.html ||
+    fail "the league's name of <s> not shown as text"
+! grep -q -e '<script' -e $'\xe2\x80\xae' -e '<b>' site6/*.html site6/*/*.html ||
+    fail "a name of the league file in a page as markup or a raw override"
+grep -q 'J. &lt;b&gt;Smith&lt;/b&gt;' site6/teams/_s_.html || fail "the roster's name not on the team's page"
+grep -q '<td>W1</td>' site6/index.html || fail "no streak with a league file"
+
 # --templates without --site, and a templates folder that is none: usage errors.
 status=0
 "$cli" season --emulator nestopia --output-dir book4 --templates own "${states[@]}" \

@@ -157,8 +157,9 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         ok = outputs.write((dir / file.name).string(), file.bytes, {}, true) && ok;
     if (templates) {
         // Each page written as soon as it is made.
-        const season::SiteModel model =
-            season::makeSiteModel(count.season(), count.sheets(), {options.title, book.labels});
+        const season::SiteModel model = season::makeSiteModel(
+            count.season(), count.sheets(),
+            {options.title, book.labels, book.league ? &*book.league : nullptr});
         const fs::path siteDir(options.siteDir);
         season::renderSite(model, *templates, [&](const season::BookFile& file) {
             ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
