@@ -292,12 +292,10 @@ TEST_P(RefusedLeagueTest, MakesNoBookAndSaysWhyWhereInTheFile) {
     EXPECT_TRUE(run.files.empty());
     EXPECT_EQ(run.league, "");
     ASSERT_TRUE(run.leagueFailure);
-    const std::string& reason = run.leagueFailure->reason;
-    EXPECT_TRUE(reason.starts_with(GetParam().reason)) << reason;
-    EXPECT_GT(reason.size(), GetParam().reason.size());
+    EXPECT_EQ(run.leagueFailure->path, leaguePath());
     EXPECT_EQ(bookSummaryText(run),
               "No season book was written: the league file cannot be taken:\n" + leaguePath() +
-                  "\n" + reason);
+                  "\n" + GetParam().reason);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"in"});
     std::vector<std::string> in;
     for (const auto& entry : fs::directory_iterator(dir / "in"))
