@@ -62,17 +62,17 @@ bool needsEmulator(const std::string& path, const SourceChoice& choice);
 
 // Asks for the inputs; when there is a league file beside the first
 // (leagueFileBeside), reads it as quillorn-cli season --league does, and
-// when it is refused, makes no book. Then asks for the title and labels file; when some inputs
-// need an emulator (needsEmulator), asks which emulator made them before the
-// book is made, suggesting the one their names suggest. Then makes the book
-// once: each input read by its format, or as auto reads a save state of no
-// signature, those asked about as that emulator's button reads a save state
-// (by its format where it has one, else at the emulator's offsets); the game
-// number taken from the full path, as extract takes it; the league file's
-// name the title unless one other than the book's own is given. When some game was
-// counted, asks for the folder, and again for another while the user will
-// not have existing files there replaced, then writes the book's files there
-// with writeFile.
+// makes no book when it is refused. Then asks for the title and labels file;
+// when some inputs need an emulator (needsEmulator), asks which emulator made
+// them before the book is made, suggesting the one their names suggest. Then
+// makes the book once: each input read by its format, or as auto reads a save
+// state of no signature, those asked about as that emulator's button reads a
+// save state (by its format where it has one, else at the emulator's
+// offsets); the game number taken from the full path, as extract takes it;
+// the league's name the title unless one other than the book's own is given.
+// When some game was counted, asks for the folder, and again for another
+// while the user will not have existing files there replaced, then writes the
+// book's files there with writeFile.
 BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner);
 
 }  // namespace quillorn
