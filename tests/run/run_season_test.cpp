@@ -265,6 +265,10 @@ struct RefusedLeagueCase {
     std::string reason;  // as quillorn-cli season --league tells it, after the path
 };
 
+void PrintTo(const RefusedLeagueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RefusedLeagueTest : public RunSeasonLeagueTest,
                           public ::testing::WithParamInterface<RefusedLeagueCase> {};
 
