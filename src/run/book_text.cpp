@@ -114,6 +114,9 @@ std::string bookSummaryText(const BookRun& run) {
     if (run.labelsFailure)
         return "No season book was written: the labels file cannot be taken:\n" +
                run.labelsFailure->path + "\n" + run.labelsFailure->reason;
+    if (run.leagueFailure)
+        return "No season book was written: the league file cannot be taken:\n" +
+               run.leagueFailure->path + "\n" + run.leagueFailure->reason;
     const std::string files = run.inputs.size() == 1
                                   ? std::string("the file")
                                   : "the " + plural(run.inputs.size(), "file", "files");
@@ -125,6 +128,7 @@ std::string bookSummaryText(const BookRun& run) {
                                          : "The season book could not be written whole to:\n") +
                        run.folder + "\n" + plural(run.games, "game", "games") + " counted, from " +
                        plural(run.inputs.size(), "file", "files") + ".";
+    if (!run.league.empty()) text += "\nLeague file:\n" + run.league;
     for (const FileResult& file : run.files) {
         if (file.outcome == FileOutcome::Failed)
             text += "\n\nThis file could not be written:\n" + file.path + "\n" + file.reason;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 
+#include "input/file_system_path.h"
 #include "input/read_only_file.h"
+#include "run/file_identity.h"
 #include "run/output_file.h"
 #include "season/season_labels.h"
 
@@ -31,7 +34,19 @@ std::optional<SourceKind> emulatorOfName(std::string_view path) {
     return std::nullopt;
 }
 
+// Whether nothing at all is at path (not even a broken link): what is there
+// is read, and told about when it cannot be.
+bool nothingAt(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(fileSystemPath(path), ec).type() ==
+           std::filesystem::file_type::not_found;
+}
+
 }  // namespace
+
+std::string leagueFileBeside(const std::string& input) {
+    return folderOf(input) + std::string(leagueFileName);
+}
 
 std::optional<SourceKind> suggestedEmulator(std::span<const std::string> paths) {
     std::optional<SourceKind> suggested;
@@ -65,9 +80,22 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     if (!chosen || chosen->empty()) return run;
     run.inputs = std::move(*chosen);
 
+    // Read before the other questions: a league file refused makes no book.
+    season::BookOptions options;
+    if (const std::string path = leagueFileBeside(run.inputs.front()); !nothingAt(path)) {
+        Result<season::League> league = season::readLeagueFile(path);
+        if (!league) {
+            run.cancelled = false;
+            run.leagueFailure = league.failure();
+            run.leagueFailure->path = path;
+            return run;
+        }
+        options.league = std::move(*league);
+        run.league = path;
+    }
+
     const std::optional<BookDetails> details = chooser.chooseDetails(owner);
     if (!details) return run;
-    season::BookOptions options;
     if (!details->title.empty()) options.title = details->title;
     if (!details->labelsPath.empty()) {
         Result<std::vector<season::ColumnLabel>> labels =

@@ -31,7 +31,20 @@ struct BookRun {
     // Why the labels file chosen could not be taken (its path in it): then
     // no book is made, as quillorn-cli season makes none.
     std::optional<Failure> labelsFailure;
+    // The league file beside the first input that the book was made by
+    // (leagueFileBeside); empty when there is none.
+    std::string league;
+    // Why the league file beside the first input was refused (its path in
+    // it): then no book is made, as quillorn-cli season --league makes none.
+    std::optional<Failure> leagueFailure;
 };
+
+// The name of the league file a dialog's book takes from its first input's folder.
+inline constexpr std::string_view leagueFileName = "league.toml";
+
+// The league file a book of inputs beginning with input would take: the
+// path of leagueFileName in input's folder.
+std::string leagueFileBeside(const std::string& input);
 
 // The name of the book's page in its folder, the one a browser opens.
 inline constexpr std::string_view bookPageName = "season.html";
@@ -47,16 +60,19 @@ std::optional<SourceKind> suggestedEmulator(std::span<const std::string> paths);
 // only such a file further.
 bool needsEmulator(const std::string& path, const SourceChoice& choice);
 
-// Asks for the inputs, then for the title and labels file; when some inputs
-// need an emulator (needsEmulator), asks which emulator made them before the
-// book is made, suggesting the one their names suggest. Then makes the book
-// once: each input read by its format, or as auto reads a save state of no
-// signature, those asked about as that emulator's button reads a save state
-// (by its format where it has one, else at the emulator's offsets); the game
-// number taken from the full path, as extract takes it. When some game was
-// counted, asks for the folder, and again for another while the user will
-// not have existing files there replaced, then writes the book's files there
-// with writeFile.
+// Asks for the inputs; when there is a league file beside the first
+// (leagueFileBeside), reads it as quillorn-cli season --league does, and
+// makes no book when it is refused. Then asks for the title and labels file;
+// when some inputs need an emulator (needsEmulator), asks which emulator made
+// them before the book is made, suggesting the one their names suggest. Then
+// makes the book once: each input read by its format, or as auto reads a save
+// state of no signature, those asked about as that emulator's button reads a
+// save state (by its format where it has one, else at the emulator's
+// offsets); the game number taken from the full path, as extract takes it;
+// the league's name the title unless one other than the book's own is given.
+// When some game was counted, asks for the folder, and again for another
+// while the user will not have existing files there replaced, then writes the
+// book's files there with writeFile.
 BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner);
 
 }  // namespace quillorn

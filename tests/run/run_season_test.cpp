@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 
 #include "run/book_text.h"
@@ -70,6 +71,7 @@ TEST_F(RunSeasonTest, RowsFilesNeedNoEmulator) {
     EXPECT_EQ(bookSummaryText(run),
               "The season book was written to:\n" + folder() + "\n1 game counted, from 2 files.");
     EXPECT_TRUE(bookMessageLines(run).empty());
+    EXPECT_EQ(run.league, "");  // none beside the inputs: the book of no league
 }
 
 TEST_F(RunSeasonTest, AMixedFolderOfStatesWithoutASignatureMakesOneBookWithoutAQuestion) {
@@ -167,6 +169,147 @@ TEST_F(RunSeasonTest, CancelledDetailsWriteNothing) {
     EXPECT_TRUE(run.cancelled);
     EXPECT_TRUE(dir.names().empty());
 }
+
+// A league of the two teams of rows(), its name and season the page's title.
+const std::string demoLeague =
+    "name = \"Demo League\"\n"
+    "season = \"2026\"\n"
+    "playoff_teams = 1\n"
+    "[teams.BUF]\n"
+    "name = \"Buffalo\"\n"
+    "players = { QB1 = \"J. Smith\" }\n"
+    "[[division]]\n"
+    "name = \"East\"\n"
+    "teams = [\"BUF\", \"MIA\"]\n";
+
+class RunSeasonLeagueTest : public RunSeasonTest {
+  protected:
+    // rows() copied into dir/in, with league as league.toml beside them.
+    std::vector<std::string> leagueInputs(const std::string& league) const {
+        fs::create_directories(dir / "in");
+        std::vector<std::string> inputs;
+        for (const std::string& file : rows()) {
+            const fs::path to = dir / "in" / fs::path(file).filename();
+            fs::copy_file(file, to);
+            inputs.push_back(to.string());
+        }
+        test::writeFile(leaguePath(), league);
+        return inputs;
+    }
+    std::string leaguePath() const { return (dir / "in" / "league.toml").string(); }
+};
+
+TEST_F(RunSeasonLeagueTest, TheLeagueFileBesideTheFirstInputMakesTheCommandLinesBook) {
+    const std::vector<std::string> inputs = leagueInputs(demoLeague);
+    chooser.inputSets = {inputs};
+    chooser.answers = {(dir / "book").string()};
+    fs::create_directory(dir / "book");
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "details", "folder"}));
+    EXPECT_EQ(run.league, leaguePath());
+    EXPECT_EQ(bookSummaryText(run), "The season book was written to:\n" + (dir / "book").string() +
+                                        "\n1 game counted, from 2 files.\nLeague file:\n" +
+                                        leaguePath());
+
+    // The book quillorn-cli season --league makes: the same call on the same file.
+    season::BookOptions options;
+    Result<season::League> league = season::readLeagueFile(leaguePath());
+    ASSERT_TRUE(league);
+    options.league = std::move(*league);
+    std::vector<season::SeasonInput> seasonInputs;
+    for (const std::string& input : inputs) seasonInputs.push_back({input, std::nullopt});
+    const season::SeasonBook book = season::makeSeasonBook(seasonInputs, options);
+    ASSERT_EQ(book.files.size(), 5u);
+    ASSERT_EQ(run.files.size(), book.files.size());
+    for (std::size_t i = 0; i < book.files.size(); ++i) {
+        EXPECT_EQ(run.files[i].outcome, FileOutcome::Done);
+        EXPECT_EQ(run.files[i].path, (dir / "book" / book.files[i].name).string());
+        EXPECT_EQ(test::readFile(run.files[i].path), book.files[i].bytes) << book.files[i].name;
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"book", "in"}));
+    const std::string page = test::readFile(dir / "book" / "season.html");
+    EXPECT_NE(page.find("<title>Demo League 2026</title>"), std::string::npos);
+    EXPECT_NE(test::readFile(dir / "book" / "leaders.csv").find("J. Smith"), std::string::npos);
+}
+
+TEST_F(RunSeasonLeagueTest, TheDialogsOwnTitleWinsOverTheLeaguesName) {
+    chooser.inputSets = {leagueInputs(demoLeague)};
+    chooser.details = {BookDetails{"Own Title", {}}};
+    chooser.answers = {folder()};
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(run.league, leaguePath());
+    EXPECT_NE(test::readFile(dir / "season.html").find("<title>Own Title 2026</title>"),
+              std::string::npos);
+}
+
+TEST_F(RunSeasonLeagueTest, ALeagueFileBesideALaterInputOnlyIsNotRead) {
+    std::vector<std::string> inputs = leagueInputs("not = [a league");
+    // The first input from another folder: the book is today's.
+    inputs.front() = rows().front();
+    chooser.inputSets = {inputs};
+    chooser.answers = {(dir / "book").string()};
+    fs::create_directory(dir / "book");
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(run.league, "");
+    EXPECT_FALSE(run.leagueFailure);
+    std::vector<std::string> written;
+    for (const FileResult& file : run.files)
+        written.push_back(fs::path(file.path).filename().string());
+    EXPECT_EQ(written, (std::vector<std::string>{"standings.csv", "players.csv", "games.csv",
+                                                 "season.html"}));
+}
+
+struct RefusedLeagueCase {
+    const char* name;
+    std::string league;
+    std::string reason;  // as quillorn-cli season --league tells it, after the path
+};
+
+void PrintTo(const RefusedLeagueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedLeagueTest : public RunSeasonLeagueTest,
+                          public ::testing::WithParamInterface<RefusedLeagueCase> {};
+
+const RefusedLeagueCase refusedLeagueCases[] = {
+    {"NoToml", "name = \"Demo League\nseason = \"2026\"\n",
+     "line 1, column 20: Error while parsing string: unescaped control characters other than "
+     "TAB (U+0009) are explicitly prohibited"},
+    {"TeamInTwoDivisions",
+     "[[division]]\nteams = [\"BUF\", \"MIA\"]\n[[division]]\nteams = [\"MIA\"]\n",
+     "line 4, column 10: MIA is in two divisions (unnamed and unnamed)"},
+    {"UnknownKey", "name = \"Demo League\"\ncolour = \"red\"\n",
+     "line 2, column 1: \"colour\" is no key of a league file (known: name, season, "
+     "playoff_teams, teams, conference, division, labels, week, result)"},
+};
+
+TEST_P(RefusedLeagueTest, MakesNoBookAndSaysWhyWhereInTheFile) {
+    const std::vector<std::string> inputs = leagueInputs(GetParam().league);
+    chooser.inputSets = {inputs};
+    chooser.answers = {folder()};
+    const BookRun run = runSeasonBook(chooser, &owner);
+    // Refused before any other question.
+    EXPECT_EQ(chooser.asked(), std::vector<std::string>{"inputs"});
+    EXPECT_FALSE(run.cancelled);
+    EXPECT_FALSE(run.madeFiles);
+    EXPECT_TRUE(run.files.empty());
+    EXPECT_EQ(run.league, "");
+    ASSERT_TRUE(run.leagueFailure);
+    EXPECT_EQ(run.leagueFailure->path, leaguePath());
+    EXPECT_EQ(bookSummaryText(run),
+              "No season book was written: the league file cannot be taken:\n" + leaguePath() +
+                  "\n" + GetParam().reason);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"in"});
+    std::vector<std::string> in;
+    for (const auto& entry : fs::directory_iterator(dir / "in"))
+        in.push_back(entry.path().filename().string());
+    std::sort(in.begin(), in.end());
+    EXPECT_EQ(in, (std::vector<std::string>{"league.toml", "player.txt", "team.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Leagues, RefusedLeagueTest, ::testing::ValuesIn(refusedLeagueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct SuggestionCase {
     const char* name;

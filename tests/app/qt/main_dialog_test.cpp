@@ -173,11 +173,12 @@ inline constexpr std::array<const char*, 4> bookFileNames = {"standings.csv", "p
                                                              "games.csv", "season.html"};
 
 // The book quillorn-cli season makes of inputs read as Nestopia's, in
-// folder; false when it
-// does not end with status 0.
-bool commandLineBook(const std::vector<std::string>& inputs, const QString& folder) {
+// folder, with its other options; false when it does not end with status 0.
+bool commandLineBook(const std::vector<std::string>& inputs, const QString& folder,
+                     const QStringList& options = {}) {
     QStringList arguments{QStringLiteral("season"), QStringLiteral("--emulator"),
                           QStringLiteral("nestopia"), QStringLiteral("--output-dir"), folder};
+    arguments << options;
     for (const std::string& input : inputs) arguments << fromRunPath(input);
     QProcess cli;
     cli.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -186,6 +187,36 @@ bool commandLineBook(const std::vector<std::string>& inputs, const QString& fold
     return cli.waitForFinished(60000) && cli.exitStatus() == QProcess::NormalExit &&
            cli.exitCode() == 0;
 }
+
+// A league of the teams of seasonInputs: two divisions, seeds, a roster name,
+// a column's name and a week still to play.
+const QByteArray seasonLeague = R"(name = "Dialog League"
+season = "2026"
+playoff_teams = 2
+
+[teams.NYG]
+name = "New York"
+players = { QB1 = "J. Smith" }
+
+[labels]
+22 = "Tackles"
+
+[[conference]]
+name = "East"
+  [[conference.division]]
+  name = "North"
+  teams = ["NYG", "DAL"]
+  [[conference.division]]
+  name = "South"
+  teams = ["BUF", "MIA"]
+
+[[week]]
+number = 9
+games = [["NYG", "BUF"]]
+)";
+
+inline constexpr std::array<const char*, 5> leagueBookFileNames = {
+    "standings.csv", "players.csv", "games.csv", "leaders.csv", "season.html"};
 
 // The names of the files and folders in folder, sorted.
 QStringList namesIn(const QString& folder) {
@@ -227,6 +258,8 @@ class MainDialogTest : public QObject {
     void seasonBookCancelled();
     void seasonBookAsTheCommandLineMakesIt();
     void seasonBookOfTheExamplesWithNoEmulatorChosen();
+    void seasonBookOfTheLeagueFileBesideTheInputs();
+    void seasonBookOfARefusedLeagueFile();
     void seasonBookReplacesOnlyWhenAllowed_data();
     void seasonBookReplacesOnlyWhenAllowed();
     void seasonBookNamesRefusedInputs_data();
@@ -865,6 +898,96 @@ void MainDialogTest::seasonBookOfTheExamplesWithNoEmulatorChosen() {
                               dir.filePath(QStringLiteral("cli/") + QLatin1String(name)))),
                  name);
     }
+}
+
+void MainDialogTest::seasonBookOfTheLeagueFileBesideTheInputs() {
+    QTemporaryDir dir;
+    const std::vector<std::string> inputs = seasonInputs(dir);
+    QVERIFY(!inputs.empty());
+    const std::string league = writeFile(dir, QStringLiteral("season/league.toml"), seasonLeague);
+    QVERIFY(!league.empty());
+    QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli")),
+                            {QStringLiteral("--league"), fromRunPath(league)}));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
+    Harness h;
+    chooseSeason(h.chooser, inputs);
+    h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+
+    QCOMPARE(h.chooser.asked(), (std::vector<std::string>{"inputs", "details", "folder"}));
+    QCOMPARE(h.books.size(), 1u);
+    const BookRun& run = h.books[0].run;
+    QCOMPARE(run.league, league);
+    QCOMPARE(run.files.size(), leagueBookFileNames.size());
+    for (std::size_t i = 0; i < leagueBookFileNames.size(); ++i) {
+        const QString name = QLatin1String(leagueBookFileNames[i]);
+        QCOMPARE(run.files[i].outcome, FileOutcome::Done);
+        QCOMPARE(fromRunPath(run.files[i].path), dir.filePath(QStringLiteral("book/") + name));
+        const QByteArray bytes = readFile(run.files[i].path);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(name));
+        QVERIFY2(bytes == readFile(toRunPath(dir.filePath(QStringLiteral("cli/") + name))),
+                 qPrintable(name + QStringLiteral(" differs from quillorn-cli season --league's")));
+    }
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), 5);
+    QVERIFY(readFile(toRunPath(dir.filePath(QStringLiteral("book/season.html"))))
+                .contains("<title>Dialog League 2026</title>"));
+
+    // The box names the league file after what the book counts.
+    QCOMPARE(h.bookNotices.size(), 1u);
+    const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, h.bookNotices[0].second);
+    QVERIFY(box);
+    QVERIFY2(
+        box->text().startsWith(QStringLiteral("The season book was written to:\n%1\n5 games "
+                                              "counted, from 6 files.\nLeague file:\n%2\n\n")
+                                   .arg(dir.filePath(QStringLiteral("book")), fromRunPath(league))),
+        qPrintable(box->text()));
+    QVERIFY(box->findChild<QPushButton*>(QLatin1String(openPageButtonName)));
+}
+
+void MainDialogTest::seasonBookOfARefusedLeagueFile() {
+    QTemporaryDir dir;
+    const std::vector<std::string> inputs = seasonInputs(dir);
+    QVERIFY(!inputs.empty());
+    // NYG in both divisions: refused where it is named the second time.
+    QByteArray refused = seasonLeague;
+    refused.replace(R"(teams = ["BUF", "MIA"])", R"(teams = ["BUF", "NYG"])");
+    const std::string league = writeFile(dir, QStringLiteral("season/league.toml"), refused);
+    QVERIFY(!league.empty());
+    const QStringList before = namesIn(dir.filePath(QStringLiteral("season")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
+    Harness h;
+    chooseSeason(h.chooser, inputs);
+    h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+
+    // No other question, nothing written.
+    QCOMPARE(h.chooser.asked(), std::vector<std::string>{"inputs"});
+    QCOMPARE(h.books.size(), 1u);
+    QVERIFY(h.books[0].run.files.empty());
+    QVERIFY(namesIn(dir.filePath(QStringLiteral("book"))).isEmpty());
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("season"))), before);
+    // The box tells why, where in the file, as quillorn-cli season --league does.
+    const QString reason =
+        QStringLiteral("line 19, column 19: NYG is in two divisions (North and South)");
+    QStringList arguments{QStringLiteral("season"), QStringLiteral("--league"), fromRunPath(league),
+                          QStringLiteral("--output-dir"), dir.filePath(QStringLiteral("cli"))};
+    for (const std::string& input : inputs) arguments << fromRunPath(input);
+    QProcess cli;
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.start(QStringLiteral(QUILLORN_CLI), arguments);
+    QVERIFY(cli.waitForFinished(60000) && cli.exitCode() == 2);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()),
+             QStringLiteral("quillorn-cli: %1: %2\n").arg(fromRunPath(league), reason));
+    QCOMPARE(h.bookNotices.size(), 1u);
+    const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, h.bookNotices[0].second);
+    QVERIFY(box);
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(box->text(),
+             QStringLiteral("No season book was written: the league file cannot be taken:\n%1\n%2")
+                 .arg(fromRunPath(league), reason));
+    QVERIFY(!box->findChild<QPushButton*>(QLatin1String(openPageButtonName)));
 }
 
 void MainDialogTest::seasonBookReplacesOnlyWhenAllowed_data() {
