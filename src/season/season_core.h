@@ -118,6 +118,9 @@ SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions
 // whatever its later lines are; any other is read as a save state.
 RowKind firstRowKind(std::string_view text);
 
+// The largest labels file read (1 MiB): a larger one is refused unread.
+inline constexpr std::size_t largestLabelsFile = std::size_t{1} << 20;
+
 // A labels file's text: lines "column,label" (column 3 to 30; CR LF or LF;
 // blank lines and lines beginning with "#" skipped). Fails (Kind::Damaged,
 // reason naming the line) on any other line, a column given twice, or a

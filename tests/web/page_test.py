@@ -57,6 +57,20 @@ def cli_words(stderr):
             for line in stderr.decode("utf-8", "replace").splitlines()]
 
 
+# What the command line names its options with, and the page its controls
+# with: the rest of every line is the same words.
+CHOICE_WORDS = [("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
+                ("--emulator auto (the default) reads it", '"auto" in the Emulator list above reads it'),
+                ("without --partial", "without Partial")]
+
+
+def page_words(line):
+    """A line of quillorn-cli's as the page says it."""
+    for cli, page in CHOICE_WORDS:
+        line = line.replace(cli, page)
+    return line
+
+
 def cli_extract(path, emulator, partial, out):
     """What quillorn-cli extract writes for one save state given by its name
     in its own folder, and what it says: (files by name, in the order listed,
@@ -71,7 +85,7 @@ def cli_extract(path, emulator, partial, out):
         written = Path(os.fsdecode(line))
         # A name is text in a browser: a byte of no UTF-8 character reads U+FFFD there.
         files.append((os.fsencode(written.name).decode("utf-8", "replace"), written.read_bytes()))
-    lines = cli_words(done.stderr)
+    lines = [page_words(line) for line in cli_words(done.stderr)]
     return (files, [l for l in lines if not l.startswith("warning: ")],
             [l for l in lines if l.startswith("warning: ")])
 
@@ -110,10 +124,13 @@ class Browser:
         return int(self.driver.execute_script("return document.body.dataset.runs || '0'"))
 
     def after_run(self, act):
-        """Does act, then waits until the page has shown what it asked for."""
+        """Does act, then waits until the page has shown what it asked for
+        (the last run asked for, as a run asked for while another reads its
+        files takes its place)."""
         before = self.runs()
         act()
-        self.wait(lambda d: self.runs() > before)
+        self.wait(lambda d: self.runs() > before and self.runs() == int(
+            d.execute_script("return document.body.dataset.asked || '0'")))
 
     def give(self, paths, control="files"):
         self.after_run(lambda: self.driver.find_element(By.ID, control).send_keys(
@@ -263,7 +280,7 @@ class PageTest(unittest.TestCase):
             self.assertEqual(saved, (out / name).read_bytes(), f"{label}: {name} is not quillorn-cli season's")
         shown = self.browser.driver.execute_script(
             "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
-        self.assertEqual(shown, cli_words(done.stderr), label)
+        self.assertEqual(shown, [page_words(line) for line in cli_words(done.stderr)], label)
         frame = self.browser.driver.find_element(By.ID, "book-page")
         self.assertEqual(frame.get_attribute("sandbox"), "", "the book's frame runs nothing")
         self.assertEqual(frame.get_attribute("srcdoc").encode(), (out / "season.html").read_bytes())

@@ -21,16 +21,33 @@ inline constexpr std::string_view warningPrefix = "quillorn-cli: warning: ";
 // the save state was read as another emulator's.
 inline constexpr std::string_view emulatorHint = " (is it the right emulator?)";
 
+// How a front-end tells the player to choose how a file is read: the
+// command line names its options, the page its controls. The rest of every
+// message is the same words.
+struct ChoiceWords {
+    std::string_view chooseEmulator;  // "choose the emulator with --emulator"
+    std::string_view autoReadsIt;     // "--emulator auto (the default) reads it"
+    std::string_view withoutPartial;  // "without --partial"
+};
+inline constexpr ChoiceWords commandLineChoice{"choose the emulator with --emulator",
+                                               "--emulator auto (the default) reads it",
+                                               "without --partial"};
+
+// What is said of a labels file larger than season::largestLabelsFile.
+inline constexpr std::string_view labelsTooLarge = "a labels file is at most 1 MiB";
+
 // What the command line says of a save state that cannot be read under
 // choice, after its path: the reason, with a hint where another --emulator
 // would read it.
-std::string failureWords(const Failure& failure, const SourceChoice& choice);
+std::string failureWords(const Failure& failure, const SourceChoice& choice,
+                         const ChoiceWords& how = commandLineChoice);
 
 // What the command line says of a message of the season book, after
 // messagePrefix: "warning: " for a warning, the input's name (inputs are the
 // names of the book's inputs, by index) and what it is about.
 std::string bookMessageLine(const season::BookMessage& message, const SourceChoice& choice,
-                            std::span<const std::string_view> inputs);
+                            std::span<const std::string_view> inputs,
+                            const ChoiceWords& how = commandLineChoice);
 
 // A suggested name made safe as one file name inside a folder: every byte a
 // name cannot hold safely becomes "_".

@@ -27,9 +27,8 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
     Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
     std::string text;
     if (file) {
-        constexpr std::int64_t largest = 1 << 20;
-        if (file->size() > largest) {
-            err << messagePrefix << path << ": a labels file is at most 1 MiB" << std::endl;
+        if (file->size() > static_cast<std::int64_t>(season::largestLabelsFile)) {
+            err << messagePrefix << path << ": " << labelsTooLarge << std::endl;
             return std::nullopt;
         }
         text.resize(static_cast<std::size_t>(file->size()));
