@@ -415,6 +415,37 @@ class PhoneTest(unittest.TestCase):
             shutil.rmtree(tmp, ignore_errors=True)
 
 
+class WebBuildTest(unittest.TestCase):
+    """The page's build, in a folder of this test's own, with a stand-in for
+    binaryen's wasm-opt first on PATH that fails: clang runs one by itself
+    after an optimizing link where it finds one, and the build must not
+    depend on whether binaryen is installed."""
+
+    def test_the_page_builds_with_a_wasm_opt_on_path_that_fails(self):
+        repo = TESTS.parent
+        if not (repo / "build-web/zlib/source/zlib.h").is_file():
+            self.skipTest("the libraries' sources are fetched by scripts/build-web.sh, not run yet")
+        tmp = Path(tempfile.mkdtemp(prefix="quillorn-web-build-"))
+        try:
+            stand_in = tmp / "bin/wasm-opt"
+            stand_in.parent.mkdir()
+            ran = tmp / "wasm-opt-ran"
+            stand_in.write_text(f"#!/bin/sh\necho \"$*\" >>'{ran}'\necho 'bulk memory is disabled' >&2\nexit 1\n")
+            stand_in.chmod(0o755)
+            env = dict(os.environ, PATH=f"{stand_in.parent}:{os.environ['PATH']}")
+            self.assertEqual(shutil.which("wasm-opt", path=env["PATH"]), str(stand_in))
+            build = tmp / "build"
+            for args in (["cmake", "--preset", "web", "-B", str(build)],
+                         ["cmake", "--build", str(build), "--target", "quillorn-page",
+                          f"-j{os.environ.get('QUILLORN_JOBS', '4')}"]):
+                done = subprocess.run(args, cwd=repo, env=env, capture_output=True, timeout=1200)
+                self.assertEqual(done.returncode, 0, done.stdout.decode()[-3000:] + done.stderr.decode()[-3000:])
+            self.assertFalse(ran.exists(), "clang ran wasm-opt after the link")
+            self.assertEqual((build / "quillorn.html").read_bytes()[:15], b"<!DOCTYPE html>")
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+
+
 class JUnitResult(unittest.TextTestResult):
     """unittest's result, kept for a JUnit file as ctest writes one."""
 
@@ -472,7 +503,8 @@ def main():
     loader = unittest.TestLoader()
     if ARGS.tests:
         loader.testNamePatterns = [f"*{t}*" for t in ARGS.tests]
-    suite = unittest.TestSuite([loader.loadTestsFromTestCase(PageTest), loader.loadTestsFromTestCase(PhoneTest)])
+    suite = unittest.TestSuite([loader.loadTestsFromTestCase(case)
+                                for case in (PageTest, PhoneTest, WebBuildTest)])
     runner = unittest.TextTestRunner(resultclass=JUnitResult, verbosity=2)
     result = runner.run(suite)
     if ARGS.junit:
