@@ -61,7 +61,9 @@ def cli_words(stderr):
 # with: the rest of every line is the same words.
 CHOICE_WORDS = [("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
                 ("--emulator auto (the default) reads it", '"auto" in the Emulator list above reads it'),
-                ("without --partial", "without Partial")]
+                ("without --partial", "without Partial"),
+                (": has no known save-state signature",
+                 ": not a save state or a player or team file: it has no known save-state signature")]
 
 
 def page_words(line):
@@ -133,8 +135,11 @@ class Browser:
             d.execute_script("return document.body.dataset.asked || '0'")))
 
     def give(self, paths, control="files"):
-        self.after_run(lambda: self.driver.find_element(By.ID, control).send_keys(
-            "\n".join(str(p) for p in paths)))
+        """Chooses the paths with a file input, as one selection (the input's
+        earlier one taken off it first, as the browser's own chooser does)."""
+        element = self.driver.find_element(By.ID, control)
+        self.driver.execute_script("arguments[0].value = '';", element)
+        self.after_run(lambda: element.send_keys("\n".join(str(p) for p in paths)))
 
     def choose(self, emulator, partial):
         select = Select(self.driver.find_element(By.ID, "emulator"))
@@ -203,11 +208,12 @@ class PageTest(unittest.TestCase):
         self.browser.wait(lambda d: d.execute_script("return document.body.dataset.ready") == "true")
         self.work = Path(tempfile.mkdtemp(dir=self.tmp))
 
-    def check_states_against_cli(self, paths, emulator, partial, label):
+    def check_states_against_cli(self, paths, emulator, partial, label, others=()):
         """Every path's links, names, bytes and lines on the page against
-        quillorn-cli's, under one choice."""
+        quillorn-cli's, under one choice (the page showing the files named
+        others as well)."""
         shown = {s["source"]: s for s in self.browser.states()}
-        self.assertEqual(sorted(shown), sorted(p.name for p in paths), label)
+        self.assertEqual(sorted(shown), sorted([p.name for p in paths] + list(others)), label)
         for path in paths:
             with self.subTest(choice=label, save_state=str(path.relative_to(TESTS) if path.is_relative_to(TESTS) else path.name)):
                 files, failures, warnings = cli_extract(path, emulator, partial, self.work / "cli")
@@ -262,6 +268,107 @@ class PageTest(unittest.TestCase):
             self.assertTrue(all(line.startswith(path.name + ": ") for line in shown[path.name]["failures"]))
         self.assertEqual(len(shown[good.name]["links"]), 2, "the rest still works")
         self.check_states_against_cli(paths, "auto", False, "auto")
+
+    def status(self):
+        return self.browser.driver.find_element(By.ID, "status").text
+
+    def test_a_file_the_browser_cannot_read_is_named_and_the_rest_are_read(self):
+        real = TESTS / "input/formats/states"
+        given = self.work / "given"
+        given.mkdir()
+        good = [given / "nestopia_game21.nst", given / "fceux-zlib_game14.fc1"]
+        for path in good:
+            shutil.copy(real / path.name, path)
+        huge = given / "huge_game30.nst"
+        subprocess.run(["truncate", "-s", "2G", str(huge)], check=True)  # sparse: no disk taken
+        paths = [good[0], huge, good[1]]
+        self.browser.give(paths)
+        shown = {s["source"]: s for s in self.browser.states()}
+        self.assertEqual(sorted(shown), sorted(p.name for p in paths))
+        self.assertEqual(shown[huge.name]["links"], [])
+        [failure] = shown[huge.name]["failures"]
+        self.assertTrue(failure.startswith(huge.name + ": "), failure)
+        self.check_states_against_cli(good, "auto", False, "beside a 2 GB file", [huge.name])
+        self.assertTrue(self.status().startswith("3 files given: 2 read as save states, 0 as rows, 1 not read."),
+                        self.status())
+
+    def test_every_file_of_every_selection_is_kept_two_of_one_name_both(self):
+        real = TESTS / "input/formats/states"
+        first, second = self.work / "week1", self.work / "week2"
+        first.mkdir()
+        second.mkdir()
+        shutil.copy(real / "nestopia_game21.nst", first / "game21.nst")
+        shutil.copy(real / "nestopia_game21.nst", second / "game21.nst")
+        shutil.copy(real / "fceux-zlib_game14.fc1", second / "game14.fc1")
+        self.browser.give([first / "game21.nst"])
+        self.browser.give([second / "game21.nst", second / "game14.fc1"])
+        states = self.browser.states()
+        self.assertEqual([s["source"] for s in states], ["game14.fc1", "game21.nst", "game21.nst"])
+        self.assertTrue(all(len(s["links"]) == 2 for s in states), states)
+        self.assertTrue(self.status().startswith("3 files given: 3 read as save states"), self.status())
+        # The second game21.nst's two files are named as the first's: left out of the zip, said in a
+        # list under a collapsed heading.
+        driver = self.browser.driver
+        left = driver.execute_script("""
+            const details = document.getElementById('zip-left');
+            return {hidden: details.hidden, open: details.open, heading: details.querySelector('summary').textContent,
+                    lines: Array.from(details.querySelectorAll('li'), (li) => li.textContent)};""")
+        self.assertFalse(left["hidden"])
+        self.assertFalse(left["open"])
+        self.assertIn("2 files left out", left["heading"])
+        names = [name for name, _ in states[1]["links"]]
+        self.assertEqual(left["lines"], [f"game21.nst gives {name} as game21.nst does; the zip holds game21.nst's"
+                                         for name in names])
+        # The first game21.nst's two files, game14.fc1's and the book's four (of two games).
+        self.assertIn("every file above (8)", driver.find_element(By.ID, "zip-note").text)
+        # A folder chosen names its files by their path in it.
+        self.browser.after_run(lambda: driver.find_element(By.ID, "clear").click())
+        self.assertEqual(self.browser.states(), [])
+        self.browser.give([first], control="folder")
+        self.browser.give([second], control="folder")
+        self.assertEqual([s["source"] for s in self.browser.states()],
+                         ["week1/game21.nst", "week2/game14.fc1", "week2/game21.nst"])
+
+    def test_a_labels_file_is_refused_as_the_command_line_refuses_it_and_the_book_with_it(self):
+        league = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(league)],
+                       check=True, capture_output=True)
+        states = sorted(league.glob("*.st0"))
+        self.browser.give(states)
+        self.browser.choose("nestopia", False)
+        self.assertTrue(self.browser.links("#book-files a"))
+        large = self.work / "large.txt"
+        large.write_bytes(b"7,Passing yards\n" + b"#" * (1 << 20))
+        bad = self.work / "bad.txt"
+        bad.write_text("7,Passing yards\nseven,Rushing\n")
+        for labels in (large, bad):
+            with self.subTest(labels=labels.name):
+                done = run_cli(["season", "--emulator", "nestopia", "--output-dir", str(self.work / "out"),
+                                "--labels", str(labels), *[p.name for p in states]], league)
+                self.assertEqual(done.returncode, 2)
+                self.browser.after_run(lambda: self.browser.driver.find_element(By.ID, "labels").send_keys(
+                    str(labels)))
+                self.assertEqual(self.browser.links("#book-files a"), [], "the book is refused")
+                shown = self.browser.driver.execute_script(
+                    "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
+                self.assertEqual(shown, [line.replace(str(labels), labels.name) for line in cli_words(done.stderr)])
+                self.assertFalse(self.browser.driver.find_element(By.ID, "book").get_attribute("hidden"))
+
+    def test_after_files_are_chosen_the_focus_is_on_a_summary_with_the_book_and_the_zip(self):
+        league = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(league)],
+                       check=True, capture_output=True)
+        self.browser.choose("nestopia", False)
+        self.browser.give(sorted(league.glob("*.st0")))
+        driver = self.browser.driver
+        self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "status")
+        self.assertRegex(self.status(), r"The season book counts \d+ games\.")
+        order = driver.execute_script("""
+            const at = (e) => e.getBoundingClientRect().top;
+            return [at(document.getElementById('status')), at(document.querySelector('#to-book a')),
+                    at(document.getElementById('zip')), at(document.getElementById('states'))];""")
+        self.assertEqual(order, sorted(order), "status, the book's link, the zip's, then each file")
+        self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#to-book a").get_attribute("hash"), "#book")
 
     def book_against_cli(self, folder, names, extra_args, label, title="Season book"):
         """The book's links, bytes and messages against quillorn-cli season's
@@ -324,6 +431,9 @@ class PageTest(unittest.TestCase):
         league = self.work / "league"
         subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "5", "--dir", str(league)],
                        check=True, capture_output=True)
+        # A team abbreviation that is not ASCII, which a file's name then holds.
+        subprocess.run([ARGS.gen, "state", "--emulator", "nestopia", "--seed", "3", "--team1", "Éa",
+                        "--team2", "XYZ", str(league / "accented_game99.st0")], check=True, capture_output=True)
         paths = sorted(league.glob("*.st0"))
         self.browser.give(paths)
         self.browser.choose("nestopia", False)
@@ -336,6 +446,10 @@ class PageTest(unittest.TestCase):
         with zipfile.ZipFile(io.BytesIO(saved)) as archive:
             self.assertIsNone(archive.testzip())
             held = {info.filename: archive.read(info) for info in archive.infolist()}
+            flags = {info.filename: info.flag_bits & 0x800 for info in archive.infolist()}
+        self.assertIn("99_Éa-XYZ_player.txt", flags)
+        for name, flag in flags.items():
+            self.assertEqual(flag, 0 if name.isascii() else 0x800, f"{name}: the UTF-8 flag")
         self.assertEqual(sorted(held), sorted(name for name, _ in offered))
         for name, link in offered:
             self.assertEqual(held[name], self.browser.download(link)[1], name)

@@ -101,6 +101,8 @@ std::string words(const BookMessage& m, const SourceChoice& choice,
 std::string failureWords(const Failure& failure, const SourceChoice& choice,
                          const ChoiceWords& how) {
     std::string words = failure.reason;
+    if (failure.kind == Failure::Kind::NoSignature && !how.neither.empty())
+        words = std::string(how.neither) + ": it " + failure.reason;
     if (failure.kind == Failure::Kind::NoSignature)
         words +=
             "; " + std::string(how.chooseEmulator) + " (Nesticle save states have no signature)";

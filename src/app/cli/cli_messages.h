@@ -28,6 +28,10 @@ struct ChoiceWords {
     std::string_view chooseEmulator;  // "choose the emulator with --emulator"
     std::string_view autoReadsIt;     // "--emulator auto (the default) reads it"
     std::string_view withoutPartial;  // "without --partial"
+    // Before the reason a file has no signature, where a front-end takes
+    // files of every kind together (the page: "not a save state or a player
+    // or team file"); empty: the reason alone.
+    std::string_view neither = {};
 };
 inline constexpr ChoiceWords commandLineChoice{"choose the emulator with --emulator",
                                                "--emulator auto (the default) reads it",

@@ -32,7 +32,8 @@ namespace {
 // controls, which it names as the player sees them.
 constexpr cli::ChoiceWords pageChoice{"choose the emulator in the Emulator list above",
                                       "\"auto\" in the Emulator list above reads it",
-                                      "without Partial"};
+                                      "without Partial",
+                                      "not a save state or a player or team file"};
 
 std::string_view textAt(const char* data, std::size_t size) {
     return size == 0 ? std::string_view() : std::string_view(data, size);
