@@ -512,9 +512,26 @@ class PhoneTest(unittest.TestCase):
                                check=True, capture_output=True)
                 text = league / "notes-of-the-commissioner-about-the-season-without-spaces.txt"
                 text.write_text("not a save state\n")
-                browser.give(sorted(league.glob("*.*")))
                 browser.choose("nestopia", False)  # the season book shown too
+                browser.give(sorted(league.glob("*.*")))
                 self.assertTrue(browser.driver.find_element(By.ID, "book-page").is_displayed())
+                # What the choice gave is on the screen: the status, focused, with the book's link.
+                seen = browser.driver.execute_script("""
+                    const inView = (e) => { const r = e.getBoundingClientRect();
+                                            return r.top >= 0 && r.bottom <= window.innerHeight; };
+                    return [document.activeElement.id, inView(document.getElementById('status')),
+                            inView(document.querySelector('#to-book a'))];""")
+                self.assertEqual(seen, ["status", True, True])
+                # Every tap target at least 44 pixels high (the Partial box by its label, which holds it).
+                small = browser.driver.execute_script("""
+                    const targets = [...document.querySelectorAll('input:not([type=checkbox]), select, button, a'),
+                                     ...Array.from(document.querySelectorAll('input[type=checkbox]'),
+                                                   (box) => box.closest('label'))];
+                    return targets.filter((e) => e.getClientRects().length > 0)
+                      .map((e) => [e.id || e.textContent.trim().slice(0, 30), e.getBoundingClientRect()])
+                      .filter(([, r]) => r.height < 44 || r.width < 44)
+                      .map(([name, r]) => `${name}: ${r.width}x${r.height}`);""")
+                self.assertEqual(small, [])
                 wider = browser.driver.execute_script("""
                     return Array.from(document.querySelectorAll('body *'))
                       .filter((e) => e.getBoundingClientRect().right > 390.5)
