@@ -92,6 +92,10 @@ BENCHMARK_CAPTURE(walked, fceux_zlib_auto, "fceux-zlib_game14.fc1",
                   quillorn::formatChoice(std::nullopt));
 BENCHMARK_CAPTURE(walked, fceux_raw_auto, "fceux-raw_game15.fc2",
                   quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_fceumm_rzip_auto, "today/ra-fceumm-rzip.state.auto",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_nestopia_rzip_auto, "today/ra-nestopia-rzip.state.auto",
+                  quillorn::formatChoice(std::nullopt));
 
 }  // namespace
 

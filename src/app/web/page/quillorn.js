@@ -182,6 +182,9 @@
     if (focus && run === runs) $("status").focus();
   }
 
+  // How much of the files after the one in the module is read ahead.
+  const aheadBytes = 16 << 20;
+
   // Why the browser could not read a file, in its words.
   const reasonOf = (error) => (error && error.message) || String(error);
 
@@ -207,11 +210,19 @@
                             $("title").value, labels ? labels.name : "", label.bytes, label.unread);
     const list = document.createDocumentFragment();
     try {
-      // Each file read while the one before is in the module: two at most are held here.
-      let next = inputs.length > 0 ? read(inputs[0].file) : null;
+      // The files read a little ahead of the one in the module (a browser
+      // reads files slowly one by one), at most aheadBytes of them beyond it:
+      // what is held here is bounded by the largest file and that, not the sum.
+      const reading = [];
+      let ahead = 0;
+      let asked = 0;
       for (let i = 0; i < inputs.length; ++i) {
-        const got = await next;
-        next = i + 1 < inputs.length ? read(inputs[i + 1].file) : null;
+        while (asked < inputs.length && (asked === i || ahead + inputs[asked].file.size <= aheadBytes)) {
+          if (asked > i) ahead += inputs[asked].file.size;
+          reading.push(read(inputs[asked++].file));
+        }
+        const got = await reading.shift();
+        if (i + 1 < asked) ahead -= inputs[i + 1].file.size;
         if (run !== runs || module !== core) throw new Superseded();
         list.append(item(session, inputs[i].name, got));
       }
@@ -231,6 +242,7 @@
     // From what the player did to the last link ready (bench/web_bench.py reads it).
     const took = performance.measure("quillorn-run", "quillorn-asked");
     if (inputs.length > 0) $("status").textContent += ` Done in ${(took.duration / 1000).toFixed(2)} s.`;
+    document.body.dataset.moduleMemory = String(core.memory.buffer.byteLength);  // for bench/web_bench.py
     document.body.dataset.runs = String(run);  // what was asked for is all shown
   }
 
