@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "run/extraction.h"
+#include "extract/extraction.h"
 
 namespace quillorn {
 namespace {

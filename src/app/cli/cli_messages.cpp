@@ -1,6 +1,6 @@
 #include "app/cli/cli_messages.h"
 
-#include "run/extraction.h"
+#include "extract/extraction.h"
 
 namespace quillorn::cli {
 namespace {

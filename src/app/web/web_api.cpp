@@ -14,13 +14,15 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/cli/cli_messages.h"
 #include "app/web/reply.h"
 #include "app/web/zip_writer.h"
+#include "extract/extraction.h"
 #include "input/save_state.h"
-#include "run/extraction.h"
+#include "season/rows_text.h"
 #include "season/season_core.h"
 
 #define QUILLORN_EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -60,13 +62,6 @@ struct FreeMemory {
     void operator()(std::uint8_t* memory) const { std::free(memory); }
 };
 
-// A file the page handed over, kept for the book.
-struct Kept {
-    std::string name;
-    std::unique_ptr<std::uint8_t, FreeMemory> bytes;
-    std::size_t size = 0;
-};
-
 // A file offered as a link, and the input it came from ("" for the book's).
 struct Offered {
     std::string name;
@@ -79,36 +74,30 @@ enum class Unread : int { NotReadable = 0, TooLarge = 1 };
 
 }  // namespace
 
-// One run of the page: its choices, the files given so far and what they made.
+// One run of the page: its choices, the book counted so far, and the files
+// it made.
 struct Session {
     std::string emulator;
     std::optional<SourceChoice> choice;
-    season::BookOptions options;
     std::string labelsRefusal;  // the labels file's refusal, which refuses the book
-    std::vector<Kept> kept;     // the inputs the browser could read, in order given
+    std::optional<season::SeasonCount> count;
+    std::vector<std::string> names;     // of the inputs counted, by their index in the book
+    std::optional<Failure> unreadable;  // why the input being counted was not read
     std::vector<Offered> offered;
     std::size_t given = 0;
     std::size_t states = 0;  // read as save states
     std::size_t rows = 0;    // taken as rows
     std::size_t games = 0;   // counted in the book, once made
+    bool finished = false;
 };
 
 namespace {
 
-// One save state as quillorn-cli extract reads it and names its files, the
-// game number from its name: the files into the session, what is said into
-// the reply.
-void extract(Session& session, std::string_view name, std::span<const std::uint8_t> bytes,
-             Reply& reply) {
-    const SourceChoice& choice = *session.choice;
-    Result<SaveState> state = openSaveState(bytes, choice);
-    if (!state) {
-        reply.add(Tag::Failure, std::string(name) + ": " +
-                                    cli::failureWords(state.failure(), choice, pageChoice));
-        return;
-    }
+// A save state's reading as quillorn-cli extract shows it, the game number
+// from its name: its two files into the session, what is said into the
+// reply.
+void showState(Session& session, std::string_view name, const ReadState& read, Reply& reply) {
     ++session.states;
-    const ReadState read = readState(std::move(*state), name);
     GameFiles files = renderFiles(read.state, read.game, PlayerFile::Written);
     for (auto [fileName, text] : {std::pair{read.game.names.playerFile, files.player()},
                                   std::pair{read.game.names.teamFile, files.team()}}) {
@@ -126,22 +115,22 @@ void extract(Session& session, std::string_view name, std::span<const std::uint8
 
 // The labels file as --labels takes it: none when its name is empty; a
 // refusal, said as the command line says it, refuses the book.
-void takeLabels(Session& session, std::string_view name, std::span<const std::uint8_t> bytes,
-                std::string_view unreadable) {
+void takeLabels(Session& session, season::BookOptions& options, std::string_view name,
+                std::span<const std::uint8_t> bytes, std::string_view unreadable) {
     if (name.empty()) return;
     const std::string named = std::string(name) + ": ";
     if (!unreadable.empty()) {
         session.labelsRefusal = named + std::string(unreadable);
         return;
     }
-    if (bytes.size() > season::largestLabelsFile) {
+    if (bytes.size() > static_cast<std::size_t>(season::largestLabelsFile)) {
         session.labelsRefusal = named + std::string(cli::labelsTooLarge);
         return;
     }
     Result<std::vector<season::ColumnLabel>> parsed = season::parseLabels(
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (parsed)
-        session.options.labels = std::move(*parsed);
+        options.labels = std::move(*parsed);
     else
         session.labelsRefusal = named + parsed.failure().reason;
 }
@@ -174,7 +163,7 @@ ZipPlan zipPlan(const Session& session) {
     return plan;
 }
 
-// The season book of the inputs read, as quillorn-cli season makes it of
+// The season book of the inputs counted, as quillorn-cli season makes it of
 // files of those names with --emulator, --title and --labels: made of two
 // games or more; a refused labels file refuses it, as on the command line.
 void book(Session& session, Reply& reply) {
@@ -182,17 +171,10 @@ void book(Session& session, Reply& reply) {
         reply.add(Tag::Failure, session.labelsRefusal);
         return;
     }
-    if (!session.choice || session.kept.size() < 2) return;
-    std::vector<season::SeasonInput> inputs;
-    std::vector<std::string_view> names;
-    inputs.reserve(session.kept.size());
-    names.reserve(session.kept.size());
-    for (const Kept& input : session.kept) {
-        inputs.push_back({input.name, bytesAt(input.bytes.get(), input.size)});
-        names.push_back(input.name);
-    }
-    session.options.choice = *session.choice;
-    const season::SeasonBook made = season::makeSeasonBook(inputs, session.options);
+    if (!session.count) return;
+    const std::vector<std::string_view> names(session.names.begin(), session.names.end());
+    const season::SeasonBook made = session.count->finish(names);
+    session.count.reset();
     if (made.games < 2) return;
     session.games = made.games;
     for (const season::BookFile& file : made.files) {
@@ -258,36 +240,72 @@ Session* quillorn_begin(const char* emulator, std::size_t emulatorSize, int part
     auto* session = new Session;
     session->emulator = std::string(textAt(emulator, emulatorSize));
     session->choice = readingChoice(session->emulator, partial != 0);
-    session->options.title = std::string(textAt(title, titleSize));
-    takeLabels(*session, textAt(labelsName, labelsNameSize), bytesAt(labels, labelsSize),
+    quillorn::season::BookOptions options;
+    options.title = std::string(textAt(title, titleSize));
+    takeLabels(*session, options, textAt(labelsName, labelsNameSize), bytesAt(labels, labelsSize),
                textAt(labelsUnread, labelsUnreadSize));
+    if (session->choice && session->labelsRefusal.empty()) {
+        options.choice = *session->choice;
+        session->count.emplace(std::move(options),
+                               [session](const quillorn::season::BookMessage& message) {
+                                   if (message.problem == quillorn::season::Problem::Unreadable)
+                                       session->unreadable = message.failure;
+                               });
+    }
     return session;
 }
 
-// One file of the run, its bytes in memory from quillorn_alloc, which the
-// session now holds and frees: a save state's two files (name and bytes)
-// and what is said of it, or a note that its rows go into the book.
+// One file of the run, its bytes in memory from quillorn_alloc, which this
+// frees: read once, for its own files and for the book (a save state's two
+// files, name and bytes, and what is said of it; or a note that its rows go
+// into the book; or why it is neither).
 QUILLORN_EXPORT("quillorn_add")
 Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, std::uint8_t* bytes,
                     std::size_t size) {
     using namespace quillorn::web;
+    using quillorn::season::RowKind;
+    const std::unique_ptr<std::uint8_t, FreeMemory> held(bytes);
+    const std::string_view fileName = textAt(name, nameSize);
     auto* reply = new Reply;
-    Kept input{std::string(textAt(name, nameSize)), {bytes, FreeMemory{}}, size};
     ++session->given;
-    const std::span<const std::uint8_t> data = bytesAt(input.bytes.get(), size);
-    const quillorn::season::RowKind kind = quillorn::season::firstRowKind(
-        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
-    if (kind != quillorn::season::RowKind::None) {
-        ++session->rows;
-        reply->add(Tag::Note, std::string("a ") +
-                                  (kind == quillorn::season::RowKind::Player ? "player" : "team") +
-                                  " file: its rows go into the season book");
-    } else if (!session->choice) {
-        reply->add(Tag::Failure, input.name + ": unknown emulator '" + session->emulator + "'");
-    } else {
-        extract(*session, input.name, data, *reply);
+    if (!session->choice) {
+        reply->add(Tag::Failure,
+                   std::string(fileName) + ": unknown emulator '" + session->emulator + "'");
+        return reply;
     }
-    session->kept.push_back(std::move(input));
+    const quillorn::season::SeasonInput input{fileName, bytesAt(held.get(), size)};
+    const std::size_t readBefore = session->states;
+    RowKind kind = RowKind::None;
+    const auto show = [&](const quillorn::ReadState& read) {
+        showState(*session, fileName, read, *reply);
+    };
+    session->unreadable.reset();
+    if (session->count) {
+        const auto index = static_cast<std::uint32_t>(session->names.size());
+        session->names.emplace_back(fileName);
+        kind = session->count->add(index, input, show);
+    } else {
+        // No book to count (its labels refused): each file read for its own files alone.
+        kind = quillorn::season::firstRowKind(
+            std::string_view(reinterpret_cast<const char*>(held.get()), size));
+        if (kind == RowKind::None) {
+            quillorn::Result<quillorn::SaveState> state =
+                quillorn::openSaveState(*input.bytes, *session->choice);
+            if (state)
+                show(quillorn::readState(std::move(*state), fileName));
+            else
+                session->unreadable = state.failure();
+        }
+    }
+    if (kind != RowKind::None) {
+        ++session->rows;
+        reply->add(Tag::Note, std::string("a ") + (kind == RowKind::Player ? "player" : "team") +
+                                  " file: its rows go into the season book");
+    } else if (session->states == readBefore && session->unreadable) {
+        reply->add(Tag::Failure, std::string(fileName) + ": " +
+                                     quillorn::cli::failureWords(*session->unreadable,
+                                                                 *session->choice, pageChoice));
+    }
     return reply;
 }
 
@@ -314,7 +332,8 @@ Reply* quillorn_add_unread(Session* session, const char* name, std::size_t nameS
 QUILLORN_EXPORT("quillorn_finish") Reply* quillorn_finish(Session* session) {
     using namespace quillorn::web;
     auto* reply = new Reply;
-    book(*session, *reply);
+    if (!session->finished) book(*session, *reply);
+    session->finished = true;
     const std::size_t notRead = session->given - session->states - session->rows;
     std::string summary = session->given == 0
                               ? std::string("Choose save states to begin.")
