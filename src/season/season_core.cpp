@@ -22,7 +22,7 @@ void SeasonCount::add(std::uint32_t index, const SeasonInput& input) {
 }
 
 RowKind SeasonCount::add(std::uint32_t index, const SeasonInput& input,
-                         const std::function<void(const ReadState&)>& onState) {
+                         const std::function<void(const ReadState&, GameFiles&)>& onState) {
     return counting_->count(index, input, &onState);
 }
 

@@ -126,12 +126,13 @@ class SeasonCount {
     // the messages name it (0, 1, 2... in the order they are added).
     void add(std::uint32_t index, const SeasonInput& input);
     // As add, for a caller that shows each input's own files too (the page):
-    // onState is given a save state's reading (its game, files and warnings)
-    // before it is counted, so the state is opened and walked once. Gives
+    // onState is given a save state's reading (its game and warnings) and
+    // its files before it is counted, so the state is opened and walked once
+    // and its files rendered once. Gives
     // what the input's first line made it: rows of a kind, or None (read as
     // a save state, or not read).
     RowKind add(std::uint32_t index, const SeasonInput& input,
-                const std::function<void(const ReadState&)>& onState);
+                const std::function<void(const ReadState&, GameFiles&)>& onState);
 
     // The book of the inputs added, named by names (each input's name, in
     // the order of their indexes: the page lists them by base name): its four

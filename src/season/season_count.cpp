@@ -37,7 +37,7 @@ Counting::Counting(BookOptions options, std::function<void(const BookMessage&)> 
     : options(std::move(options)), onMessage_(std::move(onMessage)) {}
 
 RowKind Counting::count(std::uint32_t index, const SeasonInput& input,
-                        const std::function<void(const ReadState&)>* onState) {
+                        const std::function<void(const ReadState&, GameFiles&)>* onState) {
     input_ = index;
     name_ = input.name;
     kind_ = RowKind::None;
@@ -84,10 +84,11 @@ void Counting::saveState(Result<SaveState> opened) {
         return;
     }
     const ReadState read = readState(std::move(*opened), fullPathFrom(name_, options.numberFolder));
-    if (onState_ && *onState_) (*onState_)(read);
+    GameFiles files = renderFiles(read.state, read.game, PlayerFile::Written);
+    if (onState_ && *onState_) (*onState_)(read, files);
     const TeamAbbreviations& teams = read.game.teams;
     const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
-    stateGames(read.state, read.game, teamGame_, playerGame_);
+    stateGames(read.state, read.game, files, teamGame_, playerGame_);
     if (teamGame_.rows[0].pointsFor == missingScore && allPastTheEnd(playerGame_)) {
         // One message for one cause: not the warning that says the same, nor
         // the number of a game that is not there; only why a file that looks

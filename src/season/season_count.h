@@ -23,7 +23,7 @@ class Counting : public InputReading {
     // given, is shown a save state's reading first. Gives the kind of rows
     // the input began with, or None.
     RowKind count(std::uint32_t index, const SeasonInput& input,
-                  const std::function<void(const ReadState&)>* onState = nullptr);
+                  const std::function<void(const ReadState&, GameFiles&)>* onState = nullptr);
 
     void tell(BookMessage message);
 
@@ -47,7 +47,7 @@ class Counting : public InputReading {
     void fed(const FeedResult& result);
 
     std::function<void(const BookMessage&)> onMessage_;
-    const std::function<void(const ReadState&)>* onState_ = nullptr;
+    const std::function<void(const ReadState&, GameFiles&)>* onState_ = nullptr;
     std::uint32_t input_ = 0;
     std::string_view name_;
     PlayerGame playerGame_;

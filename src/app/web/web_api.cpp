@@ -96,9 +96,9 @@ namespace {
 // A save state's reading as quillorn-cli extract shows it, the game number
 // from its name: its two files into the session, what is said into the
 // reply.
-void showState(Session& session, std::string_view name, const ReadState& read, Reply& reply) {
+void showState(Session& session, std::string_view name, const ReadState& read, GameFiles& files,
+               Reply& reply) {
     ++session.states;
-    GameFiles files = renderFiles(read.state, read.game, PlayerFile::Written);
     for (auto [fileName, text] : {std::pair{read.game.names.playerFile, files.player()},
                                   std::pair{read.game.names.teamFile, files.team()}}) {
         Offered offered{cli::safeFileName(fileName), std::string(text), std::string(name)};
@@ -276,8 +276,8 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
     const quillorn::season::SeasonInput input{fileName, bytesAt(held.get(), size)};
     const std::size_t readBefore = session->states;
     RowKind kind = RowKind::None;
-    const auto show = [&](const quillorn::ReadState& read) {
-        showState(*session, fileName, read, *reply);
+    const auto show = [&](const quillorn::ReadState& read, quillorn::GameFiles& files) {
+        showState(*session, fileName, read, files, *reply);
     };
     session->unreadable.reset();
     if (session->count) {
@@ -291,9 +291,12 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
         if (kind == RowKind::None) {
             quillorn::Result<quillorn::SaveState> state =
                 quillorn::openSaveState(*input.bytes, *session->choice);
-            if (state)
-                show(quillorn::readState(std::move(*state), fileName));
-            else
+            if (state) {
+                const quillorn::ReadState read = quillorn::readState(std::move(*state), fileName);
+                quillorn::GameFiles files =
+                    quillorn::renderFiles(read.state, read.game, quillorn::PlayerFile::Written);
+                show(read, files);
+            } else
                 session->unreadable = state.failure();
         }
     }
