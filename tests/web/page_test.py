@@ -292,6 +292,29 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.status().startswith("3 files given: 2 read as save states, 0 as rows, 1 not read."),
                         self.status())
 
+    def test_a_file_too_large_for_the_modules_memory_is_named_and_the_rest_are_read(self):
+        real = TESTS / "input/formats/states"
+        given = self.work / "given"
+        given.mkdir()
+        good = given / "nestopia_game21.nst"
+        shutil.copy(real / good.name, good)
+        huge = given / "huge_game40.nst"
+        huge.write_bytes(b"\0" * 64)
+        # The browser hands this one over as nearly 4 GiB (of zeros, never touched), more than
+        # the module can ever hold beside itself.
+        self.browser.driver.execute_script("""
+            const original = Blob.prototype.arrayBuffer;
+            Blob.prototype.arrayBuffer = function () {
+              return this.name === 'huge_game40.nst' ? Promise.resolve(new ArrayBuffer(4294000000))
+                                                     : original.call(this);
+            };""")
+        self.browser.give([good, huge])
+        shown = {s["source"]: s for s in self.browser.states()}
+        self.assertEqual(shown[huge.name]["failures"], [huge.name + ": too large for this page's memory"])
+        self.check_states_against_cli([good], "auto", False, "beside one too large", [huge.name])
+        self.assertTrue(self.status().startswith("2 files given: 1 read as save states, 0 as rows, 1 not read."),
+                        self.status())
+
     def test_every_file_of_every_selection_is_kept_two_of_one_name_both(self):
         real = TESTS / "input/formats/states"
         first, second = self.work / "week1", self.work / "week2"
