@@ -29,27 +29,25 @@ STATES = Path(__file__).resolve().parent.parent / "tests/input/formats/states"
 
 # (what, file or None for a synthetic Nestopia-profile state, --emulator, core_bench's name)
 CASES = [
-    ("Nestopia 1.52 state, auto", "nestopia_game21.nst", "auto", "walked/nestopia_1_52_auto"),
-    ("FCEUX zlib state, auto", "fceux-zlib_game14.fc1", "auto", "walked/fceux_zlib_auto"),
-    ("FCEUX raw state, auto", "fceux-raw_game15.fc2", "auto", "walked/fceux_raw_auto"),
+    ("Nestopia 1.52 state, auto", "nestopia_game21.nst", "auto", "counted/nestopia_1_52_auto"),
+    ("FCEUX zlib state, auto", "fceux-zlib_game14.fc1", "auto", "counted/fceux_zlib_auto"),
+    ("FCEUX raw state, auto", "fceux-raw_game15.fc2", "auto", "counted/fceux_raw_auto"),
     ("RetroArch RZIP FCEUmm state, auto", "today/ra-fceumm-rzip.state.auto", "auto",
-     "walked/retroarch_fceumm_rzip_auto"),
+     "counted/retroarch_fceumm_rzip_auto"),
     ("RetroArch RZIP Nestopia state, auto", "today/ra-nestopia-rzip.state.auto", "auto",
-     "walked/retroarch_nestopia_rzip_auto"),
+     "counted/retroarch_nestopia_rzip_auto"),
 ]
 
-# One save state through the module as the page hands it over: a run begun,
-# the state copied in and added (its two files and what is said of it), the
-# run ended; µs per state.
+# Save states through the module as the page hands them over: one run begun,
+# each state copied in and added (its two files made and what is said of it,
+# and the state counted into the book), the run ended; µs per state. Set
+# beside quillorn_core_bench's "counted" cases, the same work natively.
 CORE_LOOP = """
 const [module, name, b64, emulator, rounds, done] = arguments;
 const bytesOf = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-const made = window.quillornBenchModule ||
-  (window.quillornBenchModule = WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
-    instance.exports._initialize();
-    return instance.exports;
-  }));
-made.then((core) => {
+WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
+  const core = instance.exports;
+  core._initialize();
   const put = (bytes) => {
     const at = core.quillorn_alloc(bytes.length) >>> 0;
     new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
@@ -59,19 +57,19 @@ made.then((core) => {
   const nameBytes = encoder.encode(name);
   const emulatorBytes = encoder.encode(emulator);
   const state = bytesOf(b64);
-  const one = () => {
-    const e = put(emulatorBytes);
-    const session = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    core.quillorn_free(e);
-    const n = put(nameBytes);
-    core.quillorn_reply_free(core.quillorn_add(session, n, nameBytes.length, put(state), state.length));
-    core.quillorn_free(n);
-    core.quillorn_end(session);
-  };
+  const e = put(emulatorBytes);
+  const session = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  core.quillorn_free(e);
+  const n = put(nameBytes);
+  const one = () => core.quillorn_reply_free(core.quillorn_add(session, n, nameBytes.length, put(state),
+                                                               state.length));
   for (let i = 0; i < 200; ++i) one();
   const start = performance.now();
   for (let i = 0; i < rounds; ++i) one();
-  done((performance.now() - start) / rounds * 1000);
+  const took = (performance.now() - start) / rounds * 1000;
+  core.quillorn_free(n);
+  core.quillorn_end(session);
+  done(took);
 });
 """
 
