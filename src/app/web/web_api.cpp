@@ -93,12 +93,19 @@ struct Session {
 
 namespace {
 
+// What a file's two items (its name and its bytes) take beside them in a Reply.
+constexpr std::size_t fileItems = 10;
+
 // A save state's reading as quillorn-cli extract shows it, the game number
 // from its name: its two files into the session, what is said into the
 // reply.
 void showState(Session& session, std::string_view name, const ReadState& read, GameFiles& files,
                Reply& reply) {
     ++session.states;
+    // The reply's room at once: growing it by steps was a third of a state's time.
+    reply.bytes.reserve(reply.bytes.size() + 2 * fileItems + read.game.names.playerFile.size() +
+                        files.player().size() + read.game.names.teamFile.size() +
+                        files.team().size() + 256);
     for (auto [fileName, text] : {std::pair{read.game.names.playerFile, files.player()},
                                   std::pair{read.game.names.teamFile, files.team()}}) {
         Offered offered{cli::safeFileName(fileName), std::string(text), std::string(name)};
