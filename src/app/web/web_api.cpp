@@ -106,8 +106,9 @@ void showState(Session& session, std::string_view name, const ReadState& read, G
     reply.bytes.reserve(reply.bytes.size() + 2 * fileItems + read.game.names.playerFile.size() +
                         files.player().size() + read.game.names.teamFile.size() +
                         files.team().size() + 256);
-    for (auto [fileName, text] : {std::pair{read.game.names.playerFile, files.player()},
-                                  std::pair{read.game.names.teamFile, files.team()}}) {
+    using Named = std::pair<std::string_view, std::string_view>;  // views: no copy of a file
+    for (auto [fileName, text] : {Named{read.game.names.playerFile, files.player()},
+                                  Named{read.game.names.teamFile, files.team()}}) {
         Offered offered{cli::safeFileName(fileName), std::string(text), std::string(name)};
         reply.addFile(offered.name, offered.bytes);
         session.offered.push_back(std::move(offered));
