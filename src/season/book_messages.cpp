@@ -1,5 +1,7 @@
 #include "season/book_messages.h"
 
+#include "input/game_sense.h"
+
 namespace quillorn::season {
 
 bool isWarning(Problem problem) {
@@ -10,21 +12,17 @@ bool isWarning(Problem problem) {
 namespace messages {
 namespace {
 
-std::string hexByte(int byte) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    if (byte >= 16) text += digits[byte >> 4 & 0xF];
-    text += digits[byte & 0xF];
-    return text;
-}
-
-// A score's byte that is no BCD, as NotBcd tells it: its text and its column.
-BookMessage notBcd(std::uint32_t input, const GameId& game, const TeamRow* teamRow) {
+// A score that is missing or no BCD, as MissingScore and NotBcd tell it:
+// NotBcd with the first byte at fault, its text and its column.
+BookMessage badScore(std::uint32_t input, const GameId& game, Outcome why,
+                     const std::array<int, 2>& bytes) {
+    if (why == Outcome::MissingScore)
+        return {.problem = Problem::MissingScore, .input = input, .game = game};
     std::string detail;
     int column = 0;
-    for (std::size_t i = 0; teamRow != nullptr && i < 2; ++i) {
-        if (!bcdPoints(teamRow->scoreBytes[i])) {
-            detail = hexByte(teamRow->scoreBytes[i]);
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!bcdPoints(bytes[i])) {
+            detail = scoreByteText(bytes[i]);
             column = 17 + static_cast<int>(i);
             break;
         }
@@ -95,7 +93,7 @@ BookMessage cutShort(std::uint32_t input, int count, int of) {
 }
 
 std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, const GameId& game,
-                                 std::string_view rows, const TeamRow* teamRow) {
+                                 std::string_view rows) {
     switch (added.outcome) {
         case Outcome::Counted:
             if (added.endedValues == 0) return std::nullopt;
@@ -112,15 +110,24 @@ std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, co
                                .otherInput = added.otherInput,
                                .detail = std::string(rows)};
         case Outcome::Refused:
+            if (added.refusedFor != Outcome::Disagrees)
+                return badScore(input, game, added.refusedFor, added.scoreBytes);
             return BookMessage{.problem = Problem::RefusedBefore, .input = input, .game = game};
         case Outcome::Placeholders:
             return BookMessage{.problem = Problem::Placeholders, .input = input, .game = game};
         case Outcome::MissingScore:
-            return BookMessage{.problem = Problem::MissingScore, .input = input, .game = game};
         case Outcome::NotBcd:
-            return notBcd(input, game, teamRow);
+            return badScore(input, game, added.outcome, added.scoreBytes);
     }
     return std::nullopt;
+}
+
+BookMessage changedSinceRead(std::uint32_t input, std::string_view name, const GameId& game) {
+    return unreadable(input,
+                      Failure{Failure::Kind::Read, std::string(name),
+                              "changed while the book was made: the rows of " + describeGame(game) +
+                                  " counted from it are no longer there; no book is made",
+                              std::nullopt});
 }
 
 BookMessage nothingCounted() {

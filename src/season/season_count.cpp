@@ -1,31 +1,14 @@
 #include "season/season_count.h"
 
+#include <algorithm>
+
 #include "input/full_path.h"
+#include "input/game_sense.h"
 #include "season/book_messages.h"
 #include "season/state_games.h"
 
 namespace quillorn::season {
 namespace {
-
-// Why two team names make no game, and of which team (1 or 2; 0 for both).
-struct Junk {
-    std::string_view why;  // "empty", "unprintable", "equal"; empty: a game
-    int team = 0;
-};
-
-Junk junkNames(std::string_view team1, std::string_view team2) {
-    const std::string_view names[] = {team1, team2};
-    for (int t = 0; t < 2; ++t) {
-        const std::string_view name = names[t];
-        if (name.find_first_not_of(' ') == std::string_view::npos) return {"empty", t + 1};
-        for (const char c : name) {
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-                return {"unprintable", t + 1};
-        }
-    }
-    if (team1 == team2) return {"equal", 0};
-    return {};
-}
 
 GameId idOf(int number, std::string_view team1, std::string_view team2) {
     return {number, std::string(team1), std::string(team2)};
@@ -42,21 +25,37 @@ RowKind Counting::count(std::uint32_t index, const SeasonInput& input,
     name_ = input.name;
     kind_ = RowKind::None;
     onState_ = onState;
-    readInput(input, options.choice, *this);
+    // An input's own choice (the dialog's answer for it) before the book's.
+    readInput(input, input.choice ? *input.choice : options.choice, *this);
     onState_ = nullptr;
     return kind_;
 }
 
+void Counting::takeBack(std::uint32_t index, const SeasonInput& input) {
+    takingBack_ = true;
+    count(index, input);
+    takingBack_ = false;
+}
+
+bool Counting::failedAgain(std::uint32_t index) const {
+    return std::find(failedAgain_.begin(), failedAgain_.end(), index) != failedAgain_.end();
+}
+
 void Counting::tell(BookMessage message) {
+    if (takingBack_) {
+        // What the first read told is not told again; only that this one failed.
+        if (message.problem != Problem::Unreadable) return;
+        failedAgain_.push_back(input_);
+    }
     if (!isWarning(message.problem)) result.ok = false;
     if (onMessage_) onMessage_(message);
     result.messages.push_back(std::move(message));
 }
 
 bool Counting::namesMakeAGame(const GameId& game) {
-    const Junk junk = junkNames(game.team1, game.team2);
-    if (junk.why.empty()) return true;
-    tell(messages::junkNames(input_, game, junk.why, junk.team));
+    const JunkNames junk = junkNames(game.team1, game.team2);
+    if (junk.kind == JunkKind::None) return true;
+    tell(messages::junkNames(input_, game, junkWord(junk.kind), junk.team));
     return false;
 }
 
@@ -64,7 +63,7 @@ void Counting::addTeam(const TeamGame& game) {
     const TeamRow& first = game.rows[0];
     const GameId id = idOf(first.game, first.team, first.opponent);
     if (first.team != "AAA" && !namesMakeAGame(id)) return;
-    if (auto m = messages::added(input_, addTeamGame(season, game, input_), id, "team", &first))
+    if (auto m = messages::added(input_, addTeamGame(season, game, input_), id, "team"))
         tell(std::move(*m));
 }
 
@@ -89,6 +88,10 @@ void Counting::saveState(Result<SaveState> opened) {
     const TeamAbbreviations& teams = read.game.teams;
     const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
     stateGames(read.state, read.game, files, teamGame_, playerGame_);
+    if (takingBack_) {
+        takeBackPlayerGame(season, playerGame_, input_);
+        return;
+    }
     if (teamGame_.rows[0].pointsFor == missingScore && allPastTheEnd(playerGame_)) {
         // One message for one cause: not the warning that says the same, nor
         // the number of a game that is not there; only why a file that looks
@@ -105,10 +108,11 @@ void Counting::saveState(Result<SaveState> opened) {
         tell(messages::namesUnreadable(input_, id));
         return;
     }
-    // Both files of one game: a game refused for one reason is told once.
+    // Both files of one game: a game refused is told once, and its player
+    // rows are not counted.
     const AddResult team = addTeamGame(season, teamGame_, input_);
-    if (auto m = messages::added(input_, team, id, "team", &teamGame_.rows[0])) tell(std::move(*m));
-    if (team.outcome == Outcome::Placeholders || team.outcome == Outcome::Refused) return;
+    if (auto m = messages::added(input_, team, id, "team")) tell(std::move(*m));
+    if (team.outcome != Outcome::Counted && team.outcome != Outcome::Duplicate) return;
     if (auto m = messages::added(input_, addPlayerGame(season, playerGame_, input_), id, "player"))
         tell(std::move(*m));
 }
@@ -138,6 +142,8 @@ void Counting::fed(const FeedResult& result) {
 
 void Counting::rowsLine(std::string_view text) {
     ++line_;
+    // Read again, a file gives back only its player rows.
+    if (takingBack_ && kind_ != RowKind::Player) return;
     if (text.size() > longestRow) {
         broke(messages::lineTooLong(input_, line_));
         return;
@@ -146,7 +152,11 @@ void Counting::rowsLine(std::string_view text) {
         if (std::optional<PlayerRow> row = parsePlayerRow(text)) {
             const FeedResult result = feedPlayerRow(playerGame_, std::move(*row), text);
             fed(result);
-            if (result.fed == Fed::Complete) addPlayer(playerGame_);
+            if (result.fed != Fed::Complete) return;
+            if (takingBack_)
+                takeBackPlayerGame(season, playerGame_, input_);
+            else
+                addPlayer(playerGame_);
             return;
         }
     } else if (std::optional<TeamRow> row = parseTeamRow(text)) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "input/read_only_file.h"
 #include "season/rows_text.h"
 #include "season/season_rows.h"
 
@@ -23,6 +24,8 @@ std::string labelLine(std::string_view line, std::vector<ColumnLabel>& labels) {
         column < firstStatColumn || column > lastStatColumn)
         return std::string(1, '"').append(columnText) + "\" is no statistics column (3 to 30)";
     if (label.empty()) return "the label of column " + std::to_string(column) + " is empty";
+    if (label.find_first_not_of(' ') == std::string_view::npos)
+        return "the label of column " + std::to_string(column) + " is only spaces";
     for (const char c : label) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return "the label of column " + std::to_string(column) + " holds a control character";
@@ -56,6 +59,17 @@ Result<std::vector<ColumnLabel>> parseLabels(std::string_view text) {
                        "line " + std::to_string(number) + ": " + why,
                        std::nullopt};
     return labels;
+}
+
+Result<std::vector<ColumnLabel>> readLabelsFile(const std::string& path) {
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
+    if (!file) return file.failure();
+    if (file->size() > largestLabelsFile)
+        return Failure{Failure::Kind::TooLarge, path, std::string(labelsTooLarge), {}};
+    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
+    if (!bytes) return bytes.failure();
+    return parseLabels(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace quillorn::season

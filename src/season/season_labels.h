@@ -20,11 +20,20 @@ struct ColumnLabel {
 
 // The largest labels file taken: a larger one is refused unread.
 inline constexpr std::int64_t largestLabelsFile = std::int64_t{1} << 20;
+// Why a larger one is refused.
+inline constexpr std::string_view labelsTooLarge = "a labels file is at most 1 MiB";
 
-// A labels file's text: lines "column,label" (column 3 to 30; CR LF or LF;
-// blank lines and lines beginning with "#" skipped). Fails (Kind::Damaged,
+// A labels file's text: lines "column,label" (column 3 to 30), split as
+// rows files are (LineSplitter: LF, CR LF or CR; a byte order mark skipped);
+// blank lines and lines beginning with "#" skipped. Fails (Kind::Damaged,
 // reason naming the line) on any other line, a column given twice, or a
-// label that is empty or holds a control character.
+// label that is empty, only spaces or holds a control character.
 Result<std::vector<ColumnLabel>> parseLabels(std::string_view text);
+
+// The labels of the file at path, read whole through the core's reader and
+// parsed, as every front-end that takes a labels file reads it. Fails as the
+// file cannot be opened or read, as TooLarge past largestLabelsFile (unread),
+// or as parseLabels fails; the path is the caller's to tell.
+Result<std::vector<ColumnLabel>> readLabelsFile(const std::string& path);
 
 }  // namespace quillorn::season

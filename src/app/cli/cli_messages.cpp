@@ -101,11 +101,13 @@ std::string words(const BookMessage& m, const SourceChoice& choice,
 std::string failureWords(const Failure& failure, const SourceChoice& choice,
                          const ChoiceWords& how) {
     std::string words = failure.reason;
+    // Auto has tried every emulator's fixed offsets: the reason names them.
+    const bool automatic = choice.way == SourceWay::Format && !choice.format;
     if (failure.kind == Failure::Kind::NoSignature && !how.neither.empty())
         words = std::string(how.neither) + ": it " + failure.reason;
     if (failure.kind == Failure::Kind::NoSignature)
-        words +=
-            "; " + std::string(how.chooseEmulator) + " (Nesticle save states have no signature)";
+        words += "; " + std::string(automatic ? how.chooseNamed : how.chooseEmulator) +
+                 (automatic ? "" : " (Nesticle save states have no signature)");
     if (failure.kind == Failure::Kind::WrongFormat && choice.format)
         words += "; " + std::string(how.autoReadsIt);
     return words;

@@ -26,6 +26,9 @@ inline constexpr std::string_view emulatorHint = " (is it the right emulator?)";
 // message is the same words.
 struct ChoiceWords {
     std::string_view chooseEmulator;  // "choose the emulator with --emulator"
+    // The same where auto has tried every emulator and named those that could
+    // be it: "choose the emulator with --emulator NAME".
+    std::string_view chooseNamed;
     std::string_view autoReadsIt;     // "--emulator auto (the default) reads it"
     std::string_view withoutPartial;  // "without --partial"
     // Before the reason a file has no signature, where a front-end takes
@@ -33,12 +36,9 @@ struct ChoiceWords {
     // or team file"); empty: the reason alone.
     std::string_view neither = {};
 };
-inline constexpr ChoiceWords commandLineChoice{"choose the emulator with --emulator",
-                                               "--emulator auto (the default) reads it",
-                                               "without --partial"};
-
-// What is said of a labels file larger than season::largestLabelsFile.
-inline constexpr std::string_view labelsTooLarge = "a labels file is at most 1 MiB";
+inline constexpr ChoiceWords commandLineChoice{
+    "choose the emulator with --emulator", "choose the emulator with --emulator NAME",
+    "--emulator auto (the default) reads it", "without --partial"};
 
 // What the command line says of a save state that cannot be read under
 // choice, after its path: the reason, with a hint where another --emulator

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // A standard descriptor that was closed is held by /dev/null, read-only:
     // no file of the run takes its number, and what is written there fails.
+    // (A list read from a closed standard input is told as such.)
+    const bool inputClosed = ::fcntl(STDIN_FILENO, F_GETFD) < 0;
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDONLY) != fd) return 1;
     }
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     std::cerr.unsetf(std::ios_base::unitbuf);
     quillorn::cli::StandardOutput out;
     quillorn::cli::ParsedCommandLine parsed = quillorn::cli::parseCommandLine(argc, argv);
-    quillorn::cli::readFilesFrom(parsed);
+    quillorn::cli::readFilesFrom(parsed, inputClosed ? -1 : STDIN_FILENO);
     if (const int signal = quillorn::cli::interruptingSignal())
         return quillorn::cli::interruptedStatus(signal);
     if (parsed.exitCode && *parsed.exitCode != 0) {
@@ -44,9 +46,14 @@ int main(int argc, char** argv) {
                   << std::endl;
         return 1;
     }
+    // The paths of written files are listed many to a write; every message
+    // sends out those listed before it first.
+    quillorn::cli::MessagesAfterListing afterListing(out, *std::cerr.rdbuf());
+    std::ostream err(&afterListing);
     const int status = parsed.subcommand == quillorn::cli::Subcommand::Season
-                           ? quillorn::cli::runSeason(parsed.season, out, std::cerr)
-                           : quillorn::cli::runExtract(parsed.options, out, std::cerr);
+                           ? quillorn::cli::runSeason(parsed.season, out, err)
+                           : quillorn::cli::runExtract(parsed.options, out, err);
+    out.flush();
     if (const int signal = quillorn::cli::interruptingSignal())
         return quillorn::cli::interruptedStatus(signal);
     return status;

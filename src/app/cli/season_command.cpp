@@ -7,7 +7,6 @@
 #include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
 #include "extract/extraction.h"
-#include "input/read_only_file.h"
 #include "season/season_core.h"
 
 namespace quillorn::cli {
@@ -21,26 +20,20 @@ void tell(const BookMessage& m, const SeasonOptions& options, std::ostream& err)
     err << messagePrefix << bookMessageLine(m, options.choice, options.inputs) << std::endl;
 }
 
-// The labels of --labels, read whole; nothing after saying why.
+// The usage error of a file of the book that is the --files-from list, or "".
+std::string listProblem(const season::SeasonBook& made, const SeasonOptions& options,
+                        const fs::path& dir) {
+    if (!options.listed.identity) return {};
+    std::vector<NamedOutput> files;
+    for (const season::BookFile& file : made.files)
+        files.push_back({"", (dir / file.name).string()});
+    return namedOutputsProblem(files, {}, options.listed.identity);
+}
+
+// The labels of --labels; nothing after saying why.
 std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
                                                            std::ostream& err) {
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
-    if (!file) {
-        err << messagePrefix << path << ": " << file.failure().reason << std::endl;
-        return std::nullopt;
-    }
-    constexpr std::int64_t largest = season::largestLabelsFile;
-    if (file->size() > largest) {
-        err << messagePrefix << path << ": " << labelsTooLarge << std::endl;
-        return std::nullopt;
-    }
-    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
-    if (!bytes) {
-        err << messagePrefix << path << ": " << bytes.failure().reason << std::endl;
-        return std::nullopt;
-    }
-    const std::string text(bytes->begin(), bytes->end());
-    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(text);
+    Result<std::vector<season::ColumnLabel>> labels = season::readLabelsFile(path);
     if (!labels) {
         err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
@@ -59,18 +52,26 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         book.labels = std::move(*labels);
     }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
+    if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     std::vector<season::SeasonInput> inputs;
     inputs.reserve(options.inputs.size());
     for (const std::string_view input : options.inputs) inputs.push_back({input, std::nullopt});
     book.stop = [&outputs] { return outputs.mustStop(); };
 
-    const season::SeasonBook made =
-        season::makeSeasonBook(inputs, book, [&](const BookMessage& m) { tell(m, options, err); });
+    bool warned = false;
+    const season::SeasonBook made = season::makeSeasonBook(inputs, book, [&](const BookMessage& m) {
+        warned = warned || season::isWarning(m.problem);
+        tell(m, options, err);
+    });
     if (made.stopped || made.files.empty()) return outputs.finish(false);
 
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
-    bool ok = made.ok;
+    if (const std::string problem = listProblem(made, options, dir); !problem.empty()) {
+        err << usageMessage(problem) << std::flush;
+        return 2;
+    }
+    bool ok = made.ok && !(options.strict && warned);
     for (const season::BookFile& file : made.files)
         ok = outputs.write((dir / file.name).string(), file.bytes, {}, true) && ok;
     return outputs.finish(ok);

@@ -33,6 +33,7 @@ namespace {
 // How the page tells the player to choose how a file is read: by its
 // controls, which it names as the player sees them.
 constexpr cli::ChoiceWords pageChoice{"choose the emulator in the Emulator list above",
+                                      "choose the emulator in the Emulator list above",
                                       "\"auto\" in the Emulator list above reads it",
                                       "without Partial",
                                       "not a save state or a player or team file"};
@@ -51,9 +52,10 @@ std::string_view linePrefix(std::string_view prefix) {
     return prefix.substr(cli::messagePrefix.size());
 }
 
-// The choice of an --emulator name, with --partial.
+// The choice of an --emulator name, with --partial; no name is auto, the
+// command line's default.
 std::optional<SourceChoice> readingChoice(std::string_view emulator, bool partial) {
-    std::optional<SourceChoice> choice = choiceNamed(emulator);
+    std::optional<SourceChoice> choice = choiceNamed(emulator.empty() ? "auto" : emulator);
     if (choice && partial) choice = partialChoice(*choice);
     return choice;
 }
@@ -132,7 +134,7 @@ void takeLabels(Session& session, season::BookOptions& options, std::string_view
         return;
     }
     if (bytes.size() > static_cast<std::size_t>(season::largestLabelsFile)) {
-        session.labelsRefusal = named + std::string(cli::labelsTooLarge);
+        session.labelsRefusal = named + std::string(season::labelsTooLarge);
         return;
     }
     Result<std::vector<season::ColumnLabel>> parsed = season::parseLabels(

@@ -10,6 +10,7 @@
 #include "pattern_images.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -233,14 +234,16 @@ TEST(OffsetsChoice, IsNeverWalkedAndHasNoSizeOverride) {
               (DataOffsets{11190, 3610, 1077, 4258}));
 }
 
-TEST(FormatChoice, AFileWithoutSignatureIsRefusedAndSaysSo) {
+TEST(FormatChoice, AFileWithoutSignatureOrGameIsRefusedAndSaysSo) {
     const Bytes file(26900, 0x00);
     const Result<SaveState> source = openSaveState(file, formatChoice(std::nullopt));
     EXPECT_FALSE(source.ok());
     EXPECT_TRUE(source.failure().kind == Failure::Kind::NoSignature);
     EXPECT_EQ(source.failure().reason,
-              "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, "
-              "Mesen or Mesen 2, bare or in RetroArch's containers)");
+              test::noSignatureReason() +
+                  ", and its bytes make no game at any emulator's fixed offsets (Nesticle's: team "
+                  "1's name is empty; Nestopia's: team 1's name is empty; VirtuaNES's: team 1's "
+                  "name is empty)");
 }
 
 TEST(SaveStateFile, AFileThatCannotBeOpenedSaysWhy) {
