@@ -450,6 +450,27 @@ class PageTest(unittest.TestCase):
         self.book_against_cli(league, names, ["--title", "Sunday <League> & Co", "--labels", "labels.txt"],
                               "--title and --labels", "Sunday <League> & Co")
 
+    def test_a_game_refused_after_it_was_counted_leaves_no_trace_in_the_book(self):
+        league = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(league)],
+                       check=True, capture_output=True)
+        states = sorted(league.glob("*.st0"))
+        rows = self.work / "rows"
+        rows.mkdir()
+        run_cli(["extract", "--emulator", "nestopia", "--output-dir", str(rows), states[0].name], league)
+        [player] = rows.glob("*_player.txt")
+        # A later copy of the first game whose player rows disagree: the game is refused after its
+        # players were counted, and its save state is read again to take them back out.
+        lines = player.read_bytes().split(b"\r\n")
+        cells = lines[0].split(b",")
+        cells[5] = str(int(cells[5]) + 1).encode()
+        lines[0] = b",".join(cells)
+        (league / ("zz_" + player.name)).write_bytes(b"\r\n".join(lines))
+        given = sorted(p for p in league.iterdir() if p.is_file())
+        self.browser.choose("nestopia", False)
+        self.browser.give(given)
+        self.book_against_cli(league, [p.name for p in given], [], "a game refused after it was counted")
+
     def test_the_zip_holds_every_file_offered(self):
         league = self.work / "league"
         subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "5", "--dir", str(league)],

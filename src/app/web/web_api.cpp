@@ -83,8 +83,9 @@ struct Session {
     std::optional<SourceChoice> choice;
     std::string labelsRefusal;  // the labels file's refusal, which refuses the book
     std::optional<season::SeasonCount> count;
-    std::vector<std::string> names;     // of the inputs counted, by their index in the book
-    std::optional<Failure> unreadable;  // why the input being counted was not read
+    std::vector<std::string> names;      // of the inputs counted, by their index in the book
+    std::vector<std::uint32_t> givenAt;  // each counted input's place among those given
+    std::optional<Failure> unreadable;   // why the input being counted was not read
     std::vector<Offered> offered;
     std::size_t given = 0;
     std::size_t states = 0;  // read as save states
@@ -293,6 +294,7 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
     if (session->count) {
         const auto index = static_cast<std::uint32_t>(session->names.size());
         session->names.emplace_back(fileName);
+        session->givenAt.push_back(static_cast<std::uint32_t>(session->given - 1));
         kind = session->count->add(index, input, show);
     } else {
         // No book to count (its labels refused): each file read for its own files alone.
@@ -320,6 +322,34 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
                                                                  *session->choice, pageChoice));
     }
     return reply;
+}
+
+// Once every file is added: the files to hand again to quillorn_take_back, in
+// this order, each as a Note of its place among the files given (0, 1, 2...):
+// those that gave a game refused after it was counted. Mostly none.
+QUILLORN_EXPORT("quillorn_to_reread") Reply* quillorn_to_reread(const Session* session) {
+    using namespace quillorn::web;
+    auto* reply = new Reply;
+    if (session->count)
+        for (const std::uint32_t index : session->count->toReread())
+            reply->add(Tag::Note, std::to_string(session->givenAt[index]));
+    return reply;
+}
+
+// A file of quillorn_to_reread handed again (the file given at place given),
+// its bytes from quillorn_alloc, which this frees: the rows of its refused
+// games taken back out of the book. One not handed again leaves no book.
+QUILLORN_EXPORT("quillorn_take_back")
+void quillorn_take_back(Session* session, std::uint32_t given, std::uint8_t* bytes,
+                        std::size_t size) {
+    using namespace quillorn::web;
+    const std::unique_ptr<std::uint8_t, FreeMemory> held(bytes);
+    if (!session->count) return;
+    for (std::uint32_t index = 0; index < session->givenAt.size(); ++index) {
+        if (session->givenAt[index] != given) continue;
+        session->count->takeBack(index, {session->names[index], bytesAt(held.get(), size)});
+        return;
+    }
 }
 
 // A file the page could not hand over: the browser could not read it

@@ -232,6 +232,17 @@
       if (module === core) core.quillorn_end(session);
       return;
     }
+    // The files whose games were refused after they were counted, read again
+    // so those games leave no trace in the book.
+    for (const given of call("quillorn_to_reread", session).notes.map(Number)) {
+      const got = await read(inputs[given].file);
+      if (run !== runs || module !== core) {
+        if (module === core) core.quillorn_end(session);
+        return;
+      }
+      const at = got.bytes ? copyIn(got.bytes) : 0;
+      if (at !== 0) core.quillorn_take_back(session, given, at, got.bytes.length);
+    }
     const finished = call("quillorn_finish", session);
     clearResults();
     shown = { session, core };
