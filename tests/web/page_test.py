@@ -59,7 +59,8 @@ def cli_words(stderr):
 
 # What the command line names its options with, and the page its controls
 # with: the rest of every line is the same words.
-CHOICE_WORDS = [("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
+CHOICE_WORDS = [("choose the emulator with --emulator NAME", "choose the emulator in the Emulator list above"),
+                ("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
                 ("--emulator auto (the default) reads it", '"auto" in the Emulator list above reads it'),
                 ("without --partial", "without Partial"),
                 (": has no known save-state signature",
@@ -342,8 +343,9 @@ class PageTest(unittest.TestCase):
         names = [name for name, _ in states[1]["links"]]
         self.assertEqual(left["lines"], [f"game21.nst gives {name} as game21.nst does; the zip holds game21.nst's"
                                          for name in names])
-        # The first game21.nst's two files, game14.fc1's and the book's four (of two games).
-        self.assertIn("every file above (8)", driver.find_element(By.ID, "zip-note").text)
+        # The first game21.nst's two files and game14.fc1's (these real states' score bytes are
+        # not binary-coded decimal, so the book counts neither game and makes no files).
+        self.assertIn("every file above (4)", driver.find_element(By.ID, "zip-note").text)
         # A folder chosen names its files by their path in it.
         self.browser.after_run(lambda: driver.find_element(By.ID, "clear").click())
         self.assertEqual(self.browser.states(), [])
