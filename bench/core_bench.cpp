@@ -14,6 +14,7 @@
 #include "extract/extraction.h"
 #include "input/save_state.h"
 #include "input/source_profile.h"
+#include "season/season_core.h"
 
 namespace {
 
@@ -78,6 +79,23 @@ void walked(benchmark::State& state, const char* file, SourceChoice choice) {
     extract(state, realState(file), choice);
 }
 
+// What the page does with each save state, natively: the state counted into
+// one season book as it is read (a season of copies of it), its two files
+// rendered once for the book and for the player; for bench/web_bench.py to
+// set the page's figure beside.
+void counted(benchmark::State& state, const char* file) {
+    const std::vector<std::uint8_t> bytes = realState(file);
+    quillorn::season::SeasonCount count(quillorn::season::BookOptions{});
+    std::size_t produced = 0;
+    std::uint32_t index = 0;
+    const auto show = [&](const quillorn::ReadState&, quillorn::GameFiles& files) {
+        produced += files.player().size() + files.team().size();
+    };
+    for (auto _ : state) count.add(index++, {"week12.st0", std::span(bytes)}, show);
+    state.SetBytesProcessed(static_cast<std::int64_t>(produced));
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK_CAPTURE(fixedOffsets, nesticle, quillorn::nesticleProfile, 26900);
 BENCHMARK_CAPTURE(fixedOffsets, nestopia, quillorn::nestopiaProfile, 13600);
 BENCHMARK_CAPTURE(fixedOffsets, virtuanes, quillorn::virtuanesProfile, 25444);
@@ -110,6 +128,12 @@ BENCHMARK_CAPTURE(walked, retroarch_quicknes_rzip, "today/ra-quicknes-rzip.state
                   quillorn::formatChoice(std::nullopt));
 BENCHMARK_CAPTURE(walked, retroarch_quicknes_raw, "today/ra-quicknes-raw.state.auto",
                   quillorn::formatChoice(std::nullopt));
+
+BENCHMARK_CAPTURE(counted, nestopia_1_52_auto, "nestopia_game21.nst");
+BENCHMARK_CAPTURE(counted, fceux_zlib_auto, "fceux-zlib_game14.fc1");
+BENCHMARK_CAPTURE(counted, fceux_raw_auto, "fceux-raw_game15.fc2");
+BENCHMARK_CAPTURE(counted, retroarch_fceumm_rzip_auto, "today/ra-fceumm-rzip.state.auto");
+BENCHMARK_CAPTURE(counted, retroarch_nestopia_rzip_auto, "today/ra-nestopia-rzip.state.auto");
 
 }  // namespace
 

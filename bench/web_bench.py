@@ -2,10 +2,13 @@
 """The page's speed in Debian's headless Chromium: a season of save states
 given through the page's file input, from the input to the last link ready
 (every file, the season book and the zip), and the core's time per save state
-in WebAssembly beside the native core's (quillorn_core_bench).
+in WebAssembly beside the native core's (quillorn_core_bench), the two taken in
+turns, pair by pair: each pair's ratio, and the median and spread of the
+ratios.
 
     bench/web_bench.py --page build-web/quillorn.html --gen build/bin/quillorn-gen
                        [--core-bench build-bench/bin/quillorn_core_bench] [--count 1000]
+                       [--pairs 7]
 """
 import argparse
 import base64
@@ -26,11 +29,19 @@ STATES = Path(__file__).resolve().parent.parent / "tests/input/formats/states"
 
 # (what, file or None for a synthetic Nestopia-profile state, --emulator, core_bench's name)
 CASES = [
-    ("Nestopia 1.52 state, auto", "nestopia_game21.nst", "auto", "walked/nestopia_1_52_auto"),
-    ("FCEUX zlib state, auto", "fceux-zlib_game14.fc1", "auto", "walked/fceux_zlib_auto"),
-    ("FCEUX raw state, auto", "fceux-raw_game15.fc2", "auto", "walked/fceux_raw_auto"),
+    ("Nestopia 1.52 state, auto", "nestopia_game21.nst", "auto", "counted/nestopia_1_52_auto"),
+    ("FCEUX zlib state, auto", "fceux-zlib_game14.fc1", "auto", "counted/fceux_zlib_auto"),
+    ("FCEUX raw state, auto", "fceux-raw_game15.fc2", "auto", "counted/fceux_raw_auto"),
+    ("RetroArch RZIP FCEUmm state, auto", "today/ra-fceumm-rzip.state.auto", "auto",
+     "counted/retroarch_fceumm_rzip_auto"),
+    ("RetroArch RZIP Nestopia state, auto", "today/ra-nestopia-rzip.state.auto", "auto",
+     "counted/retroarch_nestopia_rzip_auto"),
 ]
 
+# Save states through the module as the page hands them over: one run begun,
+# each state copied in and added (its two files made and what is said of it,
+# and the state counted into the book), the run ended; µs per state. Set
+# beside quillorn_core_bench's "counted" cases, the same work natively.
 CORE_LOOP = """
 const [module, name, b64, emulator, rounds, done] = arguments;
 const bytesOf = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
@@ -38,18 +49,27 @@ WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
   const core = instance.exports;
   core._initialize();
   const put = (bytes) => {
-    const at = core.quillorn_alloc(bytes.length);
+    const at = core.quillorn_alloc(bytes.length) >>> 0;
     new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
-    return [at, bytes.length];
+    return at;
   };
   const encoder = new TextEncoder();
-  const [n, nl] = put(encoder.encode(name));
-  const [s, sl] = put(bytesOf(b64));
-  const [e, el] = put(encoder.encode(emulator));
-  for (let i = 0; i < 200; ++i) core.quillorn_reply_free(core.quillorn_extract(n, nl, s, sl, e, el, 0));
+  const nameBytes = encoder.encode(name);
+  const emulatorBytes = encoder.encode(emulator);
+  const state = bytesOf(b64);
+  const e = put(emulatorBytes);
+  const session = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  core.quillorn_free(e);
+  const n = put(nameBytes);
+  const one = () => core.quillorn_reply_free(core.quillorn_add(session, n, nameBytes.length, put(state),
+                                                               state.length));
+  for (let i = 0; i < 200; ++i) one();
   const start = performance.now();
-  for (let i = 0; i < rounds; ++i) core.quillorn_reply_free(core.quillorn_extract(n, nl, s, sl, e, el, 0));
-  done((performance.now() - start) / rounds * 1000);
+  for (let i = 0; i < rounds; ++i) one();
+  const took = (performance.now() - start) / rounds * 1000;
+  core.quillorn_free(n);
+  core.quillorn_end(session);
+  done(took);
 });
 """
 
@@ -78,16 +98,17 @@ def page_run(driver, page, paths):
     book = driver.execute_script("return document.querySelectorAll('#book-files a').length;")
     took = driver.execute_script(
         "return performance.getEntriesByName('quillorn-run').at(-1).duration;")
-    return took, links, book
+    memory = driver.execute_script(
+        "return [Number(document.body.dataset.moduleMemory), performance.memory.usedJSHeapSize];")
+    return took, links, book, memory
 
 
-def native_figures(core_bench):
-    if not core_bench:
-        return {}
-    done = subprocess.run([core_bench, "--benchmark_format=json", "--benchmark_filter=walked/.*_auto",
+def native_figure(core_bench, name):
+    """µs per state of one of quillorn_core_bench's cases."""
+    done = subprocess.run([core_bench, "--benchmark_format=json", f"--benchmark_filter=^{name}$",
                            "--benchmark_min_time=0.2"], capture_output=True, check=True)
-    return {b["name"]: b["real_time"] / (1000 if b["time_unit"] == "ns" else 1)
-            for b in json.loads(done.stdout)["benchmarks"]}
+    [bench] = json.loads(done.stdout)["benchmarks"]
+    return bench["real_time"] / (1000 if bench["time_unit"] == "ns" else 1)
 
 
 def main():
@@ -97,6 +118,7 @@ def main():
     parser.add_argument("--core-bench")
     parser.add_argument("--count", type=int, default=1000)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--pairs", type=int, default=7)
     args = parser.parse_args()
     page = Path(args.page).resolve().as_uri()
     tmp = Path(tempfile.mkdtemp(prefix="quillorn-web-bench-"))
@@ -112,18 +134,34 @@ def main():
             print(f"{len(paths)} save states through the page (input to last link ready, "
                   f"{runs[0][1]} file links, {runs[0][2]} book files), {args.runs} runs:")
             print(f"  median {statistics.median(times):.0f} ms, best {times[0]:.0f} ms, worst {times[-1]:.0f} ms")
+            module_memory, heap = max(r[3][0] for r in runs), max(r[3][1] for r in runs)
+            print(f"  the module's memory {module_memory / 2**20:.0f} MiB, the script's heap "
+                  f"{heap / 2**20:.0f} MiB at most (aim: the tab under 256 MiB at 5,000 states)")
             module = driver.execute_script("return quillornModule;")
-            native = native_figures(args.core_bench)
             print()
-            print("| Save state | WebAssembly (µs per state) | native core_bench (µs) | ratio |")
-            print("|---|---|---|---|")
+            print(f"The core per save state, WebAssembly and native in turns ({args.pairs} pairs; "
+                  "the ratio per pair):")
+            print("| Save state | WebAssembly (µs, median) | native (µs, median) | ratio median | "
+                  "ratios from-to | aim |")
+            print("|---|---:|---:|---:|---:|---|")
             for what, file, emulator, bench_name in CASES:
                 b64 = base64.b64encode((STATES / file).read_bytes()).decode()
-                wasm = statistics.median(driver.execute_async_script(CORE_LOOP, module, file, b64, emulator, 2000)
-                                         for _ in range(3))
-                mine = native.get(bench_name)
-                ratio = f"{wasm / mine:.2f}x" if mine else "-"
-                print(f"| {what} | {wasm:.1f} | {f'{mine:.1f}' if mine else '-'} | {ratio} |")
+                wasm_times, native_times, ratios = [], [], []
+                for _ in range(args.pairs):
+                    wasm = driver.execute_async_script(CORE_LOOP, module, Path(file).name, b64, emulator, 2000)
+                    wasm_times.append(wasm)
+                    if args.core_bench:
+                        native = native_figure(args.core_bench, bench_name)
+                        native_times.append(native)
+                        ratios.append(wasm / native)
+                if ratios:
+                    ratio = statistics.median(ratios)
+                    print(f"| {what} | {statistics.median(wasm_times):.1f} | "
+                          f"{statistics.median(native_times):.1f} | {ratio:.2f}x | "
+                          f"{min(ratios):.2f}-{max(ratios):.2f}x | "
+                          f"{'within' if ratio <= 2 else 'beyond'} 2x |")
+                else:
+                    print(f"| {what} | {statistics.median(wasm_times):.1f} | - | - | - | 2x |")
         finally:
             driver.quit()
     finally:

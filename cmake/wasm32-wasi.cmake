@@ -35,4 +35,10 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(QUILLORN_WASM_FEATURES "-mbulk-memory -msign-ext -mnontrapping-fptoint -ftls-model=local-exec")
 set(CMAKE_C_FLAGS_INIT "${QUILLORN_WASM_FEATURES}")
 set(CMAKE_CXX_FLAGS_INIT "${QUILLORN_WASM_FEATURES} -fno-exceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-mexec-model=reactor -Wl,--no-entry -Wl,--gc-sections -Wl,--strip-all")
+# The link ends with -O0: clang runs binaryen's wasm-opt by itself after a
+# link with an optimization level, wherever one is on PATH, without the
+# features above (its validator then refuses the module: "bulk memory is
+# disabled"). Without link-time optimization the level does nothing else at
+# the link, so the build is the same whether binaryen is installed or not.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-mexec-model=reactor -Wl,--no-entry -Wl,--gc-sections -Wl,--strip-all -O0")

@@ -3,7 +3,8 @@
 # zlib, only the files that inflate, deflate and their one-call forms need;
 # minizip's zip writer from the same source, for the page's zip of every file;
 # and libdeflate's zlib inflater, which the format readers take where it is
-# there, as they do on the desktop.
+# there, as they do on the desktop. Each is built as the core is, with the
+# build type's optimization (Release: -O3) and the module's features.
 #   -DQUILLORN_ZLIB_SOURCE=DIR        zlib's unpacked source (zlib.h and contrib/ in it)
 #   -DQUILLORN_LIBDEFLATE_SOURCE=DIR  libdeflate's (libdeflate.h and lib/ in it)
 set(QUILLORN_ZLIB_SOURCE "" CACHE PATH "zlib's unpacked source, for the page's module")
@@ -20,7 +21,6 @@ add_library(quillorn_zlib STATIC
   ${_zlib}/inflate.c ${_zlib}/inftrees.c ${_zlib}/inffast.c
   ${_zlib}/deflate.c ${_zlib}/trees.c ${_zlib}/compress.c ${_zlib}/uncompr.c)
 target_include_directories(quillorn_zlib SYSTEM PUBLIC ${_zlib})
-target_compile_options(quillorn_zlib PRIVATE -O2)
 add_library(ZLIB::ZLIB ALIAS quillorn_zlib)
 # find_package(ZLIB) of the format readers then finds this one.
 set(ZLIB_INCLUDE_DIR ${_zlib} CACHE PATH "" FORCE)
@@ -48,7 +48,6 @@ add_library(quillorn_libdeflate STATIC
   ${_deflate}/lib/deflate_decompress.c ${_deflate}/lib/zlib_decompress.c
   ${_deflate}/lib/adler32.c ${_deflate}/lib/utils.c)
 target_include_directories(quillorn_libdeflate SYSTEM PUBLIC ${_deflate})
-target_compile_options(quillorn_libdeflate PRIVATE -O2)
 # The format readers' find_path and find_library then find this one.
 set(LIBDEFLATE_INCLUDE_DIR ${_deflate} CACHE PATH "" FORCE)
 set(LIBDEFLATE_LIBRARY quillorn_libdeflate CACHE STRING "" FORCE)

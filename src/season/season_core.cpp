@@ -22,6 +22,11 @@ void SeasonCount::add(std::uint32_t index, const SeasonInput& input) {
     counting_->count(index, input);
 }
 
+RowKind SeasonCount::add(std::uint32_t index, const SeasonInput& input,
+                         const std::function<void(const ReadState&, GameFiles&)>& onState) {
+    return counting_->count(index, input, &onState);
+}
+
 std::vector<std::uint32_t> SeasonCount::toReread() const {
     return inputsToTakeBack(counting_->season);
 }

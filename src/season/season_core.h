@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/extraction.h"
 #include "input/failure.h"
 #include "input/save_state.h"
 #include "season/league_file.h"
@@ -158,6 +159,14 @@ class SeasonCount {
     // Counts the input at index: its place among the book's inputs, by which
     // the messages name it (0, 1, 2... in the order they are added).
     void add(std::uint32_t index, const SeasonInput& input);
+    // As add, for a caller that shows each input's own files too (the page):
+    // onState is given a save state's reading (its game and warnings) and
+    // its files before it is counted, so the state is opened and walked once
+    // and its files rendered once. Gives
+    // what the input's first line made it: rows of a kind, or None (read as
+    // a save state, or not read).
+    RowKind add(std::uint32_t index, const SeasonInput& input,
+                const std::function<void(const ReadState&, GameFiles&)>& onState);
 
     // Once every input is added: the indexes of the inputs to hand again to
     // takeBack, in this order (each the same input as added: the same name

@@ -19,11 +19,16 @@ GameId idOf(int number, std::string_view team1, std::string_view team2) {
 Counting::Counting(BookOptions options, std::function<void(const BookMessage&)> onMessage)
     : options(std::move(options)), onMessage_(std::move(onMessage)) {}
 
-void Counting::count(std::uint32_t index, const SeasonInput& input) {
+RowKind Counting::count(std::uint32_t index, const SeasonInput& input,
+                        const std::function<void(const ReadState&, GameFiles&)>* onState) {
     input_ = index;
     name_ = input.name;
+    kind_ = RowKind::None;
+    onState_ = onState;
     // An input's own choice (the dialog's answer for it) before the book's.
     readInput(input, input.choice ? *input.choice : options.choice, *this);
+    onState_ = nullptr;
+    return kind_;
 }
 
 void Counting::takeBack(std::uint32_t index, const SeasonInput& input) {
@@ -88,9 +93,11 @@ void Counting::saveState(Result<SaveState> opened) {
         return;
     }
     const ReadState read = readState(std::move(*opened), fullPathFrom(name_, options.numberFolder));
+    GameFiles files = renderFiles(read.state, read.game, PlayerFile::Written);
+    if (onState_ && *onState_) (*onState_)(read, files);
     const TeamAbbreviations& teams = read.game.teams;
     const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
-    stateGames(read.state, read.game, teamGame_, playerGame_);
+    stateGames(read.state, read.game, files, teamGame_, playerGame_);
     if (takingBack_) {
         takeBackPlayerGame(season, playerGame_, input_);
         return;

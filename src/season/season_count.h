@@ -21,8 +21,11 @@ class Counting : public InputReading {
   public:
     Counting(BookOptions options, std::function<void(const BookMessage&)> onMessage);
 
-    // Counts the input at index, read through readInput.
-    void count(std::uint32_t index, const SeasonInput& input);
+    // Counts the input at index, read through readInput; onState, when
+    // given, is shown a save state's reading first. Gives the kind of rows
+    // the input began with, or None.
+    RowKind count(std::uint32_t index, const SeasonInput& input,
+                  const std::function<void(const ReadState&, GameFiles&)>* onState = nullptr);
     // Reads the input at index again and takes the player rows of the games
     // refused since they were counted from it back out of the totals. Of
     // what it meets, only a failure to read it is told.
@@ -56,6 +59,7 @@ class Counting : public InputReading {
     AddResult addedPlayer(const PlayerGame& game);
 
     std::function<void(const BookMessage&)> onMessage_;
+    const std::function<void(const ReadState&, GameFiles&)>* onState_ = nullptr;
     std::uint32_t input_ = 0;
     std::string_view name_;
     PlayerGame playerGame_;

@@ -83,7 +83,7 @@ Result<std::vector<ColumnLabel>> readLabelsFile(const std::string& path) {
     Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
     if (!file) return file.failure();
     if (file->size() > largestLabelsFile)
-        return Failure{Failure::Kind::TooLarge, path, "a labels file is at most 1 MiB", {}};
+        return Failure{Failure::Kind::TooLarge, path, std::string(labelsTooLarge), {}};
     const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
     if (!bytes) return bytes.failure();
     return parseLabels(

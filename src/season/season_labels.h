@@ -28,6 +28,8 @@ std::vector<ColumnLabel> shownLabels(std::span<const ColumnLabel> given,
 
 // The largest labels file taken: a larger one is refused unread.
 inline constexpr std::int64_t largestLabelsFile = std::int64_t{1} << 20;
+// Why a larger one is refused.
+inline constexpr std::string_view labelsTooLarge = "a labels file is at most 1 MiB";
 
 // A labels file's text: lines "column,label" (column 3 to 30), split as
 // rows files are (LineSplitter: LF, CR LF or CR; a byte order mark skipped);

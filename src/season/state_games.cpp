@@ -8,9 +8,14 @@ namespace quillorn::season {
 
 void stateGames(const SaveState& state, const Game& game, TeamGame& teamGame,
                 PlayerGame& playerGame) {
+    GameFiles files = renderFiles(state, game, PlayerFile::Written);
+    stateGames(state, game, files, teamGame, playerGame);
+}
+
+void stateGames(const SaveState& state, const Game& game, GameFiles& files, TeamGame& teamGame,
+                PlayerGame& playerGame) {
     const TeamAbbreviations& teams = game.teams;
     const int number = game.number.gameNumber;
-    GameFiles files = renderFiles(state, game, PlayerFile::Written);
 
     const std::array<int, 2> totals = {state.score[4], state.score[9]};
     const ResultFlags flags = resultFlags(totals[0], totals[1]);

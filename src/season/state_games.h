@@ -12,5 +12,9 @@ namespace quillorn::season {
 // bytes, each value knowing whether it lies past the end; the hashes from
 // its files' lines, as a rows file of them would give them.
 void stateGames(const SaveState& state, const Game& game, TeamGame& team, PlayerGame& player);
+// The same, its hashes from files the caller rendered of the state (and may
+// show as well), so they are rendered once.
+void stateGames(const SaveState& state, const Game& game, GameFiles& files, TeamGame& team,
+                PlayerGame& player);
 
 }  // namespace quillorn::season

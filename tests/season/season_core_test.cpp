@@ -129,6 +129,33 @@ TEST(SeasonCoreTest, CountsInputsHandedOneAtATimeAsTheCallOfThemAll) {
     EXPECT_FALSE(one.ok);
 }
 
+// A page shows each save state's own files beside the book: the count shows
+// it the state's reading (opened and walked once for both) and tells it what
+// a rows file began with.
+TEST(SeasonCoreTest, ShowsTheCallerEachSaveStatesReadingAndTellsRowsByKind) {
+    const std::vector<std::uint8_t> state(13600, 0);
+    BookOptions options;
+    options.choice = profileChoice(nestopiaProfile);
+    SeasonCount count(options);
+    std::vector<int> shown;              // the game numbers of the readings shown
+    std::vector<std::string> teamFiles;  // and its team file as extract writes it
+    const auto show = [&](const ReadState& read, GameFiles& files) {
+        shown.push_back(read.game.number.gameNumber);
+        teamFiles.push_back(files.team());
+    };
+    EXPECT_EQ(count.add(0, {"07_NYG-DAL_team.txt", bytesOf(teamFile)}, show), RowKind::Team);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(count.add(1, {"week12.st0", std::span(state)}, show), RowKind::None);
+    EXPECT_EQ(shown, std::vector<int>{12});
+    const ReadState read = readState(*openSaveState(state, options.choice), "week12.st0");
+    EXPECT_EQ(teamFiles, std::vector<std::string>{
+                             renderFiles(read.state, read.game, PlayerFile::Written).team()});
+    const std::vector<std::string_view> names = {"07_NYG-DAL_team.txt", "week12.st0"};
+    const SeasonBook book = count.finish(names);
+    EXPECT_EQ(book.games, 1u);  // game 7; the zeros have no team names
+    EXPECT_EQ(shown.size(), 1u);
+}
+
 // An input that holds none of the game is told once, not also by the warning
 // that says the same, nor by how the number of a game that is not there was made.
 TEST(SeasonCoreTest, TellsAnInputWithNoGameDataOnce) {

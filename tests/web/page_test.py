@@ -57,6 +57,23 @@ def cli_words(stderr):
             for line in stderr.decode("utf-8", "replace").splitlines()]
 
 
+# What the command line names its options with, and the page its controls
+# with: the rest of every line is the same words.
+CHOICE_WORDS = [("choose the emulator with --emulator NAME", "choose the emulator in the Emulator list above"),
+                ("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
+                ("--emulator auto (the default) reads it", '"auto" in the Emulator list above reads it'),
+                ("without --partial", "without Partial"),
+                (": has no known save-state signature",
+                 ": not a save state or a player or team file: it has no known save-state signature")]
+
+
+def page_words(line):
+    """A line of quillorn-cli's as the page says it."""
+    for cli, page in CHOICE_WORDS:
+        line = line.replace(cli, page)
+    return line
+
+
 def cli_extract(path, emulator, partial, out):
     """What quillorn-cli extract writes for one save state given by its name
     in its own folder, and what it says: (files by name, in the order listed,
@@ -71,7 +88,7 @@ def cli_extract(path, emulator, partial, out):
         written = Path(os.fsdecode(line))
         # A name is text in a browser: a byte of no UTF-8 character reads U+FFFD there.
         files.append((os.fsencode(written.name).decode("utf-8", "replace"), written.read_bytes()))
-    lines = cli_words(done.stderr)
+    lines = [page_words(line) for line in cli_words(done.stderr)]
     return (files, [l for l in lines if not l.startswith("warning: ")],
             [l for l in lines if l.startswith("warning: ")])
 
@@ -110,14 +127,20 @@ class Browser:
         return int(self.driver.execute_script("return document.body.dataset.runs || '0'"))
 
     def after_run(self, act):
-        """Does act, then waits until the page has shown what it asked for."""
+        """Does act, then waits until the page has shown what it asked for
+        (the last run asked for, as a run asked for while another reads its
+        files takes its place)."""
         before = self.runs()
         act()
-        self.wait(lambda d: self.runs() > before)
+        self.wait(lambda d: self.runs() > before and self.runs() == int(
+            d.execute_script("return document.body.dataset.asked || '0'")))
 
     def give(self, paths, control="files"):
-        self.after_run(lambda: self.driver.find_element(By.ID, control).send_keys(
-            "\n".join(str(p) for p in paths)))
+        """Chooses the paths with a file input, as one selection (the input's
+        earlier one taken off it first, as the browser's own chooser does)."""
+        element = self.driver.find_element(By.ID, control)
+        self.driver.execute_script("arguments[0].value = '';", element)
+        self.after_run(lambda: element.send_keys("\n".join(str(p) for p in paths)))
 
     def choose(self, emulator, partial):
         select = Select(self.driver.find_element(By.ID, "emulator"))
@@ -186,11 +209,12 @@ class PageTest(unittest.TestCase):
         self.browser.wait(lambda d: d.execute_script("return document.body.dataset.ready") == "true")
         self.work = Path(tempfile.mkdtemp(dir=self.tmp))
 
-    def check_states_against_cli(self, paths, emulator, partial, label):
+    def check_states_against_cli(self, paths, emulator, partial, label, others=()):
         """Every path's links, names, bytes and lines on the page against
-        quillorn-cli's, under one choice."""
+        quillorn-cli's, under one choice (the page showing the files named
+        others as well)."""
         shown = {s["source"]: s for s in self.browser.states()}
-        self.assertEqual(sorted(shown), sorted(p.name for p in paths), label)
+        self.assertEqual(sorted(shown), sorted([p.name for p in paths] + list(others)), label)
         for path in paths:
             with self.subTest(choice=label, save_state=str(path.relative_to(TESTS) if path.is_relative_to(TESTS) else path.name)):
                 files, failures, warnings = cli_extract(path, emulator, partial, self.work / "cli")
@@ -246,6 +270,131 @@ class PageTest(unittest.TestCase):
         self.assertEqual(len(shown[good.name]["links"]), 2, "the rest still works")
         self.check_states_against_cli(paths, "auto", False, "auto")
 
+    def status(self):
+        return self.browser.driver.find_element(By.ID, "status").text
+
+    def test_a_file_the_browser_cannot_read_is_named_and_the_rest_are_read(self):
+        real = TESTS / "input/formats/states"
+        given = self.work / "given"
+        given.mkdir()
+        good = [given / "nestopia_game21.nst", given / "fceux-zlib_game14.fc1"]
+        for path in good:
+            shutil.copy(real / path.name, path)
+        huge = given / "huge_game30.nst"
+        subprocess.run(["truncate", "-s", "2G", str(huge)], check=True)  # sparse: no disk taken
+        paths = [good[0], huge, good[1]]
+        self.browser.give(paths)
+        shown = {s["source"]: s for s in self.browser.states()}
+        self.assertEqual(sorted(shown), sorted(p.name for p in paths))
+        self.assertEqual(shown[huge.name]["links"], [])
+        [failure] = shown[huge.name]["failures"]
+        self.assertTrue(failure.startswith(huge.name + ": "), failure)
+        self.check_states_against_cli(good, "auto", False, "beside a 2 GB file", [huge.name])
+        self.assertTrue(self.status().startswith("3 files given: 2 read as save states, 0 as rows, 1 not read."),
+                        self.status())
+
+    def test_a_file_too_large_for_the_modules_memory_is_named_and_the_rest_are_read(self):
+        real = TESTS / "input/formats/states"
+        given = self.work / "given"
+        given.mkdir()
+        good = given / "nestopia_game21.nst"
+        shutil.copy(real / good.name, good)
+        huge = given / "huge_game40.nst"
+        huge.write_bytes(b"\0" * 64)
+        # The browser hands this one over as nearly 4 GiB (of zeros, never touched), more than
+        # the module can ever hold beside itself.
+        self.browser.driver.execute_script("""
+            const original = Blob.prototype.arrayBuffer;
+            Blob.prototype.arrayBuffer = function () {
+              return this.name === 'huge_game40.nst' ? Promise.resolve(new ArrayBuffer(4294000000))
+                                                     : original.call(this);
+            };""")
+        self.browser.give([good, huge])
+        shown = {s["source"]: s for s in self.browser.states()}
+        self.assertEqual(shown[huge.name]["failures"], [huge.name + ": too large for this page's memory"])
+        self.check_states_against_cli([good], "auto", False, "beside one too large", [huge.name])
+        self.assertTrue(self.status().startswith("2 files given: 1 read as save states, 0 as rows, 1 not read."),
+                        self.status())
+
+    def test_every_file_of_every_selection_is_kept_two_of_one_name_both(self):
+        real = TESTS / "input/formats/states"
+        first, second = self.work / "week1", self.work / "week2"
+        first.mkdir()
+        second.mkdir()
+        shutil.copy(real / "nestopia_game21.nst", first / "game21.nst")
+        shutil.copy(real / "nestopia_game21.nst", second / "game21.nst")
+        shutil.copy(real / "fceux-zlib_game14.fc1", second / "game14.fc1")
+        self.browser.give([first / "game21.nst"])
+        self.browser.give([second / "game21.nst", second / "game14.fc1"])
+        states = self.browser.states()
+        self.assertEqual([s["source"] for s in states], ["game14.fc1", "game21.nst", "game21.nst"])
+        self.assertTrue(all(len(s["links"]) == 2 for s in states), states)
+        self.assertTrue(self.status().startswith("3 files given: 3 read as save states"), self.status())
+        # The second game21.nst's two files are named as the first's: left out of the zip, said in a
+        # list under a collapsed heading.
+        driver = self.browser.driver
+        left = driver.execute_script("""
+            const details = document.getElementById('zip-left');
+            return {hidden: details.hidden, open: details.open, heading: details.querySelector('summary').textContent,
+                    lines: Array.from(details.querySelectorAll('li'), (li) => li.textContent)};""")
+        self.assertFalse(left["hidden"])
+        self.assertFalse(left["open"])
+        self.assertIn("2 files left out", left["heading"])
+        names = [name for name, _ in states[1]["links"]]
+        self.assertEqual(left["lines"], [f"game21.nst gives {name} as game21.nst does; the zip holds game21.nst's"
+                                         for name in names])
+        # The first game21.nst's two files and game14.fc1's (these real states' score bytes are
+        # not binary-coded decimal, so the book counts neither game and makes no files).
+        self.assertIn("every file above (4)", driver.find_element(By.ID, "zip-note").text)
+        # A folder chosen names its files by their path in it.
+        self.browser.after_run(lambda: driver.find_element(By.ID, "clear").click())
+        self.assertEqual(self.browser.states(), [])
+        self.browser.give([first], control="folder")
+        self.browser.give([second], control="folder")
+        self.assertEqual([s["source"] for s in self.browser.states()],
+                         ["week1/game21.nst", "week2/game14.fc1", "week2/game21.nst"])
+
+    def test_a_labels_file_is_refused_as_the_command_line_refuses_it_and_the_book_with_it(self):
+        league = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(league)],
+                       check=True, capture_output=True)
+        states = sorted(league.glob("*.st0"))
+        self.browser.give(states)
+        self.browser.choose("nestopia", False)
+        self.assertTrue(self.browser.links("#book-files a"))
+        large = self.work / "large.txt"
+        large.write_bytes(b"7,Passing yards\n" + b"#" * (1 << 20))
+        bad = self.work / "bad.txt"
+        bad.write_text("7,Passing yards\nseven,Rushing\n")
+        for labels in (large, bad):
+            with self.subTest(labels=labels.name):
+                done = run_cli(["season", "--emulator", "nestopia", "--output-dir", str(self.work / "out"),
+                                "--labels", str(labels), *[p.name for p in states]], league)
+                self.assertEqual(done.returncode, 2)
+                self.browser.after_run(lambda: self.browser.driver.find_element(By.ID, "labels").send_keys(
+                    str(labels)))
+                self.assertEqual(self.browser.links("#book-files a"), [], "the book is refused")
+                shown = self.browser.driver.execute_script(
+                    "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
+                self.assertEqual(shown, [line.replace(str(labels), labels.name) for line in cli_words(done.stderr)])
+                self.assertFalse(self.browser.driver.find_element(By.ID, "book").get_attribute("hidden"))
+
+    def test_after_files_are_chosen_the_focus_is_on_a_summary_with_the_book_and_the_zip(self):
+        league = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(league)],
+                       check=True, capture_output=True)
+        self.browser.choose("nestopia", False)
+        self.browser.give(sorted(league.glob("*.st0")))
+        driver = self.browser.driver
+        self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "status")
+        self.assertRegex(self.status(), r"The season book counts \d+ games\.")
+        order = driver.execute_script("""
+            const at = (e) => e.getBoundingClientRect().top;
+            return [at(document.getElementById('status')), at(document.querySelector('#to-book a')),
+                    at(document.getElementById('zip')), at(document.getElementById('states'))];""")
+        self.assertEqual(order, sorted(order), "status, the book's link, the zip's, then each file")
+        self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#to-book a").get_attribute("hash"), "#book")
+
     def book_against_cli(self, folder, names, extra_args, label, title="Season book"):
         """The book's links, bytes and messages against quillorn-cli season's
         of the same files given by name in their folder."""
@@ -263,7 +412,7 @@ class PageTest(unittest.TestCase):
             self.assertEqual(saved, (out / name).read_bytes(), f"{label}: {name} is not quillorn-cli season's")
         shown = self.browser.driver.execute_script(
             "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
-        self.assertEqual(shown, cli_words(done.stderr), label)
+        self.assertEqual(shown, [page_words(line) for line in cli_words(done.stderr)], label)
         frame = self.browser.driver.find_element(By.ID, "book-page")
         self.assertEqual(frame.get_attribute("sandbox"), "", "the book's frame runs nothing")
         self.assertEqual(frame.get_attribute("srcdoc").encode(), (out / "season.html").read_bytes())
@@ -303,10 +452,34 @@ class PageTest(unittest.TestCase):
         self.book_against_cli(league, names, ["--title", "Sunday <League> & Co", "--labels", "labels.txt"],
                               "--title and --labels", "Sunday <League> & Co")
 
+    def test_a_game_refused_after_it_was_counted_leaves_no_trace_in_the_book(self):
+        league = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(league)],
+                       check=True, capture_output=True)
+        states = sorted(league.glob("*.st0"))
+        rows = self.work / "rows"
+        rows.mkdir()
+        run_cli(["extract", "--emulator", "nestopia", "--output-dir", str(rows), states[0].name], league)
+        [player] = rows.glob("*_player.txt")
+        # A later copy of the first game whose player rows disagree: the game is refused after its
+        # players were counted, and its save state is read again to take them back out.
+        lines = player.read_bytes().split(b"\r\n")
+        cells = lines[0].split(b",")
+        cells[5] = str(int(cells[5]) + 1).encode()
+        lines[0] = b",".join(cells)
+        (league / ("zz_" + player.name)).write_bytes(b"\r\n".join(lines))
+        given = sorted(p for p in league.iterdir() if p.is_file())
+        self.browser.choose("nestopia", False)
+        self.browser.give(given)
+        self.book_against_cli(league, [p.name for p in given], [], "a game refused after it was counted")
+
     def test_the_zip_holds_every_file_offered(self):
         league = self.work / "league"
         subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "5", "--dir", str(league)],
                        check=True, capture_output=True)
+        # A team abbreviation that is not ASCII, which a file's name then holds.
+        subprocess.run([ARGS.gen, "state", "--emulator", "nestopia", "--seed", "3", "--team1", "Éa",
+                        "--team2", "XYZ", str(league / "accented_game99.st0")], check=True, capture_output=True)
         paths = sorted(league.glob("*.st0"))
         self.browser.give(paths)
         self.browser.choose("nestopia", False)
@@ -319,6 +492,10 @@ class PageTest(unittest.TestCase):
         with zipfile.ZipFile(io.BytesIO(saved)) as archive:
             self.assertIsNone(archive.testzip())
             held = {info.filename: archive.read(info) for info in archive.infolist()}
+            flags = {info.filename: info.flag_bits & 0x800 for info in archive.infolist()}
+        self.assertIn("99_Éa-XYZ_player.txt", flags)
+        for name, flag in flags.items():
+            self.assertEqual(flag, 0 if name.isascii() else 0x800, f"{name}: the UTF-8 flag")
         self.assertEqual(sorted(held), sorted(name for name, _ in offered))
         for name, link in offered:
             self.assertEqual(held[name], self.browser.download(link)[1], name)
@@ -381,9 +558,26 @@ class PhoneTest(unittest.TestCase):
                                check=True, capture_output=True)
                 text = league / "notes-of-the-commissioner-about-the-season-without-spaces.txt"
                 text.write_text("not a save state\n")
-                browser.give(sorted(league.glob("*.*")))
                 browser.choose("nestopia", False)  # the season book shown too
+                browser.give(sorted(league.glob("*.*")))
                 self.assertTrue(browser.driver.find_element(By.ID, "book-page").is_displayed())
+                # What the choice gave is on the screen: the status, focused, with the book's link.
+                seen = browser.driver.execute_script("""
+                    const inView = (e) => { const r = e.getBoundingClientRect();
+                                            return r.top >= 0 && r.bottom <= window.innerHeight; };
+                    return [document.activeElement.id, inView(document.getElementById('status')),
+                            inView(document.querySelector('#to-book a'))];""")
+                self.assertEqual(seen, ["status", True, True])
+                # Every tap target at least 44 pixels high (the Partial box by its label, which holds it).
+                small = browser.driver.execute_script("""
+                    const targets = [...document.querySelectorAll('input:not([type=checkbox]), select, button, a'),
+                                     ...Array.from(document.querySelectorAll('input[type=checkbox]'),
+                                                   (box) => box.closest('label'))];
+                    return targets.filter((e) => e.getClientRects().length > 0)
+                      .map((e) => [e.id || e.textContent.trim().slice(0, 30), e.getBoundingClientRect()])
+                      .filter(([, r]) => r.height < 44 || r.width < 44)
+                      .map(([name, r]) => `${name}: ${r.width}x${r.height}`);""")
+                self.assertEqual(small, [])
                 wider = browser.driver.execute_script("""
                     return Array.from(document.querySelectorAll('body *'))
                       .filter((e) => e.getBoundingClientRect().right > 390.5)
@@ -394,6 +588,37 @@ class PhoneTest(unittest.TestCase):
                     browser.driver.execute_script("return document.documentElement.scrollWidth;"), 390)
             finally:
                 browser.quit()
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+
+
+class WebBuildTest(unittest.TestCase):
+    """The page's build, in a folder of this test's own, with a stand-in for
+    binaryen's wasm-opt first on PATH that fails: clang runs one by itself
+    after an optimizing link where it finds one, and the build must not
+    depend on whether binaryen is installed."""
+
+    def test_the_page_builds_with_a_wasm_opt_on_path_that_fails(self):
+        repo = TESTS.parent
+        if not (repo / "build-web/zlib/source/zlib.h").is_file():
+            self.skipTest("the libraries' sources are fetched by scripts/build-web.sh, not run yet")
+        tmp = Path(tempfile.mkdtemp(prefix="quillorn-web-build-"))
+        try:
+            stand_in = tmp / "bin/wasm-opt"
+            stand_in.parent.mkdir()
+            ran = tmp / "wasm-opt-ran"
+            stand_in.write_text(f"#!/bin/sh\necho \"$*\" >>'{ran}'\necho 'bulk memory is disabled' >&2\nexit 1\n")
+            stand_in.chmod(0o755)
+            env = dict(os.environ, PATH=f"{stand_in.parent}:{os.environ['PATH']}")
+            self.assertEqual(shutil.which("wasm-opt", path=env["PATH"]), str(stand_in))
+            build = tmp / "build"
+            for args in (["cmake", "--preset", "web", "-B", str(build)],
+                         ["cmake", "--build", str(build), "--target", "quillorn-page",
+                          f"-j{os.environ.get('QUILLORN_JOBS', '4')}"]):
+                done = subprocess.run(args, cwd=repo, env=env, capture_output=True, timeout=1200)
+                self.assertEqual(done.returncode, 0, done.stdout.decode()[-3000:] + done.stderr.decode()[-3000:])
+            self.assertFalse(ran.exists(), "clang ran wasm-opt after the link")
+            self.assertEqual((build / "quillorn.html").read_bytes()[:15], b"<!DOCTYPE html>")
         finally:
             shutil.rmtree(tmp, ignore_errors=True)
 
@@ -455,7 +680,8 @@ def main():
     loader = unittest.TestLoader()
     if ARGS.tests:
         loader.testNamePatterns = [f"*{t}*" for t in ARGS.tests]
-    suite = unittest.TestSuite([loader.loadTestsFromTestCase(PageTest), loader.loadTestsFromTestCase(PhoneTest)])
+    suite = unittest.TestSuite([loader.loadTestsFromTestCase(case)
+                                for case in (PageTest, PhoneTest, WebBuildTest)])
     runner = unittest.TextTestRunner(resultclass=JUnitResult, verbosity=2)
     result = runner.run(suite)
     if ARGS.junit:

@@ -24,11 +24,11 @@ std::string junkWords(const BookMessage& m) {
 
 // What a message says after the input's name.
 std::string words(const BookMessage& m, const SourceChoice& choice,
-                  std::span<const std::string_view> inputs) {
+                  std::span<const std::string_view> inputs, const ChoiceWords& how) {
     const std::string game = gameText(m);
     switch (m.problem) {
         case Problem::Unreadable:
-            return failureWords(*m.failure, choice);
+            return failureWords(*m.failure, choice, how);
         case Problem::NoGameData:
             return "the file ends before any of the game's data (is it a save state of this "
                    "emulator?); nothing of it is counted";
@@ -63,7 +63,8 @@ std::string words(const BookMessage& m, const SourceChoice& choice,
         case Problem::Placeholders:
             return game +
                    "the placeholders AAA and BBB of a Partial reading cannot be told apart from "
-                   "another game's; read it with its team names (without --partial)";
+                   "another game's; read it with its team names (" +
+                   std::string(how.withoutPartial) + ")";
         case Problem::Disagrees: {
             const std::string other = m.otherInput == m.input
                                           ? std::string("its own earlier copy")
@@ -104,16 +105,18 @@ std::string words(const BookMessage& m, const SourceChoice& choice,
 
 }  // namespace
 
-std::string failureWords(const Failure& failure, const SourceChoice& choice) {
+std::string failureWords(const Failure& failure, const SourceChoice& choice,
+                         const ChoiceWords& how) {
     std::string words = failure.reason;
     // Auto has tried every emulator's fixed offsets: the reason names them.
     const bool automatic = choice.way == SourceWay::Format && !choice.format;
+    if (failure.kind == Failure::Kind::NoSignature && !how.neither.empty())
+        words = std::string(how.neither) + ": it " + failure.reason;
     if (failure.kind == Failure::Kind::NoSignature)
-        words += automatic ? "; choose the emulator with --emulator NAME"
-                           : "; choose the emulator with --emulator (Nesticle save states have "
-                             "no signature)";
+        words += "; " + std::string(automatic ? how.chooseNamed : how.chooseEmulator) +
+                 (automatic ? "" : " (Nesticle save states have no signature)");
     if (failure.kind == Failure::Kind::WrongFormat && choice.format)
-        words += "; --emulator auto (the default) reads it";
+        words += "; " + std::string(how.autoReadsIt);
     return words;
 }
 
@@ -125,7 +128,7 @@ std::string usageMessage(std::string_view problem) {
 }
 
 std::string bookMessageLine(const season::BookMessage& message, const SourceChoice& choice,
-                            std::span<const std::string_view> inputs) {
+                            std::span<const std::string_view> inputs, const ChoiceWords& how) {
     std::string line;
     if (season::isWarning(message.problem)) line += warningPrefix.substr(messagePrefix.size());
     if (message.problem != Problem::NothingCounted && message.problem != Problem::ResultEntered &&
@@ -133,7 +136,7 @@ std::string bookMessageLine(const season::BookMessage& message, const SourceChoi
         line += inputs[message.input];
         line += ": ";
     }
-    return line + words(message, choice, inputs);
+    return line + words(message, choice, inputs, how);
 }
 
 }  // namespace quillorn::cli

@@ -17,6 +17,9 @@ enum class Tag : char {
     Failure = 'E',  // a line that says what failed, as the command line says it
     Warning = 'W',  // a line that says what looks wrong, as the command line says it
     Note = 'I',     // a line that tells what was done
+    Summary = 'S',  // the line that sums a run up: what was given and read
+    ZipNote = 'Z',  // what the zip holds
+    Left = 'D',     // a file left out of the zip, and why
 };
 
 struct Reply {

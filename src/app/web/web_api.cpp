@@ -1,12 +1,20 @@
-// The page's module: the functions the page calls, over the core. The page
-// copies a file's bytes into memory it asked for with quillorn_alloc, calls a
-// function, reads the Reply it gets back (reply.h) and frees it.
+// The page's module: the functions the page calls, over the core. A run is
+// one session: quillorn_begin with the page's choices, quillorn_add for each
+// file as the page reads it (or quillorn_add_unread for one it cannot),
+// quillorn_finish for the season book and the summary, quillorn_zip when the
+// zip's link is clicked, and quillorn_end. The page copies a file's bytes into
+// memory it asked for with quillorn_alloc, calls a function, reads the Reply
+// it gets back (reply.h), shows what it holds and frees it: every rule of
+// what is read, counted, made and said is here, the page only shows it.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "app/cli/cli_messages.h"
@@ -14,12 +22,21 @@
 #include "app/web/zip_writer.h"
 #include "extract/extraction.h"
 #include "input/save_state.h"
+#include "season/rows_text.h"
 #include "season/season_core.h"
 
 #define QUILLORN_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
 namespace quillorn::web {
 namespace {
+
+// How the page tells the player to choose how a file is read: by its
+// controls, which it names as the player sees them.
+constexpr cli::ChoiceWords pageChoice{"choose the emulator in the Emulator list above",
+                                      "choose the emulator in the Emulator list above",
+                                      "\"auto\" in the Emulator list above reads it",
+                                      "without Partial",
+                                      "not a save state or a player or team file"};
 
 std::string_view textAt(const char* data, std::size_t size) {
     return size == 0 ? std::string_view() : std::string_view(data, size);
@@ -43,75 +60,150 @@ std::optional<SourceChoice> readingChoice(std::string_view emulator, bool partia
     return choice;
 }
 
-// One save state as quillorn-cli extract reads it and names its files, the
-// game number from its name.
-Reply extract(std::string_view name, std::span<const std::uint8_t> bytes,
-              const SourceChoice& choice) {
-    Reply reply;
-    Result<SaveState> state = openSaveState(bytes, choice);
-    if (!state) {
-        reply.add(Tag::Failure,
-                  std::string(name) + ": " + cli::failureWords(state.failure(), choice));
-        return reply;
+struct FreeMemory {
+    void operator()(std::uint8_t* memory) const { std::free(memory); }
+};
+
+// A file offered as a link, and the input it came from ("" for the book's).
+struct Offered {
+    std::string name;
+    std::string bytes;
+    std::string from;
+};
+
+// Why the page could not hand a file over (quillorn_add_unread).
+enum class Unread : int { NotReadable = 0, TooLarge = 1 };
+
+}  // namespace
+
+// One run of the page: its choices, the book counted so far, and the files
+// it made.
+struct Session {
+    std::string emulator;
+    std::optional<SourceChoice> choice;
+    std::string labelsRefusal;  // the labels file's refusal, which refuses the book
+    std::optional<season::SeasonCount> count;
+    std::vector<std::string> names;      // of the inputs counted, by their index in the book
+    std::vector<std::uint32_t> givenAt;  // each counted input's place among those given
+    std::optional<Failure> unreadable;   // why the input being counted was not read
+    std::vector<Offered> offered;
+    std::size_t given = 0;
+    std::size_t states = 0;  // read as save states
+    std::size_t rows = 0;    // taken as rows
+    std::size_t games = 0;   // counted in the book, once made
+    bool finished = false;
+};
+
+namespace {
+
+// What a file's two items (its name and its bytes) take beside them in a Reply.
+constexpr std::size_t fileItems = 10;
+
+// A save state's reading as quillorn-cli extract shows it, the game number
+// from its name: its two files into the session, what is said into the
+// reply.
+void showState(Session& session, std::string_view name, const ReadState& read, GameFiles& files,
+               Reply& reply) {
+    ++session.states;
+    // The reply's room at once: growing it by steps was a third of a state's time.
+    reply.bytes.reserve(reply.bytes.size() + 2 * fileItems + read.game.names.playerFile.size() +
+                        files.player().size() + read.game.names.teamFile.size() +
+                        files.team().size() + 256);
+    using Named = std::pair<std::string_view, std::string_view>;  // views: no copy of a file
+    for (auto [fileName, text] : {Named{read.game.names.playerFile, files.player()},
+                                  Named{read.game.names.teamFile, files.team()}}) {
+        Offered offered{cli::safeFileName(fileName), std::string(text), std::string(name)};
+        reply.addFile(offered.name, offered.bytes);
+        session.offered.push_back(std::move(offered));
     }
-    const ReadState read = readState(std::move(*state), name);
-    GameFiles files = renderFiles(read.state, read.game, PlayerFile::Written);
-    reply.addFile(cli::safeFileName(read.game.names.playerFile), files.player());
-    reply.addFile(cli::safeFileName(read.game.names.teamFile), files.team());
     for (const std::string& warning : read.warnings)
         reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
                                     ": " + warning + std::string(cli::emulatorHint));
     if (!read.game.numberNote.empty())
         reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
                                     ": " + read.game.numberNote);
-    return reply;
 }
 
-// The season book of the inputs (Name and Bytes items), as quillorn-cli
-// season makes it of files of those names with --emulator, --title and
-// --labels (a labels file that is not one is told, and the book made
-// without).
-Reply book(std::span<const std::uint8_t> packed, const SourceChoice& choice, std::string_view title,
-           std::string_view labelsName, std::span<const std::uint8_t> labels) {
-    Reply reply;
-    std::vector<season::SeasonInput> inputs;
-    std::vector<std::string_view> names;
-    const std::vector<Item> items = readItems(packed);
-    for (std::size_t i = 0; i + 1 < items.size(); i += 2) {
-        if (items[i].tag != Tag::Name || items[i + 1].tag != Tag::Bytes) continue;
-        const std::string_view bytes = items[i + 1].data;
-        inputs.push_back(
-            {items[i].data,
-             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())});
-        names.push_back(items[i].data);
+// The labels file as --labels takes it: none when its name is empty; a
+// refusal, said as the command line says it, refuses the book.
+void takeLabels(Session& session, season::BookOptions& options, std::string_view name,
+                std::span<const std::uint8_t> bytes, std::string_view unreadable) {
+    if (name.empty()) return;
+    const std::string named = std::string(name) + ": ";
+    if (!unreadable.empty()) {
+        session.labelsRefusal = named + std::string(unreadable);
+        return;
     }
-    season::BookOptions options;
-    options.choice = choice;
-    options.title = std::string(title);
-    std::string labelsFailure;
-    if (!labelsName.empty()) {
-        Result<std::vector<season::ColumnLabel>> parsed = season::parseLabels(
-            std::string_view(reinterpret_cast<const char*>(labels.data()), labels.size()));
-        if (parsed)
-            options.labels = std::move(*parsed);
-        else
-            labelsFailure = std::string(labelsName) + ": " + parsed.failure().reason;
+    if (bytes.size() > static_cast<std::size_t>(season::largestLabelsFile)) {
+        session.labelsRefusal = named + std::string(season::labelsTooLarge);
+        return;
     }
-    const season::SeasonBook made = season::makeSeasonBook(inputs, options);
-    reply.add(Tag::Note, std::to_string(made.games));
-    for (const season::BookFile& file : made.files) reply.addFile(file.name, file.bytes);
-    if (!labelsFailure.empty()) reply.add(Tag::Failure, labelsFailure);
+    Result<std::vector<season::ColumnLabel>> parsed = season::parseLabels(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (parsed)
+        options.labels = std::move(*parsed);
+    else
+        session.labelsRefusal = named + parsed.failure().reason;
+}
+
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The zip's entries: every file offered, each name once (the first), and a
+// line for each file left out.
+struct ZipPlan {
+    std::vector<ZipEntry> entries;
+    std::vector<std::string> left;
+};
+
+ZipPlan zipPlan(const Session& session) {
+    ZipPlan plan;
+    std::unordered_map<std::string_view, const Offered*> first;
+    for (const Offered& file : session.offered) {
+        const auto [at, isNew] = first.try_emplace(file.name, &file);
+        if (isNew) {
+            plan.entries.push_back({file.name, file.bytes});
+            continue;
+        }
+        const std::string held = at->second->from.empty() ? "the season book" : at->second->from;
+        const std::string from = file.from.empty() ? "the season book" : file.from;
+        plan.left.push_back(from + " gives " + file.name + " as " + held + " does; the zip holds " +
+                            held + "'s");
+    }
+    return plan;
+}
+
+// The season book of the inputs counted, as quillorn-cli season makes it of
+// files of those names with --emulator, --title and --labels: made of two
+// games or more; a refused labels file refuses it, as on the command line.
+void book(Session& session, Reply& reply) {
+    if (!session.labelsRefusal.empty()) {
+        reply.add(Tag::Failure, session.labelsRefusal);
+        return;
+    }
+    if (!session.count) return;
+    const std::vector<std::string_view> names(session.names.begin(), session.names.end());
+    const season::SeasonBook made = session.count->finish(names);
+    session.count.reset();
+    if (made.games < 2) return;
+    session.games = made.games;
+    for (const season::BookFile& file : made.files) {
+        reply.addFile(file.name, file.bytes);
+        session.offered.push_back({file.name, file.bytes, ""});
+    }
     for (const season::BookMessage& message : made.messages)
         reply.add(season::isWarning(message.problem) ? Tag::Warning : Tag::Failure,
-                  cli::bookMessageLine(message, choice, names));
-    return reply;
+                  cli::bookMessageLine(message, *session.choice, names, pageChoice));
 }
 
 }  // namespace
 }  // namespace quillorn::web
 
 using quillorn::web::Reply;
+using quillorn::web::Session;
 
+// Memory for the page to copy a file into: 0 when the module has no more.
 QUILLORN_EXPORT("quillorn_alloc") void* quillorn_alloc(std::size_t size) {
     return std::malloc(size == 0 ? 1 : size);
 }
@@ -140,81 +232,188 @@ QUILLORN_EXPORT("quillorn_choices") Reply* quillorn_choices() {
     return reply;
 }
 
-// A save state's two files under an --emulator name (and --partial): the
-// player file's name and bytes, the team file's, then any warnings; or the
-// line that says why it cannot be read.
-QUILLORN_EXPORT("quillorn_extract")
-Reply* quillorn_extract(const char* name, std::size_t nameSize, const std::uint8_t* bytes,
-                        std::size_t size, const char* emulator, std::size_t emulatorSize,
-                        int partial) {
-    using namespace quillorn::web;
-    const std::string_view fileName = textAt(name, nameSize);
-    const std::optional<quillorn::SourceChoice> choice =
-        readingChoice(textAt(emulator, emulatorSize), partial != 0);
-    if (!choice) {
-        auto* reply = new Reply;
-        reply->add(Tag::Failure,
-                   "unknown emulator '" + std::string(textAt(emulator, emulatorSize)) + "'");
-        return reply;
-    }
-    return new Reply(extract(fileName, bytesAt(bytes, size), *choice));
+// The most of a labels file that is read: a file longer than this is
+// refused, so the page reads no more than one byte past it.
+QUILLORN_EXPORT("quillorn_labels_largest") std::size_t quillorn_labels_largest() {
+    return quillorn::season::largestLabelsFile;
 }
 
-// Whether a file's bytes are rows (a player or team file, read as such by
-// the season book) rather than a save state: a Note "player", "team" or "".
-QUILLORN_EXPORT("quillorn_rows_kind")
-Reply* quillorn_rows_kind(const std::uint8_t* bytes, std::size_t size) {
-    using namespace quillorn::season;
-    const std::span<const std::uint8_t> data = quillorn::web::bytesAt(bytes, size);
-    const RowKind kind =
-        firstRowKind(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+// A run under an --emulator name (and --partial), with the book's title and
+// labels file (its name empty: none; its bytes, or why the browser could not
+// read it).
+QUILLORN_EXPORT("quillorn_begin")
+Session* quillorn_begin(const char* emulator, std::size_t emulatorSize, int partial,
+                        const char* title, std::size_t titleSize, const char* labelsName,
+                        std::size_t labelsNameSize, const std::uint8_t* labels,
+                        std::size_t labelsSize, const char* labelsUnread,
+                        std::size_t labelsUnreadSize) {
+    using namespace quillorn::web;
+    auto* session = new Session;
+    session->emulator = std::string(textAt(emulator, emulatorSize));
+    session->choice = readingChoice(session->emulator, partial != 0);
+    quillorn::season::BookOptions options;
+    options.title = std::string(textAt(title, titleSize));
+    takeLabels(*session, options, textAt(labelsName, labelsNameSize), bytesAt(labels, labelsSize),
+               textAt(labelsUnread, labelsUnreadSize));
+    if (session->choice && session->labelsRefusal.empty()) {
+        options.choice = *session->choice;
+        session->count.emplace(std::move(options),
+                               [session](const quillorn::season::BookMessage& message) {
+                                   if (message.problem == quillorn::season::Problem::Unreadable)
+                                       session->unreadable = message.failure;
+                               });
+    }
+    return session;
+}
+
+// One file of the run, its bytes in memory from quillorn_alloc, which this
+// frees: read once, for its own files and for the book (a save state's two
+// files, name and bytes, and what is said of it; or a note that its rows go
+// into the book; or why it is neither).
+QUILLORN_EXPORT("quillorn_add")
+Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, std::uint8_t* bytes,
+                    std::size_t size) {
+    using namespace quillorn::web;
+    using quillorn::season::RowKind;
+    const std::unique_ptr<std::uint8_t, FreeMemory> held(bytes);
+    const std::string_view fileName = textAt(name, nameSize);
     auto* reply = new Reply;
-    reply->add(quillorn::web::Tag::Note, kind == RowKind::Player ? "player"
-                                         : kind == RowKind::Team ? "team"
-                                                                 : "");
+    ++session->given;
+    if (!session->choice) {
+        reply->add(Tag::Failure,
+                   std::string(fileName) + ": unknown emulator '" + session->emulator + "'");
+        return reply;
+    }
+    const quillorn::season::SeasonInput input{fileName, bytesAt(held.get(), size)};
+    const std::size_t readBefore = session->states;
+    RowKind kind = RowKind::None;
+    const auto show = [&](const quillorn::ReadState& read, quillorn::GameFiles& files) {
+        showState(*session, fileName, read, files, *reply);
+    };
+    session->unreadable.reset();
+    if (session->count) {
+        const auto index = static_cast<std::uint32_t>(session->names.size());
+        session->names.emplace_back(fileName);
+        session->givenAt.push_back(static_cast<std::uint32_t>(session->given - 1));
+        kind = session->count->add(index, input, show);
+    } else {
+        // No book to count (its labels refused): each file read for its own files alone.
+        kind = quillorn::season::firstRowKind(
+            std::string_view(reinterpret_cast<const char*>(held.get()), size));
+        if (kind == RowKind::None) {
+            quillorn::Result<quillorn::SaveState> state =
+                quillorn::openSaveState(*input.bytes, *session->choice);
+            if (state) {
+                const quillorn::ReadState read = quillorn::readState(std::move(*state), fileName);
+                quillorn::GameFiles files =
+                    quillorn::renderFiles(read.state, read.game, quillorn::PlayerFile::Written);
+                show(read, files);
+            } else
+                session->unreadable = state.failure();
+        }
+    }
+    if (kind != RowKind::None) {
+        ++session->rows;
+        reply->add(Tag::Note, std::string("a ") + (kind == RowKind::Player ? "player" : "team") +
+                                  " file: its rows go into the season book");
+    } else if (session->states == readBefore && session->unreadable) {
+        reply->add(Tag::Failure, std::string(fileName) + ": " +
+                                     quillorn::cli::failureWords(*session->unreadable,
+                                                                 *session->choice, pageChoice));
+    }
     return reply;
 }
 
-// The season book of the files given as Name and Bytes items, under an
-// --emulator name (and --partial), with a title and a labels file (its name empty: none): a
-// Note with the number of games counted, the book's files, and its messages
-// as the command line words them.
-QUILLORN_EXPORT("quillorn_season")
-Reply* quillorn_season(const std::uint8_t* items, std::size_t size, const char* emulator,
-                       std::size_t emulatorSize, int partial, const char* title,
-                       std::size_t titleSize, const char* labelsName, std::size_t labelsNameSize,
-                       const std::uint8_t* labels, std::size_t labelsSize) {
+// Once every file is added: the files to hand again to quillorn_take_back, in
+// this order, each as a Note of its place among the files given (0, 1, 2...):
+// those that gave a game refused after it was counted. Mostly none.
+QUILLORN_EXPORT("quillorn_to_reread") Reply* quillorn_to_reread(const Session* session) {
     using namespace quillorn::web;
-    const std::optional<quillorn::SourceChoice> choice =
-        readingChoice(textAt(emulator, emulatorSize), partial != 0);
-    if (!choice) {
-        auto* reply = new Reply;
-        reply->add(Tag::Note, "0");
-        reply->add(Tag::Failure,
-                   "unknown emulator '" + std::string(textAt(emulator, emulatorSize)) + "'");
-        return reply;
-    }
-    return new Reply(book(bytesAt(items, size), *choice, textAt(title, titleSize),
-                          textAt(labelsName, labelsNameSize), bytesAt(labels, labelsSize)));
+    auto* reply = new Reply;
+    if (session->count)
+        for (const std::uint32_t index : session->count->toReread())
+            reply->add(Tag::Note, std::to_string(session->givenAt[index]));
+    return reply;
 }
 
-// A zip of the files given as Name and Bytes items, stamped with the time
-// given: the zip as a file (quillorn-files.zip), or a Failure.
-QUILLORN_EXPORT("quillorn_zip")
-Reply* quillorn_zip(const std::uint8_t* items, std::size_t size, int year, int month, int day,
-                    int hour, int minute, int second) {
+// A file of quillorn_to_reread handed again (the file given at place given),
+// its bytes from quillorn_alloc, which this frees: the rows of its refused
+// games taken back out of the book. One not handed again leaves no book.
+QUILLORN_EXPORT("quillorn_take_back")
+void quillorn_take_back(Session* session, std::uint32_t given, std::uint8_t* bytes,
+                        std::size_t size) {
     using namespace quillorn::web;
-    std::vector<ZipEntry> entries;
-    const std::vector<Item> given = readItems(bytesAt(items, size));
-    for (std::size_t i = 0; i + 1 < given.size(); i += 2) {
-        if (given[i].tag == Tag::Name && given[i + 1].tag == Tag::Bytes)
-            entries.push_back({given[i].data, given[i + 1].data});
+    const std::unique_ptr<std::uint8_t, FreeMemory> held(bytes);
+    if (!session->count) return;
+    for (std::uint32_t index = 0; index < session->givenAt.size(); ++index) {
+        if (session->givenAt[index] != given) continue;
+        session->count->takeBack(index, {session->names[index], bytesAt(held.get(), size)});
+        return;
     }
+}
+
+// A file the page could not hand over: the browser could not read it
+// (reason: the browser's words), or the module has no memory for it.
+QUILLORN_EXPORT("quillorn_add_unread")
+Reply* quillorn_add_unread(Session* session, const char* name, std::size_t nameSize, int why,
+                           const char* reason, std::size_t reasonSize) {
+    using namespace quillorn::web;
+    ++session->given;
+    std::string line = std::string(textAt(name, nameSize)) + ": ";
+    if (static_cast<Unread>(why) == Unread::TooLarge)
+        line += "too large for this page's memory";
+    else
+        line += "this browser cannot read it (" + std::string(textAt(reason, reasonSize)) + ")";
     auto* reply = new Reply;
-    const std::optional<std::string> zip = zipOf(entries, {year, month, day, hour, minute, second});
+    reply->add(Tag::Failure, line);
+    return reply;
+}
+
+// The end of the run's files: the season book's files and what is said of
+// them (when it counts two games or more, or its labels are refused), the
+// line that sums the run up, and what the zip will hold.
+QUILLORN_EXPORT("quillorn_finish") Reply* quillorn_finish(Session* session) {
+    using namespace quillorn::web;
+    auto* reply = new Reply;
+    if (!session->finished) book(*session, *reply);
+    session->finished = true;
+    const std::size_t notRead = session->given - session->states - session->rows;
+    std::string summary = session->given == 0
+                              ? std::string("Choose save states to begin.")
+                              : counted(session->given, "file", "files") +
+                                    " given: " + std::to_string(session->states) +
+                                    " read as save states, " + std::to_string(session->rows) +
+                                    " as rows, " + std::to_string(notRead) + " not read.";
+    if (session->games > 0)
+        summary += " The season book counts " + std::to_string(session->games) + " games.";
+    reply->add(Tag::Summary, summary);
+    const ZipPlan plan = zipPlan(*session);
+    if (!plan.entries.empty())
+        reply->add(Tag::ZipNote,
+                   "every file above (" + std::to_string(plan.entries.size()) + ") in one zip.");
+    if (!plan.left.empty())
+        reply->add(Tag::ZipNote, counted(plan.left.size(), "file", "files") +
+                                     " left out, each of a name the zip already holds");
+    for (const std::string& left : plan.left) reply->add(Tag::Left, left);
+    return reply;
+}
+
+// The zip of the run's files (quillorn_finish said what it holds), stamped
+// with the time given: the zip as a file (quillorn-files.zip), or a Failure.
+QUILLORN_EXPORT("quillorn_zip")
+Reply* quillorn_zip(const Session* session, int year, int month, int day, int hour, int minute,
+                    int second) {
+    using namespace quillorn::web;
+    auto* reply = new Reply;
+    const std::optional<std::string> zip =
+        zipOf(zipPlan(*session).entries, {year, month, day, hour, minute, second});
     if (zip)
         reply->addFile("quillorn-files.zip", *zip);
     else
         reply->add(Tag::Failure, "the zip could not be made");
     return reply;
+}
+
+QUILLORN_EXPORT("quillorn_end") void quillorn_end(Session* session) {
+    delete session;
 }

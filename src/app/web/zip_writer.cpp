@@ -70,6 +70,16 @@ struct ZipCloser {
     void operator()(void* zip) const { zipClose(zip, nullptr); }
 };
 
+// The general purpose flag that says an entry's name is UTF-8 (bit 11): set
+// for a name with any byte that is not ASCII, which a reader would otherwise
+// take in its own code page.
+constexpr uLong utf8Names = 1U << 11;
+
+bool isAscii(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::optional<std::string> zipOf(std::span<const ZipEntry> entries, const ZipTime& time) {
@@ -82,8 +92,10 @@ std::optional<std::string> zipOf(std::span<const ZipEntry> entries, const ZipTim
     info.tmz_date = {time.second, time.minute, time.hour, time.day, time.month - 1, time.year};
     for (const ZipEntry& entry : entries) {
         const std::string name(entry.name);
-        if (zipOpenNewFileInZip64(zip.get(), name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                  Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0) != ZIP_OK)
+        if (zipOpenNewFileInZip4_64(zip.get(), name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                    Z_DEFLATED, Z_BEST_SPEED, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                    Z_DEFAULT_STRATEGY, nullptr, 0, 0,
+                                    isAscii(entry.name) ? 0 : utf8Names, 0) != ZIP_OK)
             return std::nullopt;
         const bool written =
             zipWriteInFileInZip(zip.get(), entry.bytes.data(),

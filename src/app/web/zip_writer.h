@@ -23,7 +23,9 @@ struct ZipTime {
     int second = 0;
 };
 
-// The zip's bytes, each entry deflated; nothing when minizip fails.
+// The zip's bytes, each entry deflated at the fastest level (the files are
+// small text, and it is made while the player waits); a name that is not
+// ASCII marked as UTF-8. Nothing when minizip fails.
 std::optional<std::string> zipOf(std::span<const ZipEntry> entries, const ZipTime& time);
 
 }  // namespace quillorn::web

@@ -7,13 +7,14 @@
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   // The module's reply items (reply.h).
-  const Tag = { Name: 78, Bytes: 66, Failure: 69, Warning: 87, Note: 73 };
+  const Tag = { Name: 78, Bytes: 66, Failure: 69, Warning: 87, Note: 73, Summary: 83, ZipNote: 90, Left: 68 };
 
   let core = null;       // the module's exports
-  let inputs = [];       // {name, bytes} in name order, each name once
-  let labels = null;     // {name, text} of the labels file
+  let inputs = [];       // {file, name} of every file of every selection, in name order
+  let labels = null;     // {file, name} of the labels file
   let urls = [];         // the object URLs of the links shown, revoked when replaced
-  let runs = 0;          // the run whose results are shown
+  let runs = 0;          // the latest run asked for
+  let shown = null;      // the session whose results are shown (its zip is made from it)
 
   function bytesOfBase64(text) {
     const binary = atob(text);
@@ -22,80 +23,81 @@
     return bytes;
   }
 
+  // What the module said when it could not go on: shown, and a new module
+  // made for the next run.
+  class Stopped extends Error {}
+
+  // Memory of the module for bytes, copied in: its address (the module's
+  // addresses are unsigned, and may lie past 2 GiB), or 0 when it has none.
+  function copyIn(bytes) {
+    const at = core.quillorn_alloc(bytes.length) >>> 0;
+    if (at !== 0) new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
+    return at;
+  }
+
   // Calls an export with arguments that are numbers, strings or bytes (each
   // of the last two as its address and size in the module's memory), and
-  // gives the items of its reply.
-  function call(name, ...args) {
+  // gives what it returns, as an unsigned number.
+  function callRaw(name, ...args) {
     const held = [];
     const flat = [];
-    for (const arg of args) {
-      if (typeof arg === "number") {
-        flat.push(arg);
-        continue;
+    try {
+      for (const arg of args) {
+        if (typeof arg === "number") {
+          flat.push(arg);
+          continue;
+        }
+        const bytes = typeof arg === "string" ? encoder.encode(arg) : arg;
+        const at = copyIn(bytes);
+        if (at === 0) throw new Stopped("too large for this page's memory");
+        held.push(at);
+        flat.push(at, bytes.length);
       }
-      const bytes = typeof arg === "string" ? encoder.encode(arg) : arg;
-      const at = core.quillorn_alloc(bytes.length);
-      new Uint8Array(core.memory.buffer, at, bytes.length).set(bytes);
-      held.push(at);
-      flat.push(at, bytes.length);
+      return core[name](...flat) >>> 0;
+    } finally {
+      for (const at of held) core.quillorn_free(at);
     }
-    const reply = core[name](...flat);
-    for (const at of held) core.quillorn_free(at);
-    const at = core.quillorn_reply_data(reply);
-    const size = core.quillorn_reply_size(reply);
+  }
+
+  // The items of a reply the module made, which is then freed.
+  function replyItems(reply) {
+    const at = core.quillorn_reply_data(reply) >>> 0;
+    const size = core.quillorn_reply_size(reply) >>> 0;
     const view = new Uint8Array(core.memory.buffer, at, size);
     const items = [];
     for (let i = 0; i + 5 <= size;) {
-      const length = view[i + 1] | (view[i + 2] << 8) | (view[i + 3] << 16) | (view[i + 4] << 24);
+      const length = (view[i + 1] | (view[i + 2] << 8) | (view[i + 3] << 16) | (view[i + 4] << 24)) >>> 0;
       items.push({ tag: view[i], bytes: view.slice(i + 5, i + 5 + length) });
       i += 5 + length;
     }
     core.quillorn_reply_free(reply);
-    return items;
+    return sortItems(items);
   }
 
-  // Items as files ({name, bytes}), failures, warnings and notes, and the
-  // lines ({kind, text}) of the failures and warnings in the order given.
+  const call = (name, ...args) => replyItems(callRaw(name, ...args));
+
+  // Items as files ({name, bytes}), the lines to show ({kind, text}) in the
+  // order given, and the texts of each other tag.
   function sortItems(items) {
-    const out = { files: [], failures: [], warnings: [], notes: [], lines: [] };
+    const out = { files: [], lines: [], notes: [], summary: [], zip: [], left: [] };
     for (let i = 0; i < items.length; ++i) {
       const { tag, bytes } = items[i];
       if (tag === Tag.Name && i + 1 < items.length && items[i + 1].tag === Tag.Bytes) {
         out.files.push({ name: decoder.decode(bytes), bytes: items[i + 1].bytes });
         ++i;
-      } else if (tag === Tag.Failure) {
-        out.failures.push(decoder.decode(bytes));
-        out.lines.push({ kind: "failure", text: out.failures.at(-1) });
-      } else if (tag === Tag.Warning) {
-        out.warnings.push(decoder.decode(bytes));
-        out.lines.push({ kind: "warning", text: out.warnings.at(-1) });
-      } else if (tag === Tag.Note) out.notes.push(decoder.decode(bytes));
+        continue;
+      }
+      const text = decoder.decode(bytes);
+      if (tag === Tag.Failure) out.lines.push({ kind: "failure", text });
+      else if (tag === Tag.Warning) out.lines.push({ kind: "warning", text });
+      else if (tag === Tag.Note) {
+        out.notes.push(text);
+        out.lines.push({ kind: "note", text });
+      } else if (tag === Tag.Summary) out.summary.push(text);
+      else if (tag === Tag.ZipNote) out.zip.push(text);
+      else if (tag === Tag.Left) out.left.push(text);
     }
     return out;
-  }
-
-  // Name and Bytes items of files, as the module reads them (reply.h).
-  function packFiles(files) {
-    const parts = [];
-    let size = 0;
-    const add = (tag, bytes) => {
-      const head = new Uint8Array(5);
-      head[0] = tag;
-      new DataView(head.buffer).setUint32(1, bytes.length, true);
-      parts.push(head, bytes);
-      size += 5 + bytes.length;
-    };
-    for (const file of files) {
-      add(Tag.Name, encoder.encode(file.name));
-      add(Tag.Bytes, file.bytes);
-    }
-    const packed = new Uint8Array(size);
-    let at = 0;
-    for (const part of parts) {
-      packed.set(part, at);
-      at += part.length;
-    }
-    return packed;
   }
 
   function element(tag, props, ...children) {
@@ -144,79 +146,146 @@
     return list;
   }
 
-  // Every input through the module, and what it gives shown: each save
-  // state's files and messages, the season book, and the zip of them all.
-  function run() {
+  // The results of the last run taken off the page, and its session ended.
+  function clearResults() {
+    for (const url of urls) URL.revokeObjectURL(url);
+    urls = [];
+    $("states").replaceChildren();
+    $("book").hidden = true;
+    $("book-page").srcdoc = "";
+    $("to-book").hidden = true;
+    $("all").hidden = true;
+    if (shown !== null && shown.core === core) core.quillorn_end(shown.session);
+    shown = null;
+  }
+
+  // Every input through the module, and what it gives shown: each file's
+  // links and messages, the season book, and the zip of them all. A run
+  // asked for while one is reading its files takes its place.
+  async function run(focus = false) {
+    if (!core) return;
+    const run = ++runs;
+    document.body.dataset.asked = String(run);  // the run whose results are to be shown
     try {
-      show();
+      await show(run);
     } catch (error) {
-      // The module stopped (out of memory, say): nothing more can be made here.
-      $("status").textContent = `Quillorn stopped: ${error}. Reload the page to begin again.`;
-      throw error;
+      if (run !== runs) return;
+      // The module could not go on (out of memory, say): nothing of this run
+      // is shown, and a new module is made for the next.
+      clearResults();
+      const why = error instanceof Stopped ? error.message : String(error);
+      $("status").textContent = `Quillorn stopped: ${why}. Choose fewer or smaller files, or start over.`;
+      core = null;
+      await instantiate();
+      document.body.dataset.runs = String(run);
+    }
+    if (focus && run === runs) $("status").focus();
+  }
+
+  // How much of the files after the one in the module is read ahead.
+  const aheadBytes = 16 << 20;
+
+  // Why the browser could not read a file, in its words.
+  const reasonOf = (error) => (error && error.message) || String(error);
+
+  // A file's bytes, or why the browser could not read them.
+  async function read(file) {
+    try {
+      return { bytes: new Uint8Array(await file.arrayBuffer()) };
+    } catch (error) {
+      return { unread: reasonOf(error) };
     }
   }
 
-  function show() {
-    if (!core) return;
-    const run = ++runs;
-    for (const url of urls) URL.revokeObjectURL(url);
-    urls = [];
-    const emulator = $("emulator").value;
-    const partial = $("partial").checked ? 1 : 0;
-    const offered = [];
-    const list = document.createDocumentFragment();
-    let read = 0;
-    let failed = 0;
-    for (const input of inputs) {
-      const item = element("li", {}, element("span", { className: "source", textContent: input.name }));
-      const [rows] = sortItems(call("quillorn_rows_kind", input.bytes)).notes;
-      if (rows) {
-        item.append(messageList([{ kind: "note", text: `a ${rows} file: its rows go into the season book` }]));
-        list.append(item);
-        continue;
-      }
-      const got = sortItems(call("quillorn_extract", input.name, input.bytes, emulator, partial));
-      if (got.files.length > 0) {
-        ++read;
-        const links = element("ul", { className: "links" });
-        for (const file of got.files) {
-          links.append(element("li", {}, smallLink(file, "text/plain")));
-          offered.push({ ...file, from: input.name });
-        }
-        item.append(links);
-      } else {
-        ++failed;
-      }
-      item.append(messageList(got.lines));
-      list.append(item);
+  async function show(run) {
+    const module = core;
+    let label = { bytes: new Uint8Array(0), unread: "" };
+    if (labels) {
+      // No more than one byte past the largest the module takes, so a larger one is refused unread.
+      const got = await read(labels.file.slice(0, core.quillorn_labels_largest() + 1));
+      label = { bytes: got.bytes || new Uint8Array(0), unread: got.unread || "" };
     }
+    if (run !== runs || module !== core) return;
+    const session = callRaw("quillorn_begin", $("emulator").value, $("partial").checked ? 1 : 0,
+                            $("title").value, labels ? labels.name : "", label.bytes, label.unread);
+    const list = document.createDocumentFragment();
+    try {
+      // The files read a little ahead of the one in the module (a browser
+      // reads files slowly one by one), at most aheadBytes of them beyond it:
+      // what is held here is bounded by the largest file and that, not the sum.
+      const reading = [];
+      let ahead = 0;
+      let asked = 0;
+      for (let i = 0; i < inputs.length; ++i) {
+        while (asked < inputs.length && (asked === i || ahead + inputs[asked].file.size <= aheadBytes)) {
+          if (asked > i) ahead += inputs[asked].file.size;
+          reading.push(read(inputs[asked++].file));
+        }
+        const got = await reading.shift();
+        if (i + 1 < asked) ahead -= inputs[i + 1].file.size;
+        if (run !== runs || module !== core) throw new Superseded();
+        list.append(item(session, inputs[i].name, got));
+      }
+    } catch (error) {
+      // A module that stopped is replaced whole, its sessions with it.
+      if (!(error instanceof Superseded)) throw error;
+      if (module === core) core.quillorn_end(session);
+      return;
+    }
+    // The files whose games were refused after they were counted, read again
+    // so those games leave no trace in the book.
+    for (const given of call("quillorn_to_reread", session).notes.map(Number)) {
+      const got = await read(inputs[given].file);
+      if (run !== runs || module !== core) {
+        if (module === core) core.quillorn_end(session);
+        return;
+      }
+      const at = got.bytes ? copyIn(got.bytes) : 0;
+      if (at !== 0) core.quillorn_take_back(session, given, at, got.bytes.length);
+    }
+    const finished = call("quillorn_finish", session);
+    clearResults();
+    shown = { session, core };
     $("states").replaceChildren(list);
-    const book = makeBook(emulator, partial);
-    for (const file of book) offered.push({ ...file, from: "" });
-    $("status").textContent = inputs.length === 0 ? "Choose save states to begin." :
-      `${inputs.length} ${inputs.length === 1 ? "file" : "files"} given: ` +
-      `${read} read as save states, ${inputs.length - read - failed} as rows, ${failed} not read.`;
-    offerZip(offered, run);
+    showBook(finished);
+    $("status").textContent = finished.summary.join(" ");
+    offerZip(finished);
     // From what the player did to the last link ready (bench/web_bench.py reads it).
     const took = performance.measure("quillorn-run", "quillorn-asked");
     if (inputs.length > 0) $("status").textContent += ` Done in ${(took.duration / 1000).toFixed(2)} s.`;
+    document.body.dataset.moduleMemory = String(core.memory.buffer.byteLength);  // for bench/web_bench.py
     document.body.dataset.runs = String(run);  // what was asked for is all shown
   }
 
-  // The season book of every input, shown when it counts two games or more.
-  function makeBook(emulator, partial) {
+  // A run that a later one took the place of.
+  class Superseded extends Error {}
+
+  // One file handed to the module (its bytes then held there, not here), and
+  // what it gives as an item of the list.
+  function item(session, name, got) {
+    let reply;
+    if (got.bytes) {
+      const at = copyIn(got.bytes);
+      reply = at === 0 ? call("quillorn_add_unread", session, name, 1, "")
+        : call("quillorn_add", session, name, at, got.bytes.length);
+    } else {
+      reply = call("quillorn_add_unread", session, name, 0, got.unread);
+    }
+    got.bytes = null;
+    const node = element("li", {}, element("span", { className: "source", textContent: name }));
+    if (reply.files.length > 0) {
+      const links = element("ul", { className: "links" });
+      for (const file of reply.files) links.append(element("li", {}, smallLink(file, "text/plain")));
+      node.append(links);
+    }
+    if (reply.lines.length > 0) node.append(messageList(reply.lines));
+    return node;
+  }
+
+  // The season book, when the module made one or said why it did not.
+  function showBook(got) {
     const section = $("book");
-    if (inputs.length < 2) {
-      section.hidden = true;
-      return [];
-    }
-    const got = sortItems(call("quillorn_season", packFiles(inputs), emulator, partial, $("title").value,
-                               labels ? labels.name : "", labels ? labels.bytes : new Uint8Array(0)));
-    const games = Number(got.notes[0] || 0);
-    if (games < 2) {
-      section.hidden = true;
-      return [];
-    }
+    if (got.files.length === 0 && got.lines.length === 0) return;
     const links = $("book-files");
     links.replaceChildren();
     for (const file of got.files) {
@@ -226,37 +295,35 @@
     $("book-messages").replaceChildren(...messageList(got.lines).children);
     const page = got.files.find((file) => file.name === "season.html");
     $("book-page").srcdoc = page ? decoder.decode(page.bytes) : "";
+    $("book-page").hidden = !page;
     section.hidden = false;
-    return got.files;
+    $("to-book").hidden = false;
   }
 
-  // quillorn-files.zip: every file offered, each name once (the first).
-  function offerZip(offered, run) {
-    const paragraph = $("all");
-    if (offered.length === 0) {
-      paragraph.hidden = true;
-      return;
-    }
-    const seen = new Map();
-    const files = [];
-    const notes = [];
-    for (const file of offered) {
-      if (seen.has(file.name)) {
-        notes.push(`${file.from} gives ${file.name} as ${seen.get(file.name)} does; the zip holds ${seen.get(file.name)}'s.`);
-        continue;
-      }
-      seen.set(file.name, file.from);
-      files.push(file);
-    }
-    const now = new Date();
-    const got = sortItems(call("quillorn_zip", packFiles(files), now.getFullYear(), now.getMonth() + 1,
-                               now.getDate(), now.getHours(), now.getMinutes(), now.getSeconds()));
-    if (run !== runs) return;
+  // quillorn-files.zip, as the module says it holds every file offered; made
+  // when its link is first clicked.
+  function offerZip(got) {
+    if (got.zip.length === 0) return;
     const zip = $("zip");
-    paragraph.hidden = false;
+    zip.removeAttribute("href");
+    delete zip.dataset.made;
+    $("zip-note").textContent = got.zip[0];
+    const left = $("zip-left");
+    left.hidden = got.left.length === 0;
+    $("zip-left-heading").textContent = got.zip[1] || "";
+    $("zip-left-list").replaceChildren(...got.left.map((text) => element("li", { textContent: text })));
+    $("all").hidden = false;
+  }
+
+  function makeZip(event) {
+    const zip = $("zip");
+    if (zip.dataset.made || shown === null) return;
+    event.preventDefault();
+    const now = new Date();
+    const got = call("quillorn_zip", shown.session, now.getFullYear(), now.getMonth() + 1, now.getDate(),
+                     now.getHours(), now.getMinutes(), now.getSeconds());
     if (got.files.length === 0) {
-      zip.removeAttribute("href");
-      $("zip-note").textContent = got.failures.join(" ");
+      $("zip-note").textContent = got.lines.map((line) => line.text).join(" ");
       return;
     }
     const file = got.files[0];
@@ -264,18 +331,18 @@
     urls.push(url);
     zip.href = url;
     zip.download = file.name;
-    $("zip-note").textContent = `every file above (${files.length}) in one zip. ${notes.join(" ")}`;
+    zip.dataset.made = "true";
+    zip.click();
   }
 
   // ---- Choosing files --------------------------------------------------------
 
-  async function add(files) {
-    const read = await Promise.all(files.map(async ({ file, name }) => ({
-      name, bytes: new Uint8Array(await file.arrayBuffer()) })));
-    const byName = new Map(inputs.map((input) => [input.name, input]));
-    for (const input of read) byName.set(input.name, input);
-    inputs = [...byName.values()].sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-    run();
+  // The files of a selection beside those of the earlier ones, every one
+  // kept (two of one name both), in name order; each is read when a run
+  // hands it to the module, and its bytes are not kept here.
+  function add(files) {
+    inputs = [...inputs, ...files].sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+    return run(true);
   }
 
   const named = (list) => Array.from(list, (file) => ({ file, name: file.webkitRelativePath || file.name }));
@@ -327,20 +394,21 @@
   function wire() {
     $("files").addEventListener("change", asked((event) => add(named(event.target.files))));
     $("folder").addEventListener("change", asked((event) => add(named(event.target.files))));
-    $("emulator").addEventListener("change", asked(run));
-    $("partial").addEventListener("change", asked(run));
-    $("title").addEventListener("change", asked(run));
+    $("emulator").addEventListener("change", asked(() => run()));
+    $("partial").addEventListener("change", asked(() => run()));
+    $("title").addEventListener("change", asked(() => run()));
     $("clear").addEventListener("click", asked(() => {
       inputs = [];
       $("choose").reset();
       labels = null;
-      run();
+      run(true);
     }));
-    $("labels").addEventListener("change", asked(async (event) => {
+    $("labels").addEventListener("change", asked((event) => {
       const file = event.target.files[0];
-      labels = file ? { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) } : null;
+      labels = file ? { file, name: file.name } : null;
       run();
     }));
+    $("zip").addEventListener("click", makeZip);
     const drop = $("drop");
     drop.addEventListener("dragover", (event) => {
       event.preventDefault();
@@ -354,12 +422,16 @@
     }));
   }
 
-  async function start() {
+  async function instantiate() {
     const { instance } = await WebAssembly.instantiate(bytesOfBase64(quillornModule), {});
+    instance.exports._initialize();
     core = instance.exports;
-    core._initialize();
+  }
+
+  async function start() {
+    await instantiate();
     const select = $("emulator");
-    for (const name of sortItems(call("quillorn_choices")).notes) {
+    for (const name of call("quillorn_choices").notes) {
       select.append(new Option(name, name, name === "auto", name === "auto"));
     }
     wire();
