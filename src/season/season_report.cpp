@@ -315,6 +315,23 @@ void appendStandings(std::string& out, const Season& season, std::span<const std
     out += "</tbody></table></div>\n</section>\n";
 }
 
+// A result's two teams and their points, each a name cell and a points
+// cell, the winner's marked.
+void appendSides(std::string& out, const GameId& id, const GameRecord& record) {
+    const int won = record.result1 == 0 ? 1 : record.result1 == 1 ? 2 : 0;
+    const auto side = [&](const std::string& name, int points, bool winner) {
+        const std::string_view open = winner ? "<td class=\"won\">" : "<td>";
+        out += open;
+        out += isolated(name);
+        out += "</td>";
+        out += open;
+        out += std::to_string(points);
+        out += "</td>";
+    };
+    side(id.team1, record.score1, won == 1);
+    side(id.team2, record.score2, won == 2);
+}
+
 void appendResults(std::string& out, const Season& season) {
     out +=
         "<section id=\"results\">\n<h2>Results</h2>\n<div class=\"scroll\"><table "
@@ -324,20 +341,9 @@ void appendResults(std::string& out, const Season& season) {
     for (const std::uint64_t key : resultKeys(season)) {
         const GameRecord& record = season.games.at(key);
         const GameId id = gameIdOf(key);
-        const int won = record.result1 == 0 ? 1 : record.result1 == 1 ? 2 : 0;
-        out += won == 0 ? "<tr class=\"tie\">" : "<tr>";
+        out += record.result1 == 2 ? "<tr class=\"tie\">" : "<tr>";
         numberCell(out, id.game);
-        const auto side = [&](const std::string& name, int points, bool winner) {
-            const std::string_view open = winner ? "<td class=\"won\">" : "<td>";
-            out += open;
-            out += isolated(name);
-            out += "</td>";
-            out += open;
-            out += std::to_string(points);
-            out += "</td>";
-        };
-        side(id.team1, record.score1, won == 1);
-        side(id.team2, record.score2, won == 2);
+        appendSides(out, id, record);
         out += "</tr>\n";
     }
     out += "</tbody></table></div>\n</section>\n";
@@ -642,19 +648,8 @@ void appendWeeks(std::string& out, const Season& season, const League& league) {
                    std::to_string(week) + "\"><caption>Week " + std::to_string(week) +
                    "</caption><tbody>\n";
         }
-        const int won = record.result1 == 0 ? 1 : record.result1 == 1 ? 2 : 0;
         out += record.entered ? "<tr class=\"entered\">" : "<tr>";
-        const auto side = [&](const std::string& name, int points, bool winner) {
-            const std::string_view open = winner ? "<td class=\"won\">" : "<td>";
-            out += open;
-            out += isolated(name);
-            out += "</td>";
-            out += open;
-            out += std::to_string(points);
-            out += "</td>";
-        };
-        side(id.team1, record.score1, won == 1);
-        side(id.team2, record.score2, won == 2);
+        appendSides(out, id, record);
         std::string note;
         if (record.entered) {
             note = "entered by the league";
