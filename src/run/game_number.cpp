@@ -87,4 +87,15 @@ SuggestedNames suggestedNames(const GameNumber& game, const TeamAbbreviations& t
     return {stem + "_player.txt", stem + "_team.txt"};
 }
 
+std::string safeFileName(std::string_view name) {
+    std::string safe(name);
+    for (char& c : safe) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F ||
+            std::string_view("/\\<>:\"|?*").find(c) != std::string_view::npos)
+            c = '_';
+    }
+    return safe;
+}
+
 }  // namespace quillorn

@@ -43,4 +43,9 @@ struct SuggestedNames {
 
 SuggestedNames suggestedNames(const GameNumber& game, const TeamAbbreviations& teams);
 
+// A suggested name made safe as one file name inside a folder: every byte a
+// name cannot hold safely (a control character, a separator, a character
+// Windows refuses) becomes "_".
+std::string safeFileName(std::string_view name);
+
 }  // namespace quillorn

@@ -100,8 +100,8 @@ CallOutputs::Way CallOutputs::look(const std::string& path, bool named) {
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec) {
-            err_ << messagePrefix << path << ": its folder cannot be made: " << ec.message()
-                 << std::endl;
+            err_ << messagePrefix << shownName(path)
+                 << ": its folder cannot be made: " << ec.message() << std::endl;
             return Way::Refused;
         }
     }
@@ -145,7 +145,8 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
     if (!written) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
         if (interruptingSignal() == 0)
-            err_ << messagePrefix << path << ": " << written.failure().reason << std::endl;
+            err_ << messagePrefix << shownName(path) << ": " << written.failure().reason
+                 << std::endl;
         return false;
     }
     if (written->place) remember(*written->place, saveState);

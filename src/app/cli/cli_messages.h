@@ -1,40 +1,33 @@
-// The words quillorn-cli says things with: every message on standard error
-// begins with the program's name, and a save state's failure is worded here.
-// The page says and names what it reads the same way, so it composes these too.
+// The frame quillorn-cli says things in: every message on standard error
+// begins with the program's name. The words themselves are every front-end's
+// (run/messages.h): the command line adds its name and advises --emulator.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "input/failure.h"
-#include "input/save_state.h"
-#include "season/season_core.h"
+#include "run/messages.h"
 
 namespace quillorn::cli {
 
 // What begins every message: "quillorn-cli: what: why".
 inline constexpr std::string_view messagePrefix = "quillorn-cli: ";
-inline constexpr std::string_view warningPrefix = "quillorn-cli: warning: ";
-
-// After a warning of what was read: the data looks wrong, most often because
-// the save state was read as another emulator's.
-inline constexpr std::string_view emulatorHint = " (is it the right emulator?)";
 
 // What the command line says of a save state that cannot be read under
 // choice, after its path: the reason, with a hint where another --emulator
 // would read it.
-std::string failureWords(const Failure& failure, const SourceChoice& choice);
+inline std::string failureWords(const Failure& failure, const SourceChoice& choice) {
+    return quillorn::failureWords(failure, choice, optionChoiceWords);
+}
 
 // What the command line says of a message of the season book, after
 // messagePrefix: "warning: " for a warning, the input's name (inputs are the
 // names of the book's inputs, by index) and what it is about.
-std::string bookMessageLine(const season::BookMessage& message, const SourceChoice& choice,
-                            std::span<const std::string_view> inputs);
-
-// A suggested name made safe as one file name inside a folder: every byte a
-// name cannot hold safely becomes "_".
-std::string safeFileName(std::string_view name);
+inline std::string bookMessageLine(const season::BookMessage& message, const SourceChoice& choice,
+                                   std::span<const std::string_view> inputs) {
+    return quillorn::bookMessageLine(message, inputs, choice, optionChoiceWords);
+}
 
 // A usage error as told on standard error: the prefix, the problem, and
 // where to read more.

@@ -83,7 +83,7 @@ std::string makeFolders(const std::string& dir) {
 bool makeOutputFolder(const std::string& dir, std::ostream& err) {
     if (dir.empty()) return true;
     if (const std::string problem = makeFolders(dir); !problem.empty()) {
-        err << messagePrefix << dir << ": " << problem << std::endl;
+        err << messagePrefix << shownName(dir) << ": " << problem << std::endl;
         return false;
     }
     return true;

@@ -29,24 +29,25 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
     if (file) {
         constexpr std::int64_t largest = 1 << 20;
         if (file->size() > largest) {
-            err << messagePrefix << path << ": a labels file is at most 1 MiB" << std::endl;
+            err << messagePrefix << shownName(path) << ": a labels file is at most 1 MiB"
+                << std::endl;
             return std::nullopt;
         }
         text.resize(static_cast<std::size_t>(file->size()));
         const Result<std::size_t> got =
             file->readAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
         if (!got) {
-            err << messagePrefix << path << ": " << got.failure().reason << std::endl;
+            err << messagePrefix << shownName(path) << ": " << got.failure().reason << std::endl;
             return std::nullopt;
         }
         text.resize(*got);
     } else {
-        err << messagePrefix << path << ": " << file.failure().reason << std::endl;
+        err << messagePrefix << shownName(path) << ": " << file.failure().reason << std::endl;
         return std::nullopt;
     }
     Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(text);
     if (!labels) {
-        err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
+        err << messagePrefix << shownName(path) << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
     }
     return std::move(*labels);

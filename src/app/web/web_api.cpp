@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cli/cli_messages.h"
 #include "app/web/reply.h"
 #include "app/web/zip_writer.h"
 #include "input/save_state.h"
 #include "run/extraction.h"
+#include "run/messages.h"
 #include "season/season_core.h"
 
 #define QUILLORN_EXPORT(name) extern "C" __attribute__((export_name(name)))
@@ -29,19 +29,6 @@ std::span<const std::uint8_t> bytesAt(const std::uint8_t* data, std::size_t size
     return size == 0 ? std::span<const std::uint8_t>() : std::span(data, size);
 }
 
-// What the command line says before a message, without its own name: the
-// page is not quillorn-cli, and says the rest of the line the same.
-std::string_view linePrefix(std::string_view prefix) {
-    return prefix.substr(cli::messagePrefix.size());
-}
-
-// The choice of an --emulator name, with --partial.
-std::optional<SourceChoice> readingChoice(std::string_view emulator, bool partial) {
-    std::optional<SourceChoice> choice = choiceNamed(emulator);
-    if (choice && partial) choice = partialChoice(*choice);
-    return choice;
-}
-
 // One save state as quillorn-cli extract reads it and names its files, the
 // game number from its name.
 Reply extract(std::string_view name, std::span<const std::uint8_t> bytes,
@@ -49,20 +36,14 @@ Reply extract(std::string_view name, std::span<const std::uint8_t> bytes,
     Reply reply;
     Result<SaveState> state = openSaveState(bytes, choice);
     if (!state) {
-        reply.add(Tag::Failure,
-                  std::string(name) + ": " + cli::failureWords(state.failure(), choice));
+        reply.add(Tag::Failure, failureLine(name, state.failure(), choice, listChoiceWords));
         return reply;
     }
     const ReadState read = readState(std::move(*state), name);
     GameFiles files = renderFiles(read.state, read.game, PlayerFile::Written);
-    reply.addFile(cli::safeFileName(read.game.names.playerFile), files.player());
-    reply.addFile(cli::safeFileName(read.game.names.teamFile), files.team());
-    for (const std::string& warning : read.warnings)
-        reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
-                                    ": " + warning + std::string(cli::emulatorHint));
-    if (!read.game.numberNote.empty())
-        reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
-                                    ": " + read.game.numberNote);
+    reply.addFile(safeFileName(read.game.names.playerFile), files.player());
+    reply.addFile(safeFileName(read.game.names.teamFile), files.team());
+    for (const std::string& line : readWarningLines(name, read)) reply.add(Tag::Warning, line);
     return reply;
 }
 
@@ -94,7 +75,7 @@ Reply book(std::span<const std::uint8_t> packed, const SourceChoice& choice, std
         if (parsed)
             options.labels = std::move(*parsed);
         else
-            labelsFailure = std::string(labelsName) + ": " + parsed.failure().reason;
+            labelsFailure = shownName(labelsName) + ": " + parsed.failure().reason;
     }
     const season::SeasonBook made = season::makeSeasonBook(inputs, options);
     reply.add(Tag::Note, std::to_string(made.games));
@@ -102,7 +83,7 @@ Reply book(std::span<const std::uint8_t> packed, const SourceChoice& choice, std
     if (!labelsFailure.empty()) reply.add(Tag::Failure, labelsFailure);
     for (const season::BookMessage& message : made.messages)
         reply.add(season::isWarning(message.problem) ? Tag::Warning : Tag::Failure,
-                  cli::bookMessageLine(message, choice, names));
+                  bookMessageLine(message, names, choice, listChoiceWords));
     return reply;
 }
 
@@ -148,12 +129,12 @@ Reply* quillorn_extract(const char* name, std::size_t nameSize, const std::uint8
                         int partial) {
     using namespace quillorn::web;
     const std::string_view fileName = textAt(name, nameSize);
+    const std::string_view emulatorName = textAt(emulator, emulatorSize);
     const std::optional<quillorn::SourceChoice> choice =
-        readingChoice(textAt(emulator, emulatorSize), partial != 0);
+        quillorn::readingChoice(emulatorName, partial != 0);
     if (!choice) {
         auto* reply = new Reply;
-        reply->add(Tag::Failure,
-                   "unknown emulator '" + std::string(textAt(emulator, emulatorSize)) + "'");
+        reply->add(Tag::Failure, quillorn::unknownEmulatorWords(emulatorName));
         return reply;
     }
     return new Reply(extract(fileName, bytesAt(bytes, size), *choice));
@@ -184,13 +165,13 @@ Reply* quillorn_season(const std::uint8_t* items, std::size_t size, const char* 
                        std::size_t titleSize, const char* labelsName, std::size_t labelsNameSize,
                        const std::uint8_t* labels, std::size_t labelsSize) {
     using namespace quillorn::web;
+    const std::string_view emulatorName = textAt(emulator, emulatorSize);
     const std::optional<quillorn::SourceChoice> choice =
-        readingChoice(textAt(emulator, emulatorSize), partial != 0);
+        quillorn::readingChoice(emulatorName, partial != 0);
     if (!choice) {
         auto* reply = new Reply;
         reply->add(Tag::Note, "0");
-        reply->add(Tag::Failure,
-                   "unknown emulator '" + std::string(textAt(emulator, emulatorSize)) + "'");
+        reply->add(Tag::Failure, quillorn::unknownEmulatorWords(emulatorName));
         return reply;
     }
     return new Reply(book(bytesAt(items, size), *choice, textAt(title, titleSize),
