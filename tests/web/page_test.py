@@ -50,11 +50,26 @@ def run_cli(args, cwd):
     return subprocess.run([ARGS.cli, *args], cwd=cwd, capture_output=True, timeout=60)
 
 
+# Where quillorn-cli advises its options, the page advises its own Emulator
+# list and Partial box; the rest of every line is the same.
+PAGE_ADVICE = [
+    ("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
+    ("--emulator auto (the default) reads it", "auto (the default) in the Emulator list above reads it"),
+    ("(without --partial)", "(without Partial)"),
+]
+
+
 def cli_words(stderr):
-    """quillorn-cli's lines on standard error, without its name before each."""
+    """quillorn-cli's lines on standard error, without its name before each,
+    and with the page's advice where the command line advises its options."""
     prefix = "quillorn-cli: "
-    return [line[len(prefix):] if line.startswith(prefix) else line
-            for line in stderr.decode("utf-8", "replace").splitlines()]
+    lines = []
+    for line in stderr.decode("utf-8", "replace").splitlines():
+        line = line[len(prefix):] if line.startswith(prefix) else line
+        for cli, page in PAGE_ADVICE:
+            line = line.replace(cli, page)
+        lines.append(line)
+    return lines
 
 
 def cli_extract(path, emulator, partial, out):
