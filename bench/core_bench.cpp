@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/extraction.h"
 #include "input/save_state.h"
 #include "input/source_profile.h"
-#include "run/extraction.h"
 
 namespace {
 

@@ -132,4 +132,12 @@ Result<std::size_t> ReadOnlyFile::readAt(std::int64_t offset, std::span<std::uin
 
 #endif
 
+Result<std::vector<std::uint8_t>> ReadOnlyFile::readWhole() {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size_));
+    const Result<std::size_t> got = readAt(0, bytes);
+    if (!got) return got.failure();
+    bytes.resize(*got);
+    return bytes;
+}
+
 }  // namespace quillorn

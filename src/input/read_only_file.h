@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "input/failure.h"
 
@@ -37,6 +38,10 @@ class ReadOnlyFile {
     // with the path and the system's words ("cannot be read: Input/output
     // error").
     Result<std::size_t> readAt(std::int64_t offset, std::span<std::uint8_t> out);
+
+    // The whole file, its size as opened, in one read (fewer bytes where it
+    // shrank meanwhile): the one way a file is read whole. Fails as readAt.
+    Result<std::vector<std::uint8_t>> readWhole();
 
   private:
     ReadOnlyFile() = default;

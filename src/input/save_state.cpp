@@ -155,8 +155,13 @@ struct FileSource {
     }
     // Read whole, once; a file that shrinks meanwhile is walked as it was read.
     std::span<const std::uint8_t> whole() {
-        bytes.resize(static_cast<std::size_t>(file.size()));
-        bytes.resize(readAt(0, bytes));
+        if (failure) return {};
+        Result<std::vector<std::uint8_t>> read = file.readWhole();
+        if (!read) {
+            failure = read.failure();
+            return {};
+        }
+        bytes = std::move(*read);
         return bytes;
     }
     const Failure* failed() const { return failure ? &*failure : nullptr; }
@@ -246,21 +251,31 @@ Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const Sourc
     return readFromSource(source, choice, {});
 }
 
-Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice) {
+Result<StateFile> openStateFile(const std::string& path) {
     Result<ReadOnlyFile> opened = ReadOnlyFile::open(path);
     if (!opened) return opened.failure();
-    ReadOnlyFile& file = *opened;
-    if (file.size() <= smallFileSize) {
-        // One read costs less than the reads of the regions one by one.
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.size()));
-        const Result<std::size_t> got = file.readAt(0, bytes);
-        if (!got) return got.failure();
-        bytes.resize(*got);
-        MemorySource source{bytes};
-        return readFromSource(source, choice, path);
+    StateFile file{std::move(*opened), path, std::nullopt};
+    if (file.file.size() <= smallFileSize) {
+        Result<std::vector<std::uint8_t>> bytes = file.file.readWhole();
+        if (!bytes) return bytes.failure();
+        file.whole = std::move(*bytes);
     }
-    FileSource source{file};
-    return readFromSource(source, choice, path);
+    return file;
+}
+
+Result<SaveState> readSaveState(StateFile& file, const SourceChoice& choice) {
+    if (file.whole) {
+        MemorySource source{*file.whole};
+        return readFromSource(source, choice, file.path);
+    }
+    FileSource source{file.file};
+    return readFromSource(source, choice, file.path);
+}
+
+Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice) {
+    Result<StateFile> file = openStateFile(path);
+    if (!file) return file.failure();
+    return readSaveState(*file, choice);
 }
 
 std::span<const GameByte> regionBytes(const SaveState& state, std::size_t region) {

@@ -13,6 +13,7 @@
 #include "input/failure.h"
 #include "input/formats/save_state_formats.h"
 #include "input/game_bytes.h"
+#include "input/read_only_file.h"
 #include "input/source_profile.h"
 
 namespace quillorn {
@@ -115,6 +116,23 @@ struct SaveState {
     // taken as it was read).
     std::int64_t fileSize = 0;
 };
+
+// A file opened for its save state, as openSaveState opens it: one up to
+// smallFileSize read whole at once (one read costs less than the reads of
+// the regions one by one), a larger one kept open to be read where the
+// decision asks. A caller that must look at a file's first bytes before it
+// knows it is a save state (the season book: rows or a state) looks at
+// whole, or reads the open file, and then reads the state of the same file.
+struct StateFile {
+    ReadOnlyFile file;
+    std::string path;
+    std::optional<std::vector<std::uint8_t>> whole;  // a small file's bytes
+};
+// Opens path as given (a relative one from the working folder); fails as Open
+// or as the read of a small file fails.
+Result<StateFile> openStateFile(const std::string& path);
+// The game's bytes of an opened file under choice, as openSaveState reads them.
+Result<SaveState> readSaveState(StateFile& file, const SourceChoice& choice);
 
 // Opens path as given (a relative one from the working folder) and reads the
 // game's bytes of it under choice: a file that begins with a known signature

@@ -15,7 +15,7 @@
 
 #include "input/failure.h"
 #include "input/save_state.h"
-#include "run/extraction.h"
+#include "extract/extraction.h"
 #include "season/season_core.h"
 
 namespace quillorn {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "run/extraction.h"
+#include "extract/extraction.h"
 #include "run/output_file.h"
 
 namespace quillorn {

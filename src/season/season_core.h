@@ -1,11 +1,14 @@
 // The season book as one call, the same for every front-end: inputs and
 // options in, the book's files and its messages out. The core writes no file
 // and words no message: the front-end writes the files with its own writer
-// and words each message in its own way.
+// and words each message in its own way. A caller that holds one input at a
+// time (a page handed its files one by one) counts them with SeasonCount;
+// makeSeasonBook is that count over a span of inputs.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +17,8 @@
 
 #include "input/failure.h"
 #include "input/save_state.h"
+#include "season/rows_text.h"
+#include "season/season_labels.h"
 #include "season/season_rows.h"
 
 namespace quillorn::season {
@@ -27,13 +32,6 @@ struct SeasonInput {
     // The bytes, held by the caller until the call returns; none: name is a
     // path, opened as given (a relative one from the working folder).
     std::optional<std::span<const std::uint8_t>> bytes;
-};
-
-// A name for a statistics column (3 to 30) of the player file, shown in the
-// page and in players.csv's header instead of the number.
-struct ColumnLabel {
-    int column = 0;
-    std::string label;
 };
 
 struct BookOptions {
@@ -107,21 +105,41 @@ struct SeasonBook {
     bool ok = true;  // no message other than warnings
 };
 
-// Reads each input once, in order, and makes the book. onMessage, when
-// given, is called with each message as it is met (as well as its being in
-// the book's messages).
+class Counting;
+
+// The book counted one input at a time: add each input in turn, then finish.
+// An input's bytes are read during add and not kept, so a caller may let
+// them go (or read the next file into the same memory) once add returns;
+// what the count keeps grows with the teams and by a few numbers a game.
+class SeasonCount {
+  public:
+    // onMessage, when given, is called with each message as it is met (as
+    // well as its being in the book's messages).
+    explicit SeasonCount(BookOptions options,
+                         std::function<void(const BookMessage&)> onMessage = {});
+    SeasonCount(SeasonCount&&) noexcept;
+    SeasonCount& operator=(SeasonCount&&) noexcept;
+    ~SeasonCount();
+
+    // Counts the input at index: its place among the book's inputs, by which
+    // the messages name it (0, 1, 2... in the order they are added).
+    void add(std::uint32_t index, const SeasonInput& input);
+
+    // The book of the inputs added, named by names (each input's name, in
+    // the order of their indexes: the page lists them by base name): its four
+    // files, or none and the message NothingCounted when no game counted.
+    SeasonBook finish(std::span<const std::string_view> names);
+    // The count given up before its end (options.stop): the messages so far,
+    // no files.
+    SeasonBook stop();
+
+  private:
+    std::unique_ptr<Counting> counting_;  // where it is kept, the same when moved
+};
+
+// Reads each input once, in order, and makes the book: a SeasonCount of
+// every input, asking options.stop before each.
 SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions& options,
                           const std::function<void(const BookMessage&)>& onMessage = {});
-
-// What the first line of a file's text is: a row of either kind, or none. A
-// file that begins with a row is a rows file (no save state begins with one),
-// whatever its later lines are; any other is read as a save state.
-RowKind firstRowKind(std::string_view text);
-
-// A labels file's text: lines "column,label" (column 3 to 30; CR LF or LF;
-// blank lines and lines beginning with "#" skipped). Fails (Kind::Damaged,
-// reason naming the line) on any other line, a column given twice, or a
-// label that is empty or holds a control character.
-Result<std::vector<ColumnLabel>> parseLabels(std::string_view text);
 
 }  // namespace quillorn::season

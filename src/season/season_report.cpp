@@ -238,8 +238,7 @@ void appendChart(std::string& out, const std::vector<ChartGame>& games, int scal
     out += "</svg>";
 }
 
-void appendStandings(std::string& out, const Season& season,
-                     const std::vector<std::size_t>& order) {
+void appendStandings(std::string& out, const Season& season, std::span<const std::size_t> order) {
     out +=
         "<section id=\"standings\">\n<h2>Standings</h2>\n<div class=\"scroll\"><table "
         "class=\"standings\"><thead><tr><th scope=\"col\">Team</th>"
@@ -295,7 +294,7 @@ void appendResults(std::string& out, const Season& season) {
     out += "</tbody></table></div>\n</section>\n";
 }
 
-void appendCharts(std::string& out, const Season& season, const std::vector<std::size_t>& order) {
+void appendCharts(std::string& out, const Season& season, std::span<const std::size_t> order) {
     const std::vector<std::vector<ChartGame>> charts = chartGames(season);
     int scaleTop = 10;
     for (const auto& chart : charts) {
@@ -325,7 +324,7 @@ void appendCharts(std::string& out, const Season& season, const std::vector<std:
     out += "</div>\n</section>\n";
 }
 
-void appendTotals(std::string& out, const Season& season, const std::vector<std::size_t>& order,
+void appendTotals(std::string& out, const Season& season, std::span<const std::size_t> order,
                   std::span<const ColumnLabel> labels) {
     out +=
         "<section id=\"totals\">\n<h2>Season totals</h2>\n<p>Each slot's games, the sum of each "
@@ -394,9 +393,9 @@ std::string csvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string standingsCsv(const Season& season) {
+std::string standingsCsv(const Season& season, std::span<const std::size_t> order) {
     std::string out = "team,games,wins,losses,ties,points_for,points_against,point_difference\r\n";
-    for (const std::size_t i : standingsOrder(season)) {
+    for (const std::size_t i : order) {
         const TeamSeason& team = season.teams[i];
         out += csvField(team.name);
         for (const std::int64_t v :
@@ -409,7 +408,8 @@ std::string standingsCsv(const Season& season) {
     return out;
 }
 
-std::string playersCsv(const Season& season, const Report& report) {
+std::string playersCsv(const Season& season, std::span<const std::size_t> order,
+                       const Report& report) {
     std::string out = "team,slot,games";
     for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
         const std::string_view label = labelOf(report.labels, column);
@@ -419,7 +419,7 @@ std::string playersCsv(const Season& season, const Report& report) {
             appendField(out, label);
     }
     out += ",games_injured\r\n";
-    for (const std::size_t i : standingsOrder(season)) {
+    for (const std::size_t i : order) {
         const TeamSeason& team = season.teams[i];
         const std::string name = csvField(team.name);
         for (int slot = 0; slot < slotCount; ++slot) {
@@ -505,8 +505,8 @@ std::string_view baseName(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-std::string seasonPage(const Season& season, const Report& report) {
-    const std::vector<std::size_t> order = standingsOrder(season);
+std::string seasonPage(const Season& season, std::span<const std::size_t> order,
+                       const Report& report) {
     const std::size_t games = countedGames(season);
     std::string page;
     // Room for all of it at once: the results and the charts grow with the

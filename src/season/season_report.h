@@ -27,9 +27,11 @@ std::string csvField(std::string_view text);
 
 // standings.csv, players.csv and games.csv: a header and one record per line,
 // every record (the last too) ended by CR LF. players.csv's header names a
-// labelled column by its label.
-std::string standingsCsv(const Season& season);
-std::string playersCsv(const Season& season, const Report& report = {});
+// labelled column by its label. order: the teams in standings order
+// (standingsOrder), worked out once for the book's files.
+std::string standingsCsv(const Season& season, std::span<const std::size_t> order);
+std::string playersCsv(const Season& season, std::span<const std::size_t> order,
+                       const Report& report = {});
 std::string gamesCsv(const Season& season);
 
 // Text for HTML: the five markup characters as entities; valid UTF-8 kept,
@@ -46,6 +48,7 @@ std::string_view baseName(std::string_view path);
 // it counts from how many files (listed by base name), the standings, the
 // results of every game, a chart of each team's points per game (all on one
 // scale), and each team's season totals in one table per kind of slot.
-std::string seasonPage(const Season& season, const Report& report = {});
+std::string seasonPage(const Season& season, std::span<const std::size_t> order,
+                       const Report& report = {});
 
 }  // namespace quillorn::season

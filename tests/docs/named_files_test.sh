@@ -2,8 +2,9 @@
 # Every file of the repository that the docs name exists: each path in
 # backquotes below one of the repository's folders, and each relative link
 # of a Markdown page. A name with a placeholder (<name>, *, ...) is passed
-# over. Both man pages name every save-state format of the core's table, and
-# every header of src/ begins with a comment that says what it holds.
+# over. Both man pages name every save-state format of the core's table, no
+# layer of src/ includes a higher one, and every header of src/ begins with a
+# comment that says what it holds.
 #   named_files_test.sh path/to/the/repository
 set -uo pipefail
 top=$1
@@ -50,6 +51,16 @@ check_names() {  # page, sed expression that picks a name out of a row
 }
 check_names docs/man/quillorn.1 's/.*"([^"]+)"$/\1/'
 check_names docs/man/quillorn-cli.1 's/^[^"]*"([^"]+)".*/\1/'
+# Each layer of src/ includes only the layers below it, in the order
+# docs/architecture.md gives them.
+layers=(input output stats team extract season run app)
+for ((i = 0; i < ${#layers[@]}; i++)); do
+    for ((j = i + 1; j < ${#layers[@]}; j++)); do
+        while IFS= read -r include; do
+            fail "src/${layers[i]} includes a higher layer: $include"
+        done < <(grep -rn "#include \"${layers[j]}/" "src/${layers[i]}")
+    done
+done
 # Every header says what it holds in its first line.
 while IFS= read -r header; do
     head -n 1 "$header" | grep -q '^// ' || fail "$header does not begin with a comment"

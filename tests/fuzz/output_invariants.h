@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/extraction.h"
+#include "extract/game_number.h"
 #include "fuzz_input.h"
 #include "input/save_state.h"
 #include "input/source_profile.h"
 #include "input/team_abbreviations.h"
-#include "run/extraction.h"
-#include "run/game_number.h"
 #include "stats/injury_flags.h"
 
 namespace quillorn::fuzz {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "input/source_profile.h"
+
 #include <string>
 #include <vector>
 
@@ -91,6 +93,55 @@ TEST(SeasonCoreTest, StopsBeforeAnInputWhenAsked) {
     EXPECT_TRUE(book.stopped);
     EXPECT_TRUE(book.files.empty());
     EXPECT_EQ(asked, 2);
+}
+
+// A page hands its files one at a time, each read into the same memory: the
+// book is the one makeSeasonBook makes of them all at once.
+TEST(SeasonCoreTest, CountsInputsHandedOneAtATimeAsTheCallOfThemAll) {
+    std::string other = teamFile;
+    other.replace(other.find(",120,250,"), 9, ",121,250,");
+    std::string game8 = teamFile;  // the same as game 8
+    game8.replace(game8.find("NYG,7,"), 6, "NYG,8,");
+    game8.replace(game8.find("DAL,7,"), 6, "DAL,8,");
+    const std::vector<std::string> texts = {teamFile, "notes\n", game8, other};
+    const std::vector<std::string_view> names = {"a.txt", "notes.txt", "b.txt", "c.txt"};
+    std::vector<SeasonInput> inputs;
+    for (std::size_t i = 0; i < texts.size(); ++i) inputs.push_back({names[i], bytesOf(texts[i])});
+    const SeasonBook all = makeSeasonBook(inputs, BookOptions{});
+
+    SeasonCount count(BookOptions{});
+    std::string held;  // one input's bytes at a time
+    for (std::uint32_t i = 0; i < texts.size(); ++i) {
+        held = texts[i];
+        count.add(i, {names[i], bytesOf(held)});
+        held.assign(held.size(), 'x');
+    }
+    const SeasonBook one = count.finish(names);
+    ASSERT_EQ(one.files.size(), all.files.size());
+    for (std::size_t i = 0; i < all.files.size(); ++i)
+        EXPECT_EQ(one.files[i].bytes, all.files[i].bytes) << all.files[i].name;
+    ASSERT_EQ(one.messages.size(), all.messages.size());
+    for (std::size_t i = 0; i < all.messages.size(); ++i) {
+        EXPECT_EQ(one.messages[i].problem, all.messages[i].problem);
+        EXPECT_EQ(one.messages[i].input, all.messages[i].input);
+    }
+    EXPECT_EQ(one.games, 1u);  // game 8; game 7's copies disagree
+    EXPECT_FALSE(one.ok);
+}
+
+// An input that holds none of the game is told once, not also by the warning
+// that says the same, nor by how the number of a game that is not there was made.
+TEST(SeasonCoreTest, TellsAnInputWithNoGameDataOnce) {
+    const std::string empty;
+    const std::vector<SeasonInput> inputs = {{"empty.st0", bytesOf(empty)},
+                                             {"07_team.txt", bytesOf(teamFile)}};
+    BookOptions options;
+    options.choice = profileChoice(nestopiaProfile);
+    const SeasonBook book = makeSeasonBook(inputs, options);
+    ASSERT_EQ(book.messages.size(), 1u);
+    EXPECT_EQ(book.messages[0].problem, Problem::NoGameData);
+    EXPECT_EQ(book.messages[0].input, 0u);
+    EXPECT_EQ(book.games, 1u);
 }
 
 TEST(SeasonCoreTest, ReadsLabelsAndNamesTheLineAtFault) {

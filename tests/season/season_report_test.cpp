@@ -83,7 +83,7 @@ TEST(SeasonCsvTest, StandingsAreOneRecordPerTeamEndedByCrLf) {
     Season season;
     addTeamGame(season, game(1, "NYG", "A,B", 20, 14), 0);
     addTeamGame(season, game(2, "A,B", "NYG", 3, 3), 0);
-    EXPECT_EQ(standingsCsv(season),
+    EXPECT_EQ(standingsCsv(season, standingsOrder(season)),
               "team,games,wins,losses,ties,points_for,points_against,point_difference\r\n"
               "NYG,2,1,0,1,23,17,6\r\n"
               "\"A,B\",2,0,1,1,17,23,-6\r\n");
@@ -106,7 +106,7 @@ TEST(SeasonCsvTest, PlayersHaveEverySlotOfEveryTeamInStandingsOrder) {
         r.injured = i == 26;
     }
     addPlayerGame(season, players, 0);
-    const std::string csv = playersCsv(season);
+    const std::string csv = playersCsv(season, standingsOrder(season));
     const std::string header =
         "team,slot,games,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,"
         "29,30,games_injured\r\n";
@@ -137,7 +137,7 @@ TEST(SeasonCsvTest, LabelsNameTheirColumnsInThePlayersHeader) {
     Season season;
     addTeamGame(season, game(1, "DAL", "NYG", 0, 7), 0);
     const ColumnLabel labels[] = {{7, "Passing yards"}, {3, "=cmd"}, {30, "Punt, yards"}};
-    const std::string csv = playersCsv(season, {"t", labels, {}});
+    const std::string csv = playersCsv(season, standingsOrder(season), {"t", labels, {}});
     EXPECT_TRUE(csv.starts_with("team,slot,games,\"'=cmd\",4,5,6,Passing yards,8,"))
         << csv.substr(0, 80);
     EXPECT_NE(csv.find(",29,\"Punt, yards\",games_injured\r\n"), std::string::npos);
@@ -149,7 +149,7 @@ TEST(SeasonPageTest, TotalsHaveOneTableForEachKindOfSlotWithItsColumns) {
     Season season;
     addTeamGame(season, game(1, "DAL", "NYG", 0, 7), 0);
     const ColumnLabel labels[] = {{25, "Field goals"}};
-    const std::string page = seasonPage(season, {"t", labels, {}});
+    const std::string page = seasonPage(season, standingsOrder(season), {"t", labels, {}});
     const std::string totals = page.substr(page.find("<section class=\"team\""));
     const auto headOf = [&](int kind) {
         const std::size_t at = totals.find("data-kind=\"" + std::to_string(kind) + "\"");
@@ -178,7 +178,7 @@ TEST(SeasonPageTest, IsSelfContainedAndEscapesWhatTheFilesGave) {
     Season season;
     addTeamGame(season, game(4, "<i>", "NYG", 14, 0), 0);
     const std::string_view files[] = {"/home/commissioner/saves/a&b.nst", "c\\d\\week2.nst"};
-    const std::string page = seasonPage(season, {"League <1>", {}, files});
+    const std::string page = seasonPage(season, standingsOrder(season), {"League <1>", {}, files});
     EXPECT_NE(page.find("<meta name=\"viewport\""), std::string::npos);
     EXPECT_NE(page.find("@media print"), std::string::npos);
     EXPECT_NE(page.find("<title>League &lt;1&gt;</title>"), std::string::npos);

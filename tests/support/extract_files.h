@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "extract/extraction.h"
 #include "input/save_state.h"
 #include "input/source_profile.h"
-#include "run/extraction.h"
 
 namespace quillorn::test {
 

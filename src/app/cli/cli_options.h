@@ -9,8 +9,8 @@
 
 #include "app/cli/path_list.h"
 #include "app/cli/season_command.h"
+#include "extract/game_number.h"
 #include "input/save_state.h"
-#include "run/game_number.h"
 
 namespace quillorn::cli {
 

@@ -8,8 +8,8 @@
 #include "app/cli/call_outputs.h"
 #include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
+#include "extract/extraction.h"
 #include "input/save_state.h"
-#include "run/extraction.h"
 
 namespace quillorn::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include "app/cli/call_outputs.h"
 #include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
+#include "extract/extraction.h"
 #include "input/read_only_file.h"
-#include "run/extraction.h"
 #include "season/season_core.h"
 
 namespace quillorn::cli {
@@ -25,26 +25,21 @@ void tell(const BookMessage& m, const SeasonOptions& options, std::ostream& err)
 std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
                                                            std::ostream& err) {
     Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
-    std::string text;
-    if (file) {
-        constexpr std::int64_t largest = 1 << 20;
-        if (file->size() > largest) {
-            err << messagePrefix << shownName(path) << ": a labels file is at most 1 MiB"
-                << std::endl;
-            return std::nullopt;
-        }
-        text.resize(static_cast<std::size_t>(file->size()));
-        const Result<std::size_t> got =
-            file->readAt(0, std::span(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-        if (!got) {
-            err << messagePrefix << shownName(path) << ": " << got.failure().reason << std::endl;
-            return std::nullopt;
-        }
-        text.resize(*got);
-    } else {
+    if (!file) {
         err << messagePrefix << shownName(path) << ": " << file.failure().reason << std::endl;
         return std::nullopt;
     }
+    constexpr std::int64_t largest = season::largestLabelsFile;
+    if (file->size() > largest) {
+        err << messagePrefix << shownName(path) << ": a labels file is at most 1 MiB" << std::endl;
+        return std::nullopt;
+    }
+    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
+    if (!bytes) {
+        err << messagePrefix << shownName(path) << ": " << bytes.failure().reason << std::endl;
+        return std::nullopt;
+    }
+    const std::string text(bytes->begin(), bytes->end());
     Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(text);
     if (!labels) {
         err << messagePrefix << shownName(path) << ": " << labels.failure().reason << std::endl;

@@ -11,8 +11,8 @@
 
 #include "app/web/reply.h"
 #include "app/web/zip_writer.h"
+#include "extract/extraction.h"
 #include "input/save_state.h"
-#include "run/extraction.h"
 #include "run/messages.h"
 #include "season/season_core.h"
 

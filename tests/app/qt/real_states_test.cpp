@@ -13,8 +13,8 @@
 #include "app/qt/failure_notice.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_file_chooser.h"
+#include "extract/extraction.h"
 #include "input/save_state.h"
-#include "run/extraction.h"
 #include "support/scripted_chooser.h"
 
 namespace quillorn::qt {

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "extract/extraction.h"
 #include "input/save_state.h"
 #include "pattern_images.h"
-#include "run/extraction.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "run/game_number.h"
+#include "extract/game_number.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/game_number.h"
 #include "input/failure.h"
 #include "input/save_state.h"
 #include "input/team_abbreviations.h"
-#include "run/game_number.h"
 #include "stats/injury_flags.h"
 #include "stats/player_rows.h"
 
@@ -42,6 +42,9 @@ Game readGame(const SaveState& state, std::string_view path,
 // the wrong emulator was chosen. (How a game number was made is the game's
 // numberNote, told beside them.)
 std::vector<std::string> dataWarnings(const SaveState& state, const Game& game);
+// The first of them when the file looks like a known format but was read at
+// fixed offsets (why its walk failed); empty otherwise.
+std::string walkWarning(const SaveState& state);
 
 // A text of the game as a message can show it: bytes other than printable
 // ASCII, a double quote and a backslash as \xNN.

@@ -1,4 +1,4 @@
-#include "run/extraction.h"
+#include "extract/extraction.h"
 
 #include <algorithm>
 
@@ -136,10 +136,14 @@ bool isPlainAbbreviation(std::string_view abbreviation) {
     return true;
 }
 
+std::string walkWarning(const SaveState& state) {
+    if (state.walkFailure.empty()) return {};
+    return state.walkFailure + "; it was read at the fixed offsets instead";
+}
+
 std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) {
     std::vector<std::string> warnings;
-    if (!state.walkFailure.empty())
-        warnings.push_back(state.walkFailure + "; it was read at the fixed offsets instead");
+    if (!state.walkFailure.empty()) warnings.push_back(walkWarning(state));
     // Only a file read at fixed offsets can miss a region: a walked one holds
     // every image whole (shorter ones are refused), and so every region.
     if (holdsNoGameData(state)) {

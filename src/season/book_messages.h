@@ -1,0 +1,47 @@
+// Every message of the book, made here and nowhere else: what each problem
+// of an input keeps of it (see Problem in season_core.h).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "input/failure.h"
+#include "season/season_book.h"
+#include "season/season_core.h"
+#include "season/season_rows.h"
+
+namespace quillorn::season::messages {
+
+// An input that cannot be opened or read, or is no save state.
+BookMessage unreadable(std::uint32_t input, Failure failure);
+// A save state that ends before any of the game's data.
+BookMessage noGameData(std::uint32_t input);
+// A save state's team names that its rows cannot be read back with.
+BookMessage namesUnreadable(std::uint32_t input, const GameId& game);
+// Team names that make no game: why ("empty", "unprintable", "equal") and of
+// which team (1 or 2; 0 for both).
+BookMessage junkNames(std::uint32_t input, const GameId& game, std::string_view why, int team);
+// A save state's data warning (dataWarnings), and how its game number was
+// made from its name (numberNote).
+BookMessage dataWarning(std::uint32_t input, std::string warning);
+BookMessage numberNote(std::uint32_t input, std::string note);
+
+// A line of a rows file that is longer than any row, or no row at all.
+BookMessage lineTooLong(std::uint32_t input, std::int64_t line);
+BookMessage notARow(std::uint32_t input, std::int64_t line);
+// Rows that make no game, as feedPlayerRow or feedTeamRow broke them.
+BookMessage brokenRows(std::uint32_t input, std::int64_t line, const FeedResult& fed);
+// A file that ends after count of the of rows of a game.
+BookMessage cutShort(std::uint32_t input, int count, int of);
+
+// What became of a game's rows (rows: "team" or "player"), when it is to be
+// told: the team rows teamRow (for the byte at fault of a score).
+std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, const GameId& game,
+                                 std::string_view rows, const TeamRow* teamRow = nullptr);
+
+// No game at all was counted.
+BookMessage nothingCounted();
+
+}  // namespace quillorn::season::messages

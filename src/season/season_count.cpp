@@ -1,0 +1,164 @@
+#include "season/season_count.h"
+
+#include "input/full_path.h"
+#include "season/book_messages.h"
+#include "season/state_games.h"
+
+namespace quillorn::season {
+namespace {
+
+// Why two team names make no game, and of which team (1 or 2; 0 for both).
+struct Junk {
+    std::string_view why;  // "empty", "unprintable", "equal"; empty: a game
+    int team = 0;
+};
+
+Junk junkNames(std::string_view team1, std::string_view team2) {
+    const std::string_view names[] = {team1, team2};
+    for (int t = 0; t < 2; ++t) {
+        const std::string_view name = names[t];
+        if (name.find_first_not_of(' ') == std::string_view::npos) return {"empty", t + 1};
+        for (const char c : name) {
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
+                return {"unprintable", t + 1};
+        }
+    }
+    if (team1 == team2) return {"equal", 0};
+    return {};
+}
+
+GameId idOf(int number, std::string_view team1, std::string_view team2) {
+    return {number, std::string(team1), std::string(team2)};
+}
+
+}  // namespace
+
+Counting::Counting(BookOptions options, std::function<void(const BookMessage&)> onMessage)
+    : options(std::move(options)), onMessage_(std::move(onMessage)) {}
+
+void Counting::count(std::uint32_t index, const SeasonInput& input) {
+    input_ = index;
+    name_ = input.name;
+    readInput(input, options.choice, *this);
+}
+
+void Counting::tell(BookMessage message) {
+    if (!isWarning(message.problem)) result.ok = false;
+    if (onMessage_) onMessage_(message);
+    result.messages.push_back(std::move(message));
+}
+
+bool Counting::namesMakeAGame(const GameId& game) {
+    const Junk junk = junkNames(game.team1, game.team2);
+    if (junk.why.empty()) return true;
+    tell(messages::junkNames(input_, game, junk.why, junk.team));
+    return false;
+}
+
+void Counting::addTeam(const TeamGame& game) {
+    const TeamRow& first = game.rows[0];
+    const GameId id = idOf(first.game, first.team, first.opponent);
+    if (first.team != "AAA" && !namesMakeAGame(id)) return;
+    if (auto m = messages::added(input_, addTeamGame(season, game, input_), id, "team", &first))
+        tell(std::move(*m));
+}
+
+void Counting::addPlayer(const PlayerGame& game) {
+    const PlayerRow& first = game.rows[0];
+    const GameId id = idOf(first.game, first.own, first.opp);
+    if (first.own != "AAA" && !namesMakeAGame(id)) return;
+    if (auto m = messages::added(input_, addPlayerGame(season, game, input_), id, "player"))
+        tell(std::move(*m));
+}
+
+// ---- Save states -------------------------------------------------------------
+
+void Counting::saveState(Result<SaveState> opened) {
+    if (!opened) {
+        tell(messages::unreadable(input_, opened.failure()));
+        return;
+    }
+    const ReadState read = readState(std::move(*opened), fullPathFrom(name_, options.numberFolder));
+    const TeamAbbreviations& teams = read.game.teams;
+    const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
+    stateGames(read.state, read.game, teamGame_, playerGame_);
+    if (teamGame_.rows[0].pointsFor == missingScore && allPastTheEnd(playerGame_)) {
+        // One message for one cause: not the warning that says the same, nor
+        // the number of a game that is not there; only why a file that looks
+        // like a save state was read at the fixed offsets, beside it.
+        if (std::string walk = walkWarning(read.state); !walk.empty())
+            tell(messages::dataWarning(input_, std::move(walk)));
+        tell(messages::noGameData(input_));
+        return;
+    }
+    for (const std::string& warning : read.warnings) tell(messages::dataWarning(input_, warning));
+    if (!read.game.numberNote.empty()) tell(messages::numberNote(input_, read.game.numberNote));
+    if (readsTeamNames(read.state.offsets) && !namesMakeAGame(id)) return;
+    if (teams.team1.find(',') != std::string::npos || teams.team2.find(',') != std::string::npos) {
+        tell(messages::namesUnreadable(input_, id));
+        return;
+    }
+    // Both files of one game: a game refused for one reason is told once.
+    const AddResult team = addTeamGame(season, teamGame_, input_);
+    if (auto m = messages::added(input_, team, id, "team", &teamGame_.rows[0])) tell(std::move(*m));
+    if (team.outcome == Outcome::Placeholders || team.outcome == Outcome::Refused) return;
+    if (auto m = messages::added(input_, addPlayerGame(season, playerGame_, input_), id, "player"))
+        tell(std::move(*m));
+}
+
+// ---- Rows files --------------------------------------------------------------
+
+void Counting::rowsBegin(RowKind kind) {
+    kind_ = kind;
+    line_ = 0;
+    lastBroken_ = false;
+    playerGame_.count = 0;
+    teamGame_.count = 0;
+}
+
+void Counting::broke(BookMessage message) {
+    playerGame_.count = 0;
+    teamGame_.count = 0;
+    if (!lastBroken_) tell(std::move(message));
+    lastBroken_ = true;
+}
+
+void Counting::fed(const FeedResult& result) {
+    if (result.fed == Fed::Broken && !lastBroken_)
+        tell(messages::brokenRows(input_, line_, result));
+    lastBroken_ = result.fed == Fed::Broken;
+}
+
+void Counting::rowsLine(std::string_view text) {
+    ++line_;
+    if (text.size() > longestRow) {
+        broke(messages::lineTooLong(input_, line_));
+        return;
+    }
+    if (kind_ == RowKind::Player) {
+        if (std::optional<PlayerRow> row = parsePlayerRow(text)) {
+            const FeedResult result = feedPlayerRow(playerGame_, std::move(*row), text);
+            fed(result);
+            if (result.fed == Fed::Complete) addPlayer(playerGame_);
+            return;
+        }
+    } else if (std::optional<TeamRow> row = parseTeamRow(text)) {
+        const FeedResult result = feedTeamRow(teamGame_, std::move(*row), text);
+        fed(result);
+        if (result.fed == Fed::Complete) addTeam(teamGame_);
+        return;
+    }
+    broke(messages::notARow(input_, line_));
+}
+
+void Counting::rowsEnd() {
+    const int count = kind_ == RowKind::Player ? playerGame_.count : teamGame_.count;
+    if (count > 0)
+        tell(messages::cutShort(input_, count, kind_ == RowKind::Player ? playerRowsPerGame : 2));
+}
+
+void Counting::rowsFailed(Failure failure) {
+    tell(messages::unreadable(input_, std::move(failure)));
+}
+
+}  // namespace quillorn::season

@@ -1,0 +1,30 @@
+// The names a league gives the player file's statistics columns, and the
+// labels file they are read from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/failure.h"
+
+namespace quillorn::season {
+
+// A name for a statistics column (3 to 30) of the player file, shown in the
+// page and in players.csv's header instead of the number.
+struct ColumnLabel {
+    int column = 0;
+    std::string label;
+};
+
+// The largest labels file taken: a larger one is refused unread.
+inline constexpr std::int64_t largestLabelsFile = std::int64_t{1} << 20;
+
+// A labels file's text: lines "column,label" (column 3 to 30; CR LF or LF;
+// blank lines and lines beginning with "#" skipped). Fails (Kind::Damaged,
+// reason naming the line) on any other line, a column given twice, or a
+// label that is empty or holds a control character.
+Result<std::vector<ColumnLabel>> parseLabels(std::string_view text);
+
+}  // namespace quillorn::season
