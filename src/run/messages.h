@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "extract/extraction.h"
 #include "input/failure.h"
 #include "input/save_state.h"
-#include "extract/extraction.h"
 #include "season/season_core.h"
 
 namespace quillorn {
