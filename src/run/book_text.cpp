@@ -19,7 +19,7 @@ std::string bookMessageText(const season::BookMessage& message, std::span<const 
                             const SourceChoice& choice) {
     const std::vector<std::string_view> names(inputs.begin(), inputs.end());
     std::string text;
-    if (message.problem != Problem::NothingCounted) text = shownName(names[message.input]) + ": ";
+    if (message.problem() != Problem::NothingCounted) text = shownName(names[message.input]) + ": ";
     return text + bookMessageWords(message, names, choice, buttonChoiceWords);
 }
 
@@ -48,8 +48,8 @@ std::vector<std::string> bookMessageLines(const BookRun& run) {
     std::vector<std::string> refused;
     std::vector<std::string> warnings;
     for (const season::BookMessage& message : run.messages) {
-        if (message.problem == Problem::NothingCounted) continue;  // the summary says so
-        std::vector<std::string>& list = season::isWarning(message.problem) ? warnings : refused;
+        if (message.problem() == Problem::NothingCounted) continue;  // the summary says so
+        std::vector<std::string>& list = season::isWarning(message.problem()) ? warnings : refused;
         list.push_back("- " + bookMessageText(message, run.inputs, run.choice));
     }
     std::vector<std::string> lines;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 namespace quillorn {
 namespace {
 
+namespace about = season::about;
 using season::BookMessage;
 using season::Problem;
 
@@ -76,18 +78,110 @@ void appendEscaped(std::string& out, unsigned char byte) {
     out += static_cast<char>('0' + (byte & 7));
 }
 
-std::string junkWords(const BookMessage& m) {
-    const std::string team = "team " + std::to_string(m.count) + "'s name";
-    if (m.detail == "empty") return team + " is empty";
-    if (m.detail == "unprintable") return team + " is not printable text";
-    return "both teams have the same name";
+std::string hexByte(int byte) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    if (byte >= 16) text += digits[byte >> 4 & 0xF];
+    text += digits[byte & 0xF];
+    return text;
 }
 
-// "game 7 NYG-DAL" and then: the game a message is about, or nothing.
-std::string gameThen(const BookMessage& m, std::string_view then = ": ") {
-    if (!m.game) return {};
-    return gameText(*m.game) + std::string(then);
-}
+// The words of each kind of message, after its input's name.
+struct BookWords {
+    std::uint32_t input;
+    std::span<const std::string_view> inputs;
+    const SourceChoice& choice;
+    const ChoiceWords& words;
+
+    static std::string of(const season::GameId& game) { return season::describeGame(game) + ": "; }
+    static std::string line(std::int64_t line) { return "line " + std::to_string(line); }
+
+    std::string operator()(const about::Unreadable& m) const {
+        return failureWords(m.failure, choice, words);
+    }
+    std::string operator()(const about::NoGameData&) const {
+        return "the file ends before any of the game's data (is it a save state of this "
+               "emulator?); nothing of it is counted";
+    }
+    std::string operator()(const about::NamesUnreadable& m) const {
+        return of(m.game) +
+               "its team names hold bytes that its rows cannot be read back with; the game is not "
+               "counted";
+    }
+    std::string operator()(const about::JunkNames& m) const {
+        const std::string team = "team " + std::to_string(m.team) + "'s name";
+        const std::string fault = m.fault == about::NameFault::Empty ? team + " is empty"
+                                  : m.fault == about::NameFault::Unprintable
+                                      ? team + " is not printable text"
+                                      : "both teams have the same name";
+        return of(m.game) + fault +
+               " (was it read at the wrong emulator's offsets?); the game is not counted";
+    }
+    std::string operator()(const about::NotARow& m) const {
+        return line(m.line) + " is not a row; the rows of its game are not counted";
+    }
+    std::string operator()(const about::LineTooLong& m) const {
+        return line(m.line) + " is longer than any row can be (" +
+               std::to_string(season::longestRow) + " bytes); the rows of its game are not counted";
+    }
+    std::string operator()(const about::RowsBeforeOtherGame& m) const {
+        return line(m.line) + ": only " + std::to_string(m.rows) + " of the " +
+               std::to_string(m.of) + " rows of " + season::describeGame(m.game) +
+               " come before a row of another game; those rows are not counted";
+    }
+    std::string operator()(const about::NotAFirstRow& m) const {
+        return line(m.line) + ": a " + m.slot +
+               " row where a game's first row (QB1) belongs; those rows are not counted";
+    }
+    std::string operator()(const about::UnpairedTeamRow& m) const {
+        return line(m.line) + ": only team 1's row of " + season::describeGame(m.game) +
+               ", not followed by team 2's; those rows are not counted";
+    }
+    std::string operator()(const about::CutShort& m) const {
+        return "the file ends after " + std::to_string(m.rows) + " of the " + std::to_string(m.of) +
+               " rows of a game (was it cut short?); those rows are not counted";
+    }
+    std::string operator()(const about::Placeholders& m) const {
+        return of(m.game) +
+               "the placeholders AAA and BBB of a Partial reading cannot be told apart from "
+               "another game's; read it with its team names (" +
+               std::string(words.withNames) + ")";
+    }
+    std::string operator()(const about::Disagrees& m) const {
+        const std::string other = m.otherInput == input
+                                      ? std::string("its own earlier copy")
+                                      : "those in " + shownName(inputs[m.otherInput]);
+        return of(m.game) + "its " + (m.rows == season::RowKind::Player ? "player" : "team") +
+               " rows differ from " + other + "; the game is not counted";
+    }
+    std::string operator()(const about::RefusedBefore& m) const {
+        return of(m.game) + "not counted, since its copies disagree";
+    }
+    std::string operator()(const about::MissingScore& m) const {
+        return of(m.game) +
+               "the score is missing (FFFFFFFF: the save state ended before it); the game is left "
+               "out of the standings";
+    }
+    std::string operator()(const about::NotBcd& m) const {
+        return of(m.game) + "the total score byte " + hexByte(m.byte) + " (column " +
+               std::to_string(m.column) +
+               ") is not binary-coded decimal, as the game keeps its scores; the game is left out "
+               "of the standings";
+    }
+    std::string operator()(const about::NothingCounted&) const {
+        return "no game was counted; nothing is written";
+    }
+    std::string operator()(const about::DataWarning& m) const {
+        return dataWarningWords(m.warning);
+    }
+    std::string operator()(const about::NumberNote& m) const { return m.note; }
+    std::string operator()(const about::PastTheEnd& m) const {
+        return of(m.game) + std::to_string(m.values) +
+               (m.values == 1 ? " value lies past the end of the save state and is left out"
+                              : " values lie past the end of the save state and are left out") +
+               " of the totals";
+    }
+};
 
 }  // namespace
 
@@ -148,91 +242,17 @@ std::string unknownEmulatorWords(std::string_view name) {
     return "unknown emulator '" + std::string(name) + "'";
 }
 
-std::string gameText(const season::GameId& game) {
-    return "game " + std::to_string(game.game) + " " + escapedText(game.team1) + "-" +
-           escapedText(game.team2);
-}
-
 std::string bookMessageWords(const BookMessage& m, std::span<const std::string_view> inputs,
                              const SourceChoice& choice, const ChoiceWords& words) {
-    const std::string game = gameThen(m);
-    switch (m.problem) {
-        case Problem::Unreadable:
-            return failureWords(*m.failure, choice, words);
-        case Problem::NoGameData:
-            return "the file ends before any of the game's data (is it a save state of this "
-                   "emulator?); nothing of it is counted";
-        case Problem::NamesUnreadable:
-            return game +
-                   "its team names hold bytes that its rows cannot be read back with; the game is "
-                   "not counted";
-        case Problem::JunkNames:
-            return game + junkWords(m) +
-                   " (was it read at the wrong emulator's offsets?); the game is not counted";
-        case Problem::NotARow:
-            return "line " + std::to_string(m.line) +
-                   " is not a row; the rows of its game are not counted";
-        case Problem::LineTooLong:
-            return "line " + std::to_string(m.line) + " is longer than any row can be (" +
-                   std::to_string(season::longestRow) +
-                   " bytes); the rows of its game are not counted";
-        case Problem::RowsBeforeOtherGame:
-            return "line " + std::to_string(m.line) + ": only " + std::to_string(m.count) +
-                   " of the " + std::to_string(m.of) + " rows of " + gameThen(m, "") +
-                   " come before a row of another game; those rows are not counted";
-        case Problem::NotAFirstRow:
-            return "line " + std::to_string(m.line) + ": a " + m.detail +
-                   " row where a game's first row (QB1) belongs; those rows are not counted";
-        case Problem::UnpairedTeamRow:
-            return "line " + std::to_string(m.line) + ": only team 1's row of " + gameThen(m, "") +
-                   ", not followed by team 2's; those rows are not counted";
-        case Problem::CutShort:
-            return "the file ends after " + std::to_string(m.count) + " of the " +
-                   std::to_string(m.of) +
-                   " rows of a game (was it cut short?); those rows are not counted";
-        case Problem::Placeholders:
-            return game +
-                   "the placeholders AAA and BBB of a Partial reading cannot be told apart from "
-                   "another game's; read it with its team names (" +
-                   std::string(words.withNames) + ")";
-        case Problem::Disagrees: {
-            const std::string other = m.otherInput == m.input
-                                          ? std::string("its own earlier copy")
-                                          : "those in " + shownName(inputs[m.otherInput]);
-            return game + "its " + m.detail + " rows differ from " + other +
-                   "; the game is not counted";
-        }
-        case Problem::RefusedBefore:
-            return game + "not counted, since its copies disagree";
-        case Problem::MissingScore:
-            return game +
-                   "the score is missing (FFFFFFFF: the save state ended before it); the game is "
-                   "left out of the standings";
-        case Problem::NotBcd:
-            return game + "the total score byte " + m.detail + " (column " +
-                   std::to_string(m.count) +
-                   ") is not binary-coded decimal, as the game keeps its scores; the game is "
-                   "left out of the standings";
-        case Problem::NothingCounted:
-            return "no game was counted; nothing is written";
-        case Problem::DataWarning:
-            return dataWarningWords(m.detail);
-        case Problem::NumberNote:
-            return m.detail;
-        case Problem::PastTheEnd:
-            return game + std::to_string(m.count) +
-                   (m.count == 1 ? " value lies past the end of the save state and is left out"
-                                 : " values lie past the end of the save state and are left out") +
-                   " of the totals";
-    }
-    return {};
+    return std::visit(BookWords{m.input, inputs, choice, words}, m.what);
 }
 
 std::string bookMessageLine(const BookMessage& message, std::span<const std::string_view> inputs,
                             const SourceChoice& choice, const ChoiceWords& words) {
     std::string line;
-    if (season::isWarning(message.problem)) line += warningWord;
-    if (message.problem != Problem::NothingCounted) line += shownName(inputs[message.input]) + ": ";
+    if (season::isWarning(message.problem())) line += warningWord;
+    if (message.problem() != Problem::NothingCounted)
+        line += shownName(inputs[message.input]) + ": ";
     return line + bookMessageWords(message, inputs, choice, words);
 }
 

@@ -73,9 +73,6 @@ std::vector<std::string> readWarningLines(std::string_view name, const ReadState
 // What an emulator's name that names none is called: "unknown emulator 'x'".
 std::string unknownEmulatorWords(std::string_view name);
 
-// "game 7 NYG-DAL", the names' bytes that are no plain text as \xNN.
-std::string gameText(const season::GameId& game);
-
 // What a message of the season book says after its input's name: the input
 // names are the book's inputs by index (the other input of a disagreement
 // among them); choice is what the save states were read under.

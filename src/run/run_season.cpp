@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 #include "run/output_file.h"
 
@@ -32,8 +33,8 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     season::SeasonBook book = season::makeSeasonBook(inputs, options);
     const std::size_t unsignedStates = static_cast<std::size_t>(
         std::count_if(book.messages.begin(), book.messages.end(), [](const season::BookMessage& m) {
-            return m.problem == season::Problem::Unreadable && m.failure &&
-                   m.failure->kind == Failure::Kind::NoSignature;
+            const auto* unreadable = std::get_if<season::about::Unreadable>(&m.what);
+            return unreadable && unreadable->failure.kind == Failure::Kind::NoSignature;
         }));
     if (unsignedStates > 0) {
         const std::optional<SourceProfile> profile = chooser.chooseEmulator(owner, unsignedStates);

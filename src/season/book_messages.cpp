@@ -1,6 +1,37 @@
 #include "season/book_messages.h"
 
+#include <type_traits>
+#include <variant>
+
 namespace quillorn::season {
+namespace {
+
+// Problem names About's alternatives, each in its place.
+template <Problem kind, typename What>
+constexpr bool names =
+    std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), About>, What>;
+static_assert(std::variant_size_v<About> == static_cast<std::size_t>(Problem::PastTheEnd) + 1);
+static_assert(names<Problem::Unreadable, about::Unreadable> &&
+              names<Problem::NoGameData, about::NoGameData> &&
+              names<Problem::NamesUnreadable, about::NamesUnreadable> &&
+              names<Problem::JunkNames, about::JunkNames> &&
+              names<Problem::NotARow, about::NotARow> &&
+              names<Problem::LineTooLong, about::LineTooLong> &&
+              names<Problem::RowsBeforeOtherGame, about::RowsBeforeOtherGame> &&
+              names<Problem::NotAFirstRow, about::NotAFirstRow> &&
+              names<Problem::UnpairedTeamRow, about::UnpairedTeamRow> &&
+              names<Problem::CutShort, about::CutShort> &&
+              names<Problem::Placeholders, about::Placeholders> &&
+              names<Problem::Disagrees, about::Disagrees> &&
+              names<Problem::RefusedBefore, about::RefusedBefore> &&
+              names<Problem::MissingScore, about::MissingScore> &&
+              names<Problem::NotBcd, about::NotBcd> &&
+              names<Problem::NothingCounted, about::NothingCounted> &&
+              names<Problem::DataWarning, about::DataWarning> &&
+              names<Problem::NumberNote, about::NumberNote> &&
+              names<Problem::PastTheEnd, about::PastTheEnd>);
+
+}  // namespace
 
 bool isWarning(Problem problem) {
     return problem == Problem::DataWarning || problem == Problem::NumberNote ||
@@ -10,113 +41,81 @@ bool isWarning(Problem problem) {
 namespace messages {
 namespace {
 
-std::string hexByte(int byte) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    if (byte >= 16) text += digits[byte >> 4 & 0xF];
-    text += digits[byte & 0xF];
-    return text;
-}
-
-// A score's byte that is no BCD, as NotBcd tells it: its text and its column.
+// A score's byte that is no BCD, as NotBcd tells it: its value and its column.
 BookMessage notBcd(std::uint32_t input, const GameId& game, const TeamRow* teamRow) {
-    std::string detail;
-    int column = 0;
+    about::NotBcd what{.game = game};
     for (std::size_t i = 0; teamRow != nullptr && i < 2; ++i) {
         if (!bcdPoints(teamRow->scoreBytes[i])) {
-            detail = hexByte(teamRow->scoreBytes[i]);
-            column = 17 + static_cast<int>(i);
+            what.byte = teamRow->scoreBytes[i];
+            what.column = 17 + static_cast<int>(i);
             break;
         }
     }
-    return {.problem = Problem::NotBcd,
-            .input = input,
-            .game = game,
-            .count = column,
-            .detail = std::move(detail)};
+    return {input, what};
 }
 
 }  // namespace
 
 BookMessage unreadable(std::uint32_t input, Failure failure) {
-    return {.problem = Problem::Unreadable, .input = input, .failure = std::move(failure)};
+    return {input, about::Unreadable{std::move(failure)}};
 }
 
 BookMessage noGameData(std::uint32_t input) {
-    return {.problem = Problem::NoGameData, .input = input};
+    return {input, about::NoGameData{}};
 }
 
 BookMessage namesUnreadable(std::uint32_t input, const GameId& game) {
-    return {.problem = Problem::NamesUnreadable, .input = input, .game = game};
+    return {input, about::NamesUnreadable{game}};
 }
 
-BookMessage junkNames(std::uint32_t input, const GameId& game, std::string_view why, int team) {
-    return {.problem = Problem::JunkNames,
-            .input = input,
-            .game = game,
-            .count = team,
-            .detail = std::string(why)};
+BookMessage junkNames(std::uint32_t input, const GameId& game, about::NameFault fault, int team) {
+    return {input, about::JunkNames{game, fault, team}};
 }
 
 BookMessage dataWarning(std::uint32_t input, std::string warning) {
-    return {.problem = Problem::DataWarning, .input = input, .detail = std::move(warning)};
+    return {input, about::DataWarning{std::move(warning)}};
 }
 
 BookMessage numberNote(std::uint32_t input, std::string note) {
-    return {.problem = Problem::NumberNote, .input = input, .detail = std::move(note)};
+    return {input, about::NumberNote{std::move(note)}};
 }
 
 BookMessage lineTooLong(std::uint32_t input, std::int64_t line) {
-    return {.problem = Problem::LineTooLong, .input = input, .line = line};
+    return {input, about::LineTooLong{line}};
 }
 
 BookMessage notARow(std::uint32_t input, std::int64_t line) {
-    return {.problem = Problem::NotARow, .input = input, .line = line};
+    return {input, about::NotARow{line}};
 }
 
 BookMessage brokenRows(std::uint32_t input, std::int64_t line, const FeedResult& fed) {
-    if (fed.why == Break::NotFirstRow) {
-        return {.problem = Problem::NotAFirstRow,
-                .input = input,
-                .line = line,
-                .detail = std::string(slotLabels[static_cast<std::size_t>(fed.slot)])};
-    }
-    return {.problem = fed.why == Break::UnpairedTeam ? Problem::UnpairedTeamRow
-                                                      : Problem::RowsBeforeOtherGame,
-            .input = input,
-            .game = fed.game,
-            .line = line,
-            .count = fed.rows,
-            .of = playerRowsPerGame};
+    if (fed.why == Break::NotFirstRow)
+        return {input, about::NotAFirstRow{
+                           line, std::string(slotLabels[static_cast<std::size_t>(fed.slot)])}};
+    if (fed.why == Break::UnpairedTeam) return {input, about::UnpairedTeamRow{line, fed.game}};
+    return {input, about::RowsBeforeOtherGame{line, fed.game, fed.rows, playerRowsPerGame}};
 }
 
 BookMessage cutShort(std::uint32_t input, int count, int of) {
-    return {.problem = Problem::CutShort, .input = input, .count = count, .of = of};
+    return {input, about::CutShort{count, of}};
 }
 
 std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, const GameId& game,
-                                 std::string_view rows, const TeamRow* teamRow) {
+                                 RowKind rows, const TeamRow* teamRow) {
     switch (added.outcome) {
         case Outcome::Counted:
             if (added.endedValues == 0) return std::nullopt;
-            return BookMessage{.problem = Problem::PastTheEnd,
-                               .input = input,
-                               .game = game,
-                               .count = added.endedValues};
+            return BookMessage{input, about::PastTheEnd{game, added.endedValues}};
         case Outcome::Duplicate:
             return std::nullopt;
         case Outcome::Disagrees:
-            return BookMessage{.problem = Problem::Disagrees,
-                               .input = input,
-                               .game = game,
-                               .otherInput = added.otherInput,
-                               .detail = std::string(rows)};
+            return BookMessage{input, about::Disagrees{game, rows, added.otherInput}};
         case Outcome::Refused:
-            return BookMessage{.problem = Problem::RefusedBefore, .input = input, .game = game};
+            return BookMessage{input, about::RefusedBefore{game}};
         case Outcome::Placeholders:
-            return BookMessage{.problem = Problem::Placeholders, .input = input, .game = game};
+            return BookMessage{input, about::Placeholders{game}};
         case Outcome::MissingScore:
-            return BookMessage{.problem = Problem::MissingScore, .input = input, .game = game};
+            return BookMessage{input, about::MissingScore{game}};
         case Outcome::NotBcd:
             return notBcd(input, game, teamRow);
     }
@@ -124,7 +123,7 @@ std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, co
 }
 
 BookMessage nothingCounted() {
-    return {.problem = Problem::NothingCounted};
+    return {0, about::NothingCounted{}};
 }
 
 }  // namespace messages

@@ -9,21 +9,22 @@ namespace {
 
 // Why two team names make no game, and of which team (1 or 2; 0 for both).
 struct Junk {
-    std::string_view why;  // "empty", "unprintable", "equal"; empty: a game
+    std::optional<about::NameFault> fault;  // none: a game
     int team = 0;
 };
 
 Junk junkNames(std::string_view team1, std::string_view team2) {
+    using about::NameFault;
     const std::string_view names[] = {team1, team2};
     for (int t = 0; t < 2; ++t) {
         const std::string_view name = names[t];
-        if (name.find_first_not_of(' ') == std::string_view::npos) return {"empty", t + 1};
+        if (name.find_first_not_of(' ') == std::string_view::npos) return {NameFault::Empty, t + 1};
         for (const char c : name) {
             if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-                return {"unprintable", t + 1};
+                return {NameFault::Unprintable, t + 1};
         }
     }
-    if (team1 == team2) return {"equal", 0};
+    if (team1 == team2) return {NameFault::Equal, 0};
     return {};
 }
 
@@ -43,15 +44,15 @@ void Counting::count(std::uint32_t index, const SeasonInput& input) {
 }
 
 void Counting::tell(BookMessage message) {
-    if (!isWarning(message.problem)) result.ok = false;
+    if (!isWarning(message.problem())) result.ok = false;
     if (onMessage_) onMessage_(message);
     result.messages.push_back(std::move(message));
 }
 
 bool Counting::namesMakeAGame(const GameId& game) {
     const Junk junk = junkNames(game.team1, game.team2);
-    if (junk.why.empty()) return true;
-    tell(messages::junkNames(input_, game, junk.why, junk.team));
+    if (!junk.fault) return true;
+    tell(messages::junkNames(input_, game, *junk.fault, junk.team));
     return false;
 }
 
@@ -59,7 +60,8 @@ void Counting::addTeam(const TeamGame& game) {
     const TeamRow& first = game.rows[0];
     const GameId id = idOf(first.game, first.team, first.opponent);
     if (first.team != "AAA" && !namesMakeAGame(id)) return;
-    if (auto m = messages::added(input_, addTeamGame(season, game, input_), id, "team", &first))
+    if (auto m =
+            messages::added(input_, addTeamGame(season, game, input_), id, RowKind::Team, &first))
         tell(std::move(*m));
 }
 
@@ -67,7 +69,7 @@ void Counting::addPlayer(const PlayerGame& game) {
     const PlayerRow& first = game.rows[0];
     const GameId id = idOf(first.game, first.own, first.opp);
     if (first.own != "AAA" && !namesMakeAGame(id)) return;
-    if (auto m = messages::added(input_, addPlayerGame(season, game, input_), id, "player"))
+    if (auto m = messages::added(input_, addPlayerGame(season, game, input_), id, RowKind::Player))
         tell(std::move(*m));
 }
 
@@ -100,9 +102,11 @@ void Counting::saveState(Result<SaveState> opened) {
     }
     // Both files of one game: a game refused for one reason is told once.
     const AddResult team = addTeamGame(season, teamGame_, input_);
-    if (auto m = messages::added(input_, team, id, "team", &teamGame_.rows[0])) tell(std::move(*m));
+    if (auto m = messages::added(input_, team, id, RowKind::Team, &teamGame_.rows[0]))
+        tell(std::move(*m));
     if (team.outcome == Outcome::Placeholders || team.outcome == Outcome::Refused) return;
-    if (auto m = messages::added(input_, addPlayerGame(season, playerGame_, input_), id, "player"))
+    if (auto m = messages::added(input_, addPlayerGame(season, playerGame_, input_), id,
+                                 RowKind::Player))
         tell(std::move(*m));
 }
 

@@ -9,7 +9,6 @@ namespace quillorn {
 namespace {
 
 using season::BookMessage;
-using season::Problem;
 
 struct NameCase {
     const char* name;
@@ -93,9 +92,7 @@ TEST_P(FrameTest, OneSentenceEachFrontEndAdvisingItsOwnChoice) {
     EXPECT_EQ(failureLine("a\nb.st0", noSignature, automatic, *c.words),
               "$'a\\nb.st0': why; " + c.noSignature);
 
-    BookMessage placeholders;
-    placeholders.problem = Problem::Placeholders;
-    placeholders.game = season::GameId{3, "AAA", "BBB"};
+    const BookMessage placeholders{0, season::about::Placeholders{{3, "AAA", "BBB"}}};
     const std::vector<std::string_view> inputs = {"a.st0"};
     EXPECT_EQ(bookMessageLine(placeholders, inputs, automatic, *c.words),
               "a.st0: game 3 AAA-BBB: the placeholders AAA and BBB of a Partial reading cannot be "
@@ -121,24 +118,17 @@ TEST(ReadWarningLines, EachDataWarningAskingForTheEmulatorThenTheNumberNote) {
 
 TEST(BookMessageLine, AWarningSaysSoAndEveryNameIsShownEscaped) {
     const std::vector<std::string_view> inputs = {"week\u202E1.nst", "b\n.txt"};
-    BookMessage past;
-    past.problem = Problem::PastTheEnd;
-    past.game = season::GameId{7, "NYG", "DAL"};
-    past.count = 3;
+    const BookMessage past{0, season::about::PastTheEnd{{7, "NYG", "DAL"}, 3}};
     const SourceChoice choice = formatChoice(std::nullopt);
     EXPECT_EQ(bookMessageLine(past, inputs, choice, optionChoiceWords),
               "warning: $'week\\342\\200\\2561.nst': game 7 NYG-DAL: 3 values lie past the end of "
               "the save state and are left out of the totals");
-    BookMessage disagrees;
-    disagrees.problem = Problem::Disagrees;
-    disagrees.game = season::GameId{7, "NYG", "DAL"};
-    disagrees.detail = "team";
-    disagrees.otherInput = 1;
+    const BookMessage disagrees{
+        0, season::about::Disagrees{{7, "NYG", "DAL"}, season::RowKind::Team, 1}};
     EXPECT_EQ(bookMessageLine(disagrees, inputs, choice, optionChoiceWords),
               "$'week\\342\\200\\2561.nst': game 7 NYG-DAL: its team rows differ from those in "
               "$'b\\n.txt'; the game is not counted");
-    BookMessage nothing;
-    nothing.problem = Problem::NothingCounted;
+    const BookMessage nothing{0, season::about::NothingCounted{}};
     EXPECT_EQ(bookMessageLine(nothing, inputs, choice, listChoiceWords),
               "no game was counted; nothing is written");
 }

@@ -82,7 +82,7 @@ Reply book(std::span<const std::uint8_t> packed, const SourceChoice& choice, std
     for (const season::BookFile& file : made.files) reply.addFile(file.name, file.bytes);
     if (!labelsFailure.empty()) reply.add(Tag::Failure, labelsFailure);
     for (const season::BookMessage& message : made.messages)
-        reply.add(season::isWarning(message.problem) ? Tag::Warning : Tag::Failure,
+        reply.add(season::isWarning(message.problem()) ? Tag::Warning : Tag::Failure,
                   bookMessageLine(message, names, choice, listChoiceWords));
     return reply;
 }

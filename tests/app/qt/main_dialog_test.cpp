@@ -952,10 +952,7 @@ void MainDialogTest::bookBoxListsTheFirstMessagesAndDetailsThemAll() {
     run.games = 3;
     for (int i = 0; i < 14; ++i) {
         run.inputs.push_back("/league/week" + std::to_string(i) + ".txt");
-        run.messages.push_back({});
-        run.messages.back().problem = season::Problem::NotARow;
-        run.messages.back().input = static_cast<std::uint32_t>(i);
-        run.messages.back().line = 1;
+        run.messages.push_back({static_cast<std::uint32_t>(i), season::about::NotARow{1}});
     }
     run.files.push_back({FileOutcome::Done, "/league/book/season.html", {}});
     run.page = run.files.back().path;
