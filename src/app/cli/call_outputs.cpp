@@ -62,7 +62,7 @@ std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             if (places[i] && places[i] == places[j]) {
                 return outputs[i].option + " and " + outputs[j].option + " name one file, " +
-                       outputs[j].path + ": a call writes each file once";
+                       shownName(outputs[j].path) + ": a call writes each file once";
             }
         }
     }
@@ -70,7 +70,7 @@ std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
         if (!places[i] || !places[i]->name.empty()) continue;  // only an existing file
         for (const std::string_view saveState : saveStates) {
             if (regularFile(std::string(saveState)) == places[i]->id) {
-                return outputs[i].option + " " + outputs[i].path + ": " +
+                return outputs[i].option + " " + shownName(outputs[i].path) + ": " +
                        std::string(keptFileRefusal);
             }
         }
