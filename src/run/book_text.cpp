@@ -13,14 +13,20 @@ std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// A message as a dialog lists it: the input's name, then the words.
+std::string textOf(const season::BookMessage& message, std::span<const std::string_view> names,
+                   const SourceChoice& choice) {
+    std::string text;
+    if (message.problem() != Problem::NothingCounted) text = shownName(names[message.input]) + ": ";
+    return text + bookMessageWords(message, names, choice, buttonChoiceWords);
+}
+
 }  // namespace
 
 std::string bookMessageText(const season::BookMessage& message, std::span<const std::string> inputs,
                             const SourceChoice& choice) {
     const std::vector<std::string_view> names(inputs.begin(), inputs.end());
-    std::string text;
-    if (message.problem() != Problem::NothingCounted) text = shownName(names[message.input]) + ": ";
-    return text + bookMessageWords(message, names, choice, buttonChoiceWords);
+    return textOf(message, names, choice);
 }
 
 std::string bookSummaryText(const BookRun& run) {
@@ -47,10 +53,11 @@ std::string bookSummaryText(const BookRun& run) {
 std::vector<std::string> bookMessageLines(const BookRun& run) {
     std::vector<std::string> refused;
     std::vector<std::string> warnings;
+    const std::vector<std::string_view> names(run.inputs.begin(), run.inputs.end());
     for (const season::BookMessage& message : run.messages) {
         if (message.problem() == Problem::NothingCounted) continue;  // the summary says so
         std::vector<std::string>& list = season::isWarning(message.problem()) ? warnings : refused;
-        list.push_back("- " + bookMessageText(message, run.inputs, run.choice));
+        list.push_back("- " + textOf(message, names, run.choice));
     }
     std::vector<std::string> lines;
     if (!refused.empty()) {
