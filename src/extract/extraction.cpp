@@ -155,13 +155,22 @@ std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) 
         // Names cut short by the end of the file are told of above.
         if (readsTeamNames(state.offsets) && missing != "team names") {
             const std::array<const std::string*, 2> names = {&game.teams.team1, &game.teams.team2};
+            const std::size_t before = warnings.size();
             for (std::size_t t = 0; t < names.size(); ++t) {
                 const std::string& name = *names[t];
-                if (isPlainAbbreviation(name)) continue;
                 const std::string team = "team " + std::to_string(t + 1) + "'s abbreviation";
-                warnings.push_back(name.empty() ? team + " is empty"
-                                                : team + " " + shown(name) + " is not plain text");
+                if (name.empty()) {
+                    warnings.push_back(team + " is empty");
+                } else if (isBlankName(name)) {
+                    warnings.push_back(team + " " + shown(name) + " is only spaces");
+                } else if (!isPlainAbbreviation(name)) {
+                    warnings.push_back(team + " " + shown(name) + " is not plain text");
+                }
             }
+            // Two good names that are one: the season book counts no such game.
+            if (warnings.size() == before &&
+                junkNames(game.teams.team1, game.teams.team2).kind == JunkKind::Equal)
+                warnings.push_back("both teams' abbreviations are " + shown(game.teams.team1));
         }
     }
     return warnings;

@@ -37,7 +37,8 @@ Game readGame(const SaveState& state, std::string_view path,
 // What looks wrong with the data read, each as a short phrase about the file:
 // a file that holds none of the game's data, a region the offsets read that
 // the file does not hold, a team abbreviation that is not plain text (letters,
-// digits and spaces), and why a file that looks like a known format was read
+// digits and spaces) or only spaces, both the same (junkNames: the season book
+// counts no such game), and why a file that looks like a known format was read
 // at fixed offsets. The files are written all the same; these usually mean
 // the wrong emulator was chosen. (How a game number was made is the game's
 // numberNote, told beside them.)

@@ -1,7 +1,7 @@
 // How a line of the output files is spelled: columns separated by ",", as
 // printf's "%d", "%X" and "%s" would write them, built in a fixed buffer and
 // appended to the file's bytes in one go. What goes in which column is told
-// by each row kind's own table (stats/player_rows.cpp, team/team_rows.cpp).
+// by each row kind's own table (stats/slot_table.h, team/team_rows.cpp).
 #pragma once
 
 #include <charconv>

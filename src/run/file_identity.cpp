@@ -1,7 +1,8 @@
 #include "run/file_identity.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "input/errno_text.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -30,7 +31,8 @@ std::optional<FileIdentity> regularFile(const std::string&) {
 
 Result<std::string> linkTarget(const std::string& path) {
     const auto failure = [&path](int error) {
-        return Failure{Failure::Kind::Write, path, std::strerror(error), std::nullopt};
+        return Failure{Failure::Kind::Write, path, errnoText(error, "cannot be read"),
+                       std::nullopt};
     };
     std::string target = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -42,8 +44,10 @@ Result<std::string> linkTarget(const std::string& path) {
         }
         if (!S_ISLNK(st.st_mode)) return target;
         std::string to(PATH_MAX, '\0');
+        errno = 0;
         const ssize_t size = ::readlink(target.c_str(), to.data(), to.size());
-        if (size < 0 || static_cast<std::size_t>(size) >= to.size()) return failure(ENAMETOOLONG);
+        if (size < 0) return failure(errno);
+        if (static_cast<std::size_t>(size) >= to.size()) return failure(ENAMETOOLONG);
         to.resize(static_cast<std::size_t>(size));
         target = to.starts_with('/') ? to : folderOf(target) + to;
     }

@@ -110,8 +110,8 @@ struct BookWords {
     }
     std::string operator()(const about::JunkNames& m) const {
         const std::string team = "team " + std::to_string(m.team) + "'s name";
-        const std::string fault = m.fault == about::NameFault::Empty ? team + " is empty"
-                                  : m.fault == about::NameFault::Unprintable
+        const std::string fault = m.fault == JunkKind::Empty ? team + " is empty"
+                                  : m.fault == JunkKind::Unprintable
                                       ? team + " is not printable text"
                                       : "both teams have the same name";
         return of(m.game) + fault +

@@ -1,21 +1,15 @@
-// The writer's parts that every platform shares; the rest is in
-// output_file_posix.cpp and output_file_win32.cpp.
+// The writer's parts that every platform shares; the rest, and every call
+// that differs between them, is in output_file_posix.cpp and
+// output_file_win32.cpp.
 #include "run/output_file.h"
 
-#include <fcntl.h>
-
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <random>
 
 #include "input/errno_text.h"
 #include "run/output_file_parts.h"
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace quillorn {
 namespace writer {
@@ -37,12 +31,7 @@ std::string randomName() {
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-#ifdef _WIN32
-        const int chunk = bytes.size() > 1u << 30 ? 1 << 30 : static_cast<int>(bytes.size());
-        const int done = _write(fd, bytes.data(), static_cast<unsigned>(chunk));
-#else
-        const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-#endif
+        const std::ptrdiff_t done = writeSome(fd, bytes);
         if (done <= 0) {
             if (done == 0) errno = EIO;
             return false;
@@ -54,11 +43,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 Result<Written> writeDirectly(const std::string& path, std::string_view bytes) {
     errno = 0;
-#ifdef _WIN32
-    Descriptor file(_open(path.c_str(), _O_WRONLY | _O_BINARY));
-#else
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-#endif
+    Descriptor file(openForWriting(path));
     if (file.get() < 0) return systemFailure(path, "cannot be opened");
     errno = 0;
     if (!writeAll(file.get(), bytes) || !file.close()) return systemFailure(path, "write failed");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,15 @@ std::optional<std::string> underRandomName(Make make) {
     }
     return std::nullopt;
 }
+
+// One write of the first of bytes (all, or as many as the platform's write
+// takes at once), as that write does: how many were written, or -1 with
+// errno set. Each platform's file has its own.
+std::ptrdiff_t writeSome(int fd, std::string_view bytes);
+
+// An existing file opened for writing as it is (not created, not
+// truncated): its descriptor, or -1 with errno set. Each platform's own.
+int openForWriting(const std::string& path);
 
 // All of bytes, or false with errno set. An interrupted write is a failed
 // one: the only signals that interrupt are those a front-end catches to stop.

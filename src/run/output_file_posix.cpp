@@ -20,6 +20,18 @@
 
 namespace quillorn {
 
+namespace writer {
+
+std::ptrdiff_t writeSome(int fd, std::string_view bytes) {
+    return ::write(fd, bytes.data(), bytes.size());
+}
+
+int openForWriting(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
+}  // namespace writer
+
 // Each folder written into, by its path as given, with what its file system
 // was found to refuse. The folders of a call are few (one for a batch): the
 // sixteen used last are kept open.
@@ -378,69 +390,83 @@ Status stillTheFileSeenIn(int dir, const std::string& name, const FileIdentity& 
     return failure(path, replacedRefusal);
 }
 
-// Replaces the regular file old, name in folder (target as a path), with
-// bytes: the replacement made beside it, with its mode, attributes and, where
-// the process may, its owner and group. unnamed: the replacement, already
-// written unnamed in that folder, where there is one. raced: set when
-// another program replaced the file meanwhile (see stillTheFileSeenIn).
-Result<Written> replaceRegular(Folder& folder, const std::string& name, const std::string& target,
-                               const struct stat& old, std::string_view bytes,
-                               const Existing& existing, Descriptor unnamed,
-                               const std::string& path, bool& raced) {
-    const FileIdentity seen = identityOf(old);
+// One regular file to be replaced: old, name in folder (target as a path,
+// links followed; path as the caller named it, for messages).
+struct Replacement {
+    Folder& folder;
+    const std::string& name;
+    const std::string& target;
+    const struct stat& old;
+    const std::string& path;
+};
+
+// Whether the file may be replaced: not a file kept (a save state of the
+// call), not one the caller refuses (existing.mayReplace), with no other hard
+// link, and writable to this user; its place when it may.
+Result<FilePlace> replacementAllowed(const Replacement& r, const Existing& existing) {
     if (existing.keep) {
         const std::span<const FileIdentity> keep = existing.keep();
-        if (std::binary_search(keep.begin(), keep.end(), seen))
-            return failure(path, std::string(keptFileRefusal));
+        if (std::binary_search(keep.begin(), keep.end(), identityOf(r.old)))
+            return failure(r.path, std::string(keptFileRefusal));
     }
-    const std::optional<FilePlace> place = placeIn(folder, name);
-    if (!place) return systemFailure(path, "cannot be read");
+    std::optional<FilePlace> place = placeIn(r.folder, r.name);
+    if (!place) return systemFailure(r.path, "cannot be read");
     if (existing.mayReplace) {
         if (Status may = existing.mayReplace(*place); !may) return may.failure();
     }
-    if (old.st_nlink > 1) return failure(path, hardLinkRefusal);
-    const int dir = folder.fd.get();
+    if (r.old.st_nlink > 1) return failure(r.path, hardLinkRefusal);
     // What open for writing would say: a mode that denies this user (root
     // passes), or a file system mounted read-only.
     errno = 0;
-    if (::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0)
-        return systemFailure(path, "Permission denied");
+    if (::faccessat(r.folder.fd.get(), r.name.c_str(), W_OK, AT_EACCESS) != 0)
+        return systemFailure(r.path, "Permission denied");
+    return std::move(*place);
+}
 
-    // The replacement, unnamed where the file system can (and then out of
-    // everyone's reach until it has the old mode), else under a temporary
-    // name that is private (0600) until then.
-    std::optional<EndSignalsHeld> held;
-    NamedFile temp(folder);
+// Gives the replacement fd what the old file has: the owner first (changing
+// it clears the set-user-id bits that the mode gives back, and the
+// capabilities that the attributes do), the mode, the extended attributes;
+// then makes it durable.
+Status takeOldFilesPlace(const Replacement& r, int fd) {
+    if ((r.old.st_uid != ::geteuid() || r.old.st_gid != ::getegid()) &&
+        ::fchown(fd, r.old.st_uid, r.old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), r.old.st_gid);
+    errno = 0;
+    if (::fchmod(fd, r.old.st_mode & 07777) != 0) return systemFailure(r.path, "cannot be kept");
+    if (const std::optional<std::string> lost = keepAttributes(r.target, fd))
+        return failure(r.path, *lost);
+    errno = 0;
+    if (::fsync(fd) != 0) return systemFailure(r.path, "write failed");
+    return {};
+}
+
+// The failure of a replacement that cannot be created in the folder.
+Failure createFailure(const std::string& path) {
+    return errno == EACCES || errno == EPERM ? failure(path, folderNotWritable)
+                                             : systemFailure(path, "cannot be created");
+}
+
+// Makes the complete replacement of bytes under a temporary name in temp
+// (held from then on holding the end signals): the unnamed file given
+// (already written) or made, out of everyone's reach until it has the old
+// mode, linked under a random name; else, where no unnamed file can be
+// made or named, a file under a random name that is private (0600) until
+// then. Returns the replacement's descriptor, still open.
+Result<Descriptor> makeReplacement(const Replacement& r, std::string_view bytes, Descriptor unnamed,
+                                   NamedFile& temp, std::optional<EndSignalsHeld>& held) {
+    Folder& folder = r.folder;
     Descriptor file = std::move(unnamed);
-    const auto createFailure = [&path] {
-        return errno == EACCES || errno == EPERM ? failure(path, folderNotWritable)
-                                                 : systemFailure(path, "cannot be created");
-    };
     if (file.get() < 0 && !folder.noUnnamed) {
         errno = 0;
-        file.reset(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        file.reset(::openat(folder.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (file.get() < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return createFailure();
+            return createFailure(r.path);
         errno = 0;
         if (file.get() >= 0 && !writeAll(file.get(), bytes))
-            return systemFailure(path, "write failed");
+            return systemFailure(r.path, "write failed");
     }
-    const auto finish = [&](int fd) -> Status {
-        // The owner first: changing it clears the set-user-id bits that the
-        // mode below gives back, and the capabilities that the attributes do.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) &&
-            ::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        errno = 0;
-        if (::fchmod(fd, old.st_mode & 07777) != 0) return systemFailure(path, "cannot be kept");
-        if (const std::optional<std::string> lost = keepAttributes(target, fd))
-            return failure(path, *lost);
-        errno = 0;
-        if (::fsync(fd) != 0) return systemFailure(path, "write failed");
-        return {};
-    };
     if (file.get() >= 0) {
-        if (Status done = finish(file.get()); !done) return done.failure();
+        if (Status done = takeOldFilesPlace(r, file.get()); !done) return done.failure();
         held.emplace();
         int linked = ENOENT;
         const std::optional<std::string> named = underRandomName([&](const std::string& n) {
@@ -450,34 +476,50 @@ Result<Written> replaceRegular(Folder& folder, const std::string& name, const st
         });
         if (named) {
             struct stat st;
-            if (::fstat(file.get(), &st) != 0) return systemFailure(path, "cannot be named");
+            if (::fstat(file.get(), &st) != 0) return systemFailure(r.path, "cannot be named");
             temp.adopt(*named, identityOf(st));
-        } else if (linked != ENOENT) {
-            errno = linked;
-            return systemFailure(path, "cannot be named");
-        } else {
-            folder.noUnnamed = true;  // no way to name an unnamed file: a named one, then
-            file.reset(-1);
+            return file;
         }
+        if (linked != ENOENT) {
+            errno = linked;
+            return systemFailure(r.path, "cannot be named");
+        }
+        folder.noUnnamed = true;  // no way to name an unnamed file: a named one, then
+        file.reset(-1);
     }
-    if (file.get() < 0) {
-        if (!held) held.emplace();
-        errno = 0;
-        if (!temp.createTemporary(0600)) return createFailure();
-        errno = 0;
-        if (!writeAll(temp.fd().get(), bytes)) return systemFailure(path, "write failed");
-        if (Status done = finish(temp.fd().get()); !done) return done.failure();
-        file = std::move(temp.fd());
-    }
+    if (!held) held.emplace();
     errno = 0;
-    if (!file.close()) return systemFailure(path, "write failed");
-    if (Status same = stillTheFileSeenIn(dir, name, seen, path, &raced); !same)
+    if (!temp.createTemporary(0600)) return createFailure(r.path);
+    errno = 0;
+    if (!writeAll(temp.fd().get(), bytes)) return systemFailure(r.path, "write failed");
+    if (Status done = takeOldFilesPlace(r, temp.fd().get()); !done) return done.failure();
+    return std::move(temp.fd());
+}
+
+// Replaces the file of r with bytes, once replacementAllowed says it may be:
+// the replacement made beside it with its mode, attributes and, where the
+// process may, its owner and group, and renamed over it while it is still
+// the file seen. unnamed: the replacement, already written unnamed in that
+// folder, where there is one. raced: set when another program replaced the
+// file meanwhile (see stillTheFileSeenIn).
+Result<Written> replaceRegular(const Replacement& r, std::string_view bytes,
+                               const Existing& existing, Descriptor unnamed, bool& raced) {
+    Result<FilePlace> place = replacementAllowed(r, existing);
+    if (!place) return place.failure();
+    std::optional<EndSignalsHeld> held;
+    NamedFile temp(r.folder);
+    Result<Descriptor> file = makeReplacement(r, bytes, std::move(unnamed), temp, held);
+    if (!file) return file.failure();
+    errno = 0;
+    if (!file->close()) return systemFailure(r.path, "write failed");
+    const int dir = r.folder.fd.get();
+    if (Status same = stillTheFileSeenIn(dir, r.name, identityOf(r.old), r.path, &raced); !same)
         return same.failure();
     errno = 0;
-    if (::renameat(dir, temp.name().c_str(), dir, name.c_str()) != 0)
-        return systemFailure(path, "cannot be renamed");
+    if (::renameat(dir, temp.name().c_str(), dir, r.name.c_str()) != 0)
+        return systemFailure(r.path, "cannot be renamed");
     temp.keep();
-    return Written{place};
+    return Written{std::move(*place)};
 }
 
 // Writes a target whose name was taken, or that may be a link: looks at what
@@ -533,8 +575,9 @@ Result<Written> writeExisting(const std::string& path, std::string_view bytes,
     const std::string folderPath = folderOf(target);
     Folder* folder = openFolder(folders, folderPath);
     if (!folder) return systemFailure(path, "cannot be opened");
-    return replaceRegular(*folder, target.substr(folderPath.size()), target, st, bytes, existing,
-                          std::move(unnamed), path, raced);
+    const std::string name = target.substr(folderPath.size());
+    return replaceRegular({*folder, name, target, st, path}, bytes, existing, std::move(unnamed),
+                          raced);
 }
 
 }  // namespace

@@ -25,6 +25,20 @@ OutputFolders::~OutputFolders() = default;
 OutputFolders::OutputFolders(OutputFolders&&) noexcept = default;
 OutputFolders& OutputFolders::operator=(OutputFolders&&) noexcept = default;
 
+namespace writer {
+
+std::ptrdiff_t writeSome(int fd, std::string_view bytes) {
+    // _write takes an unsigned count, and at most INT_MAX bytes at once.
+    const unsigned chunk = bytes.size() > 1u << 30 ? 1u << 30 : static_cast<unsigned>(bytes.size());
+    return _write(fd, bytes.data(), chunk);
+}
+
+int openForWriting(const std::string& path) {
+    return _open(path.c_str(), _O_WRONLY | _O_BINARY);
+}
+
+}  // namespace writer
+
 using namespace writer;
 
 Result<Written> writeFile(const std::string& path, std::string_view bytes, OutputFolders&,

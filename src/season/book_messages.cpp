@@ -68,7 +68,7 @@ BookMessage namesUnreadable(std::uint32_t input, const GameId& game) {
     return {input, about::NamesUnreadable{game}};
 }
 
-BookMessage junkNames(std::uint32_t input, const GameId& game, about::NameFault fault, int team) {
+BookMessage junkNames(std::uint32_t input, const GameId& game, JunkKind fault, int team) {
     return {input, about::JunkNames{game, fault, team}};
 }
 

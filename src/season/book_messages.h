@@ -21,7 +21,7 @@ BookMessage noGameData(std::uint32_t input);
 // A save state's team names that its rows cannot be read back with.
 BookMessage namesUnreadable(std::uint32_t input, const GameId& game);
 // Team names that make no game: why, and of which team (1 or 2; 0 for both).
-BookMessage junkNames(std::uint32_t input, const GameId& game, about::NameFault fault, int team);
+BookMessage junkNames(std::uint32_t input, const GameId& game, JunkKind fault, int team);
 // A save state's data warning (dataWarnings), and how its game number was
 // made from its name (numberNote).
 BookMessage dataWarning(std::uint32_t input, std::string warning);

@@ -18,6 +18,7 @@
 
 #include "input/failure.h"
 #include "input/save_state.h"
+#include "input/team_abbreviations.h"
 #include "season/rows_text.h"
 #include "season/season_labels.h"
 #include "season/season_rows.h"
@@ -64,11 +65,10 @@ struct NoGameData {};
 struct NamesUnreadable {
     GameId game;
 };
-// Why two team names make no game.
-enum class NameFault { Empty, Unprintable, Equal };
+// Team names that make no game (junkNames: never JunkKind::None).
 struct JunkNames {
     GameId game;
-    NameFault fault = NameFault::Empty;
+    JunkKind fault = JunkKind::Empty;
     int team = 0;  // the team at fault, 1 or 2; 0 for Equal
 };
 // A line of a rows file that is no row: the rows of its game are not counted.

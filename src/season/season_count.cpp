@@ -1,32 +1,12 @@
 #include "season/season_count.h"
 
 #include "input/full_path.h"
+#include "input/team_abbreviations.h"
 #include "season/book_messages.h"
 #include "season/state_games.h"
 
 namespace quillorn::season {
 namespace {
-
-// Why two team names make no game, and of which team (1 or 2; 0 for both).
-struct Junk {
-    std::optional<about::NameFault> fault;  // none: a game
-    int team = 0;
-};
-
-Junk junkNames(std::string_view team1, std::string_view team2) {
-    using about::NameFault;
-    const std::string_view names[] = {team1, team2};
-    for (int t = 0; t < 2; ++t) {
-        const std::string_view name = names[t];
-        if (name.find_first_not_of(' ') == std::string_view::npos) return {NameFault::Empty, t + 1};
-        for (const char c : name) {
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-                return {NameFault::Unprintable, t + 1};
-        }
-    }
-    if (team1 == team2) return {NameFault::Equal, 0};
-    return {};
-}
 
 GameId idOf(int number, std::string_view team1, std::string_view team2) {
     return {number, std::string(team1), std::string(team2)};
@@ -50,9 +30,9 @@ void Counting::tell(BookMessage message) {
 }
 
 bool Counting::namesMakeAGame(const GameId& game) {
-    const Junk junk = junkNames(game.team1, game.team2);
-    if (!junk.fault) return true;
-    tell(messages::junkNames(input_, game, *junk.fault, junk.team));
+    const JunkNames junk = junkNames(game.team1, game.team2);
+    if (junk.kind == JunkKind::None) return true;
+    tell(messages::junkNames(input_, game, junk.kind, junk.team));
     return false;
 }
 

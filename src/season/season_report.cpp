@@ -1,6 +1,7 @@
 #include "season/season_report.h"
 
 #include <algorithm>
+#include <array>
 
 namespace quillorn::season {
 namespace {
@@ -113,17 +114,22 @@ std::string percentText(const TeamSeason& team) {
     return text;
 }
 
-// The kinds of roster slot, each with the columns its rows fill.
-struct SlotKind {
+// The kinds of roster slot in the slot table's order, each with its slots and
+// the columns its rows fill.
+struct KindRows {
     std::string_view name;
     int firstSlot;
     int lastSlot;
+    bool carriesStatus;  // a column of the games injured
 };
-constexpr SlotKind slotKinds[] = {{"Quarterbacks", 0, 1},
-                                  {"Backs, receivers and ends", 2, 11},
-                                  {"Defenders", 12, 22},
-                                  {"Kicker", 23, 23},
-                                  {"Punter", 24, 24}};
+constexpr std::array<KindRows, quillorn::slotKinds.size()> slotKinds = [] {
+    std::array<KindRows, quillorn::slotKinds.size()> kinds{};
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const KindInfo& info = quillorn::slotKinds[k];
+        kinds[k] = {info.name, firstSlotOf(info.kind), lastSlotOf(info.kind), info.carriesStatus};
+    }
+    return kinds;
+}();
 
 std::string_view labelOf(std::span<const ColumnLabel> labels, int column) {
     for (const ColumnLabel& label : labels) {
@@ -132,11 +138,21 @@ std::string_view labelOf(std::span<const ColumnLabel> labels, int column) {
     return {};
 }
 
+// The page's style: light, or dark where the screen asks for it (never on
+// paper); on a phone the totals scroll sideways with the slot column kept and
+// a hint where a table is wider than the screen; printed, the standings and
+// the results (in columns) fill the first page and the totals begin a page
+// of their own, two or three teams to a page.
 constexpr std::string_view style = R"(
-:root { color-scheme: light; --for: #1f6fb2; --against: #d9822b; --rule: #c8ccd2; }
+:root { color-scheme: light; --text: #1d2126; --page: #fff; --muted: #555; --head: #eef1f4;
+        --stripe: #f7f8fa; --for: #1f6fb2; --against: #d9822b; --rule: #c8ccd2; }
+@media screen and (prefers-color-scheme: dark) {
+  :root { color-scheme: dark; --text: #e3e6ea; --page: #15181c; --muted: #a4acb6; --head: #252a31;
+          --stripe: #1c2025; --for: #5ea4e2; --against: #e69a52; --rule: #3a414a; }
+}
 * { box-sizing: border-box; }
 body { font: 15px/1.45 system-ui, -apple-system, "Segoe UI", Roboto, sans-serif; margin: 0 auto;
-       max-width: 75rem; padding: 1rem; color: #1d2126; background: #fff; }
+       max-width: 75rem; padding: 1rem; color: var(--text); background: var(--page); }
 h1 { font-size: 1.6rem; margin: 0 0 .25rem; }
 h2 { font-size: 1.25rem; margin: 1.75rem 0 .5rem; border-bottom: 2px solid var(--rule); }
 h3 { font-size: 1.05rem; margin: 1.25rem 0 .35rem; }
@@ -147,20 +163,28 @@ caption { text-align: left; font-weight: 600; padding: .2rem 0; }
 th, td { padding: .25rem .5rem; text-align: right; border-bottom: 1px solid var(--rule);
          white-space: nowrap; }
 th[scope=row], thead th:first-child { text-align: left; }
-thead th { background: #eef1f4; vertical-align: bottom; }
+thead th { background: var(--head); vertical-align: bottom; }
 thead th.label { white-space: normal; max-width: 6.5rem; overflow-wrap: anywhere; }
-tbody tr:nth-child(even) { background: #f7f8fa; }
+tbody tr:nth-child(even) { background: var(--stripe); }
 table.totals { font-size: .85rem; }
+table.totals tr > :first-child { position: sticky; left: 0; z-index: 1; background: var(--page);
+                                 box-shadow: inset -1px 0 var(--rule); }
+table.totals tbody tr:nth-child(even) > :first-child { background: var(--stripe); }
+table.totals thead th:first-child { background: var(--head); }
+.hint { display: none; font-weight: 400; color: var(--muted); }
 #results .won { font-weight: 700; }
 #results td:nth-child(2), #results td:nth-child(4) { text-align: left; }
 #results td.won:nth-child(2)::after, #results td.won:nth-child(4)::after { content: " \2713"; }
 .overview { display: flex; flex-wrap: wrap; column-gap: 2.5rem; align-items: flex-start; }
 .overview > section { min-width: 0; max-width: 100%; }
 .charts { display: flex; flex-wrap: wrap; gap: 1rem; }
+.team { display: flex; flex-wrap: wrap; column-gap: 1.5rem; align-items: flex-start; }
+.team > h3 { flex: 0 0 100%; }
+.team > .scroll { min-width: 0; max-width: 100%; }
 figure { margin: 0; break-inside: avoid; max-width: 100%; }
 figcaption { font-weight: 600; }
 svg { display: block; }
-svg text { font-size: 9px; fill: #555; }
+svg text { font-size: 9px; fill: var(--muted); }
 svg .for { fill: var(--for); }
 svg .against { fill: var(--against); }
 svg .axis { stroke: var(--rule); stroke-width: 1; }
@@ -168,12 +192,34 @@ svg .axis { stroke: var(--rule); stroke-width: 1; }
 .key.for { background: var(--for); }
 .key.against { background: var(--against); }
 details ul { columns: 16rem; font-size: .85rem; }
-@media (max-width: 40rem) { body { padding: .5rem; font-size: 13px; } th, td { padding: .2rem .25rem; } }
+@media (max-width: 40rem) {
+  body { padding: .5rem; font-size: 13px; } th, td { padding: .2rem .25rem; }
+  .hint { display: inline; }
+}
+@supports (container-type: scroll-state) {
+  .team > .scroll { container-type: scroll-state; }
+  @media (max-width: 40rem) { .hint { display: none; } }
+  @container scroll-state(scrollable: inline) { .hint { display: inline; } }
+}
 @media print {
-  body { max-width: none; padding: 0; font-size: 9pt; }
-  th, td { padding: .15rem .3rem; }
+  body { max-width: none; padding: 0; font-size: 9pt; line-height: 1.25; }
+  h2 { margin: .9rem 0 .35rem; }
+  h3 { margin: .6rem 0 .2rem; }
+  th, td { padding: .1rem .3rem; }
+  table.totals { margin-bottom: .4rem; }
+  .team { column-gap: 1rem; }
+  thead th.label { max-width: 5rem; }
   .scroll { overflow: visible; }
-  .team, figure, table { break-inside: avoid; page-break-inside: avoid; }
+  .hint { display: none !important; }
+  .overview { display: block; }
+  #results .scroll { columns: 3; column-gap: 1.25rem; }
+  #results table, table.totals { font-size: 7.5pt; line-height: 1.15; }
+  #totals > p { margin: 0 0 .5rem; }
+  #results th, #results td, table.totals th, table.totals td { padding: .1rem .22rem; }
+  #totals { break-before: page; page-break-before: always; }
+  .team > h3 { margin-top: 0; }
+  .team { margin-bottom: .6rem; }
+  #standings table, .team, figure, table.totals { break-inside: avoid; page-break-inside: avoid; }
   .key, svg .for, svg .against, thead th { print-color-adjust: exact; -webkit-print-color-adjust: exact; }
 }
 )";
@@ -332,7 +378,7 @@ void appendTotals(std::string& out, const Season& season, std::span<const std::s
         "the games it was injured.</p>\n";
     // Each kind's table head, the same for every team.
     std::vector<std::string> heads;
-    for (const SlotKind& kind : slotKinds) {
+    for (const KindRows& kind : slotKinds) {
         std::string head = "<thead><tr><th scope=\"col\">Slot</th><th scope=\"col\">GP</th>";
         for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
             if (!isFilledColumn(kind.firstSlot, column)) continue;
@@ -343,7 +389,7 @@ void appendTotals(std::string& out, const Season& season, std::span<const std::s
                 head += "<th scope=\"col\" class=\"label\" title=\"column " +
                         std::to_string(column) + "\">" + htmlText(label) + "</th>";
         }
-        if (kind.firstSlot < 12) head += "<th scope=\"col\">Injured</th>";
+        if (kind.carriesStatus) head += "<th scope=\"col\">Injured</th>";
         heads.push_back(head + "</tr></thead>");
     }
     for (const std::size_t i : order) {
@@ -352,9 +398,11 @@ void appendTotals(std::string& out, const Season& season, std::span<const std::s
         element(out, "h3", isolated(team.name));
         out += "\n";
         for (std::size_t k = 0; k < std::size(slotKinds); ++k) {
-            const SlotKind& kind = slotKinds[k];
+            const KindRows& kind = slotKinds[k];
             out += "<div class=\"scroll\"><table class=\"totals\" data-kind=\"" +
-                   std::to_string(k) + "\"><caption>" + std::string(kind.name) + "</caption>" +
+                   std::to_string(k) + "\"><caption>" + std::string(kind.name) +
+                   "<span class=\"hint\" aria-hidden=\"true\"> &#8212; scroll sideways for every "
+                   "column &#8594;</span></caption>" +
                    heads[k] + "<tbody>\n";
             for (int slot = kind.firstSlot; slot <= kind.lastSlot; ++slot) {
                 const SlotTotals& totals = team.slots[static_cast<std::size_t>(slot)];
@@ -366,7 +414,7 @@ void appendTotals(std::string& out, const Season& season, std::span<const std::s
                         numberCell(out,
                                    totals.sums[static_cast<std::size_t>(column - firstStatColumn)]);
                 }
-                if (kind.firstSlot < 12) numberCell(out, totals.gamesInjured);
+                if (kind.carriesStatus) numberCell(out, totals.gamesInjured);
                 out += "</tr>\n";
             }
             out += "</tbody></table></div>\n";

@@ -8,49 +8,31 @@
 #include <string>
 #include <string_view>
 
+#include "stats/slot_table.h"
+
 namespace quillorn::season {
 
-inline constexpr int slotCount = 25;  // roster slots of one team
+// The player file's layout is the slot table's (stats/slot_table.h): its
+// slots and their labels, its statistics columns, and which of them each
+// slot's row fills (isFilledColumn; the others hold a literal 0) and holds as
+// a two-byte word (isWordColumn; else one byte).
+inline constexpr int slotCount = static_cast<int>(rosterSlotCount);  // roster slots of one team
 inline constexpr int playerRowsPerGame = 2 * slotCount;
-inline constexpr int firstStatColumn = 3;  // the player file's statistics columns
-inline constexpr int lastStatColumn = 30;
-inline constexpr int statCount = lastStatColumn - firstStatColumn + 1;
-inline constexpr int playerColumns = 33;
+using quillorn::firstStatColumn;  // the player file's statistics columns
+using quillorn::lastStatColumn;
+inline constexpr int statCount = static_cast<int>(statColumnCount);
+inline constexpr int playerColumns = static_cast<int>(playerColumnCount);
 inline constexpr int teamColumns = 23;
 
-// "QB1" to "P", in the order of each team's rows.
-inline constexpr std::array<std::string_view, slotCount> slotLabels = {
-    "QB1", "QB2", "RB1", "RB2", "RB3", "RB4", "WR1", "WR2", "WR3", "WR4", "TE1", "TE2", "DL1",
-    "DL2", "DL3", "LB1", "LB2", "LB3", "LB4", "DB1", "DB2", "DB3", "DB4", "K",   "P"};
-
-// Whether a statistics column of a slot's row holds a two-byte word (else one
-// byte, or the literal 0 of the columns the slot does not fill).
-constexpr bool isWordColumn(int slot, int column) {
-    if (slot < 2) return column == 7 || column == 18;  // QB
-    if (slot < 12) return column == 9 || column == 12 || column == 15 || column == 18;
-    if (slot < 23) return column == 23;  // defender
-    return slot == 24 && column == 30;   // punter
-}
+using quillorn::columnBit;  // the bit of a statistics column in a row's pastEnd
+using quillorn::isFilledColumn;
+using quillorn::isWordColumn;
+using quillorn::slotLabels;  // "QB1" to "P", in the order of each team's rows
 
 // What a column shows for a record that lies past the end of the save state:
 // -1 for a byte, -257 for a word.
 constexpr std::int32_t endedValue(int slot, int column) {
     return isWordColumn(slot, column) ? -257 : -1;
-}
-
-// The bit of a statistics column in a row's pastEnd.
-constexpr std::uint32_t columnBit(int column) {
-    return std::uint32_t{1} << (column - firstStatColumn);
-}
-
-// Whether a slot's row fills a statistics column from its record (the others
-// hold a literal 0).
-constexpr bool isFilledColumn(int slot, int column) {
-    if (slot < 2) return (column >= 3 && column <= 7) || (column >= 17 && column <= 19);
-    if (slot < 12) return column >= 8 && column <= 19;
-    if (slot < 23) return column >= 20 && column <= 24;
-    if (slot == 23) return column >= 25 && column <= 28;
-    return column == 29 || column == 30;
 }
 
 struct PlayerRow {

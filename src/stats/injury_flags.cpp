@@ -7,7 +7,7 @@ TeamInjuries decodeInjuryFlags(ByteReader flags) {
     result.statuses.fill(PlayerStatus::Ok);
     result.injuryList.reserve(injuryListCapacity);
     std::size_t player = 0;
-    for (int byte = 0; byte < 3; ++byte) {
+    for (int byte = 0; byte < injuryFlagsSize; ++byte) {
         const int bits = flags.readByte();
         for (const int mask : {0xC0, 0x30, 0x0C, 0x03}) {
             if ((bits & mask) == mask) {

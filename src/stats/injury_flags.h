@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "input/game_bytes.h"
+#include "stats/slot_table.h"
 
 namespace quillorn {
 
@@ -16,13 +17,16 @@ constexpr std::string_view statusText(PlayerStatus s) {
     return s == PlayerStatus::Ok ? "OK" : "INJURED";
 }
 
-// The twelve offensive positions that carry a status, in flag order.
-inline constexpr std::size_t offensivePlayerCount = 12;
-inline constexpr std::array<std::string_view, offensivePlayerCount> offensiveLabels = {
-    "QB1", "QB2", "RB1", "RB2", "RB3", "RB4", "WR1", "WR2", "WR3", "WR4", "TE1", "TE2"};
+// The positions that carry a status, offensivePlayerCount of them in flag
+// order, are the slot table's first (offensiveLabels).
 
-// An injury list never exceeds twelve labels joined by "/".
+// An injury list never exceeds every offensive label joined by "/".
 inline constexpr std::size_t injuryListCapacity = 50;
+static_assert([] {
+    std::size_t length = 0;
+    for (const std::string_view label : offensiveLabels) length += label.size() + 1;
+    return length - 1;
+}() <= injuryListCapacity);
 
 struct TeamInjuries {
     std::array<PlayerStatus, offensivePlayerCount> statuses{};

@@ -1,6 +1,5 @@
 #include "stats/player_rows.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "input/stat_word.h"
@@ -9,43 +8,24 @@
 namespace quillorn {
 namespace {
 
-constexpr std::size_t playerColumnCount = 33;
-
-// The 33 columns of each kind of player row, one character per column,
-// column 1 first:
-//   N  the team's abbreviation followed by the position label ("NYGQB1")
-//   G  the game number
-//   b  the record's next byte
-//   w  the record's next two bytes, as one statistic word (decodeStatWord)
-//   s  the defender's byte in the team's side table
-//   0  zero
-//   O  the team's abbreviation     P  the opponent's     S  the player's status
-// The record is read in column order, from the first byte of the player's
-// record on.
-//
-// clang-format off
-//                                              column  1        10        20        30 33
-//                                                      |        |         |         |  |
-constexpr char quarterbackRow[playerColumnCount + 1] = "NGbbbbw000000000bwb00000000000OPS";
-constexpr char skillRow[playerColumnCount + 1]       = "NG00000bwbbwbbwbbwb00000000000OPS";
-constexpr char defenderRow[playerColumnCount + 1]    = "NG00000000000000000sbbwb000000OPS";
-constexpr char kickerRow[playerColumnCount + 1]      = "NG0000000000000000000000bbbb00OPS";
-constexpr char punterRow[playerColumnCount + 1]      = "NG00000000000000000000000000bwOPS";
-// clang-format on
-
 // The sums the team file takes: the word in column 7 of both quarterbacks'
-// rows, and the word in column 18 of the twelve offensive players' rows.
-constexpr std::size_t passingColumn = 7;
-constexpr std::size_t yardsColumn = 18;
-
-// A row kind's table as a compile-time value, so that its writer is unrolled
-// column by column from the table itself.
-struct RowColumns {
-    char codes[playerColumnCount + 1];
-    constexpr RowColumns(const char (&table)[playerColumnCount + 1]) {
-        std::copy_n(table, playerColumnCount + 1, codes);
+// rows, and the word in column 18 of the twelve offensive players' rows. Each
+// row adds the words it has in those columns, which are exactly those rows'.
+constexpr int passingColumn = 7;
+constexpr int yardsColumn = 18;
+static_assert([] {
+    for (int slot = 0; slot < static_cast<int>(rosterSlotCount); ++slot) {
+        const bool quarterback =
+            rosterSlots[static_cast<std::size_t>(slot)].kind == SlotKind::Quarterback;
+        const bool offensive = static_cast<std::size_t>(slot) < offensivePlayerCount;
+        if (isWordColumn(slot, passingColumn) != quarterback) return false;
+        if (isWordColumn(slot, yardsColumn) != offensive) return false;
+        // No row has a single byte there, which the sums would miss.
+        if (isFilledColumn(slot, passingColumn) != quarterback) return false;
+        if (isFilledColumn(slot, yardsColumn) != offensive) return false;
     }
-};
+    return true;
+}());
 
 // The two words the totals take from a row (0 where the row has none).
 struct RowWords {
@@ -59,7 +39,7 @@ int readWord(ByteReader& reader) {
     return decodeStatWord(lo, hi);
 }
 
-template <char code, std::size_t column>
+template <char code, int column>
 inline void writeColumn(CsvLine& line, ByteReader& reader, std::string_view label,
                         const RowContext& row, std::string_view status, int side, RowWords& words) {
     if constexpr (code == 'N') {
@@ -85,20 +65,26 @@ inline void writeColumn(CsvLine& line, ByteReader& reader, std::string_view labe
         static_assert(code == 'S', "a column code of the tables above");
         line.text(status);
     }
-    if constexpr (column < playerColumnCount) line.separator();
+    if constexpr (column < static_cast<int>(playerColumnCount)) line.separator();
 }
 
-// One player row as its table says, with CR LF when lineEnd.
-template <RowColumns columns>
-RowWords writeRow(ByteReader& reader, std::string& out, std::string_view label,
-                  const RowContext& row, std::string_view status, int side, bool lineEnd) {
+// One player row as its layout says, with CR LF when lineEnd. One function
+// for each layout, called from every row of its kind: never inlined into its
+// callers, so that its unrolled columns stay inlined into it (a copy in each
+// caller doubles the time of a file).
+template <RowLayout layout>
+[[gnu::noinline]] RowWords writeRow(ByteReader& reader, std::string& out, std::string_view label,
+                                    const RowContext& row, std::string_view status, int side,
+                                    bool lineEnd) {
     CsvLine line;
     RowWords words;
     // A copy of its own, which the line's characters cannot alias, so that its
     // place stays in a register while the row is written.
     ByteReader bytes = reader;
     [&]<std::size_t... i>(std::index_sequence<i...>) {
-        (writeColumn<columns.codes[i], i + 1>(line, bytes, label, row, status, side, words), ...);
+        (writeColumn<layout.codes[i], static_cast<int>(i) + 1>(line, bytes, label, row, status,
+                                                               side, words),
+         ...);
     }
     (std::make_index_sequence<playerColumnCount>{});
     reader = bytes;
@@ -107,80 +93,119 @@ RowWords writeRow(ByteReader& reader, std::string& out, std::string_view label,
     return words;
 }
 
-constexpr std::array<std::string_view, 11> defenderLabels = {
-    "DL1", "DL2", "DL3", "LB1", "LB2", "LB3", "LB4", "DB1", "DB2", "DB3", "DB4"};
-
-// One row's values by its table, at run time: the season book's reading.
-RowValues rowValues(const char (&table)[playerColumnCount + 1], ByteReader& reader, int side) {
-    RowValues values;
-    constexpr std::size_t first = 3;  // the first statistics column
-    for (std::size_t column = first; column < first + rowStatCount; ++column) {
-        const std::uint32_t bit = std::uint32_t{1} << (column - first);
-        std::int32_t& value = values.stats[column - first];
-        switch (table[column - 1]) {
-            case 'b':
-                value = reader.readByte();
-                if (value < 0) values.pastEnd |= bit;
-                break;
-            case 'w': {
-                const int lo = reader.readByte();
-                const int hi = reader.readByte();
-                value = decodeStatWord(lo, hi);
-                if (lo < 0 || hi < 0) values.pastEnd |= bit;
-                break;
-            }
-            case 's':
-                value = side;
-                if (side < 0) values.pastEnd |= bit;
-                break;
-            default:
-                value = 0;
-        }
+// One statistics column's value by its code, with its bit set in pastEnd
+// where its bytes lie past the end of the file.
+template <char code, int column>
+inline void readValue(RowValues& values, ByteReader& reader, int side) {
+    constexpr std::uint32_t bit = columnBit(column);
+    std::int32_t& value = values.stats[static_cast<std::size_t>(column - firstStatColumn)];
+    if constexpr (code == 'b') {
+        value = reader.readByte();
+        if (value < 0) values.pastEnd |= bit;
+    } else if constexpr (code == 'w') {
+        const int lo = reader.readByte();
+        const int hi = reader.readByte();
+        value = decodeStatWord(lo, hi);
+        if (lo < 0 || hi < 0) values.pastEnd |= bit;
+    } else if constexpr (code == 's') {
+        value = side;
+        if (side < 0) values.pastEnd |= bit;
+    } else {
+        value = 0;
     }
+}
+
+// One row's values by its layout, unrolled as its writer is: the season
+// book's reading.
+template <RowLayout layout>
+RowValues rowValues(ByteReader& reader, int side) {
+    RowValues values;
+    [&]<std::size_t... i>(std::index_sequence<i...>) {
+        (readValue<layout.code(firstStatColumn + static_cast<int>(i)),
+                   firstStatColumn + static_cast<int>(i)>(values, reader, side),
+         ...);
+    }
+    (std::make_index_sequence<statColumnCount>{});
     return values;
+}
+
+// The values of one kind's slots.
+template <std::size_t kind>
+void readKindValues(ByteReader& reader, ByteReader& sides,
+                    std::array<RowValues, rosterSlotCount>& rows) {
+    constexpr KindInfo info = slotKinds[kind];
+    constexpr std::size_t last = static_cast<std::size_t>(lastSlotOf(info.kind));
+    for (std::size_t slot = static_cast<std::size_t>(firstSlotOf(info.kind)); slot <= last;
+         ++slot) {
+        rows[slot] =
+            rowValues<info.layout>(reader, info.layout.readsSideTable() ? sides.readByte() : 0);
+    }
+}
+
+// The rows of one kind's slots, each as the kind's layout says: the status
+// of the slots that carry one, a byte of the side table for the rows that
+// take one, and a line end after every row but the team's last.
+template <std::size_t kind>
+void writeKindRows(ByteReader& reader, ByteReader& sides, std::string& out, const RowContext& row,
+                   const std::array<PlayerStatus, offensivePlayerCount>& statuses,
+                   TeamTotals& totals) {
+    constexpr KindInfo info = slotKinds[kind];
+    constexpr std::size_t last = static_cast<std::size_t>(lastSlotOf(info.kind));
+    for (std::size_t slot = static_cast<std::size_t>(firstSlotOf(info.kind)); slot <= last;
+         ++slot) {
+        std::string_view status = "OK";
+        if constexpr (info.carriesStatus) status = statusText(statuses[slot]);
+        const int side = info.layout.readsSideTable() ? sides.readByte() : 0;
+        const RowWords words = writeRow<info.layout>(reader, out, slotLabels[slot], row, status,
+                                                     side, slot + 1 < rosterSlotCount);
+        totals.col7Total += words.passing;
+        totals.col18Total += words.yards;
+    }
 }
 
 }  // namespace
 
-std::array<RowValues, 25> teamRowValues(std::span<const GameByte> block,
-                                        std::span<const GameByte> sideTable) {
-    std::array<RowValues, 25> rows;
+std::array<RowValues, rosterSlotCount> teamRowValues(std::span<const GameByte> block,
+                                                     std::span<const GameByte> sideTable) {
+    std::array<RowValues, rosterSlotCount> rows;
     ByteReader reader(block);
     ByteReader sides(sideTable);
-    std::size_t at = 0;
-    for (int i = 0; i < 2; ++i) rows[at++] = rowValues(quarterbackRow, reader, 0);
-    for (std::size_t i = 2; i < offensivePlayerCount; ++i)
-        rows[at++] = rowValues(skillRow, reader, 0);
-    for (std::size_t i = 0; i < defenderLabels.size(); ++i)
-        rows[at++] = rowValues(defenderRow, reader, sides.readByte());
-    rows[at++] = rowValues(kickerRow, reader, 0);
-    rows[at++] = rowValues(punterRow, reader, 0);
+    [&]<std::size_t... kind>(std::index_sequence<kind...>) {
+        (readKindValues<kind>(reader, sides, rows), ...);
+    }
+    (std::make_index_sequence<slotKinds.size()>{});
     return rows;
 }
 
 void writeQbRow(ByteReader& reader, std::string& out, std::string_view label, const RowContext& row,
                 PlayerStatus status, TeamTotals& totals) {
-    const RowWords words =
-        writeRow<quarterbackRow>(reader, out, label, row, statusText(status), 0, true);
+    const RowWords words = writeRow<kindInfo(SlotKind::Quarterback).layout>(
+        reader, out, label, row, statusText(status), 0, true);
     totals.col7Total += words.passing;
     totals.col18Total += words.yards;
 }
 
 int writeSkillRow(ByteReader& reader, std::string& out, std::string_view label,
                   const RowContext& row, PlayerStatus status, int col18Total) {
-    return col18Total +
-           writeRow<skillRow>(reader, out, label, row, statusText(status), 0, true).yards;
+    return col18Total + writeRow<kindInfo(SlotKind::Skill).layout>(reader, out, label, row,
+                                                                   statusText(status), 0, true)
+                            .yards;
 }
 
 void writeDefenderRow(ByteReader& reader, std::string& out, std::string_view label,
                       const RowContext& row, int side) {
-    writeRow<defenderRow>(reader, out, label, row, "OK", side, true);
+    writeRow<kindInfo(SlotKind::Defender).layout>(reader, out, label, row, "OK", side, true);
 }
 
 void writeKickerAndPunterRows(ByteReader& reader, std::string& out, const RowContext& row) {
-    writeRow<kickerRow>(reader, out, "K", row, "OK", 0, true);
+    const auto labelOf = [](SlotKind kind) {
+        return slotLabels[static_cast<std::size_t>(firstSlotOf(kind))];
+    };
+    writeRow<kindInfo(SlotKind::Kicker).layout>(reader, out, labelOf(SlotKind::Kicker), row, "OK",
+                                                0, true);
     // The punter's row, the team's last, has no line end.
-    writeRow<punterRow>(reader, out, "P", row, "OK", 0, false);
+    writeRow<kindInfo(SlotKind::Punter).layout>(reader, out, labelOf(SlotKind::Punter), row, "OK",
+                                                0, false);
 }
 
 void writeTeamPlayerRows(std::span<const GameByte> block, std::span<const GameByte> sideTable,
@@ -189,16 +214,10 @@ void writeTeamPlayerRows(std::span<const GameByte> block, std::span<const GameBy
                          TeamTotals& totals) {
     ByteReader reader(block);
     ByteReader sides(sideTable);
-    writeQbRow(reader, out, offensiveLabels[0], row, statuses[0], totals);
-    writeQbRow(reader, out, offensiveLabels[1], row, statuses[1], totals);
-    for (std::size_t i = 2; i < offensivePlayerCount; ++i) {
-        totals.col18Total =
-            writeSkillRow(reader, out, offensiveLabels[i], row, statuses[i], totals.col18Total);
+    [&]<std::size_t... kind>(std::index_sequence<kind...>) {
+        (writeKindRows<kind>(reader, sides, out, row, statuses, totals), ...);
     }
-    for (std::size_t i = 0; i < defenderLabels.size(); ++i) {
-        writeDefenderRow(reader, out, defenderLabels[i], row, sides.readByte());
-    }
-    writeKickerAndPunterRows(reader, out, row);
+    (std::make_index_sequence<slotKinds.size()>{});
 }
 
 }  // namespace quillorn

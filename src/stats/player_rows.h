@@ -9,6 +9,7 @@
 
 #include "input/game_bytes.h"
 #include "stats/injury_flags.h"
+#include "stats/slot_table.h"
 
 namespace quillorn {
 
@@ -28,7 +29,7 @@ struct RowContext {
 };
 
 // Each reads its record from the reader's position onwards and appends one row
-// to out; the columns of each kind of row are listed in player_rows.cpp.
+// to out; the columns of each kind of row are its layout in slot_table.h.
 void writeQbRow(ByteReader& reader, std::string& out, std::string_view label, const RowContext& row,
                 PlayerStatus status, TeamTotals& totals);
 int writeSkillRow(ByteReader& reader, std::string& out, std::string_view label,
@@ -45,17 +46,16 @@ void writeTeamPlayerRows(std::span<const GameByte> block, std::span<const GameBy
                          const std::array<PlayerStatus, offensivePlayerCount>& statuses,
                          TeamTotals& totals);
 
-// One row's statistics columns 3 to 30 as values, read as the row's table
-// reads them, with a bit (column - 3) set in pastEnd for each value whose
-// bytes lie past the end of the file (a byte read -1).
-inline constexpr std::size_t rowStatCount = 28;
+// One row's statistics columns 3 to 30 as values, read as the row's layout
+// reads them, with the column's bit (columnBit) set in pastEnd for each value
+// whose bytes lie past the end of the file (a byte read -1).
 struct RowValues {
-    std::array<std::int32_t, rowStatCount> stats{};
+    std::array<std::int32_t, statColumnCount> stats{};
     std::uint32_t pastEnd = 0;
 };
 
 // The values of all 25 rows of one team, as writeTeamPlayerRows writes them.
-std::array<RowValues, 25> teamRowValues(std::span<const GameByte> block,
-                                        std::span<const GameByte> sideTable);
+std::array<RowValues, rosterSlotCount> teamRowValues(std::span<const GameByte> block,
+                                                     std::span<const GameByte> sideTable);
 
 }  // namespace quillorn

@@ -98,7 +98,6 @@ void PrintTo(const WordingCase& c, std::ostream* os) {
 }
 
 namespace about = season::about;
-using about::NameFault;
 
 // A message about the first input.
 BookMessage first(season::About what) {
@@ -118,15 +117,15 @@ const WordingCase wordingCases[] = {
     {"names_unreadable", first(about::NamesUnreadable{game7}),
      "game 7 NYG-DAL: its team names hold bytes that its rows cannot be read back with; the game "
      "is not counted"},
-    {"empty_name", first(about::JunkNames{game7, NameFault::Empty, 2}),
+    {"empty_name", first(about::JunkNames{game7, JunkKind::Empty, 2}),
      "game 7 NYG-DAL: team 2's name is empty (was it read at the wrong emulator's offsets?); the "
      "game is not counted"},
     {"unprintable_name",
      first(about::JunkNames{season::GameId{7, std::string("\x01\x02", 2), "DAL"},
-                            NameFault::Unprintable, 1}),
+                            JunkKind::Unprintable, 1}),
      "game 7 \\x01\\x02-DAL: team 1's name is not printable text (was it read at the wrong "
      "emulator's offsets?); the game is not counted"},
-    {"equal_names", first(about::JunkNames{season::GameId{7, "NYG", "NYG"}, NameFault::Equal, 0}),
+    {"equal_names", first(about::JunkNames{season::GameId{7, "NYG", "NYG"}, JunkKind::Equal, 0}),
      "game 7 NYG-NYG: both teams have the same name (was it read at the wrong emulator's "
      "offsets?); the game is not counted"},
     {"not_a_row", first(about::NotARow{51}),

@@ -8,9 +8,17 @@ sections; the standings in order, fitting a 390-pixel phone; the result of
 every game with its winner marked; one chart per team with a mark per game
 in game-number order, every chart drawn on one scale; the season totals, one
 table per kind of slot, none wider than a 1200-pixel screen or a printed
-page, headings kept with what follows them in print; the labels; the inputs
-by base name, and their count; no raw bidirectional control in the text.
+page, headings kept with what follows them in print; on a phone, each
+totals table wider than the screen with its slot column fixed and a hint
+that it scrolls; printed on A4 (the PDF's outline read for the page of each
+heading), the standings and results on the first page and the totals
+beginning a page of their own; on a dark screen a dark page with no light
+box, on paper never; the labels; the inputs by base name, and their count;
+no raw bidirectional control in the text.
 """
+import base64
+import math
+import re
 import sys
 
 from selenium import webdriver
@@ -51,11 +59,61 @@ def main():
     print(f"page: {len(standings)} teams, {len(games)} results, laid out and read in Chromium")
 
 
-def viewport(driver, width, height=900, media=""):
+def viewport(driver, width, height=900, media="", scheme="light"):
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                            {"width": width, "height": height, "deviceScaleFactor": 1,
                             "mobile": width < 500})
-    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": media})
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia",
+                           {"media": media,
+                            "features": [{"name": "prefers-color-scheme", "value": scheme}]})
+
+
+def printed(driver):
+    """The page printed on A4 as Chromium prints it: its page count, the pages'
+    height, and each heading of its outline as (text, page from 0, height of its
+    top on the page, in points from the bottom)."""
+    driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+    pdf = driver.execute_cdp_cmd("Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69,
+                                                     "generateDocumentOutline": True})
+    text = base64.b64decode(pdf["data"]).decode("latin-1")
+    objects = {int(m.group(1)): m.group(2)
+               for m in re.finditer(r"(?s)(\d+) 0 obj\s*(.*?)endobj", text)}
+    root = next(b for b in objects.values() if re.search(r"/Type\s*/Catalog", b))
+    pages = []
+
+    def walk(n):
+        body = objects[n]
+        if re.search(r"/Type\s*/Pages", body):
+            for kid in re.findall(r"(\d+) 0 R", re.search(r"/Kids\s*\[([^\]]*)\]", body).group(1)):
+                walk(int(kid))
+        else:
+            pages.append(n)
+
+    walk(int(re.search(r"/Pages (\d+) 0 R", root).group(1)))
+    height = float(re.search(r"/MediaBox\s*\[[^\]]*?([\d.]+)\s*\]", objects[pages[0]]).group(1))
+
+    def string(s):
+        if s.startswith("<"):
+            raw = bytes.fromhex(s[1:-1])
+            return raw[2:].decode("utf-16-be") if raw[:2] == b"\xfe\xff" else raw.decode("latin-1")
+        return re.sub(r"\\([()\\])", r"\1", s[1:-1]).encode("latin-1").decode("utf-8", "replace")
+
+    headings = []
+    for body in objects.values():
+        m = re.search(r"/Title\s*(\((?:\\.|[^\\)])*\)|<[0-9A-Fa-f]*>)\s*/Dest\s*\[(\d+) 0 R /XYZ "
+                      r"[-\d.]+ ([-\d.]+)", body)
+        if m:
+            headings.append((string(m.group(1)), pages.index(int(m.group(2))), float(m.group(3))))
+    return len(pages), height, headings
+
+
+def luminance(colour):
+    """The relative luminance of a computed CSS colour, or None where it is transparent."""
+    parts = [float(v) for v in re.findall(r"[\d.]+", colour)]
+    if len(parts) < 3 or (len(parts) > 3 and parts[3] == 0):
+        return None
+    linear = [c / 255 / 12.92 if c <= 10.31 else ((c / 255 + 0.055) / 1.055) ** 2.4 for c in parts[:3]]
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2]
 
 
 def js(driver, script):
@@ -149,6 +207,62 @@ def run(driver, page, standings, games, inputs, title):
     page_over = js(driver, "return document.documentElement.scrollWidth")
     check(page_over <= 390, f"the page is {page_over} pixels wide on a 390-pixel phone")
 
+    # Each totals table wider than the phone scrolls with its slot column
+    # fixed, and its caption says so; one that fits says nothing.
+    tables = js(driver, """return [...document.querySelectorAll('#totals .scroll')].map(d => {
+        const hint = d.querySelector('caption .hint');
+        const shown = hint !== null && getComputedStyle(hint).display !== 'none' &&
+                      hint.getBoundingClientRect().width > 0;
+        return [d.scrollWidth > d.clientWidth, shown,
+                hint === null ? '' : hint.textContent];
+    })""")
+    wide = [t for t in tables if t[0]]
+    check(wide and len(wide) < len(tables),
+          f"{len(wide)} of {len(tables)} totals tables scroll on a phone (some, not all, should)")
+    check(all(shown == scrolls for scrolls, shown, _ in tables),
+          "a totals table's hint does not say whether it scrolls: " +
+          str([(scrolls, shown) for scrolls, shown, _ in tables if scrolls != shown][:3]))
+    check(all("sideways" in text for _, _, text in tables), "a totals caption without its hint")
+    moved = js(driver, """const d = [...document.querySelectorAll('#totals .scroll')]
+                              .find(d => d.scrollWidth > d.clientWidth);
+        const row = d.querySelector('tbody tr'), head = d.querySelector('thead th');
+        d.scrollLeft = 80;
+        const by = d.scrollLeft;
+        d.scrollLeft = 0;
+        const at = e => e.getBoundingClientRect().left;
+        const before = [at(row.cells[0]), at(head), at(row.cells[2])];
+        d.scrollLeft = by;
+        const after = [at(row.cells[0]), at(head), at(row.cells[2])];
+        d.scrollLeft = 0;
+        return [before, after, at(d), getComputedStyle(row.cells[0]).position, by];""")
+    (slot, head, cell), (slot2, head2, cell2), left, position, by = moved
+    check(position == "sticky", f"the slot column's position is {position}")
+    check(abs(slot2 - left) < 1 and abs(head2 - left) < 1 and abs(slot - left) < 1,
+          f"the slot column moved from {slot:.0f} to {slot2:.0f} (its table at {left:.0f}) when scrolled")
+    check(by > 20 and abs(cell - cell2 - by) < 1,
+          f"a totals cell moved from {cell:.0f} to {cell2:.0f} when scrolled {by}")
+
+    # A dark screen: the page dark, its text light, no light box anywhere in it;
+    # printed, light again (no light text on paper).
+    viewport(driver, 1200, 900, "", "dark")
+    colours = js(driver, """return [getComputedStyle(document.body).backgroundColor,
+        getComputedStyle(document.body).color,
+        [...document.querySelectorAll('body *')].map(e => [e.tagName + (typeof e.className === 'string' && e.className ? '.' + e.className : ''),
+                                                           getComputedStyle(e).backgroundColor])]""")
+    back, text, boxes = colours
+    check((luminance(back) or 1) < 0.05, f"the dark page's background is {back}")
+    check((luminance(text) or 0) > 0.6, f"the dark page's text is {text}")
+    light = sorted({f"{tag} {colour}" for tag, colour in boxes if (luminance(colour) or 0) > 0.5})
+    check(not light, f"light boxes in the dark page: {light[:4]}")
+    svg_text = js(driver, "return getComputedStyle(document.querySelector('svg text')).fill")
+    check((luminance(svg_text) or 0) > 0.3, f"the charts' numbers are {svg_text} in the dark page")
+    viewport(driver, 718, 1000, "print", "dark")
+    ink = js(driver, "return getComputedStyle(document.body).color")
+    check((luminance(ink) or 1) < 0.05, f"printed from a dark screen, the text is {ink}")
+    viewport(driver, 1200, 900, "", "light")
+    back = js(driver, "return getComputedStyle(document.body).backgroundColor")
+    check((luminance(back) or 0) > 0.95, f"the light page's background is {back}")
+
     # Print, on an A4 page's printable width (190 mm at 96 pixels an inch).
     viewport(driver, 718, 1000, "print")
     widest = js(driver, "return Math.max(...[...document.querySelectorAll('#totals table, #standings table, #results table')].map(t => t.getBoundingClientRect().width))")
@@ -157,6 +271,29 @@ def run(driver, page, standings, games, inputs, title):
     check(set(kept) == {"avoid"}, f"headings break after as {set(kept)} in print")
     whole = js(driver, "return [...document.querySelectorAll('#totals section.team, #totals table')].map(e => getComputedStyle(e).breakInside)")
     check(set(whole) == {"avoid"}, f"a team's totals break inside as {set(whole)} in print")
+    # The title, the standings and every result on the first page: the
+    # overview ends within an A4 page's printable height (277 mm at 96 pixels
+    # an inch, Chromium's 10 mm margins).
+    bottom = js(driver, "return document.querySelector('.overview').getBoundingClientRect().bottom + window.scrollY")
+    check(bottom <= 277 / 25.4 * 96, f"the standings and results end {bottom:.0f} pixels down a printed page")
+
+    # Printed on A4: the first page holds the title, the standings and the
+    # results; the totals begin a page of their own, which nothing before
+    # them shares; at least two teams' totals to a page.
+    count, height, headings = printed(driver)
+    page_of = {text: (page, top) for text, page, top in headings}
+    for heading in (title, "Standings", "Results"):
+        check(page_of.get(heading, (None,))[0] == 0, f"{heading!r} is on printed page {page_of.get(heading)}")
+    totals_page, totals_top = page_of.get("Season totals", (None, 0))
+    check(totals_page is not None and totals_page >= 1, f"the totals begin on printed page {totals_page}")
+    sharing = [text for text, page, top in headings if page == totals_page and top > totals_top]
+    check(not sharing and totals_top > height - 72,
+          f"the totals begin {height - totals_top:.0f} points down their page, below {sharing}")
+    teams_printed = [text for text, page, top in headings if page > totals_page or
+                     (page == totals_page and top < totals_top)]
+    check(len(teams_printed) == len(standings), f"{len(teams_printed)} teams' totals in the outline")
+    most = 1 + (totals_page or 0) + math.ceil(len(standings) / 2)
+    check(count <= most, f"{count} printed pages for {len(standings)} teams (at most {most}): {headings}")
 
 
 main()

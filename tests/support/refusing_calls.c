@@ -9,6 +9,7 @@
  *   emptypath  linkat with AT_EMPTY_PATH fails with ENOENT (no privilege for it)
  *   proc       a path under /proc fails with ENOENT (a chroot without /proc)
  *   setxattr   fsetxattr fails with EOPNOTSUPP
+ *   readlink   readlink of a path outside /proc fails with EIO (a failing disk)
  *
  * and QUILLORN_EIO_SUFFIX makes every read and pread of a file whose path
  * ends so fail with EIO, as a failing disk does. Each call refused is told,
@@ -124,6 +125,11 @@ int linkat(int from, const char* old, int to, const char* name, int flags) {
     if ((flags & AT_EMPTY_PATH) && refused("emptypath")) return errno = ENOENT, -1;
     if (underProc(old)) return errno = ENOENT, -1;
     return NEXT(linkat)(from, old, to, name, flags);
+}
+
+ssize_t readlink(const char* path, char* buffer, size_t size) {
+    if (strncmp(path, "/proc/", 6) != 0 && refused("readlink")) return errno = EIO, -1;
+    return NEXT(readlink)(path, buffer, size);
 }
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {

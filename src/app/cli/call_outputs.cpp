@@ -54,7 +54,8 @@ bool isStandardOutput(const std::string& path) {
 }
 
 std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
-                                const std::vector<std::string_view>& saveStates) {
+                                const std::vector<std::string_view>& saveStates,
+                                const std::optional<FileIdentity>& list) {
     std::vector<std::optional<Place>> places;
     for (const NamedOutput& output : outputs)
         places.push_back(isStandardOutput(output.path) ? std::nullopt : placeOf(output.path));
@@ -68,11 +69,13 @@ std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (!places[i] || !places[i]->name.empty()) continue;  // only an existing file
+        const std::string shown = shownName(outputs[i].path);
+        const std::string named =
+            outputs[i].option.empty() ? shown : outputs[i].option + " " + shown;
+        if (list == places[i]->id) return named + ": " + std::string(listRefusal);
         for (const std::string_view saveState : saveStates) {
-            if (regularFile(std::string(saveState)) == places[i]->id) {
-                return outputs[i].option + " " + shownName(outputs[i].path) + ": " +
-                       std::string(keptFileRefusal);
-            }
+            if (regularFile(std::string(saveState)) == places[i]->id)
+                return named + ": " + std::string(keptFileRefusal);
         }
     }
     return {};
@@ -86,6 +89,15 @@ CallOutputs::CallOutputs(const std::vector<std::string_view>& saveStates, Standa
       listPaths_(listPaths),
       separator_(separator),
       replace_(replace) {}
+
+void CallOutputs::keepList(const std::string& path) {
+    const Result<std::string> followed = linkTarget(path);
+    if (!followed) return;
+    const std::string folder = folderOf(*followed);
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) == 0)
+        list_ = FilePlace{identityOf(st), followed->substr(folder.size())};
+}
 
 bool CallOutputs::mustStop() const {
     return interruptingSignal() != 0;
@@ -126,6 +138,8 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
     existing.replace = replace_;
     existing.keep = [this] { return saveStateIdentities(); };
     existing.mayReplace = [&](const FilePlace& place) -> Status {
+        if (list_ == place)
+            return Failure{Failure::Kind::Write, path, std::string(listRefusal), {}};
         const std::string_view* earlier = writtenBy(place);
         if (!earlier) return {};
         if (earlier->empty() || *earlier == saveState)

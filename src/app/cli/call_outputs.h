@@ -18,18 +18,23 @@ namespace quillorn::cli {
 
 // An output that the command line names itself: the option and its path.
 struct NamedOutput {
-    std::string option;  // "--player-file", "--team-file", "--combined"
+    std::string option;  // "--player-file", "--team-file", "--combined"; "" for a fixed name
     std::string path;    // "-" for standard output
 };
 
-// The usage error of outputs that name one file twice, or a save state of the
-// call, as "" when there is none. Files are told apart by what they are, under
-// any name and through any link: an existing file by its device and inode, a
-// new one by its folder's and its name. Standard output and other files that
-// are not regular files (FIFOs, devices) may be named twice, since writing one
-// adds to what it carries rather than replacing it.
+// Why a call never writes over its --files-from list, after its name.
+inline constexpr std::string_view listRefusal =
+    "is the --files-from list of this call, and a list is never written over";
+
+// The usage error of outputs that name one file twice, a save state of the
+// call or its --files-from list (list: its identity), as "" when there is none. Files are told
+// apart by what they are, under any name and through any link: an existing file by its device and
+// inode, a new one by its folder's and its name. Standard output and other files that are not
+// regular files (FIFOs, devices) may be named twice, since writing one adds to what it carries
+// rather than replacing it.
 std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
-                                const std::vector<std::string_view>& saveStates);
+                                const std::vector<std::string_view>& saveStates,
+                                const std::optional<FileIdentity>& list = std::nullopt);
 
 // Whether path is standard output: "-", or the file that standard output is
 // (/dev/stdout, or the file it was sent to with >).
@@ -67,6 +72,10 @@ class CallOutputs {
         return write(
             path, [bytes] { return bytes; }, saveState, named);
     }
+
+    // The --files-from list of the call, at path: never written over either,
+    // under any name the call writes (a suggested one among them).
+    void keepList(const std::string& path);
 
     // A signal came: the run goes no further. (Standard output that fails
     // stops no run: its failure is told by finish.)
@@ -110,6 +119,7 @@ class CallOutputs {
     std::string names_;
     std::unordered_multimap<std::size_t, WrittenFile> written_;
     std::optional<std::vector<FileIdentity>> keep_;
+    std::optional<FilePlace> list_;  // where the --files-from list is, links followed
 };
 
 }  // namespace quillorn::cli

@@ -116,9 +116,10 @@ SourceChoice readingChoice(const ReadingArgs& args) {
     return args.partial ? partialChoice(choice) : choice;
 }
 
-// --emulator (its help emulatorText), --offsets and --partial, for a command
-// that reads save states.
-void addReadingOptions(CLI::App& command, ReadingArgs& args, const std::string& emulatorText) {
+// --emulator (its help emulatorText), --offsets, --partial and --strict, for
+// a command that reads save states.
+void addReadingOptions(CLI::App& command, ReadingArgs& args, bool& strict,
+                       const std::string& emulatorText) {
     command.add_option("--emulator", args.emulator, emulatorText)
         ->type_name("NAME")
         ->excludes(command
@@ -127,6 +128,9 @@ void addReadingOptions(CLI::App& command, ReadingArgs& args, const std::string& 
                        ->type_name("T,P,S,E"));
     command.add_flag("--partial", args.partial,
                      "Use AAA and BBB instead of reading the team names");
+    command.add_flag("--strict", strict,
+                     "Count every warning as a failure: exit 1 when anything was warned of "
+                     "(the files are written all the same)");
 }
 
 // --output-dir, --null and --files-from, for a command that writes files
@@ -142,6 +146,124 @@ void addOutputOptions(CLI::App& command, std::string& outputDir, bool& nullSepar
         .add_option("--files-from", listed.file,
                     "Read more paths from LIST, one a line (-: standard input), after those given")
         ->type_name("LIST");
+}
+
+// extract: its options as CLI11 fills them, kept where they were bound until
+// they are checked (see checkExtract). Not to be moved once bound.
+struct ExtractCommand {
+    CLI::App* app = nullptr;
+    ReadingArgs reading;
+    std::string game;
+    CLI::Option* gameOption = nullptr;
+    std::vector<std::string> paths;  // listed for the help; the paths never reach the parser
+};
+
+// Adds extract and its options, bound to o and command.
+void addExtract(CLI::App& app, ExtractOptions& o, ExtractCommand& command) {
+    CLI::App* extract =
+        app.add_subcommand("extract", "Write the player and team files of each save state");
+    command.app = extract;
+    addReadingOptions(*extract, command.reading, o.strict, emulatorHelp());
+    auto* playerOpt =
+        extract
+            ->add_option("--player-file", o.playerFile,
+                         "The player file of a single save state (-: standard output)")
+            ->type_name("FILE");
+    auto* teamOpt = extract
+                        ->add_option("--team-file", o.teamFile,
+                                     "The team file of a single save state (-: standard output)")
+                        ->type_name("FILE");
+    auto* noPlayerOpt = extract->add_flag("--no-player", o.noPlayer, "Write no player file");
+    auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
+    addOutputOptions(*extract, o.outputDir, o.nullSeparated, o.listed,
+                     "Folder for the files under their suggested names");
+    extract->add_flag("-n,--no-clobber", o.noClobber,
+                      "Leave every file that exists as it is, and say so (as cp -n)");
+    command.gameOption =
+        extract
+            ->add_option("--game", command.game,
+                         "The game number of a single save state, 0 to 99, instead of its path's "
+                         "(as given: 7 or 07)")
+            ->type_name("N");
+    auto* combinedOpt = extract
+                            ->add_option("--combined", o.combined,
+                                         "Write every game into STEM_player.txt and STEM_team.txt "
+                                         "instead (-: standard output)")
+                            ->type_name("STEM");
+    extract->add_option("SAVESTATE", command.paths, "Save-state files (after \"--\" any name)")
+        ->type_name("FILE");
+    extract->footer(
+        "The game number of each save state, which begins its suggested names and fills\n"
+        "column 2, comes from the two characters just before the last four of its full\n"
+        "path (week12.st0 is game 12, game3x.st0 game 30, save.st0 game 0), or for the\n"
+        "names RetroArch gives (ending in .state, .state and digits, either followed by\n"
+        ".auto) from the two just before that ending (week12.state.auto is game 12).\n"
+        "--game N sets it instead.");
+    playerOpt->excludes(noPlayerOpt);
+    teamOpt->excludes(noTeamOpt);
+    combinedOpt->excludes(playerOpt)->excludes(teamOpt);
+}
+
+// What extract's options say once parsed, into o; throws the usage error of
+// a value or a pair of options that makes no sense.
+void checkExtract(const ExtractCommand& command, ExtractOptions& o) {
+    o.choice = readingChoice(command.reading);
+    if (command.gameOption->count() > 0) {
+        o.game = parseGameNumber(command.game);
+        if (!o.game)
+            throw CLI::ValidationError("--game: a game number from 0 to 99 expected, got '" +
+                                       command.game + "'");
+    }
+    if (o.noPlayer && o.noTeam)
+        throw CLI::ValidationError("--no-player and --no-team leave nothing to write");
+}
+
+// season: its options as CLI11 fills them (see ExtractCommand).
+struct SeasonCommand {
+    CLI::App* app = nullptr;
+    ReadingArgs reading;
+    std::vector<std::string> paths;  // listed for the help
+};
+
+// Adds season and its options, bound to season and command: a whole
+// season's book from save states and the files written of them.
+void addSeason(CLI::App& app, SeasonOptions& season, SeasonCommand& command) {
+    CLI::App* seasonCommand = app.add_subcommand(
+        "season", "Add up a season: standings.csv, players.csv, games.csv and season.html");
+    command.app = seasonCommand;
+    addReadingOptions(*seasonCommand, command.reading, season.strict,
+                      "How the save states are read, as for extract: " + emulatorHelp() +
+                          ". Player, team and combined files are read as rows whatever it says");
+    addOutputOptions(*seasonCommand, season.outputDir, season.nullSeparated, season.listed,
+                     "Folder for standings.csv, players.csv, games.csv and season.html");
+    seasonCommand->add_option("--title", season.title, "The page's title (default: Season book)")
+        ->type_name("TEXT");
+    seasonCommand
+        ->add_option("--labels", season.labelsPath,
+                     "File of lines \"column,label\" naming statistics columns 3 to 30")
+        ->type_name("FILE");
+    seasonCommand
+        ->add_option("FILE", command.paths,
+                     "Save states, player files, team files and combined files (after \"--\" "
+                     "any name)")
+        ->type_name("FILE");
+}
+
+// The message and status of what CLI11 refused (or of --help and --version,
+// status 0), worded for whoever typed it.
+void setParseError(ParsedCommandLine& parsed, const CLI::ParseError& error, const CLI::App& app,
+                   int argc, const char* const* argv) {
+    std::ostringstream out;
+    std::ostringstream err;
+    parsed.exitCode = app.exit(error, out, err) == 0 ? 0 : 2;
+    parsed.message = out.str() + err.str();
+    if (argc <= 1) {
+        parsed.message = app.help();  // a first try with nothing: what there is to do
+    } else if (*parsed.exitCode != 0) {
+        const std::string plain = plainUsageError(error, app, argc, argv);
+        parsed.message =
+            plain.empty() ? std::string(messagePrefix) + parsed.message : usageMessage(plain);
+    }
 }
 
 // What is wrong with the number of paths a command was given, or "".
@@ -162,6 +284,12 @@ void setUsageError(ParsedCommandLine& parsed, const std::string& problem) {
     parsed.message = usageMessage(problem);
 }
 
+// Whether the command reads more paths from a --files-from list.
+bool namedList(const ParsedCommandLine& parsed) {
+    return (parsed.subcommand == Subcommand::Season ? parsed.season.listed : parsed.options.listed)
+        .file.has_value();
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parseOffset(const std::string& text) {
@@ -180,117 +308,32 @@ std::optional<std::int32_t> parseOffset(const std::string& text) {
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine parsed;
-    ExtractOptions& o = parsed.options;
-
     CLI::App app{"Quillorn: player and team statistics from NES football save states",
                  "quillorn-cli"};
     app.set_version_flag("--version", "quillorn-cli " QUILLORN_VERSION);
     app.require_subcommand(1);
-    CLI::App* extract =
-        app.add_subcommand("extract", "Write the player and team files of each save state");
-
-    ReadingArgs reading;
-    addReadingOptions(*extract, reading, emulatorHelp());
-    auto* playerOpt =
-        extract
-            ->add_option("--player-file", o.playerFile,
-                         "The player file of a single save state (-: standard output)")
-            ->type_name("FILE");
-    auto* teamOpt = extract
-                        ->add_option("--team-file", o.teamFile,
-                                     "The team file of a single save state (-: standard output)")
-                        ->type_name("FILE");
-    auto* noPlayerOpt = extract->add_flag("--no-player", o.noPlayer, "Write no player file");
-    auto* noTeamOpt = extract->add_flag("--no-team", o.noTeam, "Write no team file");
-    addOutputOptions(*extract, o.outputDir, o.nullSeparated, o.listed,
-                     "Folder for the files under their suggested names");
-    extract->add_flag("-n,--no-clobber", o.noClobber,
-                      "Leave every file that exists as it is, and say so (as cp -n)");
-    std::string game;
-    auto* gameOpt =
-        extract
-            ->add_option("--game", game,
-                         "The game number of a single save state, 0 to 99, instead of its path's "
-                         "(as given: 7 or 07)")
-            ->type_name("N");
-    auto* combinedOpt = extract
-                            ->add_option("--combined", o.combined,
-                                         "Write every game into STEM_player.txt and STEM_team.txt "
-                                         "instead (-: standard output)")
-                            ->type_name("STEM");
-    // Listed for the help text; the paths themselves never reach the parser.
-    std::vector<std::string> unused;
-    std::vector<std::string_view> paths;
-    extract->add_option("SAVESTATE", unused, "Save-state files (after \"--\" any name)")
-        ->type_name("FILE");
-    extract->footer(
-        "The game number of each save state, which begins its suggested names and fills\n"
-        "column 2, comes from the two characters just before the last four of its full\n"
-        "path (week12.st0 is game 12, game3x.st0 game 30, save.st0 game 0), or for the\n"
-        "names RetroArch gives (ending in .state, .state and digits, either followed by\n"
-        ".auto) from the two just before that ending (week12.state.auto is game 12).\n"
-        "--game N sets it instead.");
-    // season: a whole season's book from save states and the files written of them.
-    SeasonOptions& season = parsed.season;
-    ReadingArgs seasonReading;
-    CLI::App* seasonCommand = app.add_subcommand(
-        "season", "Add up a season: standings.csv, players.csv, games.csv and season.html");
-    addReadingOptions(*seasonCommand, seasonReading,
-                      "How the save states are read, as for extract: " + emulatorHelp() +
-                          ". Player, team and combined files are read as rows whatever it says");
-    addOutputOptions(*seasonCommand, season.outputDir, season.nullSeparated, season.listed,
-                     "Folder for standings.csv, players.csv, games.csv and season.html");
-    seasonCommand->add_option("--title", season.title, "The page's title (default: Season book)")
-        ->type_name("TEXT");
-    seasonCommand
-        ->add_option("--labels", season.labelsPath,
-                     "File of lines \"column,label\" naming statistics columns 3 to 30")
-        ->type_name("FILE");
-    seasonCommand
-        ->add_option("FILE", unused,
-                     "Save states, player files, team files and combined files (after \"--\" "
-                     "any name)")
-        ->type_name("FILE");
-
-    playerOpt->excludes(noPlayerOpt);
-    teamOpt->excludes(noTeamOpt);
-    combinedOpt->excludes(playerOpt)->excludes(teamOpt);
-
+    ExtractCommand extract;
+    addExtract(app, parsed.options, extract);
+    SeasonCommand season;
+    addSeason(app, parsed.season, season);
     try {
+        std::vector<std::string_view> paths;
         const std::vector<const char*> rest = splitSaveStates(argc, argv, app, paths);
         app.parse(static_cast<int>(rest.size()), rest.data());
-        if (seasonCommand->parsed()) {
+        if (season.app->parsed()) {
             parsed.subcommand = Subcommand::Season;
-            season.choice = readingChoice(seasonReading);
-            season.inputs = std::move(paths);
+            parsed.season.choice = readingChoice(season.reading);
+            parsed.season.inputs = std::move(paths);
         } else {
-            o.saveStates = std::move(paths);
-            o.choice = readingChoice(reading);
-            if (gameOpt->count() > 0) {
-                o.game = parseGameNumber(game);
-                if (!o.game)
-                    throw CLI::ValidationError(
-                        "--game: a game number from 0 to 99 expected, got '" + game + "'");
-            }
-            if (o.noPlayer && o.noTeam)
-                throw CLI::ValidationError("--no-player and --no-team leave nothing to write");
+            parsed.options.saveStates = std::move(paths);
+            checkExtract(extract, parsed.options);
         }
-        const bool listed = parsed.subcommand == Subcommand::Season ? season.listed.file.has_value()
-                                                                    : o.listed.file.has_value();
-        if (const std::string problem = inputsProblem(parsed); !listed && !problem.empty())
+        // With a list, the paths are counted once it is read.
+        if (const std::string problem = inputsProblem(parsed);
+            !namedList(parsed) && !problem.empty())
             setUsageError(parsed, problem);
     } catch (const CLI::ParseError& e) {
-        std::ostringstream out;
-        std::ostringstream err;
-        parsed.exitCode = app.exit(e, out, err) == 0 ? 0 : 2;
-        parsed.message = out.str() + err.str();
-        if (argc <= 1) {
-            parsed.message = app.help();  // a first try with nothing: what there is to do
-        } else if (*parsed.exitCode != 0) {
-            const std::string plain = plainUsageError(e, app, argc, argv);
-            parsed.message =
-                plain.empty() ? std::string(messagePrefix) + parsed.message : usageMessage(plain);
-        }
+        setParseError(parsed, e, app, argc, argv);
     }
     return parsed;
 }
@@ -302,12 +345,13 @@ void readFilesFrom(ParsedCommandLine& parsed, int standardInput) {
     const bool nullSeparated = season ? parsed.season.nullSeparated : parsed.options.nullSeparated;
     std::vector<std::string_view>& paths =
         season ? parsed.season.inputs : parsed.options.saveStates;
-    if (const std::string problem =
+    if (const ListProblem problem =
             readPathList(list, nullSeparated ? '\0' : '\n', paths, standardInput);
-        !problem.empty()) {
+        !problem.words.empty()) {
+        const std::string what = "--files-from " + *list.file + ": " + problem.words;
+        if (problem.usage) return setUsageError(parsed, what);
         parsed.exitCode = 1;
-        parsed.message =
-            std::string(messagePrefix) + "--files-from " + *list.file + ": " + problem + "\n";
+        parsed.message = std::string(messagePrefix) + what + "\n";
         return;
     }
     if (const std::string problem = inputsProblem(parsed); !problem.empty())

@@ -27,6 +27,7 @@ struct ExtractOptions {
     std::optional<GameNumber> game;  // --game: the single save state's, not its path's
     bool nullSeparated = false;      // --null: written paths end in NUL bytes, not line ends
     bool noClobber = false;          // --no-clobber: no file that exists is replaced
+    bool strict = false;             // --strict: a warning makes the status 1
     // Views of the command line's own arguments, so that a season of paths is
     // never copied: they live as long as the argv given to parseCommandLine,
     // and those of --files-from as long as listed.
@@ -53,7 +54,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 // paths after those of the command line (from the descriptor standardInput
 // for "-"), and checks what depends on how many there are: sets exitCode
 // and message when the call goes no further (1 for a list that cannot be
-// read, 2 for a usage error).
+// read, 2 for a usage error). A negative standardInput is one that was closed.
 void readFilesFrom(ParsedCommandLine& parsed, int standardInput = 0);
 
 // "1030", "0x406": a non-negative offset that fits a profile, or nothing.

@@ -23,6 +23,7 @@ struct Batch {
     std::string dirPrefix;      // the output folder, for the suggested names
     CallOutputs& outputs;
     std::ostream& err;
+    bool warned = false;  // anything warned of, for --strict
 };
 
 // Where one output file of a save state goes: the path the command line
@@ -41,7 +42,7 @@ Target targetOf(const Batch& batch, const std::optional<std::string>& namedPath,
 // Reads one save state as given on the command line, its game number that of
 // --game or else of its full path, and tells what looks wrong with it;
 // nothing, after saying why, when it cannot be read.
-std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch) {
+std::optional<ReadState> readOne(std::string_view saveState, Batch& batch) {
     const std::string path(saveState);
     Result<ReadState> read = readState(path, fullPath(saveState, batch.workingPrefix),
                                        batch.options.choice, batch.options.game);
@@ -53,6 +54,7 @@ std::optional<ReadState> readOne(std::string_view saveState, const Batch& batch)
     }
     for (const std::string& line : readWarningLines(saveState, *read))
         batch.err << messagePrefix << line << std::endl;
+    batch.warned = batch.warned || !read->warnings.empty() || !read->game.numberNote.empty();
     return std::move(*read);
 }
 
@@ -112,7 +114,8 @@ std::vector<NamedOutput> namedOutputs(const ExtractOptions& options, const fs::p
 int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream& err) {
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
     const std::vector<NamedOutput> named = namedOutputs(options, dir);
-    if (const std::string problem = namedOutputsProblem(named, options.saveStates);
+    if (const std::string problem =
+            namedOutputsProblem(named, options.saveStates, options.listed.identity);
         !problem.empty()) {
         err << usageMessage(problem) << std::flush;
         return 2;
@@ -122,6 +125,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
         named.begin(), named.end(), [](const NamedOutput& n) { return isStandardOutput(n.path); });
     CallOutputs outputs(options.saveStates, out, err, listPaths,
                         options.nullSeparated ? '\0' : '\n', !options.noClobber);
+    if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     Batch batch{options, workingFolderPrefix(), folderPrefix(dir), outputs, err};
 
@@ -131,7 +135,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
             if (outputs.mustStop()) break;
             ok = extractOne(saveState, batch) && ok;
         }
-        return outputs.finish(ok);
+        return outputs.finish(ok && !(options.strict && batch.warned));
     }
 
     std::string player;
@@ -160,7 +164,7 @@ int runExtract(const ExtractOptions& options, StandardOutput& out, std::ostream&
     }
     if (!options.noTeam)
         ok = outputs.write(combinedPath(options, dir, "_team.txt"), team, {}, true) && ok;
-    return outputs.finish(ok);
+    return outputs.finish(ok && !(options.strict && batch.warned));
 }
 
 }  // namespace quillorn::cli

@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     // A standard descriptor that was closed is held by /dev/null, read-only:
     // no file of the run takes its number, and what is written there fails.
+    // (A list read from a closed standard input is told as such.)
+    const bool inputClosed = ::fcntl(STDIN_FILENO, F_GETFD) < 0;
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDONLY) != fd) return 1;
     }
@@ -31,7 +33,7 @@ int main(int argc, char** argv) {
     std::cerr.unsetf(std::ios_base::unitbuf);
     quillorn::cli::StandardOutput out;
     quillorn::cli::ParsedCommandLine parsed = quillorn::cli::parseCommandLine(argc, argv);
-    quillorn::cli::readFilesFrom(parsed);
+    quillorn::cli::readFilesFrom(parsed, inputClosed ? -1 : STDIN_FILENO);
     if (const int signal = quillorn::cli::interruptingSignal())
         return quillorn::cli::interruptedStatus(signal);
     if (parsed.exitCode && *parsed.exitCode != 0) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "run/file_identity.h"
+
 namespace quillorn::cli {
 
 // The list a command's paths are read from, when one is given. Its text is
@@ -16,13 +18,24 @@ namespace quillorn::cli {
 struct PathList {
     std::optional<std::string> file;  // "-" for standard input
     std::shared_ptr<const std::string> text;
+    // The file it was read from, when a regular one: never an output of the call.
+    std::optional<FileIdentity> identity;
 };
 
-// Reads list.file (from the descriptor standardInput for "-") and adds each
-// of its paths to paths: every line, or with separator '\0' every piece ended
-// by a NUL byte; empty ones are skipped. The system's words for why the list
-// cannot be read, or "".
-std::string readPathList(PathList& list, char separator, std::vector<std::string_view>& paths,
+// Why a list was not read: the words after "--files-from LIST: ", and
+// whether it is the call that is wrong (a usage error) rather than the list.
+struct ListProblem {
+    std::string words;  // empty: the list was read
+    bool usage = false;
+};
+
+// Reads list.file (from the descriptor standardInput for "-"; a negative one
+// is a standard input that was closed) and adds each of its paths to paths:
+// every line, a CR before its LF dropped, or with separator '\0' every piece
+// ended by a NUL byte; empty ones are skipped. A list of lines that holds a
+// NUL byte is refused, as a usage error: its paths end in NUL bytes, which
+// --null reads. Sets list.identity when the list is a regular file.
+ListProblem readPathList(PathList& list, char separator, std::vector<std::string_view>& paths,
                          int standardInput = 0);
 
 }  // namespace quillorn::cli

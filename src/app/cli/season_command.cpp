@@ -21,6 +21,16 @@ void tell(const BookMessage& m, const SeasonOptions& options, std::ostream& err)
     err << messagePrefix << bookMessageLine(m, options.choice, options.inputs) << std::endl;
 }
 
+// The usage error of a file of the book that is the --files-from list, or "".
+std::string listProblem(const season::SeasonBook& made, const SeasonOptions& options,
+                        const fs::path& dir) {
+    if (!options.listed.identity) return {};
+    std::vector<NamedOutput> files;
+    for (const season::BookFile& file : made.files)
+        files.push_back({"", (dir / file.name).string()});
+    return namedOutputsProblem(files, {}, options.listed.identity);
+}
+
 // The labels of --labels, read whole; nothing after saying why.
 std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
                                                            std::ostream& err) {
@@ -59,18 +69,26 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
         book.labels = std::move(*labels);
     }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
+    if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
     std::vector<season::SeasonInput> inputs;
     inputs.reserve(options.inputs.size());
     for (const std::string_view input : options.inputs) inputs.push_back({input, std::nullopt});
     book.stop = [&outputs] { return outputs.mustStop(); };
 
-    const season::SeasonBook made =
-        season::makeSeasonBook(inputs, book, [&](const BookMessage& m) { tell(m, options, err); });
+    bool warned = false;
+    const season::SeasonBook made = season::makeSeasonBook(inputs, book, [&](const BookMessage& m) {
+        warned = warned || season::isWarning(m.problem());
+        tell(m, options, err);
+    });
     if (made.stopped || made.files.empty()) return outputs.finish(false);
 
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
-    bool ok = made.ok;
+    if (const std::string problem = listProblem(made, options, dir); !problem.empty()) {
+        err << usageMessage(problem) << std::flush;
+        return 2;
+    }
+    bool ok = made.ok && !(options.strict && warned);
     for (const season::BookFile& file : made.files)
         ok = outputs.write((dir / file.name).string(), file.bytes, {}, true) && ok;
     return outputs.finish(ok);

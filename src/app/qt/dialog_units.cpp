@@ -38,118 +38,159 @@ QRect dialogUnitsToPixels(const QRect& dialogUnits, DialogBaseUnits units) {
             dialogUnitsToPixels(dialogUnits.height(), units.y, 8)};
 }
 
-DialogPlacement placeButtons(DialogBaseUnits units,
-                             const std::array<int, qtDialogButtons.size()>& neededWidths) {
-    constexpr std::size_t count = qtDialogButtons.size();
-    std::array<QRect, count> rects;
-    for (std::size_t i = 0; i < count; ++i)
-        rects[i] = dialogUnitsToPixels(buttonRect(qtDialogButtons[i]), units);
-    const QRect dialog = dialogUnitsToPixels(QRect(0, 0, dialogWidth, qtDialogHeight), units);
+namespace {
 
-    // The rows, top to bottom, each with its buttons from left to right.
+constexpr std::size_t buttonCount = qtDialogButtons.size();
+using Widths = std::array<int, buttonCount>;
+
+// The buttons in pixels at their dialog units, in rows top to bottom, each
+// row's buttons from left to right; columns: the most buttons of a row.
+struct ButtonGrid {
+    std::array<QRect, buttonCount> rects;
     std::vector<std::vector<std::size_t>> rows;
-    for (std::size_t i = 0; i < count; ++i) {
-        auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) {
+    std::size_t columns = 0;
+};
+
+ButtonGrid gridOf(DialogBaseUnits units) {
+    ButtonGrid grid;
+    std::array<QRect, buttonCount>& rects = grid.rects;
+    for (std::size_t i = 0; i < buttonCount; ++i)
+        rects[i] = dialogUnitsToPixels(buttonRect(qtDialogButtons[i]), units);
+    for (std::size_t i = 0; i < buttonCount; ++i) {
+        auto row = std::find_if(grid.rows.begin(), grid.rows.end(), [&](const auto& r) {
             return rects[r.front()].y() == rects[i].y();
         });
-        if (row == rows.end()) row = rows.insert(rows.end(), std::vector<std::size_t>{});
+        if (row == grid.rows.end())
+            row = grid.rows.insert(grid.rows.end(), std::vector<std::size_t>{});
         row->push_back(i);
     }
-    std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+    std::sort(grid.rows.begin(), grid.rows.end(), [&](const auto& a, const auto& b) {
         return rects[a.front()].y() < rects[b.front()].y();
     });
-    std::size_t columns = 0;
-    for (auto& row : rows) {
+    for (auto& row : grid.rows) {
         std::sort(row.begin(), row.end(),
                   [&](std::size_t a, std::size_t b) { return rects[a].x() < rects[b].x(); });
-        columns = std::max(columns, row.size());
+        grid.columns = std::max(grid.columns, row.size());
     }
+    return grid;
+}
 
-    // Each full row's buttons, column by column: one left edge and one width.
-    std::vector<int> left(columns, dialog.width());
-    std::vector<int> width(columns, 0);
+// The full rows' columns: each one's left edge and width in pixels, and its
+// edges in dialog units (for the buttons that span columns); the margin
+// right of the last column.
+struct Columns {
+    std::vector<int> left;
+    std::vector<int> width;
+    std::vector<int> templateLeft;
+    std::vector<int> templateRightOf;
+    int rightMargin = 0;
+};
+
+Columns columnsOf(const ButtonGrid& grid, const Widths& neededWidths, const QRect& dialog) {
+    const std::size_t columns = grid.columns;
+    Columns c{std::vector<int>(columns, dialog.width()), std::vector<int>(columns, 0),
+              std::vector<int>(columns, dialogWidth), std::vector<int>(columns, 0), 0};
     std::vector<int> gap(columns, dialog.width());  // to the column before
-    // Each column's edges in dialog units, for the buttons that span columns.
-    std::vector<int> templateLeft(columns, dialogWidth);
-    std::vector<int> templateRightOf(columns, 0);
     int templateRight = 0;
-    for (const auto& row : rows) {
+    for (const auto& row : grid.rows) {
         if (row.size() != columns) continue;
-        for (std::size_t c = 0; c < columns; ++c) {
-            const QRect& r = rects[row[c]];
-            left[c] = std::min(left[c], r.x());
-            width[c] = std::max({width[c], r.width(), neededWidths[row[c]]});
-            if (c > 0) gap[c] = std::min(gap[c], r.x() - (rects[row[c - 1]].right() + 1));
-            const ButtonLayout& b = qtDialogButtons[row[c]];
-            templateLeft[c] = std::min(templateLeft[c], b.x);
-            templateRightOf[c] = std::max(templateRightOf[c], b.x + b.width);
+        for (std::size_t k = 0; k < columns; ++k) {
+            const QRect& r = grid.rects[row[k]];
+            c.left[k] = std::min(c.left[k], r.x());
+            c.width[k] = std::max({c.width[k], r.width(), neededWidths[row[k]]});
+            if (k > 0) gap[k] = std::min(gap[k], r.x() - (grid.rects[row[k - 1]].right() + 1));
+            const ButtonLayout& b = qtDialogButtons[row[k]];
+            c.templateLeft[k] = std::min(c.templateLeft[k], b.x);
+            c.templateRightOf[k] = std::max(c.templateRightOf[k], b.x + b.width);
             templateRight = std::max(templateRight, r.right() + 1);
         }
     }
-    for (std::size_t c = 1; c < columns; ++c)
-        left[c] = std::max(left[c], left[c - 1] + width[c - 1] + std::max(gap[c], 0));
-    const int rightMargin = dialog.width() - templateRight;
+    for (std::size_t k = 1; k < columns; ++k)
+        c.left[k] = std::max(c.left[k], c.left[k - 1] + c.width[k - 1] + std::max(gap[k], 0));
+    c.rightMargin = dialog.width() - templateRight;
+    return c;
+}
 
-    // The columns a button of a short row spans, first and last; nothing for
-    // a button that does not begin and end with columns.
-    using Span = std::pair<std::size_t, std::size_t>;
-    const auto spanned = [&](std::size_t i) -> std::optional<Span> {
-        const ButtonLayout& b = qtDialogButtons[i];
-        const auto first = std::find(templateLeft.begin(), templateLeft.end(), b.x);
-        const auto last = std::find(templateRightOf.begin(), templateRightOf.end(), b.x + b.width);
-        if (first == templateLeft.end() || last == templateRightOf.end()) return std::nullopt;
-        const Span span(static_cast<std::size_t>(first - templateLeft.begin()),
-                        static_cast<std::size_t>(last - templateRightOf.begin()));
-        if (span.second <= span.first) return std::nullopt;
-        return span;
-    };
-    const auto spanWidth = [&](std::pair<std::size_t, std::size_t> span, std::size_t i) {
-        return std::max(left[span.second] + width[span.second] - left[span.first], neededWidths[i]);
-    };
+// The columns a button of a short row spans, first and last; nothing for
+// a button that does not begin and end with columns.
+using Span = std::pair<std::size_t, std::size_t>;
+std::optional<Span> spanned(const Columns& c, std::size_t i) {
+    const ButtonLayout& b = qtDialogButtons[i];
+    const auto first = std::find(c.templateLeft.begin(), c.templateLeft.end(), b.x);
+    const auto last = std::find(c.templateRightOf.begin(), c.templateRightOf.end(), b.x + b.width);
+    if (first == c.templateLeft.end() || last == c.templateRightOf.end()) return std::nullopt;
+    const Span span(static_cast<std::size_t>(first - c.templateLeft.begin()),
+                    static_cast<std::size_t>(last - c.templateRightOf.begin()));
+    if (span.second <= span.first) return std::nullopt;
+    return span;
+}
 
-    int dialogPixels = columns == 0
-                           ? dialog.width()
-                           : std::max(dialog.width(), left.back() + width.back() + rightMargin);
-    for (const auto& row : rows) {
-        if (row.size() == columns) continue;
+int spanWidth(const Columns& c, Span span, int neededWidth) {
+    return std::max(c.left[span.second] + c.width[span.second] - c.left[span.first], neededWidth);
+}
+
+// The dialog's width: its own, or what its columns and spanning buttons need
+// with the right margin kept.
+int dialogWidthOf(const ButtonGrid& grid, const Columns& c, const Widths& neededWidths,
+                  const QRect& dialog) {
+    int pixels = grid.columns == 0
+                     ? dialog.width()
+                     : std::max(dialog.width(), c.left.back() + c.width.back() + c.rightMargin);
+    for (const auto& row : grid.rows) {
+        if (row.size() == grid.columns) continue;
         for (const std::size_t i : row) {
-            if (const auto span = spanned(i))
-                dialogPixels =
-                    std::max(dialogPixels, left[span->first] + spanWidth(*span, i) + rightMargin);
+            if (const auto span = spanned(c, i))
+                pixels = std::max(pixels, c.left[span->first] +
+                                              spanWidth(c, *span, neededWidths[i]) + c.rightMargin);
         }
     }
+    return pixels;
+}
 
-    DialogPlacement placement{QSize(dialogPixels, dialog.height()), {}};
-    for (const auto& row : rows) {
-        if (row.size() == columns) {
-            for (std::size_t c = 0; c < columns; ++c) {
-                const QRect& r = rects[row[c]];
-                placement.buttons[row[c]] = QRect(left[c], r.y(), width[c], r.height());
+// A short row's buttons side by side, as a whole in the middle of the dialog.
+void centreRow(const ButtonGrid& grid, const std::vector<std::size_t>& row,
+               const Widths& neededWidths, DialogPlacement& placement) {
+    const auto& rects = grid.rects;
+    int total = 0;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        total += std::max(rects[row[k]].width(), neededWidths[row[k]]);
+        if (k > 0) total += rects[row[k]].x() - (rects[row[k - 1]].right() + 1);
+    }
+    int x = (placement.size.width() - total) / 2;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        const QRect& r = rects[row[k]];
+        if (k > 0) x += r.x() - (rects[row[k - 1]].right() + 1);
+        const int w = std::max(r.width(), neededWidths[row[k]]);
+        placement.buttons[row[k]] = QRect(x, r.y(), w, r.height());
+        x += w;
+    }
+}
+
+}  // namespace
+
+DialogPlacement placeButtons(DialogBaseUnits units, const Widths& neededWidths) {
+    const ButtonGrid grid = gridOf(units);
+    const QRect dialog = dialogUnitsToPixels(QRect(0, 0, dialogWidth, qtDialogHeight), units);
+    const Columns c = columnsOf(grid, neededWidths, dialog);
+    DialogPlacement placement{QSize(dialogWidthOf(grid, c, neededWidths, dialog), dialog.height()),
+                              {}};
+    for (const auto& row : grid.rows) {
+        if (row.size() == grid.columns) {
+            for (std::size_t k = 0; k < grid.columns; ++k) {
+                const QRect& r = grid.rects[row[k]];
+                placement.buttons[row[k]] = QRect(c.left[k], r.y(), c.width[k], r.height());
             }
             continue;
         }
-        if (row.size() == 1) {
+        const std::optional<Span> span = row.size() == 1 ? spanned(c, row.front()) : std::nullopt;
+        if (span) {
             const std::size_t i = row.front();
-            if (const auto span = spanned(i)) {
-                placement.buttons[i] =
-                    QRect(left[span->first], rects[i].y(), spanWidth(*span, i), rects[i].height());
-                continue;
-            }
+            const QRect& r = grid.rects[i];
+            placement.buttons[i] =
+                QRect(c.left[span->first], r.y(), spanWidth(c, *span, neededWidths[i]), r.height());
+            continue;
         }
-        // A short row: its buttons side by side, as a whole in the middle.
-        int total = 0;
-        for (std::size_t k = 0; k < row.size(); ++k) {
-            total += std::max(rects[row[k]].width(), neededWidths[row[k]]);
-            if (k > 0) total += rects[row[k]].x() - (rects[row[k - 1]].right() + 1);
-        }
-        int x = (dialogPixels - total) / 2;
-        for (std::size_t k = 0; k < row.size(); ++k) {
-            const QRect& r = rects[row[k]];
-            if (k > 0) x += r.x() - (rects[row[k - 1]].right() + 1);
-            const int w = std::max(r.width(), neededWidths[row[k]]);
-            placement.buttons[row[k]] = QRect(x, r.y(), w, r.height());
-            x += w;
-        }
+        centreRow(grid, row, neededWidths, placement);
     }
     return placement;
 }

@@ -485,6 +485,37 @@ TEST_F(CliTest, FilesFromAddsTheListedPathsAfterThoseGiven) {
          0,
          "standings.csv\nplayers.csv\ngames.csv\nseason.html\n",
          ""},
+        // A NUL-separated list without --null: refused, nothing read, rather
+        // than its first path taken with the rest of the list as its game number.
+        {"NulSeparatedWithoutNull", std::string("week04.sta\0week03.sta\0", 22), "",
+         with({"--files-from", "list.txt"}), 2, "",
+         "quillorn-cli: --files-from list.txt: line 1 holds a NUL byte: a list of paths ended "
+         "by NUL bytes (as find -print0 writes) is read with --null" +
+             again},
+        {"NulByteOnALaterLine", std::string("week04.sta\nweek03.sta\0", 22), "<list.txt",
+         with({"--files-from", "-"}), 2, "",
+         "quillorn-cli: --files-from -: line 2 holds a NUL byte: a list of paths ended by NUL "
+         "bytes (as find -print0 writes) is read with --null" +
+             again},
+        // A list written on Windows: the CR of each CR LF is no part of a path.
+        {"CrLfLineEnds", "week04.sta\r\nweek03.sta\r\n", "", with({"--files-from", "list.txt"}), 0,
+         "04_NYG-DAL_player.txt\n03_NYG-DAL_player.txt\n", ""},
+        {"SeasonOfCrLfLineEnds",
+         "week03.sta\r\nweek04.sta",
+         "<list.txt",
+         {"season", "--emulator", "nesticle", "--files-from", "-"},
+         0,
+         "standings.csv\nplayers.csv\ngames.csv\nseason.html\n",
+         ""},
+        {"ClosedStandardInput", "week04.sta\n", "<&-", with({"--files-from", "-"}), 1, "",
+         "quillorn-cli: --files-from -: standard input is closed\n"},
+        {"SeasonOfAClosedStandardInput",
+         "week04.sta\n",
+         "<&-",
+         {"season", "--files-from", "-"},
+         1,
+         "",
+         "quillorn-cli: --files-from -: standard input is closed\n"},
         {"ListMissing", "", "", with({"--files-from", "missing.txt", "week03.sta"}), 1, "",
          "quillorn-cli: --files-from missing.txt: No such file or directory\n"},
         {"ListEmpty", "", "", with({"--files-from", "list.txt"}), 2, "",

@@ -350,6 +350,88 @@ std::vector<Row> rows() {
                          {names + "_player.txt", names + "_team.txt", "week03.sta"}});
     }
 
+    // Team names the season book would refuse (junkNames): warned of, and
+    // the files written; with --strict the status is 1, for scripts.
+    struct Junk {
+        std::string name;
+        std::string team2;  // team 2's abbreviation, over the state's DAL
+        std::string suggested;
+        std::string warning;
+    };
+    const Junk junk[] = {
+        {"TeamsOfOneName", "NYG", "03_NYG-NYG", "both teams' abbreviations are \"NYG\""},
+        {"TeamNameOfSpacesOnly", "   ", "03_NYG-   ",
+         "team 2's abbreviation \"   \" is only spaces"},
+    };
+    for (const Junk& j : junk) {
+        std::string bytes = readFile(golden / "nesticle/week03.sta");
+        bytes.replace(nesticleProfile.offsets.teamNamesOffset + secondTeamNameDistance, 3, j.team2);
+        const test::ExtractedFiles files =
+            fromMemory(bytes, "week03.sta", profileChoice(nesticleProfile));
+        const std::string err =
+            "quillorn-cli: warning: week03.sta: " + j.warning + " (is it the right emulator?)\n";
+        for (const bool strict : {false, true}) {
+            std::vector<std::string> args{"--emulator", "nesticle", "week03.sta"};
+            if (strict) args.insert(args.begin(), "--strict");
+            table.push_back(
+                {j.name + (strict ? "Strict" : ""),
+                 [bytes](const fs::path& dir) { writeFile(dir / "week03.sta", bytes); },
+                 args,
+                 strict ? 1 : 0,
+                 err,
+                 j.suggested + "_player.txt\n" + j.suggested + "_team.txt\n",
+                 {{j.suggested + "_player.txt", files.player},
+                  {j.suggested + "_team.txt", files.team}},
+                 {j.suggested + "_player.txt", j.suggested + "_team.txt", "week03.sta"}});
+        }
+    }
+    // A text file forced to be read as Nestopia's save state: its files are
+    // written, as that emulator's offsets read them, with the names' warnings.
+    {
+        const std::string text(30000, '\n');
+        const test::ExtractedFiles files = fromMemory(text, "week05.txt", *choiceNamed("nestopia"));
+        const std::string notPlain =
+            "abbreviation \"\\x0A\" is not plain text (is it the right "
+            "emulator?)\n";
+        table.push_back({"TextFileForcedAsNestopiaStrict",
+                         [text](const fs::path& dir) { writeFile(dir / "week05.txt", text); },
+                         {"--strict", "--emulator", "nestopia", "week05.txt"},
+                         1,
+                         "quillorn-cli: warning: week05.txt: team 1's " + notPlain +
+                             "quillorn-cli: warning: week05.txt: team 2's " + notPlain,
+                         "05__-__player.txt\n05__-__team.txt\n",
+                         {{"05__-__player.txt", files.player}, {"05__-__team.txt", files.team}},
+                         {"05__-__player.txt", "05__-__team.txt", "week05.txt"}});
+    }
+    // --strict in a batch: the good save state and the one warned of are both
+    // written, and the status is 1; without a warning it stays 0.
+    table.push_back(
+        {"StrictBatchOfAGoodAndACutSaveState",
+         [](const fs::path& dir) {
+             fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
+             writeFile(dir / "week07.sta", "");
+         },
+         {"--strict", "--emulator", "nesticle", "--partial", "week03.sta", "week07.sta"},
+         1,
+         "quillorn-cli: warning: week07.sta: the file holds none of the game's data: it is 0 "
+         "bytes long, and the game's data begin at byte 1030 (is it the right emulator?)\n",
+         "03_AAA-BBB_player.txt\n03_AAA-BBB_team.txt\n07_AAA-BBB_player.txt\n07_AAA-BBB_team.txt\n",
+         {{"03_AAA-BBB_player.txt", test::goldenFile("nesticle", "partial", "player.txt")},
+          {"07_AAA-BBB_team.txt",
+           emptyStateTeamRow("AAA", "BBB") + "\r\n" + emptyStateTeamRow("BBB", "AAA")}},
+         {"03_AAA-BBB_player.txt", "03_AAA-BBB_team.txt", "07_AAA-BBB_player.txt",
+          "07_AAA-BBB_team.txt", "week03.sta", "week07.sta"}});
+    table.push_back({"StrictWithoutAWarning",
+                     [](const fs::path& dir) {
+                         fs::copy_file(golden / "nesticle/week03.sta", dir / "week03.sta");
+                     },
+                     {"--strict", "--emulator", "nesticle", "--no-team", "week03.sta"},
+                     0,
+                     "",
+                     "03_NYG-DAL_player.txt\n",
+                     {{"03_NYG-DAL_player.txt", goldenFull("nesticle", "player.txt")}},
+                     {"03_NYG-DAL_player.txt", "week03.sta"}});
+
     // A sparse file past 4 GiB whose size, cut to 32 bits, would be the one
     // VirtuaNES size with other offsets: read at its own offsets.
     table.push_back({"SparseFileBeyondFourGibibytes",

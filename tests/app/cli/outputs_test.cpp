@@ -389,6 +389,61 @@ std::vector<Row> rows() {
                "is never written over"),
          "",
          {{"season_team.txt", 'f', 0644, readFile(golden / "nesticle/week03.sta")}, state}});
+    // An output that is the call's --files-from list, under its name, through
+    // a link, or as standard input: a usage error, the list left as it is.
+    const Entry list{"list.txt", 'f', 0644, "week03.sta\n"};
+    const auto withList = [&](const fs::path& dir) {
+        copyState(dir);
+        makeFile(dir / "list.txt", "week03.sta\n", 0644);
+    };
+    const auto listRefused = [&](const std::string& named) {
+        return usage(named +
+                     ": is the --files-from list of this call, and a list is never "
+                     "written over");
+    };
+    table.push_back({"PlayerFileThatIsTheList",
+                     withList,
+                     {"--emulator", "nesticle", "--files-from", "list.txt", "--player-file",
+                      "list.txt", "--team-file", "t.txt"},
+                     2,
+                     listRefused("--player-file list.txt"),
+                     "",
+                     {list, state}});
+    table.push_back(
+        {"TeamFileThatLinksToTheList",
+         [&](const fs::path& dir) {
+             withList(dir);
+             fs::create_symlink("list.txt", dir / "link.txt");
+         },
+         {"--emulator", "nesticle", "--files-from", "list.txt", "--team-file", "link.txt"},
+         2,
+         listRefused("--team-file link.txt"),
+         "",
+         {list, {"link.txt", 'l', -1, "list.txt"}, state}});
+    table.push_back({"CombinedFileThatIsTheList",
+                     [&](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "s_team.txt", "week03.sta\n", 0644);
+                     },
+                     {"--emulator", "nesticle", "--combined", "s", "--files-from", "s_team.txt"},
+                     2,
+                     listRefused("--combined s_team.txt"),
+                     "",
+                     {{"s_team.txt", 'f', 0644, "week03.sta\n"}, state}});
+    // A suggested name that is the list: that file is not written, the other is.
+    table.push_back({"SuggestedNameThatIsTheList",
+                     [&](const fs::path& dir) {
+                         copyState(dir);
+                         makeFile(dir / "03_NYG-DAL_team.txt", "week03.sta\n", 0644);
+                     },
+                     {"--emulator", "nesticle", "--files-from", "03_NYG-DAL_team.txt"},
+                     1,
+                     "quillorn-cli: 03_NYG-DAL_team.txt: is the --files-from list of this call, "
+                     "and a list is never written over\n",
+                     "03_NYG-DAL_player.txt\n",
+                     {{"03_NYG-DAL_player.txt", 'f', 0644, player},
+                      {"03_NYG-DAL_team.txt", 'f', 0644, "week03.sta\n"},
+                      state}});
     // Standard output and FIFOs may be named twice: they carry what is written.
     table.push_back({"BothFilesToStandardOutput",
                      copyState,
@@ -609,6 +664,20 @@ std::vector<Row> rows() {
                      {"t.txt", 'f', 0644, team}}};
     noteRefused.run.refuse = "setxattr";
     table.push_back(noteRefused);
+    // A link whose target cannot be read is told in the system's words, not
+    // as a name too long; the other file is written.
+    Row linkUnread{"LinkThatCannotBeReadIsToldAsTheSystemSaysIt",
+                   [](const fs::path& dir) {
+                       copyState(dir);
+                       fs::create_symlink("new.txt", dir / "p.txt");
+                   },
+                   with({"--player-file", "p.txt", "--team-file", "t.txt"}),
+                   1,
+                   "quillorn-cli: p.txt: Input/output error\n",
+                   "t.txt\n",
+                   {{"p.txt", 'l', -1, "new.txt"}, state, {"t.txt", 'f', 0644, team}}};
+    linkUnread.run.refuse = "readlink";
+    table.push_back(linkUnread);
 
     // File systems that refuse what the writer would rather use (NFS, SMB
     // and FUSE refuse unnamed files and renames that never replace; some

@@ -397,19 +397,38 @@ TEST(SeasonCommandTest, AReadErrorIsAFailureNeverData) {
 }
 
 // A game number made from a name without two digits is told, as extract
-// tells it, and the game counts.
+// tells it, and the game counts; with --strict the warning makes the status
+// 1, the book written all the same.
 TEST(SeasonCommandTest, SaysHowAGameNumberWasMadeFromAName) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {{"season", "--emulator", "nestopia", "week1x.st0"}, 0},
+        {{"season", "--strict", "--emulator", "nestopia", "week1x.st0"}, 1},
+        {{"season", "--emulator", "nestopia", "--strict", "game01.st0", "week1x.st0"}, 1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        makeGoodGames(dir.path());
+        fs::copy_file(dir / "game01.st0", dir / "week1x.st0");
+        const CliResult r = runCli(QUILLORN_CLI, dir.path(), c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find("quillorn-cli: warning: week1x.st0: the game number 10 was made "
+                             "from \"1x\""),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "standings.csv\nplayers.csv\ngames.csv\nseason.html\n");
+        EXPECT_NE(readFile(dir / "games.csv").find("\r\n10,NYG,"), std::string::npos);
+    }
+    // Without a warning --strict changes nothing.
     TempDir dir;
     makeGoodGames(dir.path());
-    fs::copy_file(dir / "game01.st0", dir / "week1x.st0");
-    const CliResult r =
-        runCli(QUILLORN_CLI, dir.path(), {"season", "--emulator", "nestopia", "week1x.st0"});
+    const CliResult r = runCli(QUILLORN_CLI, dir.path(),
+                               {"season", "--strict", "--emulator", "nestopia", "game01.st0"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("quillorn-cli: warning: week1x.st0: the game number 10 was made from "
-                         "\"1x\""),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(readFile(dir / "games.csv").find("\r\n10,NYG,"), std::string::npos);
+    EXPECT_EQ(r.err, "");
 }
 
 TEST(SeasonCommandTest, WritesNothingWhenNoGameCountsAndTellsUsageErrors) {
@@ -428,6 +447,50 @@ TEST(SeasonCommandTest, WritesNothingWhenNoGameCountsAndTellsUsageErrors) {
         runCli(QUILLORN_CLI, dir.path(), {"season", "--emulater", "nestopia", "notes.txt"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_NE(unknown.err.find("did you mean --emulator?"), std::string::npos) << unknown.err;
+}
+
+// A file of the book that is the --files-from list (its name in the output
+// folder, or a link to it there): a usage error, nothing written, the list
+// left as it is.
+TEST(SeasonCommandTest, WritesNoFileOverItsList) {
+    struct Case {
+        std::string name;
+        std::string list;                           // the list's path
+        std::function<void(const fs::path&)> link;  // links made before the run
+        std::vector<std::string> args;
+        std::string named;  // the book's file that is the list
+    };
+    const Case cases[] = {
+        {"ListNamedLikeAFileOfTheBook",
+         "standings.csv",
+         [](const fs::path&) {},
+         {"season", "--emulator", "nestopia", "--files-from", "standings.csv"},
+         "standings.csv"},
+        {"LinkInTheOutputFolder",
+         "list.txt",
+         [](const fs::path& dir) {
+             fs::create_directory(dir / "book");
+             fs::create_symlink("../list.txt", dir / "book" / "games.csv");
+         },
+         {"season", "--emulator", "nestopia", "--output-dir", "book", "--files-from", "list.txt"},
+         "book/games.csv"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        makeGoodGames(dir.path());
+        writeFile(dir / c.list, "game01.st0\ngame02.st0\n");
+        c.link(dir.path());
+        const CliResult r = runCli(QUILLORN_CLI, dir.path(), c.args);
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.err, "quillorn-cli: " + c.named +
+                             ": is the --files-from list of this call, and a list is never written "
+                             "over\nRun with --help for more information.\n")
+            << c.name;
+        EXPECT_EQ(r.out, "") << c.name;
+        EXPECT_EQ(readFile(dir / c.list), "game01.st0\ngame02.st0\n") << c.name;
+        for (const char* file : {"players.csv", "season.html"})
+            EXPECT_FALSE(fs::exists(dir / file) || fs::exists(dir / "book" / file)) << c.name;
+    }
 }
 
 }  // namespace
