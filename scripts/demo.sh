@@ -27,12 +27,13 @@ run() {
 }
 echo "Extracting examples/ into out/ (each file written is printed):"
 echo
-run extract --emulator nesticle --output-dir out examples/week01.sta
-run extract --emulator nestopia --output-dir out examples/week02.nst
-run extract --emulator virtuanes --output-dir out examples/week03.st0
-# A real save state of Nestopia 1.52: auto finds the game's memory by its format.
-run extract --emulator auto --output-dir out examples/week21.nst
-run extract --emulator nesticle --combined out/season --no-team examples/week01.sta
+# No --emulator: auto finds the game's memory in the real Nestopia 1.52 state
+# by its format, and reads the three states of no signature (Nesticle's and
+# the old Nestopia's and VirtuaNES's) at the one emulator's fixed offsets
+# where their game makes sense, saying which.
+run extract --output-dir out examples/week01.sta examples/week02.nst examples/week03.st0 \
+    examples/week21.nst
+run extract --combined out/season --no-team examples/week01.sta
 # The season book of the files just written: standings, results, totals and a
 # page. (Week 21's state holds its total score as 0x0E, which no game screen
 # shows: the game keeps scores in binary-coded decimal, so the book would

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/game_sense.h"
 #include "stats/injury_flags.h"
 #include "team/team_rows.h"
 
@@ -144,6 +145,12 @@ std::string walkWarning(const SaveState& state) {
 std::vector<std::string> dataWarnings(const SaveState& state, const Game& game) {
     std::vector<std::string> warnings;
     if (!state.walkFailure.empty()) warnings.push_back(walkWarning(state));
+    if (state.guessedLayout)
+        warnings.push_back(
+            "it has no save-state signature and was read at " +
+            std::string(sourceName(*state.guessedLayout)) +
+            "'s fixed offsets, the only ones where its game makes sense" +
+            (state.guessedByScores ? " with period scores that add up to its totals" : ""));
     // Only a file read at fixed offsets can miss a region: a walked one holds
     // every image whole (shorter ones are refused), and so every region.
     if (holdsNoGameData(state)) {

@@ -38,8 +38,9 @@ Game readGame(const SaveState& state, std::string_view path,
 // a file that holds none of the game's data, a region the offsets read that
 // the file does not hold, a team abbreviation that is not plain text (letters,
 // digits and spaces) or only spaces, both the same (junkNames: the season book
-// counts no such game), and why a file that looks like a known format was read
-// at fixed offsets. The files are written all the same; these usually mean
+// counts no such game), why a file that looks like a known format was read at
+// fixed offsets, and at which emulator's offsets auto read a file of no
+// signature. The files are written all the same; these usually mean
 // the wrong emulator was chosen. (How a game number was made is the game's
 // numberNote, told beside them.)
 std::vector<std::string> dataWarnings(const SaveState& state, const Game& game);

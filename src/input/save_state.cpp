@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "input/formats/memory_images.h"
+#include "input/game_sense.h"
 #include "input/read_only_file.h"
+#include "input/team_abbreviations.h"
 
 namespace quillorn {
 namespace {
@@ -167,11 +169,88 @@ struct FileSource {
     const Failure* failed() const { return failure ? &*failure : nullptr; }
 };
 
+// What one emulator's fixed offsets make of a file of no signature.
+struct LayoutTrial {
+    SourceKind kind = SourceKind::Nesticle;
+    SaveState state;
+    std::string flaw;  // gameFlaw; empty: a game
+};
+
+// The names of the emulators, "Nesticle's and Nestopia's".
+std::string possessives(const std::vector<const LayoutTrial*>& trials) {
+    std::string text;
+    for (std::size_t i = 0; i < trials.size(); ++i) {
+        if (i > 0) text += i + 1 == trials.size() ? " and " : ", ";
+        text += sourceName(trials[i]->kind);
+        text += "'s";
+    }
+    return text;
+}
+
+// A file of no known signature under auto: read at the one emulator's fixed
+// offsets (with the size override) where its game makes sense, or, where it
+// does at several, at the one of them whose period scores add up; none or
+// several: refused, naming them. The names are looked at even when the
+// choice is Partial, which then writes AAA and BBB.
+template <typename Source>
+Result<SaveState> readUnsigned(Source& source, const SourceChoice& choice, const std::string& path,
+                               std::span<const std::uint8_t> head) {
+    const std::int64_t size = source.size();
+    const auto read = [&source](std::int64_t offset, std::span<std::uint8_t> out) {
+        return source.readAt(offset, out);
+    };
+    std::array<LayoutTrial, fixedProfiles.size()> trials;
+    std::vector<const LayoutTrial*> games;
+    for (std::size_t i = 0; i < fixedProfiles.size(); ++i) {
+        LayoutTrial& trial = trials[i];
+        trial.kind = fixedProfiles[i].kind;
+        trial.state = gather(applySizeOverride(fixedProfiles[i], size).offsets, read);
+        if (const Failure* failed = source.failed()) return *failed;
+        trial.state.fileSize = size;
+        trial.flaw = gameFlaw(trial.state);
+        if (trial.flaw.empty()) games.push_back(&trial);
+    }
+    std::vector<const LayoutTrial*> addingUp;
+    for (const LayoutTrial* game : games) {
+        if (scoresAddUp(game->state)) addingUp.push_back(game);
+    }
+    const LayoutTrial* chosen = games.size() == 1      ? games.front()
+                                : addingUp.size() == 1 ? addingUp.front()
+                                                       : nullptr;
+    if (chosen != nullptr) {
+        SaveState state = chosen->state;
+        state.guessedLayout = chosen->kind;
+        state.guessedByScores = games.size() > 1;
+        if (isPartial(choice)) {
+            state.offsets = withoutTeamNames(state.offsets);
+            state.teamNames.fill(-1);
+        }
+        return state;
+    }
+    // The walk of the first bytes says which signatures were looked for.
+    std::string reason = formats::walkSaveState(head, std::nullopt).failure().reason;
+    if (games.empty()) {
+        reason += ", and its bytes make no game at any emulator's fixed offsets (";
+        for (std::size_t i = 0; i < trials.size(); ++i) {
+            if (i > 0) reason += "; ";
+            reason += std::string(sourceName(trials[i].kind)) + "'s: " + trials[i].flaw;
+        }
+        reason += ")";
+    } else {
+        reason += ", and its bytes make a game at more than one emulator's fixed offsets (" +
+                  possessives(games) + "), whose period scores " +
+                  (addingUp.empty() ? "add up at none" : "add up at more than one");
+    }
+    return Failure{Failure::Kind::NoSignature, path, std::move(reason), std::nullopt};
+}
+
 // The one decision of how a save state is read, over its bytes in memory or
 // in a file: the offsets of the user's own at once; a file that begins with a
-// known signature, or any file under a format, read whole and walked (unless
-// it is larger than any save state: refused under a format, read at the
-// fixed offsets under a button, saying why); any other at the fixed offsets.
+// known signature, or any file under a format named, read whole and walked
+// (unless it is larger than any save state: refused under a format, read at
+// the fixed offsets under a button, saying why); any other under auto at the
+// one emulator's fixed offsets where its game makes sense (readUnsigned), and
+// under a button at its fixed offsets.
 template <typename Source>
 Result<SaveState> readFromSource(Source& source, const SourceChoice& choice,
                                  const std::string& path) {
@@ -193,10 +272,12 @@ Result<SaveState> readFromSource(Source& source, const SourceChoice& choice,
                 return failure;
             }
             walkFailure = std::move(failure.reason);
-        } else if (format && !signature && (!choice.format || size > wholeFileLimit)) {
-            // Of no known signature, where one was to be found or the file is
-            // too large to be read whole: the walk of its first bytes says
-            // why it is no save state.
+        } else if (format && !signature && !choice.format) {
+            return readUnsigned(source, choice, path, first);
+        } else if (format && !signature && size > wholeFileLimit) {
+            // Of no known signature under a format named, and too large to
+            // be read whole: the walk of its first bytes says why it is no
+            // save state of it.
             return walkOrFixed(first, choice, path);
         } else if (signature || format) {
             const std::span<const std::uint8_t> whole = source.whole();
@@ -276,6 +357,47 @@ Result<SaveState> openSaveState(const std::string& path, const SourceChoice& cho
     Result<StateFile> file = openStateFile(path);
     if (!file) return file.failure();
     return readSaveState(*file, choice);
+}
+
+std::string gameFlaw(const SaveState& state) {
+    const std::string_view missing = firstRegionMissing(state);
+    if (!missing.empty()) return "the file ends before the end of the " + std::string(missing);
+    if (readsTeamNames(state.offsets)) {
+        const TeamAbbreviations names = readTeamAbbreviations(state);
+        const JunkNames junk = junkNames(names.team1, names.team2);
+        const std::string team = "team " + std::to_string(junk.team) + "'s name";
+        switch (junk.kind) {
+            case JunkKind::Empty:
+                return team + " is empty";
+            case JunkKind::Unprintable:
+                return team + " is not printable text";
+            case JunkKind::Equal:
+                return "both teams have the same name";
+            case JunkKind::None:
+                break;
+        }
+    }
+    for (std::size_t i = 0; i < state.score.size(); ++i) {
+        if (!bcdPoints(state.score[i]))
+            return "score byte " + std::to_string(i + 1) + ", " + scoreByteText(state.score[i]) +
+                   ", is not binary-coded decimal";
+    }
+    return {};
+}
+
+bool scoresAddUp(const SaveState& state) {
+    // Each team's four period scores, then its total: team 1's, then team 2's.
+    for (std::size_t team = 0; team < 2; ++team) {
+        int sum = 0;
+        for (std::size_t period = 0; period < 4; ++period) {
+            const std::optional<int> points = bcdPoints(state.score[team * 5 + period]);
+            if (!points) return false;
+            sum += *points;
+        }
+        const std::optional<int> total = bcdPoints(state.score[team * 5 + 4]);
+        if (!total || *total != sum) return false;
+    }
+    return true;
 }
 
 std::span<const GameByte> regionBytes(const SaveState& state, std::size_t region) {

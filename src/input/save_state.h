@@ -26,8 +26,10 @@ enum class SourceWay {
     Profile,
     // Offsets of the user's own: always these, never walked, no override.
     Offsets,
-    // A save-state format (none named: the one its signature shows); a file
-    // that is not of it is refused.
+    // A save-state format (none named, auto: the one its signature shows); a
+    // file that is not of it is refused. Under auto, a file of no known
+    // signature is read at the one emulator's fixed offsets where its game
+    // makes sense (see openSaveState).
     Format,
 };
 
@@ -111,6 +113,12 @@ struct SaveState {
     // Why a file that begins with a known signature was read at fixed
     // offsets after all; empty otherwise.
     std::string walkFailure;
+    // A file of no known signature read under auto: the emulator at whose
+    // fixed offsets (with the size override) its game makes sense, and
+    // whether that was told by its period scores adding up, another's game
+    // making sense too; nothing for any other file.
+    std::optional<SourceKind> guessedLayout;
+    bool guessedByScores = false;
     // The file's size: as it was opened, for a file read region by region;
     // the bytes read, for one read whole (a file that shrank meanwhile is
     // taken as it was read).
@@ -136,13 +144,28 @@ Result<SaveState> readSaveState(StateFile& file, const SourceChoice& choice);
 
 // Opens path as given (a relative one from the working folder) and reads the
 // game's bytes of it under choice: a file that begins with a known signature
-// (or any file, under a format) is read whole and walked, unless it is larger
-// than any save state; any other at the choice's fixed offsets, a file up to
-// smallFileSize in one read and a larger one region by region. Fails as Open,
-// as TooLarge, or (a format asked for) as the walk fails, with the path.
+// (or any file, under a format named) is read whole and walked, unless it is
+// larger than any save state; any other at the choice's fixed offsets, a file
+// up to smallFileSize in one read and a larger one region by region. Under
+// auto, a file of no known signature is tried at each emulator's fixed
+// offsets (Partial ones when the choice is Partial) and read at the one
+// where its game makes sense (gameFlaw), or, where that is so at more
+// than one, at the one of them whose period scores add up to the totals;
+// none or several: it fails as NoSignature, the reason naming them. Fails
+// as Open, as TooLarge, or (a format asked for) as the walk fails, with the
+// path.
 Result<SaveState> openSaveState(const std::string& path, const SourceChoice& choice);
 // The same decision over bytes in memory, the path left empty.
 Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const SourceChoice& choice);
+
+// Why the game a state read at fixed offsets holds is none a screen shows: a
+// region the file ends before, a team name empty, unprintable or the same as
+// the other's (junkNames), or a score byte that is not binary-coded decimal;
+// empty when it makes a game. Names are looked at where the offsets read them.
+std::string gameFlaw(const SaveState& state);
+
+// Whether each team's four period scores add up to its total score.
+bool scoresAddUp(const SaveState& state);
 
 // The game's bytes of a walked state, in its memory's layout; a byte of an
 // image the state did not hold reads -1.

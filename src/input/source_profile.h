@@ -45,6 +45,23 @@ inline constexpr SourceProfile nesticleProfile{SourceKind::Nesticle, {20137, 103
 inline constexpr SourceProfile nestopiaProfile{SourceKind::Nestopia, {3087, 5781, 973, 6429}};
 inline constexpr SourceProfile virtuanesProfile{SourceKind::VirtuaNES, {19382, 3526, 1077, 4174}};
 
+// The three emulators' profiles, in the order of SourceKind.
+inline constexpr std::array<SourceProfile, 3> fixedProfiles = {nesticleProfile, nestopiaProfile,
+                                                               virtuanesProfile};
+
+// The emulator's name as its button shows it.
+constexpr std::string_view sourceName(SourceKind kind) {
+    switch (kind) {
+        case SourceKind::Nesticle:
+            return "Nesticle";
+        case SourceKind::Nestopia:
+            return "Nestopia";
+        case SourceKind::VirtuaNES:
+            return "VirtuaNES";
+    }
+    return {};
+}
+
 // The same profile without team names: the placeholders AAA and BBB are used.
 constexpr SourceProfile partialProfile(SourceProfile full) {
     full.offsets = withoutTeamNames(full.offsets);

@@ -20,17 +20,4 @@ struct TeamAbbreviations {
 // when the state's offsets read no team names.
 TeamAbbreviations readTeamAbbreviations(const SaveState& state);
 
-// Why two team names make no game: a name empty (or only spaces), a name
-// with a byte that is not printable ASCII, or both names the same. The
-// season book refuses such a game and an extraction warns of it.
-enum class JunkKind { None, Empty, Unprintable, Equal };
-struct JunkNames {
-    JunkKind kind = JunkKind::None;
-    int team = 0;  // the first team found at fault, 1 or 2; 0 for Equal and None
-};
-JunkNames junkNames(std::string_view team1, std::string_view team2);
-
-// Whether a name is empty or only spaces: the Empty of junkNames.
-bool isBlankName(std::string_view name);
-
 }  // namespace quillorn

@@ -31,6 +31,9 @@ std::string bookMessageText(const season::BookMessage& message, std::span<const 
 
 std::string bookSummaryText(const BookRun& run) {
     if (run.cancelled) return {};
+    if (run.labelsFailure)
+        return "No season book was written: the labels file cannot be taken:\n" +
+               shownName(run.labelsFailure->path) + "\n" + run.labelsFailure->reason;
     const std::string files = run.inputs.size() == 1
                                   ? std::string("the file")
                                   : "the " + plural(run.inputs.size(), "file", "files");

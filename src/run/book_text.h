@@ -19,7 +19,8 @@ std::string bookMessageText(const season::BookMessage& message, std::span<const 
                             const SourceChoice& choice);
 
 // Where the book was written and what it counts ("12 games counted, from 14
-// files"), or that nothing was written and why; the book's files that could
+// files"), or that nothing was written and why (no game counted, or the
+// labels file with why it cannot be taken); the book's files that could
 // not be written, each with its path and reason. Empty when the run was
 // cancelled.
 std::string bookSummaryText(const BookRun& run);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <variant>
 
+#include "input/game_sense.h"
+
 namespace quillorn {
 namespace {
 
@@ -76,14 +78,6 @@ void appendEscaped(std::string& out, unsigned char byte) {
     out += static_cast<char>('0' + (byte >> 6));
     out += static_cast<char>('0' + ((byte >> 3) & 7));
     out += static_cast<char>('0' + (byte & 7));
-}
-
-std::string hexByte(int byte) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string text;
-    if (byte >= 16) text += digits[byte >> 4 & 0xF];
-    text += digits[byte & 0xF];
-    return text;
 }
 
 // The words of each kind of message, after its input's name.
@@ -163,7 +157,7 @@ struct BookWords {
                "out of the standings";
     }
     std::string operator()(const about::NotBcd& m) const {
-        return of(m.game) + "the total score byte " + hexByte(m.byte) + " (column " +
+        return of(m.game) + "the total score byte " + scoreByteText(m.byte) + " (column " +
                std::to_string(m.column) +
                ") is not binary-coded decimal, as the game keeps its scores; the game is left out "
                "of the standings";
@@ -212,7 +206,11 @@ std::string shownName(std::string_view name) {
 std::string failureWords(const Failure& failure, const SourceChoice& choice,
                          const ChoiceWords& words) {
     std::string text = failure.reason;
-    if (failure.kind == Failure::Kind::NoSignature)
+    // Auto has tried every emulator's fixed offsets: the reason names them.
+    const bool automatic = choice.way == SourceWay::Format && !choice.format;
+    if (failure.kind == Failure::Kind::NoSignature && automatic)
+        text += "; " + std::string(words.chooseOneOfThem);
+    else if (failure.kind == Failure::Kind::NoSignature)
         text +=
             "; " + std::string(words.chooseEmulator) + " (Nesticle save states have no signature)";
     if (failure.kind == Failure::Kind::WrongFormat && choice.format)

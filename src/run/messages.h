@@ -35,16 +35,21 @@ std::string shownName(std::string_view name);
 // Emulator list, a dialog by its buttons.
 struct ChoiceWords {
     std::string_view chooseEmulator;  // after "; ": "choose the emulator with --emulator"
-    std::string_view autoReadsIt;     // after "; ": "--emulator auto (the default) reads it"
-    std::string_view withNames;       // in brackets, how to read the names: "without --partial"
+    // After "; ", once auto has tried every emulator's offsets (which the
+    // reason names): "choose the emulator with --emulator NAME".
+    std::string_view chooseOneOfThem;
+    std::string_view autoReadsIt;  // after "; ": "--emulator auto (the default) reads it"
+    std::string_view withNames;    // in brackets, how to read the names: "without --partial"
 };
-inline constexpr ChoiceWords optionChoiceWords{"choose the emulator with --emulator",
-                                               "--emulator auto (the default) reads it",
-                                               "without --partial"};
+inline constexpr ChoiceWords optionChoiceWords{
+    "choose the emulator with --emulator", "choose the emulator with --emulator NAME",
+    "--emulator auto (the default) reads it", "without --partial"};
 inline constexpr ChoiceWords listChoiceWords{
+    "choose the emulator in the Emulator list above",
     "choose the emulator in the Emulator list above",
     "auto (the default) in the Emulator list above reads it", "without Partial"};
 inline constexpr ChoiceWords buttonChoiceWords{
+    "extract it with the button of the emulator that made it",
     "extract it with the button of the emulator that made it",
     "the button of any emulator reads it by its format",
     "with an emulator's own button, not its Partial"};

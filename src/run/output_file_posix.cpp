@@ -344,6 +344,9 @@ std::optional<std::vector<std::string>> attributeNames(List list) {
 // those it got from its folder that the file lacks, so that it gives no wider
 // access than the file did; the reason when one cannot be kept.
 std::optional<std::string> keepAttributes(const std::string& path, int fd) {
+    // The system lists trusted.* attributes only to a process with
+    // CAP_SYS_ADMIN: a run without it cannot see them, so cannot keep or
+    // name them, and the replacement goes without them (docs/outputs.md).
     errno = 0;
     const auto old = attributeNames(
         [&](char* list, std::size_t size) { return ::llistxattr(path.c_str(), list, size); });

@@ -1,10 +1,13 @@
 #include "run/run_season.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <optional>
-#include <variant>
 
+#include "input/read_only_file.h"
 #include "run/output_file.h"
+#include "season/season_labels.h"
 
 namespace quillorn {
 namespace {
@@ -16,7 +19,44 @@ std::string pathIn(const std::string& folder, const std::string& name) {
     return last == '/' || last == '\\' ? folder + name : folder + '/' + name;
 }
 
+// The emulator a save state's name suggests by its ending, or none.
+std::optional<SourceKind> emulatorOfName(std::string_view path) {
+    if (path.size() < 4 || path[path.size() - 4] != '.') return std::nullopt;
+    std::string ending(path.substr(path.size() - 3));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ending == "sta") return SourceKind::Nesticle;
+    if (ending == "nst") return SourceKind::Nestopia;
+    if (ending[0] == 's' && ending[1] == 't' && ending[2] >= '0' && ending[2] <= '9')
+        return SourceKind::VirtuaNES;
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<SourceKind> suggestedEmulator(std::span<const std::string> paths) {
+    std::optional<SourceKind> suggested;
+    for (const std::string& path : paths) {
+        const std::optional<SourceKind> own = emulatorOfName(path);
+        if (!own || (suggested && *suggested != *own)) return std::nullopt;
+        suggested = own;
+    }
+    return suggested;
+}
+
+bool needsEmulator(const std::string& path, const SourceChoice& choice) {
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
+    if (!file) return false;  // the book tells why
+    // Enough to tell a rows file by its first line, as the book tells it, and a signature.
+    std::array<std::uint8_t, std::max(season::longestRow + 2, formats::signatureLength)> head{};
+    const Result<std::size_t> got = file->readAt(0, head);
+    if (!got) return false;
+    const std::span<const std::uint8_t> first = std::span(head).first(*got);
+    const std::string_view text(reinterpret_cast<const char*>(first.data()), first.size());
+    if (season::firstRowKind(text) != season::RowKind::None) return false;
+    if (formats::hasKnownSignature(first)) return false;
+    const Result<SaveState> state = openSaveState(path, choice);
+    return !state && state.failure().kind == Failure::Kind::NoSignature;
+}
 
 BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     BookRun run;
@@ -25,23 +65,42 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     if (!chosen || chosen->empty()) return run;
     run.inputs = std::move(*chosen);
 
+    const std::optional<BookDetails> details = chooser.chooseDetails(owner);
+    if (!details) return run;
+    season::BookOptions options;
+    if (!details->title.empty()) options.title = details->title;
+    if (!details->labelsPath.empty()) {
+        Result<std::vector<season::ColumnLabel>> labels =
+            season::readLabelsFile(details->labelsPath);
+        if (!labels) {
+            run.cancelled = false;
+            run.labelsFailure = labels.failure();
+            run.labelsFailure->path = details->labelsPath;
+            return run;
+        }
+        options.labels = std::move(*labels);
+    }
+
+    // The dialogs give full paths: each game number comes from the path itself.
     std::vector<season::SeasonInput> inputs;
     inputs.reserve(run.inputs.size());
-    // The dialogs give full paths: each game number comes from the path itself.
-    for (const std::string& path : run.inputs) inputs.push_back({path, std::nullopt});
-    season::BookOptions options;
-    season::SeasonBook book = season::makeSeasonBook(inputs, options);
-    const std::size_t unsignedStates = static_cast<std::size_t>(
-        std::count_if(book.messages.begin(), book.messages.end(), [](const season::BookMessage& m) {
-            const auto* unreadable = std::get_if<season::about::Unreadable>(&m.what);
-            return unreadable && unreadable->failure.kind == Failure::Kind::NoSignature;
-        }));
-    if (unsignedStates > 0) {
-        const std::optional<SourceProfile> profile = chooser.chooseEmulator(owner, unsignedStates);
-        if (!profile) return run;
-        options.choice = profileChoice(*profile);
-        book = season::makeSeasonBook(inputs, options);
+    std::vector<std::size_t> asked;
+    std::vector<std::string> askedPaths;
+    for (std::size_t i = 0; i < run.inputs.size(); ++i) {
+        inputs.push_back({run.inputs[i], std::nullopt});
+        if (needsEmulator(run.inputs[i], options.choice)) {
+            asked.push_back(i);
+            askedPaths.push_back(run.inputs[i]);
+        }
     }
+    // Asked before the book is made, so that the book reads each input once.
+    if (!asked.empty()) {
+        const std::optional<SourceProfile> profile =
+            chooser.chooseEmulator(owner, asked.size(), suggestedEmulator(askedPaths));
+        if (!profile) return run;
+        for (const std::size_t i : asked) inputs[i].choice = profileChoice(*profile);
+    }
+    season::SeasonBook book = season::makeSeasonBook(inputs, options);
     run.cancelled = false;
     run.messages = std::move(book.messages);
     run.choice = options.choice;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace quillorn {
 struct BookRun {
     std::vector<std::string> inputs;  // the files chosen; none: the question was cancelled
     std::vector<season::BookMessage> messages;  // the book's, about inputs by index
-    // What the book read its save states under: auto, or the emulator chosen.
+    // What the book read its save states under, where an input has no choice
+    // of its own (those the emulator question was asked for).
     SourceChoice choice = formatChoice(std::nullopt);
     std::size_t games = 0;  // games counted
     // The folder the book went to; empty when the book made no files or the
@@ -28,19 +31,35 @@ struct BookRun {
     bool madeFiles = false;  // the book had files to write (some game was counted)
     std::string page;        // the path of the book's page, once written; empty before
     bool cancelled = false;  // a question was cancelled: nothing written, nothing to tell
+    // Why the labels file chosen could not be taken (its path in it): then
+    // no book is made, as quillorn-cli season makes none.
+    std::optional<Failure> labelsFailure;
 };
 
 // The name of the book's page in its folder, the one a browser opens.
 inline constexpr std::string_view bookPageName = "season.html";
 
-// Asks for the inputs and makes the book from them, each input read by its
-// format and its game number taken from its full path, as extract takes it.
-// When some of them begin with no known signature, asks which emulator made
-// them and makes the book again, as that emulator's button reads a save
-// state (by its format where it has one, else at the emulator's offsets).
-// When some game was counted, asks for the folder, and again for another
-// while the user will not have existing files there replaced, then writes
-// the book's files there with writeFile.
+// The emulator whose save states' names every path ends like (".sta"
+// Nesticle, ".nst" Nestopia, ".st0" to ".st9" VirtuaNES, in any case), or none
+// where they differ or one ends otherwise.
+std::optional<SourceKind> suggestedEmulator(std::span<const std::string> paths);
+
+// Whether the book would refuse the input at path for want of an emulator: a
+// save state (not a rows file) of no known signature whose game makes sense
+// at no one emulator's fixed offsets under choice (auto). Reads its head, and
+// only such a file further.
+bool needsEmulator(const std::string& path, const SourceChoice& choice);
+
+// Asks for the inputs, then for the title and labels file; when some inputs
+// need an emulator (needsEmulator), asks which emulator made them before the
+// book is made, suggesting the one their names suggest. Then makes the book
+// once: each input read by its format, or as auto reads a save state of no
+// signature, those asked about as that emulator's button reads a save state
+// (by its format where it has one, else at the emulator's offsets); the game
+// number taken from the full path, as extract takes it. When some game was
+// counted, asks for the folder, and again for another while the user will
+// not have existing files there replaced, then writes the book's files there
+// with writeFile.
 BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner);
 
 }  // namespace quillorn

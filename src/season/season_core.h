@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "input/failure.h"
+#include "input/game_sense.h"
 #include "input/save_state.h"
-#include "input/team_abbreviations.h"
 #include "season/rows_text.h"
 #include "season/season_labels.h"
 #include "season/season_rows.h"
@@ -34,6 +34,8 @@ struct SeasonInput {
     // The bytes, held by the caller until the call returns; none: name is a
     // path, opened as given (a relative one from the working folder).
     std::optional<std::span<const std::uint8_t>> bytes;
+    // How this input is read if it is a save state; none: as the book's options say.
+    std::optional<SourceChoice> choice{};
 };
 
 struct BookOptions {

@@ -1,7 +1,7 @@
 #include "season/season_count.h"
 
 #include "input/full_path.h"
-#include "input/team_abbreviations.h"
+#include "input/game_sense.h"
 #include "season/book_messages.h"
 #include "season/state_games.h"
 
@@ -20,7 +20,8 @@ Counting::Counting(BookOptions options, std::function<void(const BookMessage&)> 
 void Counting::count(std::uint32_t index, const SeasonInput& input) {
     input_ = index;
     name_ = input.name;
-    readInput(input, options.choice, *this);
+    // An input's own choice (the dialog's answer for it) before the book's.
+    readInput(input, input.choice ? *input.choice : options.choice, *this);
 }
 
 void Counting::tell(BookMessage message) {

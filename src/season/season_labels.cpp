@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "input/read_only_file.h"
 #include "season/rows_text.h"
 #include "season/season_rows.h"
 
@@ -56,6 +57,17 @@ Result<std::vector<ColumnLabel>> parseLabels(std::string_view text) {
                        "line " + std::to_string(number) + ": " + why,
                        std::nullopt};
     return labels;
+}
+
+Result<std::vector<ColumnLabel>> readLabelsFile(const std::string& path) {
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
+    if (!file) return file.failure();
+    if (file->size() > largestLabelsFile)
+        return Failure{Failure::Kind::TooLarge, path, "a labels file is at most 1 MiB", {}};
+    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
+    if (!bytes) return bytes.failure();
+    return parseLabels(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace quillorn::season

@@ -27,4 +27,10 @@ inline constexpr std::int64_t largestLabelsFile = std::int64_t{1} << 20;
 // label that is empty or holds a control character.
 Result<std::vector<ColumnLabel>> parseLabels(std::string_view text);
 
+// The labels of the file at path, read whole through the core's reader and
+// parsed, as every front-end that takes a labels file reads it. Fails as the
+// file cannot be opened or read, as TooLarge past largestLabelsFile (unread),
+// or as parseLabels fails; the path is the caller's to tell.
+Result<std::vector<ColumnLabel>> readLabelsFile(const std::string& path);
+
 }  // namespace quillorn::season

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/game_sense.h"
 #include "stats/slot_table.h"
 
 namespace quillorn::season {
@@ -58,13 +59,6 @@ inline constexpr std::int64_t missingScore = -1;
 // Columns 17 and 18 when the byte is not binary-coded decimal ("1E").
 inline constexpr std::int64_t notBcdScore = -2;
 
-// The points a score byte shows: the game keeps scores in binary-coded
-// decimal (0x24 is 24 points), so the team file's "%X" text of the byte reads
-// as the decimal it shows. Nothing for a byte with a digit past 9.
-constexpr std::optional<int> bcdPoints(int byte) {
-    if (byte < 0 || byte > 0xFF || (byte >> 4) > 9 || (byte & 0xF) > 9) return std::nullopt;
-    return (byte >> 4) * 10 + (byte & 0xF);
-}
 // Columns 17 and 18 of a score byte (-1: missing): its points, missingScore or notBcdScore.
 std::int64_t pointsOfScore(int byte);
 

@@ -216,5 +216,157 @@ TEST_F(FileTest, ReadsASparseFileBeyondFourGibibytesAtItsOffsets) {
     EXPECT_TRUE(state->walkFailure.empty());
 }
 
+// ---- Auto: a file of no signature -------------------------------------------
+
+// A file of size zeros with a game at a profile's fixed offsets: its two
+// names and its ten score bytes.
+std::vector<std::uint8_t> withGame(std::vector<std::uint8_t> file, const DataOffsets& at,
+                                   std::string_view team1, std::string_view team2,
+                                   const std::array<std::uint8_t, 10>& score) {
+    std::copy(team1.begin(), team1.end(), file.begin() + at.teamNamesOffset);
+    std::copy(team2.begin(), team2.end(),
+              file.begin() + at.teamNamesOffset + secondTeamNameDistance);
+    std::copy(score.begin(), score.end(), file.begin() + at.scoreOffset);
+    return file;
+}
+
+constexpr std::array<std::uint8_t, 10> addingUp = {0x07, 0x14, 0x00, 0x03, 0x24,
+                                                   0x10, 0x00, 0x07, 0x00, 0x17};
+constexpr std::array<std::uint8_t, 10> notAddingUp = {0x07, 0, 0, 0, 0x21, 0, 0, 0, 0, 0x14};
+
+// The state the profile itself reads of the bytes, as auto must give it.
+void expectReadAs(const Result<SaveState>& got, std::span<const std::uint8_t> bytes,
+                  const SourceChoice& as, SourceKind kind, bool byScores) {
+    ASSERT_TRUE(got.ok()) << got.failure().reason;
+    const Result<SaveState> wanted = openSaveState(bytes, as);
+    ASSERT_TRUE(wanted.ok());
+    EXPECT_EQ(got->offsets, wanted->offsets);
+    EXPECT_EQ(got->teamNames, wanted->teamNames);
+    EXPECT_EQ(got->teams, wanted->teams);
+    EXPECT_EQ(got->sideTables, wanted->sideTables);
+    EXPECT_EQ(got->score, wanted->score);
+    EXPECT_EQ(got->extra, wanted->extra);
+    EXPECT_EQ(got->fileSize, wanted->fileSize);
+    EXPECT_EQ(got->guessedLayout, kind);
+    EXPECT_EQ(got->guessedByScores, byScores);
+    EXPECT_FALSE(wanted->guessedLayout);  // a button reads at its offsets, guessing nothing
+}
+
+struct AutoCase {
+    const char* name;
+    SourceProfile profile;  // the emulator whose game the file holds
+    std::size_t size;
+};
+
+void PrintTo(const AutoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const AutoCase autoCases[] = {
+    {"nesticle", nesticleProfile, 26900},
+    {"nestopia", nestopiaProfile, 13600},
+    {"virtuanes", virtuanesProfile, 25444},
+    {"virtuanes_without_battery", virtuanesProfile, virtuanesNoBatterySize},
+    // Past smallFileSize: read region by region on disk.
+    {"nesticle_large", nesticleProfile, (std::size_t{1} << 20) + 1},
+};
+
+class AutoReadTest : public ::testing::TestWithParam<AutoCase> {};
+
+TEST_P(AutoReadTest, ReadsAtTheOneEmulatorsOffsetsWhereTheGameMakesSense) {
+    const AutoCase& c = GetParam();
+    const DataOffsets at = applySizeOverride(c.profile, static_cast<std::int64_t>(c.size)).offsets;
+    const std::vector<std::uint8_t> file =
+        withGame(std::vector<std::uint8_t>(c.size), at, "NYG", "DAL", addingUp);
+    const SourceChoice automatic = formatChoice(std::nullopt);
+    expectReadAs(openSaveState(file, automatic), file, profileChoice(c.profile), c.profile.kind,
+                 false);
+    // Partial: the same offsets without the names, AAA and BBB written.
+    expectReadAs(openSaveState(file, partialChoice(automatic)), file,
+                 profileChoice(partialProfile(c.profile)), c.profile.kind, false);
+    // A file on disk, whole or region by region, as its bytes in memory.
+    test::TempDir dir;
+    test::writeFile(dir / "week01.sav", std::string(file.begin(), file.end()));
+    expectReadAs(openSaveState((dir / "week01.sav").string(), automatic), file,
+                 profileChoice(c.profile), c.profile.kind, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, AutoReadTest, ::testing::ValuesIn(autoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutoRead, TwoGamesAreToldApartByThePeriodScoresOrRefused) {
+    const std::vector<std::uint8_t> zeros(26900);
+    const auto both = [&](const std::array<std::uint8_t, 10>& nesticle,
+                          const std::array<std::uint8_t, 10>& nestopia) {
+        return withGame(withGame(zeros, nesticleProfile.offsets, "NYG", "DAL", nesticle),
+                        nestopiaProfile.offsets, "SF ", "CHI", nestopia);
+    };
+    const SourceChoice automatic = formatChoice(std::nullopt);
+    std::vector<std::uint8_t> file = both(notAddingUp, addingUp);
+    expectReadAs(openSaveState(file, automatic), file, profileChoice(nestopiaProfile),
+                 SourceKind::Nestopia, true);
+    file = both(addingUp, notAddingUp);
+    expectReadAs(openSaveState(file, automatic), file, profileChoice(nesticleProfile),
+                 SourceKind::Nesticle, true);
+    for (const auto& scores : {addingUp, notAddingUp}) {
+        file = both(scores, scores);
+        const Result<SaveState> refused = openSaveState(file, automatic);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.failure().kind, Failure::Kind::NoSignature);
+        EXPECT_NE(refused.failure().reason.find("(Nesticle's and Nestopia's)"), std::string::npos)
+            << refused.failure().reason;
+    }
+}
+
+TEST(GameFlaw, NamesTheFirstReasonTheBytesMakeNoGame) {
+    struct Case {
+        const char* team1;
+        const char* team2;
+        std::array<std::uint8_t, 10> score;
+        const char* flaw;
+    };
+    const Case cases[] = {
+        {"NYG", "DAL", addingUp, ""},
+        {"SF ", "LA ", notAddingUp, ""},
+        {"   ", "DAL", addingUp, "team 1's name is empty"},
+        {"NYG", "", addingUp, "team 2's name is empty"},
+        {"N\tG", "DAL", addingUp, "team 1's name is not printable text"},
+        {"NYG", "D\xC4L", addingUp, "team 2's name is not printable text"},
+        {"NYG", "NYG", addingUp, "both teams have the same name"},
+        {"NYG",
+         "DAL",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA0},
+         "score byte 10, A0, is not binary-coded "
+         "decimal"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> file = withGame(
+            std::vector<std::uint8_t>(26900), nesticleProfile.offsets, c.team1, c.team2, c.score);
+        const Result<SaveState> state = openSaveState(file, profileChoice(nesticleProfile));
+        ASSERT_TRUE(state.ok());
+        EXPECT_EQ(gameFlaw(*state), c.flaw) << c.team1 << "-" << c.team2;
+    }
+    // A file that ends before a region makes no game there.
+    const Result<SaveState> cut =
+        openSaveState(std::vector<std::uint8_t>(12000), profileChoice(nestopiaProfile));
+    EXPECT_EQ(gameFlaw(*cut), "the file ends before the end of the defender side tables");
+}
+
+TEST(ScoresAddUp, EachTeamsPeriodsToItsTotalInBinaryCodedDecimal) {
+    const auto state = [](const std::array<std::uint8_t, 10>& score) {
+        SaveState s;
+        std::copy(score.begin(), score.end(), s.score.begin());
+        return s;
+    };
+    EXPECT_TRUE(scoresAddUp(state(addingUp)));
+    EXPECT_TRUE(scoresAddUp(state({})));
+    EXPECT_FALSE(scoresAddUp(state(notAddingUp)));
+    // 0x09 + 0x01 is 10 points, 0x10; read as binary they would make 0x0A.
+    EXPECT_TRUE(scoresAddUp(state({0x09, 0x01, 0, 0, 0x10, 0, 0, 0, 0, 0})));
+    EXPECT_FALSE(scoresAddUp(state({0x09, 0x01, 0, 0, 0x0A, 0, 0, 0, 0, 0})));
+    // Only team 2's periods fail to add up.
+    EXPECT_FALSE(scoresAddUp(state({0, 0, 0, 0, 0, 0x07, 0, 0, 0, 0x06})));
+}
+
 }  // namespace
 }  // namespace quillorn

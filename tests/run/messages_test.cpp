@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ShownNameTest, ::testing::ValuesIn(nameCases),
 struct FrameCase {
     const char* name;
     const ChoiceWords* words;
-    std::string noSignature;  // after "why; "
+    std::string noSignature;  // after "why; ", under a format named
+    std::string noLayout;     // the same, once auto has tried every emulator's offsets
     std::string wrongFormat;
     std::string placeholders;  // in the brackets of Placeholders
 };
@@ -67,13 +68,16 @@ void PrintTo(const FrameCase& c, std::ostream* os) {
 const FrameCase frameCases[] = {
     {"command_line", &optionChoiceWords,
      "choose the emulator with --emulator (Nesticle save states have no signature)",
-     "--emulator auto (the default) reads it", "without --partial"},
+     "choose the emulator with --emulator NAME", "--emulator auto (the default) reads it",
+     "without --partial"},
     {"page", &listChoiceWords,
      "choose the emulator in the Emulator list above (Nesticle save states have no signature)",
+     "choose the emulator in the Emulator list above",
      "auto (the default) in the Emulator list above reads it", "without Partial"},
     {"dialogs", &buttonChoiceWords,
      "extract it with the button of the emulator that made it (Nesticle save states have no "
      "signature)",
+     "extract it with the button of the emulator that made it",
      "the button of any emulator reads it by its format",
      "with an emulator's own button, not its Partial"},
 };
@@ -85,11 +89,14 @@ TEST_P(FrameTest, OneSentenceEachFrontEndAdvisingItsOwnChoice) {
     const Failure noSignature{Failure::Kind::NoSignature, "a.st0", "why", std::nullopt};
     const Failure wrongFormat{Failure::Kind::WrongFormat, "a.st0", "why", std::nullopt};
     const SourceChoice automatic = formatChoice(std::nullopt);
-    EXPECT_EQ(failureWords(noSignature, automatic, *c.words), "why; " + c.noSignature);
+    const SourceChoice fceux = formatChoice(formats::StateFormat::Fceux);
+    EXPECT_EQ(failureWords(noSignature, fceux, *c.words), "why; " + c.noSignature);
+    EXPECT_EQ(failureWords(noSignature, automatic, *c.words), "why; " + c.noLayout);
+    EXPECT_EQ(failureWords(noSignature, partialChoice(automatic), *c.words), "why; " + c.noLayout);
     EXPECT_EQ(failureWords(wrongFormat, formatChoice(formats::StateFormat::Mesen2), *c.words),
               "why; " + c.wrongFormat);
     EXPECT_EQ(failureWords(wrongFormat, automatic, *c.words), "why");
-    EXPECT_EQ(failureLine("a\nb.st0", noSignature, automatic, *c.words),
+    EXPECT_EQ(failureLine("a\nb.st0", noSignature, fceux, *c.words),
               "$'a\\nb.st0': why; " + c.noSignature);
 
     const BookMessage placeholders{0, season::about::Placeholders{{3, "AAA", "BBB"}}};

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "run/book_text.h"
 #include "run/messages.h"
 #include "support/scripted_chooser.h"
@@ -17,6 +19,20 @@ using test::ScriptedChooser;
 
 const std::string golden = QUILLORN_GOLDEN_DIR;
 
+// A file of no signature that holds a game at both Nesticle's and Nestopia's
+// fixed offsets, whose period scores (all 0) add up at both: auto cannot
+// tell which emulator made it.
+std::string ambiguousState() {
+    std::string bytes(26900, '\0');
+    for (const auto& [at, team1, team2] :
+         {std::tuple{nesticleProfile.offsets.teamNamesOffset, "NYG", "DAL"},
+          std::tuple{nestopiaProfile.offsets.teamNamesOffset, "SF ", "CHI"}}) {
+        bytes.replace(static_cast<std::size_t>(at), 3, team1);
+        bytes.replace(static_cast<std::size_t>(at + secondTeamNameDistance), 3, team2);
+    }
+    return bytes;
+}
+
 class RunSeasonTest : public ::testing::Test {
   protected:
     // A game as its player and team files, and a Nestopia save state, which
@@ -26,49 +42,171 @@ class RunSeasonTest : public ::testing::Test {
     }
     std::string state() const { return golden + "/nestopia/week12.nst"; }
     std::string folder() const { return dir.path().string(); }
+    // The ambiguous state in the test's folder as name.
+    std::string ambiguous(const std::string& name) const {
+        fs::create_directories(dir / "in");
+        test::writeFile(dir / "in" / name, ambiguousState());
+        return (dir / "in" / name).string();
+    }
 
     test::TempDir dir;
     ScriptedChooser chooser;
     int owner = 0;
 };
 
+const std::vector<std::string> bookFiles = {"games.csv", "players.csv", "season.html",
+                                            "standings.csv"};
+
 TEST_F(RunSeasonTest, RowsFilesNeedNoEmulator) {
     chooser.inputSets = {rows()};
     chooser.answers = {folder()};
     const BookRun run = runSeasonBook(chooser, &owner);
-    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "folder"}));
+    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "details", "folder"}));
     EXPECT_FALSE(run.cancelled);
     EXPECT_EQ(run.games, 1u);
     EXPECT_TRUE(run.messages.empty());
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"games.csv", "players.csv", "season.html",
-                                                     "standings.csv"}));
+    EXPECT_EQ(dir.names(), bookFiles);
     EXPECT_EQ(run.page, (dir / "season.html").string());
     EXPECT_EQ(bookSummaryText(run),
               "The season book was written to:\n" + folder() + "\n1 game counted, from 2 files.");
     EXPECT_TRUE(bookMessageLines(run).empty());
 }
 
-TEST_F(RunSeasonTest, AStateWithoutASignatureIsReadAsTheEmulatorChosen) {
+TEST_F(RunSeasonTest, AMixedFolderOfStatesWithoutASignatureMakesOneBookWithoutAQuestion) {
+    // Three emulators' states, as the bundled examples are: auto reads each
+    // at its own emulator's offsets.
+    std::vector<std::string> inputs = rows();
+    for (const char* state :
+         {"/nesticle/week03.sta", "/nestopia/week12.nst", "/virtuanes-17252/game09.st1"})
+        inputs.push_back(golden + state);
+    chooser.inputSets = {inputs};
+    chooser.answers = {folder()};
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "details", "folder"}));
+    EXPECT_EQ(run.games, 4u);
+    const std::string games = test::readFile((dir / "games.csv").string());
+    for (const char* game : {"3,NYG,", "12,SF,", "9,KC,", "7,BUF,"})
+        EXPECT_NE(games.find(game), std::string::npos) << game << "\n" << games;
+    // Each says where it was read, as a warning.
+    std::vector<std::string> warnings;
+    for (const BookMessage& m : run.messages) {
+        const auto* warning = std::get_if<season::about::DataWarning>(&m.what);
+        ASSERT_TRUE(warning);
+        warnings.push_back(warning->warning);
+    }
+    const std::string note = "it has no save-state signature and was read at ";
+    const std::string where = "'s fixed offsets, the only ones where its game makes sense";
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{note + "Nesticle" + where, note + "Nestopia" + where,
+                                        note + "VirtuaNES" + where}));
+}
+
+TEST_F(RunSeasonTest, AStateAutoCannotReadIsAskedAboutBeforeTheBookAndReadAsTheEmulatorChosen) {
     std::vector<std::string> inputs = rows();
     inputs.push_back(state());
+    inputs.push_back(ambiguous("week04.nst"));
     chooser.inputSets = {inputs};
     chooser.emulators = {nestopiaProfile};
     chooser.answers = {folder()};
     const BookRun run = runSeasonBook(chooser, &owner);
-    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "emulator", "folder"}));
-    EXPECT_EQ(chooser.calls[1].count, 1u);
-    EXPECT_EQ(run.games, 2u);
-    EXPECT_TRUE(run.messages.empty());
-    EXPECT_NE(test::readFile((dir / "games.csv").string()).find("12,SF,"), std::string::npos);
+    EXPECT_EQ(chooser.asked(),
+              (std::vector<std::string>{"inputs", "details", "emulator", "folder"}));
+    EXPECT_EQ(chooser.calls[2].count, 1u);  // the one auto cannot read
+    EXPECT_EQ(chooser.calls[2].suggested, SourceKind::Nestopia);
+    EXPECT_EQ(run.games, 3u);
+    const std::string games = test::readFile((dir / "games.csv").string());
+    EXPECT_NE(games.find("4,SF ,"), std::string::npos) << games;  // at Nestopia's offsets
+    EXPECT_NE(games.find("12,SF,"), std::string::npos) << games;
 }
 
 TEST_F(RunSeasonTest, NoEmulatorChosenWritesNothing) {
-    chooser.inputSets = {{state()}};
+    chooser.inputSets = {{ambiguous("week04.sav")}};
     const BookRun run = runSeasonBook(chooser, &owner);
-    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "emulator"}));
+    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "details", "emulator"}));
+    EXPECT_EQ(chooser.calls[2].suggested, std::nullopt);
     EXPECT_TRUE(run.cancelled);
     EXPECT_EQ(bookSummaryText(run), "");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"in"});
+}
+
+TEST_F(RunSeasonTest, TheBookTakesItsTitleAndLabelsFile) {
+    test::writeFile(dir / "labels.txt", "3,Pass attempts\n");
+    chooser.inputSets = {rows()};
+    chooser.details = {BookDetails{"Demo League", (dir / "labels.txt").string()}};
+    chooser.answers = {(dir / "book").string()};
+    fs::create_directory(dir / "book");
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(run.games, 1u);
+    const std::string page = test::readFile((dir / "book" / "season.html").string());
+    EXPECT_NE(page.find("<title>Demo League</title>"), std::string::npos);
+    EXPECT_NE(page.find("Pass attempts"), std::string::npos);
+    EXPECT_NE(test::readFile((dir / "book" / "players.csv").string()).find("Pass attempts"),
+              std::string::npos);
+}
+
+TEST_F(RunSeasonTest, ALabelsFileThatCannotBeTakenMakesNoBook) {
+    test::writeFile(dir / "labels.txt", "3,Pass attempts\nthirty,Yards\n");
+    chooser.inputSets = {rows()};
+    chooser.details = {BookDetails{"", (dir / "labels.txt").string()}};
+    chooser.answers = {folder()};
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "details"}));
+    EXPECT_FALSE(run.cancelled);
+    EXPECT_FALSE(run.madeFiles);
+    EXPECT_EQ(bookSummaryText(run),
+              "No season book was written: the labels file cannot be taken:\n" +
+                  (dir / "labels.txt").string() +
+                  "\nline 2: \"thirty\" is no statistics column (3 to 30)");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"labels.txt"});
+}
+
+TEST_F(RunSeasonTest, CancelledDetailsWriteNothing) {
+    chooser.inputSets = {rows()};
+    chooser.details = {std::nullopt};
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(chooser.asked(), (std::vector<std::string>{"inputs", "details"}));
+    EXPECT_TRUE(run.cancelled);
     EXPECT_TRUE(dir.names().empty());
+}
+
+struct SuggestionCase {
+    const char* name;
+    std::vector<std::string> paths;
+    std::optional<SourceKind> suggested;
+};
+
+void PrintTo(const SuggestionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const SuggestionCase suggestionCases[] = {
+    {"nestopia", {"/s/week01.nst", "/s/WEEK02.NST"}, SourceKind::Nestopia},
+    {"virtuanes_any_slot", {"/s/week01.st0", "/s/week02.st9"}, SourceKind::VirtuaNES},
+    {"nesticle", {"/s/week01.sta"}, SourceKind::Nesticle},
+    {"mixed", {"/s/week01.nst", "/s/week02.sta"}, std::nullopt},
+    {"one_of_no_emulator", {"/s/week01.nst", "/s/week02.sav"}, std::nullopt},
+    {"no_ending", {"/s/week01"}, std::nullopt},
+    {"st_without_a_digit", {"/s/week01.stx"}, std::nullopt},
+};
+
+class SuggestedEmulatorTest : public ::testing::TestWithParam<SuggestionCase> {};
+
+TEST_P(SuggestedEmulatorTest, IsTheOneEveryNameEndsLikeOrNone) {
+    EXPECT_EQ(suggestedEmulator(GetParam().paths), GetParam().suggested);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SuggestedEmulatorTest, ::testing::ValuesIn(suggestionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunSeasonTest, OnlyStatesAutoCannotReadNeedAnEmulator) {
+    const SourceChoice automatic = formatChoice(std::nullopt);
+    EXPECT_FALSE(needsEmulator(rows()[0], automatic));
+    EXPECT_FALSE(needsEmulator(rows()[1], automatic));
+    EXPECT_FALSE(needsEmulator(state(), automatic));
+    EXPECT_FALSE(needsEmulator((dir / "missing.nst").string(), automatic));  // the book says why
+    EXPECT_TRUE(needsEmulator(ambiguous("week04.nst"), automatic));
+    test::writeFile(dir / "empty.nst", "");
+    EXPECT_TRUE(needsEmulator((dir / "empty.nst").string(), automatic));
 }
 
 TEST_F(RunSeasonTest, FilesThatCannotBeWrittenAreNamedWithTheirReason) {

@@ -141,6 +141,9 @@ struct Entry {
     std::optional<uid_t> owner{};        // its owner and group
     std::optional<std::string> acl{};    // what getfacl -c says of it
     std::optional<std::string> note{};   // its extended attribute user.note
+    // Its extended attribute trusted.league, as root sees it ("none: " and
+    // why where it has none).
+    std::optional<std::string> league{};
 };
 
 // One run of quillorn-cli extract, and all it must do.
@@ -192,9 +195,9 @@ inline std::string aclOf(const std::filesystem::path& path) {
     return out;
 }
 
-inline std::string noteOf(const std::filesystem::path& path) {
+inline std::string noteOf(const std::filesystem::path& path, const char* name = "user.note") {
     char value[256];
-    const ssize_t size = lgetxattr(path.c_str(), "user.note", value, sizeof value);
+    const ssize_t size = lgetxattr(path.c_str(), name, value, sizeof value);
     return size < 0 ? std::string("none: ") + std::strerror(errno)
                     : std::string(value, static_cast<std::size_t>(size));
 }
@@ -333,6 +336,9 @@ inline void runRow(const CliRow& row, const std::filesystem::path& dir) {
         }
         if (e.note) {
             EXPECT_EQ(noteOf(path), *e.note) << e.name;
+        }
+        if (e.league) {
+            EXPECT_EQ(noteOf(path, "trusted.league"), *e.league) << e.name;
         }
         if (!e.bytes) continue;
         const char type = typeOf(path);

@@ -14,11 +14,12 @@
 namespace quillorn::test {
 
 struct ChooserCall {
-    enum Kind { Input, Output, Inputs, Emulator, Folder, Replace } kind;
+    enum Kind { Input, Output, Inputs, Details, Emulator, Folder, Replace } kind;
     WindowHandle owner;
-    std::string suggestedName;       // for Output
-    std::vector<std::string> paths;  // for Replace: those that exist
-    std::size_t count = 0;           // for Emulator: the inputs without a signature
+    std::string suggestedName;              // for Output
+    std::vector<std::string> paths;         // for Replace: those that exist
+    std::size_t count = 0;                  // for Emulator: the inputs without a signature
+    std::optional<SourceKind> suggested{};  // for Emulator: the one suggested first
 };
 
 class ScriptedChooser final : public BookChooser {
@@ -29,6 +30,9 @@ class ScriptedChooser final : public BookChooser {
     // The season book's inputs, in order; an empty set cancels, as does
     // the question once they are used up.
     std::deque<std::vector<std::string>> inputSets;
+    // The title and labels file of each book, in order; the book's own title
+    // and no labels once used up (a cancel: nothing in the deque's place).
+    std::deque<std::optional<BookDetails>> details;
     // The emulators of the inputs without a signature, in order; a cancel
     // once used up.
     std::deque<std::optional<SourceProfile>> emulators;
@@ -55,8 +59,16 @@ class ScriptedChooser final : public BookChooser {
         if (answer.empty()) return std::nullopt;
         return answer;
     }
-    std::optional<SourceProfile> chooseEmulator(WindowHandle owner, std::size_t count) override {
-        calls.push_back({ChooserCall::Emulator, owner, {}, {}, count});
+    std::optional<BookDetails> chooseDetails(WindowHandle owner) override {
+        calls.push_back({ChooserCall::Details, owner, {}, {}, 0});
+        if (details.empty()) return BookDetails{};
+        const std::optional<BookDetails> answer = details.front();
+        details.pop_front();
+        return answer;
+    }
+    std::optional<SourceProfile> chooseEmulator(WindowHandle owner, std::size_t count,
+                                                std::optional<SourceKind> suggested) override {
+        calls.push_back({ChooserCall::Emulator, owner, {}, {}, count, suggested});
         if (emulators.empty()) return std::nullopt;
         const std::optional<SourceProfile> answer = emulators.front();
         emulators.pop_front();
@@ -82,7 +94,7 @@ class ScriptedChooser final : public BookChooser {
     }
 
     // Each question in turn: "input", the name an output file was offered,
-    // or "inputs", "emulator", "folder", "replace".
+    // or "inputs", "details", "emulator", "folder", "replace".
     std::vector<std::string> asked() const {
         std::vector<std::string> out;
         for (const ChooserCall& call : calls) {
@@ -95,6 +107,9 @@ class ScriptedChooser final : public BookChooser {
                     break;
                 case ChooserCall::Inputs:
                     out.push_back("inputs");
+                    break;
+                case ChooserCall::Details:
+                    out.push_back("details");
                     break;
                 case ChooserCall::Emulator:
                     out.push_back("emulator");

@@ -53,6 +53,7 @@ def run_cli(args, cwd):
 # Where quillorn-cli advises its options, the page advises its own Emulator
 # list and Partial box; the rest of every line is the same.
 PAGE_ADVICE = [
+    ("choose the emulator with --emulator NAME", "choose the emulator in the Emulator list above"),
     ("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
     ("--emulator auto (the default) reads it", "auto (the default) in the Emulator list above reads it"),
     ("(without --partial)", "(without Partial)"),

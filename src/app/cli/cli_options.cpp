@@ -30,7 +30,9 @@ std::string emulatorHelp() {
     return profiles +
            " (that emulator's fixed offsets, or its format when the save state has a known "
            "signature), " +
-           formats + " (the save state's format; auto: chosen by its signature, the default)";
+           formats +
+           " (the save state's format; auto: chosen by its signature, the default, and a save "
+           "state of none read at the one emulator's fixed offsets where its game makes sense)";
 }
 
 // T,P,S,E: team names, player block, score bytes, extra bytes.

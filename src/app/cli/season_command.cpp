@@ -7,7 +7,6 @@
 #include "app/cli/cli_messages.h"
 #include "app/cli/cli_paths.h"
 #include "extract/extraction.h"
-#include "input/read_only_file.h"
 #include "season/season_core.h"
 
 namespace quillorn::cli {
@@ -31,26 +30,10 @@ std::string listProblem(const season::SeasonBook& made, const SeasonOptions& opt
     return namedOutputsProblem(files, {}, options.listed.identity);
 }
 
-// The labels of --labels, read whole; nothing after saying why.
+// The labels of --labels; nothing after saying why.
 std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& path,
                                                            std::ostream& err) {
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
-    if (!file) {
-        err << messagePrefix << shownName(path) << ": " << file.failure().reason << std::endl;
-        return std::nullopt;
-    }
-    constexpr std::int64_t largest = season::largestLabelsFile;
-    if (file->size() > largest) {
-        err << messagePrefix << shownName(path) << ": a labels file is at most 1 MiB" << std::endl;
-        return std::nullopt;
-    }
-    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
-    if (!bytes) {
-        err << messagePrefix << shownName(path) << ": " << bytes.failure().reason << std::endl;
-        return std::nullopt;
-    }
-    const std::string text(bytes->begin(), bytes->end());
-    Result<std::vector<season::ColumnLabel>> labels = season::parseLabels(text);
+    Result<std::vector<season::ColumnLabel>> labels = season::readLabelsFile(path);
     if (!labels) {
         err << messagePrefix << shownName(path) << ": " << labels.failure().reason << std::endl;
         return std::nullopt;

@@ -1,13 +1,18 @@
 #include "app/qt/qt_file_chooser.h"
 
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <initializer_list>
 
 #include "app/command_table.h"
+#include "season/season_core.h"
 
 namespace quillorn::qt {
 namespace {
@@ -127,14 +132,18 @@ std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& e
     return box;
 }
 
-std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count) {
-    const QString text = count == 1 ? QStringLiteral(
-                                          "One of the files begins with no save-state signature.\n"
-                                          "Which emulator's save state is it?")
-                                    : QStringLiteral(
-                                          "%1 of the files begin with no save-state signature.\n"
-                                          "Which emulator's save states are they?")
-                                          .arg(count);
+std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count,
+                                             std::optional<SourceKind> suggested) {
+    const QString text =
+        count == 1
+            ? QStringLiteral(
+                  "One of the files begins with no save-state signature, and its game makes sense "
+                  "at no single emulator's fixed offsets.\nWhich emulator's save state is it?")
+            : QStringLiteral(
+                  "%1 of the files begin with no save-state signature, and their games make "
+                  "sense at no single emulator's fixed offsets.\nWhich emulator's save states are "
+                  "they?")
+                  .arg(count);
     auto box = std::make_unique<QMessageBox>(
         QMessageBox::Question,
         QString::fromLatin1(dialogCaption.data(), static_cast<qsizetype>(dialogCaption.size())),
@@ -144,11 +153,59 @@ std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count) 
                        "button reads it."));
     const QString captions[] = {QStringLiteral("&Nesticle"), QStringLiteral("Nes&topia"),
                                 QStringLiteral("&VirtuaNES")};
+    // No emulator is preselected but the one the files' names suggest: Enter
+    // would otherwise take the first button, whatever made the files.
+    box->setDefaultButton(QMessageBox::Cancel);
     for (std::size_t i = 0; i < bookEmulators.size(); ++i) {
         QPushButton* button = box->addButton(captions[i], QMessageBox::AcceptRole);
         button->setProperty(emulatorIndexProperty, static_cast<int>(i));
+        if (suggested && bookEmulators[i].kind == *suggested) box->setDefaultButton(button);
     }
     return box;
+}
+
+std::unique_ptr<QDialog> makeDetailsDialog(QWidget* owner, const QString& folder) {
+    auto dialog = std::make_unique<QDialog>(owner);
+    dialog->setWindowTitle(QStringLiteral("Season Book: Title and Labels"));
+    auto* form = new QFormLayout(dialog.get());
+    auto* title = new QLineEdit(QString::fromUtf8(season::BookOptions{}.title.c_str()));
+    title->setObjectName(QStringLiteral("bookTitle"));
+    form->addRow(QStringLiteral("&Title:"), title);
+    auto* labels = new QLineEdit;
+    labels->setObjectName(QStringLiteral("labelsFile"));
+    labels->setPlaceholderText(QStringLiteral("none: the columns keep their numbers"));
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."));
+    browse->setObjectName(QStringLiteral("browseLabels"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(labels);
+    row->addWidget(browse);
+    form->addRow(QStringLiteral("&Labels file:"), row);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    QDialog* parent = dialog.get();
+    QObject::connect(browse, &QPushButton::clicked, parent, [parent, labels, folder] {
+        QFileDialog files(parent, QStringLiteral("Season Book: Labels File"));
+        openIn(files, folder);
+        files.setAcceptMode(QFileDialog::AcceptOpen);
+        files.setFileMode(QFileDialog::ExistingFile);
+        setFilters(files, {textFilesFilter, allFilesFilter});
+        if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty())
+            labels->setText(QDir::toNativeSeparators(files.selectedFiles().constFirst()));
+    });
+    return dialog;
+}
+
+BookDetails detailsOf(const QDialog& dialog) {
+    BookDetails details;
+    if (const auto* title = dialog.findChild<QLineEdit*>(QStringLiteral("bookTitle")))
+        details.title = title->text().toStdString();
+    if (const auto* labels = dialog.findChild<QLineEdit*>(QStringLiteral("labelsFile"))) {
+        const QString path = QDir::fromNativeSeparators(labels->text().trimmed());
+        if (!path.isEmpty()) details.labelsPath = toRunPath(QFileInfo(path).absoluteFilePath());
+    }
+    return details;
 }
 
 bool folderExists(const QString& path) {
@@ -205,8 +262,16 @@ std::optional<std::vector<std::string>> QtFileChooser::chooseInputs(WindowHandle
     return chosen;
 }
 
-std::optional<SourceProfile> QtFileChooser::chooseEmulator(WindowHandle owner, std::size_t count) {
-    const std::unique_ptr<QMessageBox> box = makeEmulatorBox(ownerWidget(owner), count);
+std::optional<BookDetails> QtFileChooser::chooseDetails(WindowHandle owner) {
+    const std::unique_ptr<QDialog> dialog =
+        makeDetailsDialog(ownerWidget(owner), openFolder(folders_));
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return detailsOf(*dialog);
+}
+
+std::optional<SourceProfile> QtFileChooser::chooseEmulator(WindowHandle owner, std::size_t count,
+                                                           std::optional<SourceKind> suggested) {
+    const std::unique_ptr<QMessageBox> box = makeEmulatorBox(ownerWidget(owner), count, suggested);
     box->exec();
     const QAbstractButton* clicked = box->clickedButton();
     const QVariant index = clicked ? clicked->property(emulatorIndexProperty) : QVariant();

@@ -82,13 +82,26 @@ QStringList existingFiles(const std::vector<std::string>& paths);
 std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& existing);
 
 // The question which emulator made the count inputs that begin with no
-// known signature: a button for each of the three emulators, each with its
-// profile in the property emulatorIndexProperty (an index into
-// bookEmulators), and Cancel; configured but not shown.
+// known signature and whose game makes sense at no one emulator's offsets: a
+// button for each of the three emulators, each with its profile in the
+// property emulatorIndexProperty (an index into bookEmulators), and Cancel;
+// the suggested emulator's button the default, or Cancel where none is
+// suggested; configured but not shown.
 inline constexpr std::array<SourceProfile, 3> bookEmulators = {nesticleProfile, nestopiaProfile,
                                                                virtuanesProfile};
 inline constexpr char emulatorIndexProperty[] = "emulatorIndex";
-std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count);
+std::unique_ptr<QMessageBox> makeEmulatorBox(QWidget* owner, std::size_t count,
+                                             std::optional<SourceKind> suggested = std::nullopt);
+
+// The question of a season book's title and labels file, as quillorn-cli
+// season takes them with --title and --labels: a line for the title (object
+// name "bookTitle", the book's own offered), a line for the labels file's
+// path ("labelsFile", empty: none) with "Browse..." beside it ("browseLabels",
+// a file dialog opening in folder), OK and Cancel; configured but not shown.
+std::unique_ptr<QDialog> makeDetailsDialog(QWidget* owner, const QString& folder = {});
+// What the details dialog holds, as the run takes it: the title, and the
+// labels file's full path (empty: none).
+BookDetails detailsOf(const QDialog& dialog);
 
 // Whether a path chosen in the save dialog lies in a folder that exists.
 bool folderExists(const QString& path);
@@ -105,7 +118,9 @@ class QtFileChooser final : public BookChooser {
     std::optional<std::string> chooseOutput(WindowHandle owner,
                                             const std::string& suggestedName) override;
     std::optional<std::vector<std::string>> chooseInputs(WindowHandle owner) override;
-    std::optional<SourceProfile> chooseEmulator(WindowHandle owner, std::size_t count) override;
+    std::optional<BookDetails> chooseDetails(WindowHandle owner) override;
+    std::optional<SourceProfile> chooseEmulator(WindowHandle owner, std::size_t count,
+                                                std::optional<SourceKind> suggested) override;
     std::optional<std::string> chooseFolder(WindowHandle owner) override;
     bool mayReplace(WindowHandle owner, const std::vector<std::string>& paths) override;
 

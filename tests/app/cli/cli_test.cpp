@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 
 #include "support/cli_runner.h"
@@ -294,16 +295,196 @@ TEST_F(CliTest, UsageErrors) {
     EXPECT_EQ(dir.names(), std::vector<std::string>{});
 }
 
-TEST_F(CliTest, WithoutEmulatorOrOffsetsASaveStateOfNoKnownFormatIsRefused) {
-    // The default is the save state's own format: Nesticle's has none.
+// ---- No --emulator: a save state of no signature -----------------------------
+
+// With no --emulator (auto), a save state of no signature is read at the one
+// emulator's fixed offsets where its game makes sense, and says which.
+struct AutoCase {
+    const char* name;
+    const char* golden;  // its folder in tests/golden
+    const char* file;
+    bool partial;
+    const char* emulator;  // the one the warning names
+};
+
+void PrintTo(const AutoCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const AutoCase autoCases[] = {
+    {"nesticle", "nesticle", "week03.sta", false, "Nesticle"},
+    {"nesticle_partial", "nesticle", "week03.sta", true, "Nesticle"},
+    {"nestopia", "nestopia", "week12.nst", false, "Nestopia"},
+    {"nestopia_partial", "nestopia", "week12.nst", true, "Nestopia"},
+    {"virtuanes", "virtuanes", "game07.st0", false, "VirtuaNES"},
+    {"virtuanes_partial", "virtuanes", "game07.st0", true, "VirtuaNES"},
+    {"virtuanes_17252_bytes", "virtuanes-17252", "game09.st1", false, "VirtuaNES"},
+    {"virtuanes_17252_bytes_partial", "virtuanes-17252", "game09.st1", true, "VirtuaNES"},
+};
+
+class CliAutoTest : public ::testing::TestWithParam<AutoCase> {
+  protected:
+    test::TempDir dir;
+};
+
+TEST_P(CliAutoTest, ReadsTheStateAtTheOneEmulatorsOffsetsWhereItsGameMakesSense) {
+    const AutoCase& c = GetParam();
+    fs::copy_file(golden / c.golden / c.file, dir / c.file);
+    std::vector<std::string> args = {"extract", "--player-file", "p.txt", "--team-file", "t.txt"};
+    if (c.partial) args.push_back("--partial");
+    args.push_back(c.file);
+    const Result r = runCli(dir.path(), args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "p.txt\nt.txt\n");
+    EXPECT_EQ(r.err, "quillorn-cli: warning: " + std::string(c.file) +
+                         ": it has no save-state signature and was read at " + c.emulator +
+                         "'s fixed offsets, the only ones where its game makes sense (is it the "
+                         "right emulator?)\n");
+    const char* kind = c.partial ? "partial" : "full";
+    EXPECT_EQ(readFile(dir / "p.txt"), goldenFile(c.golden, kind, "player.txt"));
+    EXPECT_EQ(readFile(dir / "t.txt"), goldenFile(c.golden, kind, "team.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, CliAutoTest, ::testing::ValuesIn(autoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Where the emulators keep a game in a file of no signature: the names and
+// the ten score bytes (team 1's four periods and total, then team 2's).
+struct Layout {
+    std::size_t names;
+    std::size_t score;
+};
+constexpr Layout nesticleAt{20137, 9109};
+constexpr Layout nestopiaAt{3087, 973};
+constexpr Layout virtuanesAt{19382, 1077};
+
+struct Planted {
+    Layout at;
+    const char* team1;
+    const char* team2;
+    std::array<std::uint8_t, 10> score;
+};
+
+// 24 bytes past the last of Nesticle's names: every layout's regions are held.
+constexpr std::size_t plantedSize = 20200;
+// 0x07 + 0x14 + 0x00 + 0x03 = 0x24, and 0x10 + 0x00 + 0x07 + 0x00 = 0x17.
+constexpr std::array<std::uint8_t, 10> addingUp = {0x07, 0x14, 0x00, 0x03, 0x24,
+                                                   0x10, 0x00, 0x07, 0x00, 0x17};
+// Binary-coded decimal, but periods that do not add up to the totals.
+constexpr std::array<std::uint8_t, 10> notAddingUp = {0x07, 0x00, 0x00, 0x00, 0x21,
+                                                      0x00, 0x00, 0x00, 0x00, 0x14};
+constexpr std::array<std::uint8_t, 10> notBcd = {0x07, 0x00, 0x00, 0x00, 0x1F,
+                                                 0x00, 0x00, 0x00, 0x00, 0x00};
+
+std::string plantedFile(std::initializer_list<Planted> games) {
+    std::string bytes(plantedSize, '\0');
+    for (const Planted& game : games) {
+        bytes.replace(game.at.names, 3, game.team1);
+        bytes.replace(game.at.names + 32, 3, game.team2);
+        for (std::size_t i = 0; i < game.score.size(); ++i)
+            bytes[game.at.score + i] = static_cast<char>(game.score[i]);
+    }
+    return bytes;
+}
+
+const std::string noSignature =
+    "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
+    "Mesen 2, bare or in RetroArch's containers)";
+
+struct UnsignedCase {
+    const char* name;
+    std::string bytes;
+    int status;
+    std::string err;  // after "quillorn-cli: " or "quillorn-cli: warning: " and the file's name
+};
+
+void PrintTo(const UnsignedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const UnsignedCase unsignedCases[] = {
+    {"told_apart_by_the_period_scores",
+     plantedFile({{nesticleAt, "NYG", "DAL", addingUp}, {nestopiaAt, "SF ", "CHI", notAddingUp}}),
+     0,
+     "warning: week04.sav: it has no save-state signature and was read at Nesticle's fixed "
+     "offsets, the only ones where its game makes sense with period scores that add up to its "
+     "totals (is it the right emulator?)"},
+    {"a_game_at_two_emulators_offsets_whose_scores_add_up",
+     plantedFile({{nesticleAt, "NYG", "DAL", addingUp}, {virtuanesAt, "SF ", "CHI", addingUp}}), 1,
+     "week04.sav: " + noSignature +
+         ", and its bytes make a game at more than one emulator's fixed offsets (Nesticle's and "
+         "VirtuaNES's), whose period scores add up at more than one; choose the emulator with "
+         "--emulator NAME"},
+    {"a_game_at_every_emulators_offsets_whose_scores_do_not_add_up",
+     plantedFile({{nesticleAt, "NYG", "DAL", notAddingUp},
+                  {nestopiaAt, "SF ", "CHI", notAddingUp},
+                  {virtuanesAt, "BUF", "MIA", notAddingUp}}),
+     1,
+     "week04.sav: " + noSignature +
+         ", and its bytes make a game at more than one emulator's fixed offsets (Nesticle's, "
+         "Nestopia's and VirtuaNES's), whose period scores add up at none; choose the emulator "
+         "with --emulator NAME"},
+    {"no_game_anywhere",
+     plantedFile({{nesticleAt, "NYG", "NYG", addingUp},
+                  {nestopiaAt, "SF\n", "CHI", addingUp},
+                  {virtuanesAt, "BUF", "MIA", notBcd}}),
+     1,
+     "week04.sav: " + noSignature +
+         ", and its bytes make no game at any emulator's fixed offsets (Nesticle's: both teams "
+         "have the same name; Nestopia's: team 1's name is not printable text; VirtuaNES's: "
+         "score byte 5, 1F, is not binary-coded decimal); choose the emulator with --emulator "
+         "NAME"},
+    {"a_text_file", "hello world", 1,
+     "week04.sav: " + noSignature +
+         ", and its bytes make no game at any emulator's fixed offsets (Nesticle's: the file "
+         "ends before the end of the team names; Nestopia's: the file ends before the end of the "
+         "team names; VirtuaNES's: the file ends before the end of the team names); choose the "
+         "emulator with --emulator NAME"},
+    {"only_zeros", std::string(plantedSize, '\0'), 1,
+     "week04.sav: " + noSignature +
+         ", and its bytes make no game at any emulator's fixed offsets (Nesticle's: team 1's "
+         "name is empty; Nestopia's: team 1's name is empty; VirtuaNES's: team 1's name is "
+         "empty); choose the emulator with --emulator NAME"},
+};
+
+class CliUnsignedTest : public ::testing::TestWithParam<UnsignedCase> {
+  protected:
+    test::TempDir dir;
+};
+
+TEST_P(CliUnsignedTest, IsReadWhereOneGameMakesSenseAndElseRefusedNamingTheEmulators) {
+    const UnsignedCase& c = GetParam();
+    test::writeFile(dir / "week04.sav", c.bytes);
+    const Result r = runCli(dir.path(), {"extract", "--output-dir", "out", "week04.sav"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "quillorn-cli: " + c.err + "\n");
+    if (c.status == 0) {
+        EXPECT_EQ(r.out, "out/04_NYG-DAL_player.txt\nout/04_NYG-DAL_team.txt\n");
+        EXPECT_EQ(readFile(dir / "out/04_NYG-DAL_team.txt")
+                      .rfind("NYG,4,0,0,0,0,0,0,7,14,0,3,10,0,7,0,24,17,1,0,0,DAL,", 0),
+                  0u);
+    } else {
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir / "out" / "04_NYG-DAL_team.txt"));
+    }
+    // The emulator named reads the file at its own offsets, as it always has.
+    const Result forced = runCli(dir.path(), {"extract", "--emulator", "nesticle", "--team-file",
+                                              "-", "--no-player", "week04.sav"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CliUnsignedTest, ::testing::ValuesIn(unsignedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliTest, ANamedFormatStillRefusesAStateOfNoSignature) {
+    // A format named, not auto: Nesticle's state has none of its signature.
     const std::string state = copyState("nesticle", "week03.sta", "week03.sta");
-    const Result r = runCli(dir.path(), {"extract", state});
+    const Result r = runCli(dir.path(), {"extract", "--emulator", "fceux", state});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
-              "quillorn-cli: week03.sta: has no known save-state signature (Nestopia, VirtuaNES, "
-              "FCEUX, FCEUmm, QuickNES, Mesen or Mesen 2, bare or in RetroArch's containers); "
-              "choose the emulator with --emulator (Nesticle save states have no signature)\n");
+              "quillorn-cli: week03.sta: not an FCEUX save state: it does not begin with "
+              "\"FCSX\"\n");
     EXPECT_EQ(dir.names(), std::vector<std::string>{"week03.sta"});
 }
 

@@ -678,6 +678,37 @@ std::vector<Row> rows() {
                    {{"p.txt", 'l', -1, "new.txt"}, state, {"t.txt", 'f', 0644, team}}};
     linkUnread.run.refuse = "readlink";
     table.push_back(linkUnread);
+    // trusted.* attributes are listed to root alone: root keeps them, and
+    // another user cannot see them, so its replacement goes without them
+    // (and without a word), the user.* ones kept.
+    const auto withLeague = [](uid_t owner) {
+        return [owner](const fs::path& dir) {
+            copyState(dir);
+            makeFile(dir / "p.txt", oldFile, 0644, owner);
+            fileCommand("setfattr -n trusted.league -v lakeside '" + (dir / "p.txt").string() +
+                        "'");
+            fileCommand("setfattr -n user.note -v 'week 3' '" + (dir / "p.txt").string() + "'");
+        };
+    };
+    Row leagueKept{"ReplacedFileKeepsItsTrustedAttributeAsRoot",
+                   withLeague(0),
+                   with({"--player-file", "p.txt", "--no-team"}),
+                   0,
+                   "",
+                   "p.txt\n",
+                   {{"p.txt", 'f', 0644, player, 0, std::nullopt, "week 3", "lakeside"}, state}};
+    table.push_back(leagueKept);
+    Row leagueUnseen{
+        "AnotherUserCannotSeeATrustedAttributeAndReplacesTheFileWithoutIt",
+        withLeague(nobody),
+        with({"--player-file", "p.txt", "--no-team"}),
+        0,
+        "",
+        "p.txt\n",
+        {{"p.txt", 'f', 0644, player, nobody, std::nullopt, "week 3", "none: No data available"},
+         state}};
+    leagueUnseen.unprivileged = true;
+    table.push_back(leagueUnseen);
 
     // File systems that refuse what the writer would rather use (NFS, SMB
     // and FUSE refuse unnamed files and renames that never replace; some

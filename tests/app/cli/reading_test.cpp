@@ -29,7 +29,13 @@ void PrintTo(const WordsCase& c, std::ostream* os) {
 }
 
 const WordsCase wordsCases[] = {
-    {"no_signature", Failure::Kind::NoSignature, formatChoice(std::nullopt),
+    // Auto has tried the three emulators' offsets, which the reason names.
+    {"no_signature_auto", Failure::Kind::NoSignature, formatChoice(std::nullopt),
+     "why; choose the emulator with --emulator NAME"},
+    {"no_signature_auto_partial", Failure::Kind::NoSignature,
+     partialChoice(formatChoice(std::nullopt)), "why; choose the emulator with --emulator NAME"},
+    {"no_signature_format_named", Failure::Kind::NoSignature,
+     formatChoice(formats::StateFormat::Fceux),
      "why; choose the emulator with --emulator (Nesticle save states have no signature)"},
     {"wrong_format_named", Failure::Kind::WrongFormat, formatChoice(formats::StateFormat::Mesen2),
      "why; --emulator auto (the default) reads it"},

@@ -242,6 +242,88 @@ TEST_P(SeasonBadInputTest, NamesTheInputWithItsReasonAndCountsTheRest) {
 INSTANTIATE_TEST_SUITE_P(Inputs, SeasonBadInputTest, ::testing::ValuesIn(badInputs()),
                          [](const auto& info) { return info.param.name; });
 
+TEST(SeasonCommandTest, AMixedFolderOfStatesOfNoSignatureMakesOneBookWithNoEmulator) {
+    // Three emulators' states in one folder, none with a signature: with no
+    // --emulator, each is read at its own emulator's offsets, so the book is
+    // that of the files each emulator's own reading gives.
+    TempDir dir;
+    struct State {
+        const char* emulator;
+        const char* name;
+        const char* shown;
+    };
+    const State states[] = {{"nesticle", "game01.sta", "Nesticle"},
+                            {"nestopia", "game02.nst", "Nestopia"},
+                            {"virtuanes", "game03.st0", "VirtuaNES"}};
+    std::vector<std::string> mixed = {"season", "--output-dir", "book"};
+    std::string notes;
+    for (const State& state : states) {
+        gen(std::string("state --emulator ") + state.emulator + " --seed 21 " +
+            (dir / state.name).string());
+        mixed.push_back(state.name);
+        notes += std::string("quillorn-cli: warning: ") + state.name +
+                 ": it has no save-state signature and was read at " + state.shown +
+                 "'s fixed offsets, the only ones where its game makes sense (is it the right "
+                 "emulator?)\n";
+        const CliResult own = runCli(QUILLORN_CLI, dir.path(),
+                                     {"extract", "--emulator", state.emulator, "--combined",
+                                      std::string("own_") + state.emulator, state.name});
+        ASSERT_EQ(own.status, 0) << own.err;
+    }
+    const CliResult r = runCli(QUILLORN_CLI, dir.path(), mixed);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, notes);
+    std::vector<std::string> fromFiles = {"season", "--output-dir", "files"};
+    for (const State& state : states) {
+        for (const char* file : {"_player.txt", "_team.txt"})
+            fromFiles.push_back(std::string("own_") + state.emulator + file);
+    }
+    const CliResult files = runCli(QUILLORN_CLI, dir.path(), fromFiles);
+    ASSERT_EQ(files.status, 0) << files.err;
+    for (const char* name : {"standings.csv", "players.csv", "games.csv"})
+        EXPECT_EQ(readFile(dir / "book" / name), readFile(dir / "files" / name)) << name;
+    EXPECT_NE(readFile(dir / "book" / "season.html").find("3 games counted"), std::string::npos);
+}
+
+TEST(SeasonCommandTest, StatesNoOneEmulatorReadsAreRefusedNamingTheEmulatorsAndTheRestCount) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    // A game at both Nesticle's and Nestopia's offsets, all its scores 0.
+    std::string both(26900, '\0');
+    both.replace(20137, 3, "NYG");
+    both.replace(20137 + 32, 3, "DAL");
+    both.replace(3087, 3, "SF ");
+    both.replace(3087 + 32, 3, "CHI");
+    writeFile(dir / "game04.sav", both);
+    writeFile(dir / "game05.sav", std::string(26900, '\0'));
+    const CliResult r = runCli(
+        QUILLORN_CLI, dir.path(),
+        {"season", "--output-dir", "book", "game01.st0", "game04.sav", "game05.sav", "game02.st0"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string signature =
+        "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
+        "Mesen 2, bare or in RetroArch's containers), and its bytes make ";
+    EXPECT_NE(r.err.find("quillorn-cli: game04.sav: " + signature +
+                         "a game at more than one emulator's fixed offsets (Nesticle's and "
+                         "Nestopia's), whose period scores add up at more than one; choose the "
+                         "emulator with --emulator NAME\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("quillorn-cli: game05.sav: " + signature +
+                         "no game at any emulator's fixed offsets (Nesticle's: team 1's name is "
+                         "empty; Nestopia's: team 1's name is empty; VirtuaNES's: team 1's name "
+                         "is empty); choose the emulator with --emulator NAME\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(readFile(dir / "book" / "season.html").find("2 games counted"), std::string::npos);
+    // Named, the emulator reads the state at its offsets, as it always has.
+    const CliResult named =
+        runCli(QUILLORN_CLI, dir.path(),
+               {"season", "--emulator", "nestopia", "--output-dir", "named", "game04.sav"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(readFile(dir / "named" / "games.csv").find("4,SF ,"), std::string::npos);
+}
+
 TEST(SeasonCommandTest, CountsAGameOnceThroughItsSaveStateAndItsFiles) {
     TempDir dir;
     makeGoodGames(dir.path());

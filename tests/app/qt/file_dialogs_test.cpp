@@ -77,6 +77,9 @@ class FileDialogsTest : public QObject {
     void replaceOnlyWhenTold();
     void emulatorQuestion_data();
     void emulatorQuestion();
+    void emulatorPreselected_data();
+    void emulatorPreselected();
+    void detailsDialog();
 };
 
 void FileDialogsTest::settings_data() {
@@ -499,7 +502,7 @@ void FileDialogsTest::emulatorQuestion() {
     });
     QtFileChooser chooser;
     QWidget owner;
-    const std::optional<SourceProfile> chosen = chooser.chooseEmulator(&owner, 3);
+    const std::optional<SourceProfile> chosen = chooser.chooseEmulator(&owner, 3, std::nullopt);
     QVERIFY(shown);
     QVERIFY2(asked.startsWith(QStringLiteral("3 of the files")), qPrintable(asked));
     if (emulator < 0) {
@@ -508,6 +511,57 @@ void FileDialogsTest::emulatorQuestion() {
     }
     QVERIFY(chosen);
     QVERIFY(*chosen == bookEmulators.at(static_cast<std::size_t>(emulator)));
+}
+
+void FileDialogsTest::emulatorPreselected_data() {
+    QTest::addColumn<int>("suggested");  // index into bookEmulators; -1 none
+    QTest::addColumn<QString>("preselected");
+    QTest::newRow("none: Cancel, not the first emulator") << -1 << "Cancel";
+    QTest::newRow("Nesticle") << 0 << "&Nesticle";
+    QTest::newRow("Nestopia") << 1 << "Nes&topia";
+    QTest::newRow("VirtuaNES") << 2 << "&VirtuaNES";
+}
+
+void FileDialogsTest::emulatorPreselected() {
+    QFETCH(int, suggested);
+    QFETCH(QString, preselected);
+    QWidget owner;
+    const std::optional<SourceKind> kind =
+        suggested < 0 ? std::nullopt
+                      : std::optional(bookEmulators.at(static_cast<std::size_t>(suggested)).kind);
+    const std::unique_ptr<QMessageBox> box = makeEmulatorBox(&owner, 2, kind);
+    QVERIFY(box->defaultButton() != nullptr);
+    QCOMPARE(box->defaultButton()->text(), preselected);
+    // Enter takes the preselected button.
+    QString pressed;
+    QTimer::singleShot(0, [&pressed] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown) return;
+        pressed = shown->defaultButton()->text();
+        QTest::keyClick(shown->defaultButton(), Qt::Key_Return);
+    });
+    box->exec();
+    QCOMPARE(pressed, preselected);
+    QVERIFY(box->clickedButton() == box->defaultButton());
+}
+
+void FileDialogsTest::detailsDialog() {
+    QWidget owner;
+    const std::unique_ptr<QDialog> dialog = makeDetailsDialog(&owner);
+    auto* title = dialog->findChild<QLineEdit*>(QStringLiteral("bookTitle"));
+    auto* labels = dialog->findChild<QLineEdit*>(QStringLiteral("labelsFile"));
+    QVERIFY(title && labels);
+    QVERIFY(dialog->findChild<QPushButton*>(QStringLiteral("browseLabels")));
+    // As offered: the book's own title and no labels.
+    BookDetails details = detailsOf(*dialog);
+    QCOMPARE(QString::fromStdString(details.title), QStringLiteral("Season book"));
+    QVERIFY(details.labelsPath.empty());
+    // As typed: the title as it is, a relative labels path made full.
+    title->setText(QStringLiteral("Demo League \u00e9t\u00e9"));
+    labels->setText(QStringLiteral("labels.txt"));
+    details = detailsOf(*dialog);
+    QCOMPARE(QString::fromStdString(details.title), QStringLiteral("Demo League \u00e9t\u00e9"));
+    QCOMPARE(fromRunPath(details.labelsPath), QDir::current().absoluteFilePath("labels.txt"));
 }
 
 }  // namespace quillorn::qt

@@ -58,6 +58,11 @@ keys alt+s
 focus "Season Book: Open Files"
 xdotool type --delay 30 '"week03_player.txt" "week03_team.txt"'
 keys Return
+# The title typed over the one offered; no labels file; Enter is OK.
+focus "Season Book: Title and Labels"
+keys ctrl+a
+xdotool type --delay 30 "Keyboard League"
+keys Return
 focus "Season Book: Choose a Folder"
 keys ctrl+a
 xdotool type --delay 30 "$work/book"
@@ -90,6 +95,12 @@ for file in player team; do
         failures=1
     fi
 done
+if grep -q "<title>Keyboard League</title>" "$work/book/season.html" 2>/dev/null; then
+    echo "ok   book/season.html has the title typed"
+else
+    echo "FAIL book/season.html lacks the title typed"
+    failures=1
+fi
 for file in standings.csv players.csv games.csv season.html; do
     if [[ -s $work/book/$file ]]; then
         echo "ok   book/$file"

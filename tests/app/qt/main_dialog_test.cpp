@@ -114,8 +114,8 @@ std::vector<test::ExpectedButton> qtExpectedButtons() {
 }
 
 // A season's inputs in dir/season: four games' Nestopia save states, which
-// have no signature, as quillorn-gen makes them, and a fifth game as its
-// player and team files.
+// have no signature (auto reads them at Nestopia's offsets), as quillorn-gen
+// makes them, and a fifth game as its player and team files.
 std::vector<std::string> seasonInputs(const QTemporaryDir& dir) {
     const QDir season(dir.filePath(QStringLiteral("season")));
     QProcess gen;
@@ -139,11 +139,35 @@ std::vector<std::string> seasonInputs(const QTemporaryDir& dir) {
     return paths.size() == 6 ? paths : std::vector<std::string>{};
 }
 
-// The answers to a season book's first questions: the inputs, and Nestopia
-// for those that have no signature.
+// The answer to a season book's first question: the inputs (the book's own
+// title and no labels after it).
 void chooseSeason(ScriptedChooser& chooser, const std::vector<std::string>& inputs) {
     chooser.inputSets.push_back(inputs);
-    chooser.emulators.push_back(nestopiaProfile);
+}
+
+// A save state of no signature that auto cannot read: a game at both
+// Nesticle's and Nestopia's fixed offsets, the period scores adding up at both.
+std::string ambiguousState(const QTemporaryDir& dir) {
+    QByteArray bytes(26900, '\0');
+    bytes.replace(nesticleProfile.offsets.teamNamesOffset, 3, "NYG");
+    bytes.replace(nesticleProfile.offsets.teamNamesOffset + secondTeamNameDistance, 3, "DAL");
+    bytes.replace(nestopiaProfile.offsets.teamNamesOffset, 3, "SF ");
+    bytes.replace(nestopiaProfile.offsets.teamNamesOffset + secondTeamNameDistance, 3, "CHI");
+    QFile file(dir.filePath(QStringLiteral("season/week08.nst")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    return toRunPath(file.fileName());
+}
+
+// The warnings of a book of the four states of seasonInputs, each read by auto.
+bool autoReadNotes(const BookRun& run) {
+    const std::string note =
+        "it has no save-state signature and was read at Nestopia's fixed offsets, the only ones "
+        "where its game makes sense";
+    return run.messages.size() == 4 &&
+           std::all_of(run.messages.begin(), run.messages.end(), [&](const season::BookMessage& m) {
+               const auto* warning = std::get_if<season::about::DataWarning>(&m.what);
+               return warning && warning->warning == note;
+           });
 }
 
 inline constexpr std::array<const char*, 4> bookFileNames = {"standings.csv", "players.csv",
@@ -203,6 +227,7 @@ class MainDialogTest : public QObject {
     void seasonBookCancelled_data();
     void seasonBookCancelled();
     void seasonBookAsTheCommandLineMakesIt();
+    void seasonBookOfTheExamplesWithNoEmulatorChosen();
     void seasonBookReplacesOnlyWhenAllowed_data();
     void seasonBookReplacesOnlyWhenAllowed();
     void seasonBookNamesRefusedInputs_data();
@@ -708,20 +733,25 @@ void MainDialogTest::seasonBookCancelled_data() {
     QTest::addColumn<int>("answered");  // how many questions are answered before the cancel
     QTest::addColumn<QStringList>("asked");
     QTest::newRow("files dialog cancelled") << 0 << QStringList{"inputs"};
-    QTest::newRow("emulator question cancelled") << 1 << QStringList{"inputs", "emulator"};
-    QTest::newRow("folder dialog cancelled") << 2 << QStringList{"inputs", "emulator", "folder"};
+    QTest::newRow("title and labels cancelled") << 1 << QStringList{"inputs", "details"};
+    QTest::newRow("emulator question cancelled")
+        << 2 << QStringList{"inputs", "details", "emulator"};
+    QTest::newRow("folder dialog cancelled") << 3 << QStringList{"inputs", "details", "folder"};
 }
 
 void MainDialogTest::seasonBookCancelled() {
     QFETCH(int, answered);
     QFETCH(QStringList, asked);
     QTemporaryDir dir;
-    const std::vector<std::string> inputs = seasonInputs(dir);
+    std::vector<std::string> inputs = seasonInputs(dir);
     QVERIFY(!inputs.empty());
+    // Only a state auto cannot read is asked about.
+    if (answered == 2) inputs.push_back(ambiguousState(dir));
+    QVERIFY(!inputs.back().empty());
     const QStringList before = namesIn(dir.filePath(QStringLiteral("season")));
     Harness h;
     if (answered >= 1) h.chooser.inputSets.push_back(inputs);
-    if (answered >= 2) h.chooser.emulators.push_back(nestopiaProfile);
+    if (answered == 1) h.chooser.details.push_back(std::nullopt);
     h.showActive();
     QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
     QCOMPARE(h.books.size(), 1u);
@@ -751,11 +781,11 @@ void MainDialogTest::seasonBookAsTheCommandLineMakesIt() {
     h.showActive();
     QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
 
-    QCOMPARE(h.chooser.asked(), (std::vector<std::string>{"inputs", "emulator", "folder"}));
-    QCOMPARE(h.chooser.calls[1].count, 4u);  // the save states; the rows files need no emulator
+    // No emulator asked for: auto reads the states at Nestopia's offsets.
+    QCOMPARE(h.chooser.asked(), (std::vector<std::string>{"inputs", "details", "folder"}));
     QCOMPARE(h.books.size(), 1u);
     const BookRun& run = h.books[0].run;
-    QVERIFY(run.messages.empty());
+    QVERIFY(autoReadNotes(run));
     QCOMPARE(run.games, 5u);
     QCOMPARE(run.files.size(), bookFileNames.size());
     for (std::size_t i = 0; i < bookFileNames.size(); ++i) {
@@ -775,19 +805,75 @@ void MainDialogTest::seasonBookAsTheCommandLineMakesIt() {
     QCOMPARE(h.bookNotices[0].first, static_cast<QWidget*>(&h.dialog));
     const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, h.bookNotices[0].second);
     QVERIFY(box);
-    QCOMPARE(box->icon(), QMessageBox::Information);
-    QCOMPARE(box->text(), QStringLiteral("The season book was written to:\n%1\n5 games counted, "
-                                         "from 6 files.")
-                              .arg(dir.filePath(QStringLiteral("book"))));
+    QCOMPARE(box->icon(), QMessageBox::Warning);  // the notes of auto's reading
+    QVERIFY2(box->text().startsWith(QStringLiteral("The season book was written to:\n%1\n5 games "
+                                                   "counted, from 6 files.\n\nWarnings:\n- ")
+                                        .arg(dir.filePath(QStringLiteral("book")))),
+             qPrintable(box->text()));
     QVERIFY(box->findChild<QPushButton*>(QLatin1String(openPageButtonName)));
     QVERIFY(h.notices.empty());
+}
+
+void MainDialogTest::seasonBookOfTheExamplesWithNoEmulatorChosen() {
+    // The bundled examples: Nesticle's, Nestopia's and VirtuaNES's states of
+    // no signature and a real Nestopia 1.52 state. No question but the files,
+    // title and folder, and the book quillorn-cli season makes with no
+    // --emulator.
+    QTemporaryDir dir;
+    std::vector<std::string> inputs;
+    const QDir examples(QStringLiteral(QUILLORN_EXAMPLES_DIR));
+    for (const QString& name : examples.entryList(QDir::Files, QDir::Name))
+        inputs.push_back(toRunPath(examples.filePath(name)));
+    QCOMPARE(inputs.size(), 4u);
+    QStringList arguments{QStringLiteral("season"), QStringLiteral("--title"),
+                          QStringLiteral("Demo League"), QStringLiteral("--output-dir"),
+                          dir.filePath(QStringLiteral("cli"))};
+    for (const std::string& input : inputs) arguments << fromRunPath(input);
+    QProcess cli;
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.setStandardErrorFile(QProcess::nullDevice());
+    cli.start(QStringLiteral(QUILLORN_CLI), arguments);
+    // Status 1: week 21's real state holds its score as 0x0E, no score a screen shows.
+    QVERIFY(cli.waitForFinished(60000) && cli.exitCode() == 1);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
+
+    Harness h;
+    chooseSeason(h.chooser, inputs);
+    h.chooser.details.push_back(BookDetails{"Demo League", {}});
+    h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+    QCOMPARE(h.chooser.asked(), (std::vector<std::string>{"inputs", "details", "folder"}));
+    QCOMPARE(h.books.size(), 1u);
+    const BookRun& run = h.books[0].run;
+    QCOMPARE(run.games, 4u);
+    // One note for each state auto read at an emulator's offsets, naming it.
+    QStringList notes;
+    for (const season::BookMessage& m : run.messages) {
+        if (m.problem() == season::Problem::NotBcd) continue;  // week 21's, as above
+        const auto* warning = std::get_if<season::about::DataWarning>(&m.what);
+        QVERIFY(warning);
+        const std::string& text = warning->warning;
+        const std::size_t at = text.find("read at ");
+        QVERIFY(at != std::string::npos);
+        notes << QString::fromStdString(text.substr(at + 8, text.find('\'') - at - 8));
+    }
+    QCOMPARE(notes, (QStringList{"Nesticle", "Nestopia", "VirtuaNES"}));
+    for (const char* name : bookFileNames) {
+        const QByteArray bytes =
+            readFile(toRunPath(dir.filePath(QStringLiteral("book/") + QLatin1String(name))));
+        QVERIFY2(!bytes.isEmpty(), name);
+        QVERIFY2(bytes == readFile(toRunPath(
+                              dir.filePath(QStringLiteral("cli/") + QLatin1String(name)))),
+                 name);
+    }
 }
 
 void MainDialogTest::seasonBookReplacesOnlyWhenAllowed_data() {
     QTest::addColumn<bool>("replace");        // the answer to the question
     QTest::addColumn<QString>("thenFolder");  // asked again after a No: "" cancels
     QTest::addColumn<QStringList>("asked");
-    const QStringList yes{"inputs", "emulator", "folder", "replace"};
+    const QStringList yes{"inputs", "details", "folder", "replace"};
     const QStringList no = yes + QStringList{"folder"};
     QTest::newRow("yes: replaced") << true << QString() << yes;
     QTest::newRow("no, then cancelled: kept") << false << QString() << no;
@@ -869,6 +955,8 @@ void MainDialogTest::seasonBookNamesRefusedInputs() {
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
     Harness h;
     chooseSeason(h.chooser, inputs);
+    // The text file is no save state auto reads: asked about, and refused all the same.
+    h.chooser.emulators.push_back(nestopiaProfile);
     h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
     h.showActive();
     QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
@@ -878,8 +966,8 @@ void MainDialogTest::seasonBookNamesRefusedInputs() {
     QVERIFY(std::any_of(run.messages.begin(), run.messages.end(),
                         [](const season::BookMessage& m) { return m.input == 0; }));
     const std::vector<std::string> asked =
-        withTheSeason ? std::vector<std::string>{"inputs", "emulator", "folder"}
-                      : std::vector<std::string>{"inputs", "emulator"};
+        withTheSeason ? std::vector<std::string>{"inputs", "details", "emulator", "folder"}
+                      : std::vector<std::string>{"inputs", "details", "emulator"};
     QCOMPARE(h.chooser.asked(), asked);
     QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), withTheSeason ? 4 : 0);
     const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, run);

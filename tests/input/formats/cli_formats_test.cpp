@@ -139,8 +139,10 @@ TEST_P(CliRefusedTest, SaysWhyAndWritesNothing) {
 const RefusedCase refused[] = {
     {"no_signature", std::string(20137 + 64, 'A'), "auto",
      "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
-     "Mesen 2, bare or in RetroArch's containers); choose the emulator with --emulator (Nesticle "
-     "save states have no signature)"},
+     "Mesen 2, bare or in RetroArch's containers), and its bytes make no game at any emulator's "
+     "fixed offsets (Nesticle's: both teams have the same name; Nestopia's: both teams have the "
+     "same name; VirtuaNES's: both teams have the same name); choose the emulator with "
+     "--emulator NAME"},
     {"cut_fceux", cutShort("fceux-raw_game15.fc2", 10), "auto",
      "FCEUX save state: the body of 79368 bytes runs past the end of the file (79374 bytes)"},
     {"cut_nestopia", cutShort("nestopia_game21.nst", 1), "auto",

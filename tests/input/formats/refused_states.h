@@ -35,7 +35,13 @@ inline void expectRefused(std::span<const std::uint8_t> file,
     const Result<SaveState> onDisk =
         openSaveState((dir / "week07.state").string(), formatChoice(format));
     ASSERT_FALSE(onDisk.ok());
-    EXPECT_EQ(onDisk.failure().reason, failure.reason);
+    // Under auto, a file of no signature is tried at the emulators' fixed
+    // offsets too, which the reason goes on to tell of.
+    if (noSignature && !format)
+        EXPECT_TRUE(onDisk.failure().reason.starts_with(failure.reason + ", and its bytes make"))
+            << onDisk.failure().reason;
+    else
+        EXPECT_EQ(onDisk.failure().reason, failure.reason);
     EXPECT_EQ(onDisk.failure().kind, failure.kind);
 }
 

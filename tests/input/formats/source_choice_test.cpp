@@ -233,14 +233,16 @@ TEST(OffsetsChoice, IsNeverWalkedAndHasNoSizeOverride) {
               (DataOffsets{11190, 3610, 1077, 4258}));
 }
 
-TEST(FormatChoice, AFileWithoutSignatureIsRefusedAndSaysSo) {
+TEST(FormatChoice, AFileWithoutSignatureOrGameIsRefusedAndSaysSo) {
     const Bytes file(26900, 0x00);
     const Result<SaveState> source = openSaveState(file, formatChoice(std::nullopt));
     EXPECT_FALSE(source.ok());
     EXPECT_TRUE(source.failure().kind == Failure::Kind::NoSignature);
     EXPECT_EQ(source.failure().reason,
               "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, "
-              "Mesen or Mesen 2, bare or in RetroArch's containers)");
+              "Mesen or Mesen 2, bare or in RetroArch's containers), and its bytes make no game "
+              "at any emulator's fixed offsets (Nesticle's: team 1's name is empty; Nestopia's: "
+              "team 1's name is empty; VirtuaNES's: team 1's name is empty)");
 }
 
 TEST(SaveStateFile, AFileThatCannotBeOpenedSaysWhy) {

@@ -1,4 +1,4 @@
-#include "input/team_abbreviations.h"
+#include "input/game_sense.h"
 
 #include <gtest/gtest.h>
 
