@@ -9,7 +9,7 @@
 #   per file   one quillorn-cli process per save state, as a shell loop calls it
 #              (the synthetic season only: it is slow)
 #
-# The batches (CASES, all four by default):
+# The batches (CASES, all six by default):
 #
 #   synthetic  COUNT synthetic save states of EMULATOR's layout (quillorn-gen),
 #              read at that emulator's fixed offsets (--emulator EMULATOR)
@@ -17,20 +17,26 @@
 #              with --emulator auto: walked by its format
 #   fceux      REAL_COUNT copies of the real zlib FCEUX state of the tests,
 #              with --emulator auto: walked and inflated
+#   fceux_raw  the same for the real raw FCEUX state: walked, nothing inflated,
+#              so that the two tell what inflating costs
 #   retroarch  REAL_COUNT copies of the real compressed RetroArch states of
 #              the tests (RZIP around RASTATE; the FCEUmm, Mesen, Nestopia and
 #              QuickNES cores in turn), with --emulator auto: unwrapped,
 #              inflated and walked
+#   retroarch_raw  the same for the raw RetroArch states (RASTATE, no RZIP)
 #
 # The copies of a real state are a season's games: vary_teams.py names them
 # with game numbers 00 to 99 and gives every hundred another first team,
 # repacked as the emulator packs it, so that every copy has files of its own.
 #
-# Each is run RUNS times, in turn (one call, cat, floor, per file, then again),
-# after one warm-up run each; the table gives the minimum and the median of the
-# wall-clock and CPU (user + system) seconds, and each median as a ratio to the
-# floor's and to cat's. Then the peak memory (maximum resident set) of one call
-# over 10 save states and over all of them.
+# Each is run RUNS times, in rounds (one call, cat, floor, per file; the next
+# round in the reverse order, so that none always comes first), after one
+# warm-up run each; the table gives the minimum and the median of the
+# wall-clock and CPU (user + system) seconds, and each command's time as a
+# ratio to the floor's and to cat's of the same round, pair by pair: the
+# median of those ratios and their spread (the least and the most). Then the
+# peak memory (maximum resident set) of one call over 10 save states and over
+# all of them.
 #
 # Every command writes into its own output folder, the floor to the very same
 # names as quillorn-cli. With OUTPUTS=new (the default) the folders are emptied
@@ -39,12 +45,14 @@
 # replaces existing files, and the floor waits for each file to reach the disk
 # (fsync) before it is named, as quillorn-cli does before a replace.
 #
-# Each batch is to stay within 1.2x of the floor's median wall-clock time and
-# under 32 MiB of peak memory; a line after its table says whether it did.
+# Each batch is to stay within 1.2x of the floor's wall-clock time (the median
+# of the paired ratios) and under 32 MiB of peak memory; the "aim:" lines
+# after its table say whether it did.
 #
 #   bench/batch.sh [BUILD_DIR]        (default build-bench)
 #
-# Environment: OUTPUTS (new or replace), CASES (synthetic nestopia fceux retroarch), COUNT synthetic save states
+# Environment: OUTPUTS (new or replace), CASES (synthetic nestopia fceux fceux_raw retroarch
+# retroarch_raw), COUNT synthetic save states
 # (10000), REAL_COUNT copies of each real state (2000), RUNS (5), EACH_RUNS
 # runs of the per-file loop (3), EMULATOR (nesticle), WORK the folder to work
 # in (a new folder under ${TMPDIR:-/tmp}, removed at the end; give WORK to
@@ -52,6 +60,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
+source "$here/bench/paired.sh"
 build=$(cd "${1:-$here/build-bench}" && pwd)
 bin=$build/bin
 count=${COUNT:-10000}
@@ -59,7 +68,7 @@ real_count=${REAL_COUNT:-2000}
 runs=${RUNS:-5}
 each_runs=${EACH_RUNS:-3}
 emulator=${EMULATOR:-nesticle}
-cases=${CASES:-synthetic nestopia fceux retroarch}
+cases=${CASES:-synthetic nestopia fceux fceux_raw retroarch retroarch_raw}
 outputs=${OUTPUTS:-new}
 [[ $outputs == new || $outputs == replace ]] || { echo "batch.sh: OUTPUTS is new or replace" >&2; exit 2; }
 floor_sync=()
@@ -110,22 +119,20 @@ run_case() {
         names+=(per_file)
         labels+=("quillorn-cli, one per file")
     fi
-    local fn r i log wmin wmed cmin cmed
+    local fn r i log wmin wmed cmin cmed order
     for fn in "${names[@]}"; do
         : >"$fn.log"
         "$fn"  # the warm-up: files into the page cache, output folders filled
     done
     for ((r = 1; r <= runs; r++)); do
-        for fn in "${names[@]}"; do
+        order=("${names[@]}")
+        ((r % 2 == 0)) && order=($(printf '%s\n' "${names[@]}" | tac))
+        for fn in "${order[@]}"; do
             [[ $fn == per_file && $r -gt $per_file_runs ]] && continue
             empty_outputs
-            timed "$fn.log" "$fn"
+            timed_run "$fn.log" "$fn"
         done
     done
-
-    read -r _ floor_wall_med < <(stat_of floor.log 1)
-    read -r _ floor_cpu_med < <(stat_of floor.log 2)
-    read -r _ cat_wall_med < <(stat_of cat_all.log 1)
 
     echo
     echo "$label: ${#states[@]} save states ($(du -sh states | cut -f1)), ${cli[*]:2}, output files of $player_bytes and $team_bytes bytes on average;"
@@ -135,29 +142,37 @@ run_case() {
     echo "file system of $work: $(df -T . | awk 'NR == 2 {print $2}'); $runs runs each$loops, warm page cache;"
     echo "every timed run $([[ $outputs == new ]] && echo "creates new files" || echo "replaces existing files, with fsync")"
     echo
-    printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' command "wall min" "wall med" "cpu min" "cpu med" "/ floor" "/ cat"
-    printf '| %-26s | %9s | %9s | %8s | %8s | %9s | %9s |\n' --- ---: ---: ---: ---: ---: ---:
+    printf '| %-26s | %9s | %9s | %8s | %8s | %21s | %21s |\n' command "wall min" "wall med" "cpu min" "cpu med" "/ floor (pairs)" "/ cat (pairs)"
+    printf '| %-26s | %9s | %9s | %8s | %8s | %21s | %21s |\n' --- ---: ---: ---: ---: ---: ---:
+    local fmed fmin fmax kmed kmin kmax
     for i in "${!names[@]}"; do
         log=${names[$i]}.log
-        read -r wmin wmed < <(stat_of "$log" 1)
-        read -r cmin cmed < <(stat_of "$log" 2)
+        read -r wmin wmed _ < <(log_stats "$log" 1)
+        read -r cmin cmed _ < <(log_stats "$log" 2)
+        read -r fmed fmin fmax < <(paired_ratios "$log" floor.log 1)
+        read -r kmed kmin kmax < <(paired_ratios "$log" cat_all.log 1)
         awk -v l="${labels[$i]}" -v a="$wmin" -v b="$wmed" -v c="$cmin" -v d="$cmed" \
-            -v f="$floor_wall_med" -v k="$cat_wall_med" \
-            'BEGIN {printf "| %-26s | %8.3fs | %8.3fs | %7.2fs | %7.2fs | %8.2fx | %8.2fx |\n", l, a, b, c, d, b / f, b / k}'
+            -v f="$fmed" -v f1="$fmin" -v f2="$fmax" -v k="$kmed" -v k1="$kmin" -v k2="$kmax" \
+            'BEGIN {printf "| %-26s | %8.3fs | %8.3fs | %7.2fs | %7.2fs | %5.2fx (%5.2f-%5.2f) | %5.2fx (%5.2f-%5.2f) |\n",
+                l, a, b, c, d, f, f1, f2, k, k1, k2}'
     done
     echo
-    echo "ratios are of the median wall-clock times; the one call's CPU time is" \
-        "$(awk -v a="$(stat_of one_call.log 2 | cut -d' ' -f2)" -v f="$floor_cpu_med" 'BEGIN {printf "%.2f", a / f}')x the floor's (medians)"
+    read -r fmed fmin fmax < <(paired_ratios one_call.log floor.log 2)
+    awk -v m="$fmed" -v lo="$fmin" -v hi="$fmax" 'BEGIN {
+        printf "ratios are of the wall-clock times of one round, pair by pair: their median (least-most); "
+        printf "the one call'"'"'s CPU time is %.2fx the floor'"'"'s (%.2f-%.2f)\n", m, lo, hi }'
+
 
     # Peak memory of one call: 10 save states against all of them.
     /usr/bin/time -f '%M' -o peak10.out "${cli[@]}" --output-dir out-one "${states[@]:0:10}" >/dev/null 2>&1 || true
     /usr/bin/time -f '%M' -o peakall.out "${cli[@]}" --output-dir out-one "${states[@]}" >/dev/null 2>&1 || true
     echo "peak memory of one call: $(tail -n 1 peak10.out | awk '{printf "%.1f MiB", $1 / 1024}') for 10 save states," \
         "$(tail -n 1 peakall.out | awk '{printf "%.1f MiB", $1 / 1024}') for ${#states[@]}"
-    read -r _ one_wall_med < <(stat_of one_call.log 1)
-    awk -v w="$one_wall_med" -v f="$floor_wall_med" -v m="$(tail -n 1 peakall.out)" 'BEGIN {
-        printf "within 1.2x of the floor: %s (%.2fx); under 32 MiB: %s\n",
-            (w <= 1.2 * f ? "yes" : "NO"), w / f, (m < 32 * 1024 ? "yes" : "NO") }'
+    read -r fmed fmin fmax < <(paired_ratios one_call.log floor.log 1)
+    aim_line "$label on $(df -T . | awk 'NR == 2 {print $2}'), one call against the floor" \
+        "$fmed" "$fmin" "$fmax" 1.2
+    awk -v l="$label" -v m="$(tail -n 1 peakall.out)" 'BEGIN {
+        printf "aim: %s, peak memory under 32 MiB: %s (%.1f MiB)\n", l, (m < 32 * 1024 ? "yes" : "NO"), m / 1024 }'
 }
 
 # Before a timed run of new files: no output file left from the last one.
@@ -178,24 +193,6 @@ per_file() {
     printf '%s\0' "${states[@]}" | "$@" xargs -0 -n1 "${cli[@]}" --output-dir out-each >/dev/null
 }
 
-# One timed run: appends "wall cpu peak_kib" to the named file.
-timed() {
-    local log=$1 fn=$2 start end user sys peak
-    start=$EPOCHREALTIME
-    "$fn" /usr/bin/time -f '%U %S %M' -o time.out
-    end=$EPOCHREALTIME
-    # (GNU time puts a line of its own first for a command that exits non-zero.)
-    read -r user sys peak < <(tail -n 1 time.out)
-    awk -v s="$start" -v e="$end" -v u="$user" -v y="$sys" -v p="$peak" \
-        'BEGIN {printf "%.4f %.2f %d\n", e - s, u + y, p}' >>"$log"
-}
-
-# column 1 wall, 2 cpu: the minimum and the median of a log's runs
-stat_of() {
-    sort -n -k"$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {
-        m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-        printf "%s %s\n", v[1], m }'
-}
 
 # REAL_COUNT copies of real states (taken in turn) as a season's games, with
 # file names that end in EXT.
@@ -224,13 +221,21 @@ for case_name in $cases; do
             copies_of fc1 "$real_states/fceux-zlib_game14.fc1"
             run_case "real zlib FCEUX state" 0 --emulator auto
             ;;
+        fceux_raw)
+            copies_of fc2 "$real_states/fceux-raw_game15.fc2"
+            run_case "real raw FCEUX state" 0 --emulator auto
+            ;;
         retroarch)
             # RetroArch's .state names carry no game number: the copies take a slot's
             copies_of st0 "$real_states"/today/ra-*-rzip.state.auto
             run_case "real RetroArch RZIP states" 0 --emulator auto
             ;;
+        retroarch_raw)
+            copies_of st0 "$real_states"/today/ra-*-raw.state.auto
+            run_case "real raw RetroArch states" 0 --emulator auto
+            ;;
         *)
-            echo "batch.sh: unknown case $case_name (synthetic, nestopia, fceux or retroarch)" >&2
+            echo "batch.sh: unknown case $case_name (synthetic, nestopia, fceux, fceux_raw, retroarch or retroarch_raw)" >&2
             exit 2
             ;;
     esac

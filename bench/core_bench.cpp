@@ -92,6 +92,24 @@ BENCHMARK_CAPTURE(walked, fceux_zlib_auto, "fceux-zlib_game14.fc1",
                   quillorn::formatChoice(std::nullopt));
 BENCHMARK_CAPTURE(walked, fceux_raw_auto, "fceux-raw_game15.fc2",
                   quillorn::formatChoice(std::nullopt));
+// RetroArch's states of today's cores, RZIP-compressed and raw: the one less
+// the other is what unwrapping and inflating them costs.
+BENCHMARK_CAPTURE(walked, retroarch_fceumm_rzip, "today/ra-fceumm-rzip.state.auto",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_fceumm_raw, "today/ra-fceumm-raw.state.auto",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_mesen_rzip, "today/ra-mesen-rzip.state.auto",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_mesen_raw, "today/ra-mesen-raw.state.auto",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_nestopia_rzip, "today/ra-nestopia-rzip.state.auto",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_nestopia_raw, "today/ra-nestopia-raw.state.auto",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_quicknes_rzip, "today/ra-quicknes-rzip.state.auto",
+                  quillorn::formatChoice(std::nullopt));
+BENCHMARK_CAPTURE(walked, retroarch_quicknes_raw, "today/ra-quicknes-raw.state.auto",
+                  quillorn::formatChoice(std::nullopt));
 
 }  // namespace
 

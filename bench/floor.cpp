@@ -4,7 +4,11 @@
 // makes an unnamed file in the target's folder (O_TMPFILE), writes fixed
 // bytes of the usual size in one go and gives it the target's name (linkat),
 // or, for a target that exists, a name of its own and then the target's
-// (rename), as quillorn-cli does. Nothing is parsed and nothing is formatted.
+// (renameat), as quillorn-cli does: each output folder is opened once
+// (O_PATH), every file is made and named relative to its descriptor, and an
+// unnamed file is named by linkat(AT_EMPTY_PATH) (through /proc/self/fd only
+// where that is refused to the process, as quillorn-cli falls back). Nothing
+// is parsed and nothing is formatted.
 //
 //   quillorn-floor [--names FILE] [--output-dir DIR] [--player-bytes N]
 //                  [--team-bytes N] [--fsync] SAVESTATE...
@@ -26,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,29 +83,57 @@ bool readWhole(const std::string& path, std::vector<char>& buffer) {
     }
 }
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
+// The output folders, each opened once, by path, and how files are named in
+// them.
+class Folders {
+  public:
+    // The descriptor of the folder of target ("." for none); -1 when it
+    // cannot be opened.
+    int of(const std::string& folder) {
+        auto found = folders_.find(folder);
+        if (found == folders_.end()) {
+            const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            found = folders_.emplace(folder, fd).first;
+        }
+        return found->second.get();
+    }
+    // Names the unnamed file fd name in folder dir: 0, or the errno.
+    int link(int fd, int dir, const std::string& name) {
+        if (!noEmptyPath_) {
+            if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+            if (errno != ENOENT && errno != EPERM) return errno;
+            noEmptyPath_ = true;  // refused to this process: /proc from now on
+        }
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        return ::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                           : errno;
+    }
+
+  private:
+    std::map<std::string, Descriptor> folders_;
+    bool noEmptyPath_ = false;
+};
 
 // An unnamed file in target's folder, written in one go and named target;
 // over an existing target, through a name of its own and a rename.
-bool writeReplacing(const std::string& target, std::string_view bytes, unsigned long& counter,
-                    bool fsync) {
-    Descriptor out(::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+bool writeReplacing(Folders& folders, const std::string& target, std::string_view bytes,
+                    unsigned long& counter, bool fsync) {
+    const std::size_t slash = target.find_last_of('/');
+    const int dir = folders.of(slash == std::string::npos ? "." : target.substr(0, slash));
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (dir < 0) return false;
+    Descriptor out(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
     if (!out.valid()) return false;
     if (::write(out.get(), bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
         return false;
     if (fsync && ::fsync(out.get()) != 0) return false;
-    const std::string self = "/proc/self/fd/" + std::to_string(out.get());
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return out.close();
-    if (errno != EEXIST) return false;
-    const std::string temp = folderOf(target) + ".floor-" + std::to_string(counter++);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) != 0)
-        return false;
-    const bool ok = out.close() && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
+    const int linked = folders.link(out.get(), dir, name);
+    if (linked == 0) return out.close();
+    if (linked != EEXIST) return false;
+    const std::string temp = ".floor-" + std::to_string(counter++);
+    if (folders.link(out.get(), dir, temp) != 0) return false;
+    const bool ok = out.close() && ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
+    if (!ok) ::unlinkat(dir, temp.c_str(), 0);
     return ok;
 }
 
@@ -156,6 +189,7 @@ int main(int argc, char** argv) {
     const std::string team(options.teamBytes, 't');
     std::vector<char> buffer(64 * 1024);
     unsigned long counter = 0;
+    Folders folders;
     int status = 0;
     for (std::size_t i = 0; i < options.saveStates.size(); ++i) {
         const std::string& saveState = options.saveStates[i];
@@ -169,8 +203,8 @@ int main(int argc, char** argv) {
         const std::string stem = options.outputDir + "/" + baseName(saveState);
         const std::string playerPath = names.empty() ? stem + "_player.txt" : names[2 * i];
         const std::string teamPath = names.empty() ? stem + "_team.txt" : names[2 * i + 1];
-        if (!writeReplacing(playerPath, player, counter, options.fsync) ||
-            !writeReplacing(teamPath, team, counter, options.fsync)) {
+        if (!writeReplacing(folders, playerPath, player, counter, options.fsync) ||
+            !writeReplacing(folders, teamPath, team, counter, options.fsync)) {
             std::fprintf(stderr, "quillorn-floor: %s: %s\n", saveState.c_str(),
                          std::strerror(errno));
             status = 1;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times quillorn-cli season over a season of synthetic save states beside cat
-# of the same files, and measures its peak memory (maximum resident set) over
-# a small and over a very large season.
+# of the same files, pair by pair, then over the same season with a copy of
+# each game whose rows disagree (every game refused after it was counted, the
+# cost of taking them back out), and measures its peak memory (maximum
+# resident set) over a small and over a very large season.
 #
 #   bench/season.sh [BUILD_DIR]      (default: build-bench, cmake --preset bench)
 #
@@ -10,14 +12,20 @@
 #             one a game of its own: quillorn-gen's 33 teams and the game
 #             numbers 0 to 99 make up to 105,600 distinct games)
 #   EMULATOR  the layout quillorn-gen writes and season reads (nestopia)
-#   RUNS      timed runs of each command (10)
+#   RUNS      timed rounds (10)
 #
-# The timing uses farm-bench when it is installed (season and cat in turn,
-# with their ratio pair by pair), else /usr/bin/time. Every file is read once
-# before the first timed run, so both commands read from the page cache. The
-# large season needs BIG * 13.6 kB of disk in the temporary folder.
+# Two ways are timed apart, each against cat of the same files: a book made
+# in a new folder (the folder removed before each run, untimed), and a book
+# that replaces the one the last run made (its four files each replaced,
+# which waits for each to reach the disk). Each round runs season and cat
+# one after the other, the next round in the other order; the ratio is taken
+# pair by pair, within the round, and its median and spread (least and most)
+# are given against the aim of 1.2x. Every file is read once before the first
+# timed run, so both commands read from the page cache. The large season
+# needs BIG * 13.6 kB of disk in the temporary folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/bench/paired.sh"
 build=$(cd "${1:-$root/build-bench}" && pwd)
 cli=$build/bin/quillorn-cli
 gen=$build/bin/quillorn-gen
@@ -29,6 +37,7 @@ runs=${RUNS:-10}
     echo "no $cli or $gen: cmake --preset bench && cmake --build --preset bench" >&2
     exit 2
 }
+[[ -x /usr/bin/time ]] || { echo "season.sh: GNU time (/usr/bin/time) is needed" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # A season's paths on one command line: more room for them than the usual 2 MB.
@@ -41,25 +50,69 @@ peak() {  # the peak memory of one call of season over the files of folder $1
     echo "$n"
 }
 
-echo "== $count save states ($emulator), one call of quillorn-cli season"
-"$gen" season --emulator "$emulator" --count "$count" --dir "$work/season"
-cat "$work"/season/* > /dev/null
-if command -v farm-bench > /dev/null; then
-    (cd "$work/season" && farm-bench -n "$runs" --vs "sh -c 'cat ./* > /dev/null'" -- \
-        sh -c "'$cli' season --emulator $emulator --output-dir '$work/book' ./* > /dev/null")
-else
-    for i in $(seq "$runs"); do
-        (cd "$work/season" &&
-            /usr/bin/time -f "season %e s wall, %U s user, %S s system" \
-                "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* > /dev/null &&
-            /usr/bin/time -f "cat    %e s wall, %U s user, %S s system" \
-                sh -c 'cat ./* > /dev/null')
+# The timed commands, each after the words it is given (the timer).
+season_new() { rm -rf "$work/book"; "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* >/dev/null; }
+season_replace() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* >/dev/null; }
+cat_all() { "$@" sh -c 'cat ./* > /dev/null'; }
+# The season and a disagreeing copy of each game (status 1: every game refused).
+season_refused() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* ../other/* >/dev/null 2>&1; }
+cat_refused() { "$@" sh -c 'cat ./* ../other/* > /dev/null'; }
+
+# paired NAME FN [CAT]: RUNS rounds of FN and CAT (cat_all), then the
+# table's row and the aim.
+paired() {
+    local name=$1 fn=$2 cat=${3:-cat_all} r wmin wmed cmed kmed pmed plo phi
+    : >"$work/$fn.log"
+    : >"$work/cat.$fn.log"
+    "$fn"  # the warm-up: and for a replace, the book it replaces
+    for ((r = 1; r <= runs; r++)); do
+        if ((r % 2)); then
+            [[ $fn == season_new ]] && rm -rf "$work/book"
+            timed_run "$work/$fn.log" "$fn"
+            timed_run "$work/cat.$fn.log" "$cat"
+        else
+            timed_run "$work/cat.$fn.log" "$cat"
+            [[ $fn == season_new ]] && rm -rf "$work/book"
+            timed_run "$work/$fn.log" "$fn"
+        fi
     done
-fi
-echo "peak memory over $count save states: $(peak "$work/season") KiB"
+    read -r wmin wmed _ < <(log_stats "$work/$fn.log" 1)
+    read -r _ cmed _ < <(log_stats "$work/$fn.log" 2)
+    read -r _ kmed _ < <(log_stats "$work/cat.$fn.log" 1)
+    read -r pmed plo phi < <(paired_ratios "$work/$fn.log" "$work/cat.$fn.log" 1)
+    awk -v l="$name" -v a="$wmin" -v b="$wmed" -v c="$cmed" -v k="$kmed" -v m="$pmed" -v lo="$plo" -v hi="$phi" \
+        'BEGIN {printf "| %-34s | %8.3fs | %8.3fs | %7.2fs | %8.3fs | %5.2fx (%4.2f-%4.2f) |\n", l, a, b, c, k, m, lo, hi}'
+    echo "$pmed $plo $phi" >"$work/$fn.ratio"
+}
+
+echo "== $count save states ($emulator), one call of quillorn-cli season, $runs rounds against cat"
+"$gen" season --emulator "$emulator" --count "$count" --dir "$work/season"
+cd "$work/season"
+cat ./* >/dev/null
+echo
+printf '| %-34s | %9s | %9s | %8s | %9s | %18s |\n' command "wall min" "wall med" "cpu med" "cat med" "/ cat (pairs)"
+printf '| %-34s | %9s | %9s | %8s | %9s | %18s |\n' --- ---: ---: ---: ---: ---:
+paired "season, book in a new folder" season_new
+paired "season, book replaced" season_replace
+# Another seed: the same games (numbers and teams), other rows.
+"$gen" season --emulator "$emulator" --count "$count" --seed 2 --dir "$work/other"
+paired "season and disagreeing copies" season_refused cat_refused
+rm -rf "$work/other"
+echo
+read -r m lo hi <"$work/season_new.ratio"
+aim_line "season of $count games, new folder, against cat" "$m" "$lo" "$hi" 1.2
+read -r m lo hi <"$work/season_replace.ratio"
+aim_line "season of $count games, book replaced, against cat" "$m" "$lo" "$hi" 1.2
+read -r m lo hi <"$work/season_refused.ratio"
+aim_line "season of $count games and $count disagreeing copies, against cat" "$m" "$lo" "$hi" 1.2
+cd "$work"
+small=$(peak "$work/season")
 rm -rf "$work/season" "$work/book"
 
 echo "== $big save states ($emulator): peak memory"
 "$gen" season --emulator "$emulator" --count "$big" --teams 33 --dir "$work/big"
-echo "peak memory over $big save states: $(peak "$work/big") KiB"
+large=$(peak "$work/big")
 (cd "$work/book" && wc -c standings.csv players.csv games.csv season.html)
+awk -v s="$small" -v l="$large" -v c="$count" -v b="$big" 'BEGIN {
+    printf "aim: season peak memory under 64 MiB: %s (%.1f MiB over %d save states, %.1f MiB over %d)\n",
+        (l < 64 * 1024 ? "yes" : "NO"), s / 1024, c, l / 1024, b }'

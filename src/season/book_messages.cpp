@@ -3,6 +3,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "input/game_sense.h"
+
 namespace quillorn::season {
 namespace {
 
@@ -41,12 +43,15 @@ bool isWarning(Problem problem) {
 namespace messages {
 namespace {
 
-// A score's byte that is no BCD, as NotBcd tells it: its value and its column.
-BookMessage notBcd(std::uint32_t input, const GameId& game, const TeamRow* teamRow) {
+// A score that is missing or no BCD, as MissingScore and NotBcd tell it:
+// NotBcd with the first byte at fault and its column.
+BookMessage badScore(std::uint32_t input, const GameId& game, Outcome why,
+                     const std::array<int, 2>& bytes) {
+    if (why == Outcome::MissingScore) return {input, about::MissingScore{game}};
     about::NotBcd what{.game = game};
-    for (std::size_t i = 0; teamRow != nullptr && i < 2; ++i) {
-        if (!bcdPoints(teamRow->scoreBytes[i])) {
-            what.byte = teamRow->scoreBytes[i];
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (!bcdPoints(bytes[i])) {
+            what.byte = bytes[i];
             what.column = 17 + static_cast<int>(i);
             break;
         }
@@ -101,7 +106,7 @@ BookMessage cutShort(std::uint32_t input, int count, int of) {
 }
 
 std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, const GameId& game,
-                                 RowKind rows, const TeamRow* teamRow) {
+                                 RowKind rows) {
     switch (added.outcome) {
         case Outcome::Counted:
             if (added.endedValues == 0) return std::nullopt;
@@ -111,15 +116,24 @@ std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, co
         case Outcome::Disagrees:
             return BookMessage{input, about::Disagrees{game, rows, added.otherInput}};
         case Outcome::Refused:
+            if (added.refusedFor != Outcome::Disagrees)
+                return badScore(input, game, added.refusedFor, added.scoreBytes);
             return BookMessage{input, about::RefusedBefore{game}};
         case Outcome::Placeholders:
             return BookMessage{input, about::Placeholders{game}};
         case Outcome::MissingScore:
-            return BookMessage{input, about::MissingScore{game}};
         case Outcome::NotBcd:
-            return notBcd(input, game, teamRow);
+            return badScore(input, game, added.outcome, added.scoreBytes);
     }
     return std::nullopt;
+}
+
+BookMessage changedSinceRead(std::uint32_t input, std::string_view name, const GameId& game) {
+    return unreadable(input,
+                      Failure{Failure::Kind::Read, std::string(name),
+                              "changed while the book was made: the rows of " + describeGame(game) +
+                                  " counted from it are no longer there; no book is made",
+                              std::nullopt});
 }
 
 BookMessage nothingCounted() {

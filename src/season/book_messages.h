@@ -36,9 +36,13 @@ BookMessage brokenRows(std::uint32_t input, std::int64_t line, const FeedResult&
 BookMessage cutShort(std::uint32_t input, int count, int of);
 
 // What became of a game's rows (its team or player rows), when it is to be
-// told: the team rows teamRow (for the byte at fault of a score).
+// told. A later copy of a game refused for its score is told the score's
+// problem again; of one whose copies disagree, RefusedBefore.
 std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, const GameId& game,
-                                 RowKind rows, const TeamRow* teamRow = nullptr);
+                                 RowKind rows);
+// An input that no longer holds the rows of a game counted from it, read
+// again to take them back out of the totals: the book is not made.
+BookMessage changedSinceRead(std::uint32_t input, std::string_view name, const GameId& game);
 
 // No game at all was counted.
 BookMessage nothingCounted();

@@ -3,7 +3,12 @@
 namespace quillorn::season {
 
 RowKind firstRowKind(std::string_view text) {
-    const std::size_t lf = text.find('\n');
+    // The first line, and no more of the text than it: a byte order mark, a
+    // row and its CR LF at most (a longer first line is no row), so that a
+    // save state costs a look at its first bytes.
+    text = text.substr(0, std::min(text.size(), 3 + longestRow + 2));
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
     RowKind kind = RowKind::None;
     bool first = true;
     const auto take = [&](std::string_view line) {
@@ -11,7 +16,7 @@ RowKind firstRowKind(std::string_view text) {
         first = false;
     };
     LineSplitter lines;
-    lines.feed(text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1), take);
+    lines.feed(text.substr(0, std::min(text.size(), end + 1)), take);
     lines.end(take);
     return kind;
 }

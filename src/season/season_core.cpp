@@ -21,6 +21,14 @@ void SeasonCount::add(std::uint32_t index, const SeasonInput& input) {
     counting_->count(index, input);
 }
 
+std::vector<std::uint32_t> SeasonCount::toReread() const {
+    return inputsToTakeBack(counting_->season);
+}
+
+void SeasonCount::takeBack(std::uint32_t index, const SeasonInput& input) {
+    counting_->takeBack(index, input);
+}
+
 SeasonBook SeasonCount::stop() {
     SeasonBook book = std::move(counting_->result);
     book.stopped = true;
@@ -30,13 +38,26 @@ SeasonBook SeasonCount::stop() {
 SeasonBook SeasonCount::finish(std::span<const std::string_view> names) {
     Counting& counting = *counting_;
     Season& season = counting.season;
-    // What was read is let go before the book is written, and given back to
-    // the system (the allocator keeps freed memory otherwise), so that the
-    // page does not come on top of it.
-    season.journal.clear();
+    // What was read is given back to the system before the book is written
+    // (the allocator keeps freed memory otherwise), so that the page does
+    // not come on top of it.
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+    if (awaitsTakingBack(season)) {
+        // Told once for each input, unless its second read failed (told then).
+        for (const std::uint32_t input : inputsToTakeBack(season)) {
+            if (counting.failedAgain(input)) continue;
+            for (const auto& [key, record] : season.games) {
+                if (record.refused && record.playerAdded && record.playerInput == input) {
+                    const std::string_view name = input < names.size() ? names[input] : "";
+                    counting.tell(messages::changedSinceRead(input, name, gameIdOf(key)));
+                    break;
+                }
+            }
+        }
+        return std::move(counting.result);
+    }
     counting.result.games = countedGames(season);
     if (counting.result.games == 0) {
         counting.tell(messages::nothingCounted());
@@ -58,6 +79,10 @@ SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions
     for (std::uint32_t index = 0; index < inputs.size(); ++index) {
         if (options.stop && options.stop()) return count.stop();
         count.add(index, inputs[index]);
+    }
+    for (const std::uint32_t index : count.toReread()) {
+        if (options.stop && options.stop()) return count.stop();
+        count.takeBack(index, inputs[index]);
     }
     std::vector<std::string_view> names;
     names.reserve(inputs.size());

@@ -27,12 +27,13 @@ namespace quillorn::season {
 
 // One input of the book: a path, read through the core's reader, or a name
 // and its bytes in memory (a page with no file system). Both are views of
-// what the caller holds until the call returns (a season of 100,000 inputs
-// is not copied).
+// what the caller holds until the call that reads it returns (a season of
+// 100,000 inputs is not copied).
 struct SeasonInput {
     std::string_view name;  // the path, or the name shown for the bytes
-    // The bytes, held by the caller until the call returns; none: name is a
-    // path, opened as given (a relative one from the working folder).
+    // The bytes, held by the caller until the call returns (makeSeasonBook,
+    // or SeasonCount's add or takeBack); none: name is a path, opened as
+    // given (a relative one from the working folder).
     std::optional<std::span<const std::uint8_t>> bytes;
     // How this input is read if it is a save state; none: as the book's options say.
     std::optional<SourceChoice> choice{};
@@ -57,7 +58,8 @@ struct BookOptions {
 // counted. The front-ends word them (run/messages.h).
 namespace about {
 
-// The input cannot be opened or read, or is no save state.
+// The input cannot be opened or read, or is no save state, or (Read) no
+// longer holds the rows of a refused game when read again.
 struct Unreadable {
     Failure failure;
 };
@@ -119,12 +121,14 @@ struct Disagrees {
 struct RefusedBefore {
     GameId game;
 };
-// The score is FFFFFFFF: the save state ended before it.
+// The score is FFFFFFFF: the save state ended before it; also told of a
+// later copy of a game refused so.
 struct MissingScore {
     GameId game;
 };
 // A total score byte that is no binary-coded decimal: its value and its
-// column in the team file (17 or 18).
+// column in the team file (17 or 18); also told of a later copy of a game
+// refused so.
 struct NotBcd {
     GameId game;
     int byte = 0;
@@ -205,10 +209,21 @@ struct SeasonBook {
 
 class Counting;
 
-// The book counted one input at a time: add each input in turn, then finish.
-// An input's bytes are read during add and not kept, so a caller may let
-// them go (or read the next file into the same memory) once add returns;
-// what the count keeps grows with the teams and by a few numbers a game.
+// The book counted one input at a time: add each input in turn, hand again
+// the inputs toReread names (takeBack), then finish. An input's bytes are
+// read during add and not kept, so a caller may let them go (or read the
+// next file into the same memory) once add returns. What the count keeps
+// grows with the teams and by a few numbers a game, not with the values of
+// the games: a game refused after its player rows were counted (a later
+// copy disagrees, or its score turns out missing or no BCD) has them taken
+// back out by reading again the one input that gave them, checked by their
+// hash to be the copy counted. The cost is linear in the inputs whatever is
+// refused: each input is read again at most once.
+//
+//     SeasonCount count(options);
+//     for (i = 0; i < n; ++i) count.add(i, input(i));
+//     for (i : count.toReread()) count.takeBack(i, input(i));
+//     SeasonBook book = count.finish(names);
 class SeasonCount {
   public:
     // onMessage, when given, is called with each message as it is met (as
@@ -223,9 +238,20 @@ class SeasonCount {
     // the messages name it (0, 1, 2... in the order they are added).
     void add(std::uint32_t index, const SeasonInput& input);
 
+    // Once every input is added: the indexes of the inputs to hand again to
+    // takeBack, in this order (each the same input as added: the same name
+    // and, for bytes, the same bytes). Mostly none.
+    std::vector<std::uint32_t> toReread() const;
+    // Reads the input at index again, taking the rows of its refused games
+    // back out. Only a failure to read it is told.
+    void takeBack(std::uint32_t index, const SeasonInput& input);
+
     // The book of the inputs added, named by names (each input's name, in
     // the order of their indexes: the page lists them by base name): its four
     // files, or none and the message NothingCounted when no game counted.
+    // An input of toReread that was not handed again, or no longer holds
+    // what it gave (Unreadable, its failure a Read that says so), or could
+    // not be read again: no files, the book being wrong.
     SeasonBook finish(std::span<const std::string_view> names);
     // The count given up before its end (options.stop): the messages so far,
     // no files.
@@ -235,8 +261,9 @@ class SeasonCount {
     std::unique_ptr<Counting> counting_;  // where it is kept, the same when moved
 };
 
-// Reads each input once, in order, and makes the book: a SeasonCount of
-// every input, asking options.stop before each.
+// Reads each input once, in order (and again those toReread names), and
+// makes the book: a SeasonCount of every input, asking options.stop before
+// each read.
 SeasonBook makeSeasonBook(std::span<const SeasonInput> inputs, const BookOptions& options,
                           const std::function<void(const BookMessage&)>& onMessage = {});
 

@@ -1,5 +1,7 @@
 #include "season/season_count.h"
 
+#include <algorithm>
+
 #include "input/full_path.h"
 #include "input/game_sense.h"
 #include "season/book_messages.h"
@@ -24,7 +26,22 @@ void Counting::count(std::uint32_t index, const SeasonInput& input) {
     readInput(input, input.choice ? *input.choice : options.choice, *this);
 }
 
+void Counting::takeBack(std::uint32_t index, const SeasonInput& input) {
+    takingBack_ = true;
+    count(index, input);
+    takingBack_ = false;
+}
+
+bool Counting::failedAgain(std::uint32_t index) const {
+    return std::find(failedAgain_.begin(), failedAgain_.end(), index) != failedAgain_.end();
+}
+
 void Counting::tell(BookMessage message) {
+    if (takingBack_) {
+        // What the first read told is not told again; only that this one failed.
+        if (message.problem() != Problem::Unreadable) return;
+        failedAgain_.push_back(input_);
+    }
     if (!isWarning(message.problem())) result.ok = false;
     if (onMessage_) onMessage_(message);
     result.messages.push_back(std::move(message));
@@ -41,8 +58,7 @@ void Counting::addTeam(const TeamGame& game) {
     const TeamRow& first = game.rows[0];
     const GameId id = idOf(first.game, first.team, first.opponent);
     if (first.team != "AAA" && !namesMakeAGame(id)) return;
-    if (auto m =
-            messages::added(input_, addTeamGame(season, game, input_), id, RowKind::Team, &first))
+    if (auto m = messages::added(input_, addTeamGame(season, game, input_), id, RowKind::Team))
         tell(std::move(*m));
 }
 
@@ -65,6 +81,10 @@ void Counting::saveState(Result<SaveState> opened) {
     const TeamAbbreviations& teams = read.game.teams;
     const GameId id = idOf(read.game.number.gameNumber, teams.team1, teams.team2);
     stateGames(read.state, read.game, teamGame_, playerGame_);
+    if (takingBack_) {
+        takeBackPlayerGame(season, playerGame_, input_);
+        return;
+    }
     if (teamGame_.rows[0].pointsFor == missingScore && allPastTheEnd(playerGame_)) {
         // One message for one cause: not the warning that says the same, nor
         // the number of a game that is not there; only why a file that looks
@@ -81,11 +101,11 @@ void Counting::saveState(Result<SaveState> opened) {
         tell(messages::namesUnreadable(input_, id));
         return;
     }
-    // Both files of one game: a game refused for one reason is told once.
+    // Both files of one game: a game refused is told once, and its player
+    // rows are not counted.
     const AddResult team = addTeamGame(season, teamGame_, input_);
-    if (auto m = messages::added(input_, team, id, RowKind::Team, &teamGame_.rows[0]))
-        tell(std::move(*m));
-    if (team.outcome == Outcome::Placeholders || team.outcome == Outcome::Refused) return;
+    if (auto m = messages::added(input_, team, id, RowKind::Team)) tell(std::move(*m));
+    if (team.outcome != Outcome::Counted && team.outcome != Outcome::Duplicate) return;
     if (auto m = messages::added(input_, addPlayerGame(season, playerGame_, input_), id,
                                  RowKind::Player))
         tell(std::move(*m));
@@ -116,6 +136,8 @@ void Counting::fed(const FeedResult& result) {
 
 void Counting::rowsLine(std::string_view text) {
     ++line_;
+    // Read again, a file gives back only its player rows.
+    if (takingBack_ && kind_ != RowKind::Player) return;
     if (text.size() > longestRow) {
         broke(messages::lineTooLong(input_, line_));
         return;
@@ -124,7 +146,11 @@ void Counting::rowsLine(std::string_view text) {
         if (std::optional<PlayerRow> row = parsePlayerRow(text)) {
             const FeedResult result = feedPlayerRow(playerGame_, std::move(*row), text);
             fed(result);
-            if (result.fed == Fed::Complete) addPlayer(playerGame_);
+            if (result.fed != Fed::Complete) return;
+            if (takingBack_)
+                takeBackPlayerGame(season, playerGame_, input_);
+            else
+                addPlayer(playerGame_);
             return;
         }
     } else if (std::optional<TeamRow> row = parseTeamRow(text)) {

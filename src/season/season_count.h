@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "season/season_book.h"
 #include "season/season_core.h"
@@ -21,6 +22,12 @@ class Counting : public InputReading {
 
     // Counts the input at index, read through readInput.
     void count(std::uint32_t index, const SeasonInput& input);
+    // Reads the input at index again and takes the player rows of the games
+    // refused since they were counted from it back out of the totals. Of
+    // what it meets, only a failure to read it is told.
+    void takeBack(std::uint32_t index, const SeasonInput& input);
+    // Whether a failure was told when the input at index was read again.
+    bool failedAgain(std::uint32_t index) const;
 
     void tell(BookMessage message);
 
@@ -50,6 +57,8 @@ class Counting : public InputReading {
     TeamGame teamGame_;
     // The rows file being read: its kind, its line's number, and whether the
     // last line broke a game (one message for a run of lines that make none).
+    bool takingBack_ = false;
+    std::vector<std::uint32_t> failedAgain_;  // inputs whose second read failed
     RowKind kind_ = RowKind::None;
     std::int64_t line_ = 0;
     bool lastBroken_ = false;

@@ -24,6 +24,8 @@ std::string labelLine(std::string_view line, std::vector<ColumnLabel>& labels) {
         column < firstStatColumn || column > lastStatColumn)
         return std::string(1, '"').append(columnText) + "\" is no statistics column (3 to 30)";
     if (label.empty()) return "the label of column " + std::to_string(column) + " is empty";
+    if (label.find_first_not_of(' ') == std::string_view::npos)
+        return "the label of column " + std::to_string(column) + " is only spaces";
     for (const char c : label) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return "the label of column " + std::to_string(column) + " holds a control character";

@@ -21,10 +21,11 @@ struct ColumnLabel {
 // The largest labels file taken: a larger one is refused unread.
 inline constexpr std::int64_t largestLabelsFile = std::int64_t{1} << 20;
 
-// A labels file's text: lines "column,label" (column 3 to 30; CR LF or LF;
-// blank lines and lines beginning with "#" skipped). Fails (Kind::Damaged,
+// A labels file's text: lines "column,label" (column 3 to 30), split as
+// rows files are (LineSplitter: LF, CR LF or CR; a byte order mark skipped);
+// blank lines and lines beginning with "#" skipped. Fails (Kind::Damaged,
 // reason naming the line) on any other line, a column given twice, or a
-// label that is empty or holds a control character.
+// label that is empty, only spaces or holds a control character.
 Result<std::vector<ColumnLabel>> parseLabels(std::string_view text);
 
 // The labels of the file at path, read whole through the core's reader and

@@ -394,6 +394,7 @@ void appendTotals(std::string& out, const Season& season, std::span<const std::s
     }
     for (const std::size_t i : order) {
         const TeamSeason& team = season.teams[i];
+        if (!hasPlayerRows(team)) continue;  // no tables of zeros
         out += "<section class=\"team\" data-team=\"" + htmlText(team.name) + "\">";
         element(out, "h3", isolated(team.name));
         out += "\n";
@@ -469,6 +470,7 @@ std::string playersCsv(const Season& season, std::span<const std::size_t> order,
     out += ",games_injured\r\n";
     for (const std::size_t i : order) {
         const TeamSeason& team = season.teams[i];
+        if (!hasPlayerRows(team)) continue;  // no rows of zeros
         const std::string name = csvField(team.name);
         for (int slot = 0; slot < slotCount; ++slot) {
             const SlotTotals& totals = team.slots[static_cast<std::size_t>(slot)];

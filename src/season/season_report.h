@@ -27,7 +27,8 @@ std::string csvField(std::string_view text);
 
 // standings.csv, players.csv and games.csv: a header and one record per line,
 // every record (the last too) ended by CR LF. players.csv's header names a
-// labelled column by its label. order: the teams in standings order
+// labelled column by its label; players.csv lists only teams with player
+// rows counted (hasPlayerRows). order: the teams in standings order
 // (standingsOrder), worked out once for the book's files.
 std::string standingsCsv(const Season& season, std::span<const std::size_t> order);
 std::string playersCsv(const Season& season, std::span<const std::size_t> order,
@@ -47,7 +48,8 @@ std::string_view baseName(std::string_view path);
 // season.html, self-contained and without script: the title, how many games
 // it counts from how many files (listed by base name), the standings, the
 // results of every game, a chart of each team's points per game (all on one
-// scale), and each team's season totals in one table per kind of slot.
+// scale), and each team's season totals in one table per kind of slot (of the
+// teams with player rows counted).
 std::string seasonPage(const Season& season, std::span<const std::size_t> order,
                        const Report& report = {});
 

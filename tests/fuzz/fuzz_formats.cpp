@@ -2,9 +2,10 @@
 // and what they find through a whole extraction. run_fuzzers.sh runs it with
 // a timeout of 1 s for inputs of up to 128 KiB, so that a walk that is not
 // linear in the size of its input is a finding. Byte 0 chooses the format
-// (modulo 8): 0 by the file's signature, 1 Nestopia, 2 VirtuaNES, 3 FCEUX,
-// 4 FCEUmm, 5 QuickNES, 6 Mesen, 7 Mesen 2; the rest is the save state, bare
-// or in any containers.
+// (modulo one more than the formats): 0 by the file's signature, then each
+// row of formatTable by its place, 1 Nestopia, 2 VirtuaNES, 3 FCEUX, 4 FCEUmm,
+// 5 QuickNES, 6 Mesen, 7 Mesen 2; the rest is the save state, bare or in any
+// containers.
 #include <cstdint>
 #include <optional>
 
@@ -17,10 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quillorn;
     using namespace quillorn::formats;
     fuzz::FuzzInput in({data, size});
-    static_assert(knownFormats.size() == 7);
-    const std::uint8_t choice = in.byte() % 8;
+    const std::size_t choice = in.byte() % (knownFormats.size() + 1);
     const std::optional<StateFormat> format =
-        choice == 0 ? std::nullopt : std::optional(static_cast<StateFormat>(choice - 1));
+        choice == 0 ? std::nullopt : std::optional(knownFormats[choice - 1]);
     const Result<WalkedState> walked = walkSaveState(in.rest(), format);
     if (!walked.ok()) {
         const Failure& failure = walked.failure();

@@ -66,7 +66,21 @@ INSTANTIATE_TEST_SUITE_P(
         Text{"CrBeforeTheEnd", "a\r", {"a"}},
         Text{"BlankLineInTheMiddle", "a\r\n\r\nb", {"a", "", "b"}},
         Text{"LongLine", "ab\r\n0123456789ABCDEF\r\nc", {"ab", "0123456789ABCDEF", "c"}},
-        Text{"LongLastLine", "ab\n0123456789\r", {"ab", "0123456789"}}),
+        Text{"LongLastLine", "ab\n0123456789\r", {"ab", "0123456789"}},
+        Text{"CrOnly", "a\rb\r", {"a", "b"}},
+        Text{"MixedEnds", "a\r\n\rb\nc\r", {"a", "", "b", "c"}},
+        Text{"ByteOrderMark",
+             "\xEF\xBB\xBF"
+             "a\r\nb",
+             {"a", "b"}},
+        Text{"ByteOrderMarkOnlyAtTheStart",
+             "a\n\xEF\xBB\xBF"
+             "b",
+             {"a",
+              "\xEF\xBB\xBF"
+              "b"}},
+        Text{"BlankLinesAtTheEnd", "a\r\n\r\n \t\r\n\n", {"a"}},
+        Text{"BlankLinesFirst", "\n\r\na", {"", "", "a"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FirstRowKindTest, TellsRowsFromOtherTextByTheFirstLine) {
@@ -76,6 +90,9 @@ TEST(FirstRowKindTest, TellsRowsFromOtherTextByTheFirstLine) {
     EXPECT_EQ(firstRowKind("Week 3\n" + team), RowKind::None);
     EXPECT_EQ(firstRowKind(std::string(longestRow + 1, 'A')), RowKind::None);
     EXPECT_EQ(firstRowKind(""), RowKind::None);
+    EXPECT_EQ(firstRowKind("\xEF\xBB\xBF" + team + "\r"), RowKind::Team);
+    EXPECT_EQ(firstRowKind(team + "\rWeek 3"), RowKind::Team);
+    EXPECT_EQ(firstRowKind("\r\n" + team), RowKind::None);
 }
 
 }  // namespace

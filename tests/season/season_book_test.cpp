@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quillorn::season {
 namespace {
@@ -80,7 +81,7 @@ TEST(SeasonBookTest, CopiesThatDisagreeRefuseTheGameAndTakeWhatWasCountedBackOut
     Season season;
     addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14), 0);
     PlayerGame first = playerGame(1, "NYG", "DAL", 2, 77);
-    first.rows[0].stats[4] = 300;  // a word needing more than one byte of the journal
+    first.rows[0].stats[4] = 300;
     first.rows[3].stats[6] = -32640;
     addPlayerGame(season, first, 0);
     addTeamGame(season, teamGame(2, "NYG", "PHI", 7, 3), 1);
@@ -91,6 +92,19 @@ TEST(SeasonBookTest, CopiesThatDisagreeRefuseTheGameAndTakeWhatWasCountedBackOut
     EXPECT_EQ(addPlayerGame(season, playerGame(1, "NYG", "DAL", 2, 77), 2).outcome,
               Outcome::Refused);
     EXPECT_EQ(addTeamGame(season, teamGame(1, "NYG", "DAL", 20, 14), 3).outcome, Outcome::Refused);
+    EXPECT_EQ(countedGames(season), 1u);
+
+    // Game 1's player rows come back out once input 0 is read again: only
+    // the copy counted (its input, its hash), and only once.
+    ASSERT_EQ(inputsToTakeBack(season), std::vector<std::uint32_t>{0});
+    EXPECT_TRUE(awaitsTakingBack(season));
+    EXPECT_FALSE(takeBackPlayerGame(season, playerGame(1, "NYG", "DAL", 2, 79), 0));
+    EXPECT_FALSE(takeBackPlayerGame(season, first, 2));
+    EXPECT_FALSE(takeBackPlayerGame(season, playerGame(2, "NYG", "PHI", 4, 78), 1));
+    EXPECT_TRUE(takeBackPlayerGame(season, first, 0));
+    EXPECT_FALSE(takeBackPlayerGame(season, first, 0));
+    EXPECT_FALSE(awaitsTakingBack(season));
+    EXPECT_TRUE(inputsToTakeBack(season).empty());
 
     // Only game 2 is left, as if game 1 had never been met.
     const TeamSeason& nyg = team(season, "NYG");
@@ -107,8 +121,8 @@ TEST(SeasonBookTest, CopiesThatDisagreeRefuseTheGameAndTakeWhatWasCountedBackOut
     for (const std::size_t i : standingsOrder(season)) EXPECT_NE(season.teams[i].name, "DAL");
 }
 
-// Past the first few MiB, what the games added is kept deflated: a game far
-// back is still taken out exactly.
+// Games refused far apart in a long season: read again, the input gives
+// back every game, and exactly the refused ones are taken out.
 TEST(SeasonBookTest, TakesBackAGameOfALongSeason) {
     Season season;
     // Game i: game number i % 100 of team 1 "Txy" (by i / 100) against OPP.
@@ -117,13 +131,19 @@ TEST(SeasonBookTest, TakesBackAGameOfALongSeason) {
                            static_cast<char>('A' + i / 100 % 26)};
     };
     const auto value = [](int i) { return 1 + i % 300; };
-    for (int i = 0; i < 12000; ++i)
-        addPlayerGame(season, playerGame(i % 100, team1(i), "OPP", value(i), i), 0);
+    const auto gameOf = [&](int i) {
+        return playerGame(i % 100, team1(i), "OPP", value(i), static_cast<std::uint64_t>(i));
+    };
+    for (int i = 0; i < 12000; ++i) addPlayerGame(season, gameOf(i), 0);
     for (const int i : {4, 11996}) {
         EXPECT_EQ(
             addPlayerGame(season, playerGame(i % 100, team1(i), "OPP", 7, 1u << 31), 1).outcome,
             Outcome::Disagrees);
     }
+    ASSERT_EQ(inputsToTakeBack(season), std::vector<std::uint32_t>{0});
+    int takenBack = 0;
+    for (int i = 0; i < 12000; ++i) takenBack += takeBackPlayerGame(season, gameOf(i), 0);
+    EXPECT_EQ(takenBack, 2);
     for (const int refused : {4, 11996}) {
         const int first = refused / 100 * 100;
         std::int64_t sum = 0;
@@ -136,19 +156,40 @@ TEST(SeasonBookTest, TakesBackAGameOfALongSeason) {
     EXPECT_EQ(team(season, "OPP").slots[3].games, 11998);
 }
 
-TEST(SeasonBookTest, RefusesPlaceholdersAndLeavesScorelessGamesOutOfTheStandings) {
+// A game whose score is missing or no BCD is refused whole: its player rows
+// do not count, and those counted before it are to be taken back out.
+TEST(SeasonBookTest, RefusesPlaceholdersAndGamesWithoutAScore) {
     Season season;
     EXPECT_EQ(addTeamGame(season, teamGame(3, "AAA", "BBB", 7, 0), 0).outcome,
               Outcome::Placeholders);
     EXPECT_EQ(addPlayerGame(season, playerGame(3, "AAA", "BBB", 1, 5), 0).outcome,
               Outcome::Placeholders);
-    EXPECT_EQ(addTeamGame(season, teamGame(4, "NYG", "DAL", missingScore, 7), 0).outcome,
-              Outcome::MissingScore);
+    TeamGame scoreless = teamGame(4, "NYG", "DAL", missingScore, 7);
+    scoreless.rows[0].scoreBytes = {-1, 7};
+    EXPECT_EQ(addTeamGame(season, scoreless, 0).outcome, Outcome::MissingScore);
     EXPECT_TRUE(season.teams.empty());
-    EXPECT_EQ(addPlayerGame(season, playerGame(4, "NYG", "DAL", 1, 5), 0).outcome,
+    const AddResult later = addPlayerGame(season, playerGame(4, "NYG", "DAL", 1, 5), 1);
+    EXPECT_EQ(later.outcome, Outcome::Refused);
+    EXPECT_EQ(later.refusedFor, Outcome::MissingScore);
+    EXPECT_TRUE(season.teams.empty());
+
+    // Player rows first, then team rows whose total byte 0x1E is no BCD.
+    EXPECT_EQ(addPlayerGame(season, playerGame(5, "PHI", "WAS", 1, 6), 2).outcome,
               Outcome::Counted);
-    EXPECT_EQ(team(season, "NYG").games, 0);
-    EXPECT_EQ(team(season, "NYG").slots[0].games, 1);
+    TeamGame notBcd = teamGame(5, "PHI", "WAS", notBcdScore, 7);
+    notBcd.rows[0].scoreBytes = {0x1E, 7};
+    const AddResult refused = addTeamGame(season, notBcd, 3);
+    EXPECT_EQ(refused.outcome, Outcome::NotBcd);
+    EXPECT_EQ(refused.scoreBytes, (std::array<int, 2>{0x1E, 7}));
+    EXPECT_EQ(countedGames(season), 0u);
+    ASSERT_EQ(inputsToTakeBack(season), std::vector<std::uint32_t>{2});
+    EXPECT_TRUE(takeBackPlayerGame(season, playerGame(5, "PHI", "WAS", 1, 6), 2));
+    EXPECT_TRUE(standingsOrder(season).empty());
+    // A copy of it met later is told why it was refused.
+    const AddResult again = addTeamGame(season, notBcd, 4);
+    EXPECT_EQ(again.outcome, Outcome::Refused);
+    EXPECT_EQ(again.refusedFor, Outcome::NotBcd);
+    EXPECT_EQ(again.scoreBytes, (std::array<int, 2>{0x1E, 7}));
 }
 
 TEST(SeasonBookTest, SumsEveryColumnAndLeavesOutWhatLiesPastTheEnd) {

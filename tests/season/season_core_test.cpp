@@ -147,6 +147,80 @@ TEST(SeasonCoreTest, TellsAnInputWithNoGameDataOnce) {
     EXPECT_EQ(book.games, 1u);
 }
 
+// A game's player file, NYG against DAL: every value 0 but the
+// quarterbacks' column 3, value.
+std::string playerFile(int game, int value) {
+    std::string text;
+    for (int t = 0; t < 2; ++t) {
+        const std::string own = t == 0 ? "NYG" : "DAL", opp = t == 0 ? "DAL" : "NYG";
+        for (int slot = 0; slot < slotCount; ++slot) {
+            if (!text.empty()) text += "\r\n";
+            text += own + std::string(slotLabels[static_cast<std::size_t>(slot)]) + "," +
+                    std::to_string(game);
+            for (int column = firstStatColumn; column <= lastStatColumn; ++column)
+                text += column == 3 && slot < 2 ? "," + std::to_string(value) : ",0";
+            text += "," + own + "," + opp + ",OK";
+        }
+    }
+    return text;
+}
+
+// Game 7's player rows, then its team rows with a total score byte 0x1E:
+// the game is refused after its player rows were counted, and they are taken
+// back out by reading their input again, the book then as if game 7 had
+// never been given.
+TEST(SeasonCoreTest, TakesARefusedGameBackOutByReadingItsInputAgain) {
+    const std::string players7 = playerFile(7, 5), players8 = playerFile(8, 3);
+    std::string team7 = teamFile;
+    team7.replace(team7.find(",14,7,1,"), 8, ",1E,7,1,");
+    team7.replace(team7.find(",7,14,0,"), 8, ",7,1E,0,");
+    std::string team8 = teamFile;
+    team8.replace(team8.find("NYG,7,"), 6, "NYG,8,");
+    team8.replace(team8.find("DAL,7,"), 6, "DAL,8,");
+    const std::vector<std::string_view> names = {"07_player.txt", "07_team.txt", "08_team.txt",
+                                                 "08_player.txt"};
+    const std::vector<std::string> texts = {players7, team7, team8, players8};
+    const auto counted = [&](SeasonCount& count) {
+        for (std::uint32_t i = 0; i < texts.size(); ++i)
+            count.add(i, {names[i], bytesOf(texts[i])});
+    };
+
+    SeasonCount count(BookOptions{});
+    counted(count);
+    ASSERT_EQ(count.toReread(), std::vector<std::uint32_t>{0});
+    count.takeBack(0, {names[0], bytesOf(players7)});
+    const SeasonBook book = count.finish(names);
+    const std::vector<SeasonInput> game8 = {{"08_team.txt", bytesOf(team8)},
+                                            {"08_player.txt", bytesOf(players8)}};
+    const SeasonBook only8 = makeSeasonBook(game8, BookOptions{});
+    ASSERT_EQ(book.files.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(book.files[i].bytes, only8.files[i].bytes) << book.files[i].name;
+    ASSERT_EQ(book.messages.size(), 1u);
+    EXPECT_EQ(book.messages[0].problem(), Problem::NotBcd);
+    EXPECT_EQ(book.messages[0].input, 1u);
+
+    // The input handed again no longer holds the copy counted: no book.
+    SeasonCount changed(BookOptions{});
+    counted(changed);
+    const std::string other = playerFile(7, 6);
+    changed.takeBack(0, {names[0], bytesOf(other)});
+    const SeasonBook none = changed.finish(names);
+    EXPECT_TRUE(none.files.empty());
+    EXPECT_FALSE(none.ok);
+    ASSERT_EQ(none.messages.size(), 2u);
+    EXPECT_EQ(none.messages[1].input, 0u);
+    const auto* unreadable = std::get_if<about::Unreadable>(&none.messages[1].what);
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->failure.kind, Failure::Kind::Read);
+    EXPECT_EQ(unreadable->failure.path, "07_player.txt");
+
+    // Nor is one made when it is not handed again.
+    SeasonCount forgotten(BookOptions{});
+    counted(forgotten);
+    EXPECT_TRUE(forgotten.finish(names).files.empty());
+}
+
 TEST(SeasonCoreTest, ReadsLabelsAndNamesTheLineAtFault) {
     const Result<std::vector<ColumnLabel>> labels =
         parseLabels("# ours\r\n7,Passing yards\r\n\r\n30,Punt yards\n");
@@ -155,6 +229,14 @@ TEST(SeasonCoreTest, ReadsLabelsAndNamesTheLineAtFault) {
     EXPECT_EQ((*labels)[0].column, 7);
     EXPECT_EQ((*labels)[0].label, "Passing yards");
     EXPECT_EQ((*labels)[1].label, "Punt yards");
+    // A byte order mark, CR-only line ends and blank lines at the end.
+    const Result<std::vector<ColumnLabel>> mac = parseLabels(
+        "\xEF\xBB\xBF"
+        "7,Passing yards\r30,Punt yards\r\r \r");
+    ASSERT_TRUE(mac) << mac.failure().reason;
+    ASSERT_EQ(mac->size(), 2u);
+    EXPECT_EQ((*mac)[0].column, 7);
+    EXPECT_EQ((*mac)[1].label, "Punt yards");
     const Result<std::vector<ColumnLabel>> bad = parseLabels("7,A\n31,B\n");
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.failure().reason, "line 2: \"31\" is no statistics column (3 to 30)");

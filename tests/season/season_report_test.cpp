@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quillorn::season {
 namespace {
@@ -89,23 +90,30 @@ TEST(SeasonCsvTest, StandingsAreOneRecordPerTeamEndedByCrLf) {
               "\"A,B\",2,0,1,1,17,23,-6\r\n");
 }
 
-TEST(SeasonCsvTest, PlayersHaveEverySlotOfEveryTeamInStandingsOrder) {
-    Season season;
-    addTeamGame(season, game(1, "DAL", "NYG", 0, 7), 0);
+// A game's player rows, each slot's first filled column holding the row's
+// place in the game, team 2's QB2 injured.
+PlayerGame players(int number, const std::string& team1, const std::string& team2) {
     PlayerGame players;
     for (int i = 0; i < playerRowsPerGame; ++i) {
         PlayerRow& r = players.rows[static_cast<std::size_t>(i)];
-        r.own = i < slotCount ? "DAL" : "NYG";
-        r.opp = i < slotCount ? "NYG" : "DAL";
+        r.own = i < slotCount ? team1 : team2;
+        r.opp = i < slotCount ? team2 : team1;
         r.slot = i % slotCount;
-        r.game = 1;
+        r.game = number;
         // The slot's first filled column.
         int column = firstStatColumn;
         while (!isFilledColumn(r.slot, column)) ++column;
         r.stats[static_cast<std::size_t>(column - firstStatColumn)] = i;
         r.injured = i == 26;
     }
-    addPlayerGame(season, players, 0);
+    players.hash = static_cast<std::uint64_t>(number);
+    return players;
+}
+
+TEST(SeasonCsvTest, PlayersHaveEverySlotOfEveryTeamInStandingsOrder) {
+    Season season;
+    addTeamGame(season, game(1, "DAL", "NYG", 0, 7), 0);
+    addPlayerGame(season, players(1, "DAL", "NYG"), 0);
     const std::string csv = playersCsv(season, standingsOrder(season));
     const std::string header =
         "team,slot,games,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,"
@@ -119,6 +127,25 @@ TEST(SeasonCsvTest, PlayersHaveEverySlotOfEveryTeamInStandingsOrder) {
     EXPECT_NE(csv.find(qb2 + ",1\r\n"), std::string::npos) << csv;
     EXPECT_LT(csv.find("NYG,P,"), csv.find("DAL,QB1,"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 2 * slotCount);
+}
+
+// Outputs in proportion to what was given: a team of team rows only is in
+// the standings, and has no rows of zeros in players.csv nor totals tables.
+TEST(SeasonCsvTest, TeamsWithNoPlayerRowsGetNoPlayerRowsNorTotals) {
+    Season season;
+    addTeamGame(season, game(1, "DAL", "NYG", 0, 7), 0);
+    addPlayerGame(season, players(1, "DAL", "NYG"), 0);
+    addTeamGame(season, game(2, "PHI", "WAS", 3, 10), 1);
+    const std::vector<std::size_t> order = standingsOrder(season);
+    EXPECT_NE(standingsCsv(season, order).find("\r\nPHI,1,"), std::string::npos);
+    const std::string csv = playersCsv(season, order);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 2 * slotCount);
+    EXPECT_EQ(csv.find("PHI"), std::string::npos);
+    const std::string page = seasonPage(season, order);
+    EXPECT_NE(page.find("<section class=\"team\" data-team=\"NYG\">"), std::string::npos);
+    EXPECT_EQ(page.find("<section class=\"team\" data-team=\"PHI\">"), std::string::npos);
+    EXPECT_EQ(page.find("<section class=\"team\" data-team=\"WAS\">"), std::string::npos);
+    EXPECT_NE(page.find("<tr data-team=\"WAS\">"), std::string::npos);  // in the standings
 }
 
 TEST(SeasonCsvTest, GamesAreInGameNumberOrderThenTeamOne) {
@@ -148,6 +175,7 @@ TEST(SeasonCsvTest, LabelsNameTheirColumnsInThePlayersHeader) {
 TEST(SeasonPageTest, TotalsHaveOneTableForEachKindOfSlotWithItsColumns) {
     Season season;
     addTeamGame(season, game(1, "DAL", "NYG", 0, 7), 0);
+    addPlayerGame(season, players(1, "DAL", "NYG"), 0);
     const ColumnLabel labels[] = {{25, "Field goals"}};
     const std::string page = seasonPage(season, standingsOrder(season), {"t", labels, {}});
     const std::string totals = page.substr(page.find("<section class=\"team\""));

@@ -169,7 +169,7 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
         line += separator_;
         // A listing that cannot be written (a closed pipe, a full disk) is
         // told once, at the end; the files are written all the same.
-        out_.write(line);
+        out_.list(line);
     }
     return true;
 }
@@ -207,6 +207,7 @@ void CallOutputs::remember(const FilePlace& place, std::string_view saveState) {
 }
 
 int CallOutputs::finish(bool ok) {
+    out_.flush();
     if (out_.failed()) {
         err_ << messagePrefix << "standard output: " << out_.failure() << std::endl;
         return 1;

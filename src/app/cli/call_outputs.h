@@ -81,8 +81,9 @@ class CallOutputs {
     // stops no run: its failure is told by finish.)
     bool mustStop() const;
 
-    // The status for the end of the run, after the message for standard
-    // output if it failed: 1 then, else ok ? 0 : 1.
+    // The status for the end of the run, once the paths listed are out,
+    // after the message for standard output if it failed: 1 then, else
+    // ok ? 0 : 1. Every run of the call ends here.
     int finish(bool ok);
 
   private:

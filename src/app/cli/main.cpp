@@ -46,9 +46,14 @@ int main(int argc, char** argv) {
                   << std::endl;
         return 1;
     }
+    // The paths of written files are listed many to a write; every message
+    // sends out those listed before it first.
+    quillorn::cli::MessagesAfterListing afterListing(out, *std::cerr.rdbuf());
+    std::ostream err(&afterListing);
     const int status = parsed.subcommand == quillorn::cli::Subcommand::Season
-                           ? quillorn::cli::runSeason(parsed.season, out, std::cerr)
-                           : quillorn::cli::runExtract(parsed.options, out, std::cerr);
+                           ? quillorn::cli::runSeason(parsed.season, out, err)
+                           : quillorn::cli::runExtract(parsed.options, out, err);
+    out.flush();
     if (const int signal = quillorn::cli::interruptingSignal())
         return quillorn::cli::interruptedStatus(signal);
     return status;

@@ -87,10 +87,51 @@ std::string entryName(std::span<const std::uint8_t> name) {
     return text;
 }
 
+// The images FCEUX's sections hold: CPU RAM, name tables and work RAM.
+using WantedImages = std::array<Wanted, 3>;
+
+// Walks the entries of a section of size bytes, whose header was the last
+// thing read from body, into the wanted images it holds.
+Status readSectionEntries(Body& body, std::uint8_t section, std::uint64_t size,
+                          WantedImages& wanted) {
+    const std::string& label = body.label();
+    std::uint64_t in = 0;  // within the section
+    while (in < size) {
+        std::array<std::uint8_t, 8> entry;
+        if (size - in < entry.size()) {
+            return damaged(label + " save state: an entry header in section " +
+                           std::to_string(section) + " is cut short by the end of the section");
+        }
+        if (!body.read(entry)) return body.failure();
+        in += entry.size();
+        const std::uint64_t entryLength = readU32(entry, 4);
+        if (entryLength > size - in) {
+            return damaged(label + " save state: entry " + entryName(std::span(entry).first(4)) +
+                           " in section " + std::to_string(section) + " is " +
+                           std::to_string(entryLength) +
+                           " bytes long, past the end of its section");
+        }
+        std::uint64_t left = entryLength;
+        for (Wanted& w : wanted) {
+            if (w.found || w.section != section || std::memcmp(entry.data(), w.entry, 4) != 0)
+                continue;
+            const std::size_t held =
+                static_cast<std::size_t>(std::min<std::uint64_t>(left, w.image.size()));
+            if (!body.read(w.image.first(held))) return body.failure();
+            *w.held = held;
+            w.found = true;
+            left -= held;
+        }
+        if (!body.skip(left)) return body.failure();
+        in += entryLength;
+    }
+    return {};
+}
+
 // Walks the sections of a body of length bytes to the three images.
 Status readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images) {
     const std::string& label = body.label();
-    std::array<Wanted, 3> wanted{{
+    WantedImages wanted{{
         {1, "RAM\0", "CPU RAM", images.cpuRam, &images.cpuRamHeld},
         {3, "NTAR", "name-table RAM", images.nameTable, &images.nameTableHeld},
         {0x10, "WRAM", "work RAM", images.workRam, &images.workRamHeld},
@@ -119,38 +160,7 @@ Status readFceuxSections(Body& body, std::uint64_t length, MemoryImages& images)
             at += size;
             continue;
         }
-        std::uint64_t in = 0;  // within the section
-        while (in < size) {
-            std::array<std::uint8_t, 8> entry;
-            if (size - in < entry.size()) {
-                return damaged(label + " save state: an entry header in section " +
-                               std::to_string(section[0]) +
-                               " is cut short by the end of the section");
-            }
-            if (!body.read(entry)) return body.failure();
-            in += entry.size();
-            const std::uint64_t entryLength = readU32(entry, 4);
-            if (entryLength > size - in) {
-                return damaged(label + " save state: entry " +
-                               entryName(std::span(entry).first(4)) + " in section " +
-                               std::to_string(section[0]) + " is " + std::to_string(entryLength) +
-                               " bytes long, past the end of its section");
-            }
-            std::uint64_t left = entryLength;
-            for (Wanted& w : wanted) {
-                if (w.found || w.section != section[0] ||
-                    std::memcmp(entry.data(), w.entry, 4) != 0)
-                    continue;
-                const std::size_t held =
-                    static_cast<std::size_t>(std::min<std::uint64_t>(left, w.image.size()));
-                if (!body.read(w.image.first(held))) return body.failure();
-                *w.held = held;
-                w.found = true;
-                left -= held;
-            }
-            if (!body.skip(left)) return body.failure();
-            in += entryLength;
-        }
+        if (Status read = readSectionEntries(body, section[0], size, wanted); !read) return read;
         at += size;
     }
     if (!body.endsHere()) {

@@ -35,98 +35,111 @@ struct Record {
     std::int64_t size = 0;
 };
 
-}  // namespace
+// The records the images come from: CPU RAM, the battery's RAM at $6000 or
+// the other work RAM, and the name tables.
+using Wanted = std::array<Record, 4>;
 
-Status readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& images) {
-    const auto fileSize = static_cast<std::int64_t>(bytes.size());
-    if (!startsWith(bytes, "MSS")) {
-        return damaged("not a Mesen 2 save state: it does not begin with \"MSS\"");
-    }
-    std::int64_t offset = 3;
-    std::span<const std::uint8_t> fields;
-    // Takes count u32 fields at offset, named what for a file cut short.
-    const auto readFields = [&](std::size_t count, const char* what) -> Status {
-        if (fileSize - offset < static_cast<std::int64_t>(4 * count)) {
-            return damaged(prefix + "the " + what + at(offset) +
+// Where the zlib body lies in the file and the size it states.
+struct BodyPlace {
+    std::int64_t stream = 0;  // the compressed body's first byte
+    std::int64_t compressed = 0;
+    std::int64_t size = 0;
+};
+
+// The fields before the body, read one after another: the headers, SHA-1,
+// thumbnail and ROM name are checked against the end of the file and passed.
+class Header {
+  public:
+    explicit Header(std::span<const std::uint8_t> bytes)
+        : bytes_(bytes), size_(static_cast<std::int64_t>(bytes.size())) {}
+
+    // count u32 fields at the next byte, named what for a file cut short.
+    Result<std::span<const std::uint8_t>> fields(std::size_t count, const char* what) {
+        if (size_ - offset_ < static_cast<std::int64_t>(4 * count)) {
+            return damaged(prefix + "the " + what + at(offset_) +
                            " is cut short by the end of the file");
         }
-        fields = bytes.subspan(static_cast<std::size_t>(offset), 4 * count);
-        offset += static_cast<std::int64_t>(fields.size());
-        return {};
-    };
-    const auto skip = [&](std::int64_t length, const char* what) -> Status {
-        if (length > fileSize - offset) {
-            return damaged(prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
-                           " bytes long, past the end of the file (" + std::to_string(fileSize) +
+        const auto taken = bytes_.subspan(static_cast<std::size_t>(offset_), 4 * count);
+        offset_ += static_cast<std::int64_t>(taken.size());
+        return taken;
+    }
+    Status skip(std::int64_t length, const char* what) {
+        if (length > size_ - offset_) {
+            return damaged(prefix + "the " + what + at(offset_) + " is " + std::to_string(length) +
+                           " bytes long, past the end of the file (" + std::to_string(size_) +
                            " bytes)");
         }
-        offset += length;
+        offset_ += length;
         return {};
-    };
-
-    Status reason = readFields(2, "header");
-    if (!reason.ok()) return reason;
-    const std::uint32_t version = readU32(fields, 4);
-    if (version <= lastVersionWithSha1) {
-        reason = skip(40, "cartridge's SHA-1");
-        if (!reason.ok()) return reason;
     }
-    reason = readFields(1, "console type");
-    if (!reason.ok()) return reason;
-    if (readU32(fields, 0) != nesConsole) {
+    std::int64_t offset() const { return offset_; }
+    std::int64_t left() const { return size_ - offset_; }
+
+  private:
+    std::span<const std::uint8_t> bytes_;
+    std::int64_t size_;
+    std::int64_t offset_ = 3;  // after "MSS"
+};
+
+// Reads a u32 of fields at i, whatever fields' failure: the caller has
+// checked it.
+std::uint32_t u32Of(const Result<std::span<const std::uint8_t>>& fields, std::size_t i) {
+    return readU32(*fields, 4 * i);
+}
+
+// The header up to the body: where the zlib body lies, or why the file is not
+// a Mesen 2 save state of the NES.
+Result<BodyPlace> findBody(std::span<const std::uint8_t> bytes) {
+    Header header(bytes);
+    const auto versions = header.fields(2, "header");
+    if (!versions) return versions.failure();
+    if (u32Of(versions, 1) <= lastVersionWithSha1) {
+        if (Status passed = header.skip(40, "cartridge's SHA-1"); !passed) return passed.failure();
+    }
+    const auto console = header.fields(1, "console type");
+    if (!console) return console.failure();
+    if (u32Of(console, 0) != nesConsole) {
         return damaged(prefix +
                        "it is a save state of another console than the NES (console type " +
-                       std::to_string(readU32(fields, 0)) + ")");
+                       std::to_string(u32Of(console, 0)) + ")");
     }
-    reason = readFields(5, "thumbnail's header");
-    if (reason.ok()) reason = skip(readU32(fields, 16), "thumbnail");
-    if (reason.ok()) reason = readFields(1, "ROM name's length");
-    if (reason.ok()) reason = skip(readU32(fields, 0), "ROM name");
-    if (!reason.ok()) return reason;
+    const auto thumbnail = header.fields(5, "thumbnail's header");
+    if (!thumbnail) return thumbnail.failure();
+    if (Status passed = header.skip(u32Of(thumbnail, 4), "thumbnail"); !passed)
+        return passed.failure();
+    const auto romName = header.fields(1, "ROM name's length");
+    if (!romName) return romName.failure();
+    if (Status passed = header.skip(u32Of(romName, 0), "ROM name"); !passed)
+        return passed.failure();
 
     constexpr std::int64_t bodyHeaderSize = 9;
-    if (fileSize - offset < bodyHeaderSize) {
+    const std::int64_t offset = header.offset();
+    if (header.left() < bodyHeaderSize) {
         return damaged(prefix + "the body's header" + at(offset) +
                        " is cut short by the end of the file");
     }
-    const auto header = bytes.subspan(static_cast<std::size_t>(offset), bodyHeaderSize);
-    if (header[0] != 1) {
+    const auto fields = bytes.subspan(static_cast<std::size_t>(offset), bodyHeaderSize);
+    if (fields[0] != 1) {
         return damaged(prefix + "its body has the unknown compression flag " +
-                           std::to_string(header[0]) + " (1 is zlib)",
+                           std::to_string(fields[0]) + " (1 is zlib)",
                        offset);
     }
-    const std::int64_t size = readU32(header, 1);
-    const std::int64_t compressed = readU32(header, 5);
-    offset += bodyHeaderSize;
-    if (size > largestSaveState) {
-        return tooLarge(prefix + "it states a body of " + std::to_string(size) +
+    const BodyPlace body{offset + bodyHeaderSize, readU32(fields, 5), readU32(fields, 1)};
+    if (body.size > largestSaveState) {
+        return tooLarge(prefix + "it states a body of " + std::to_string(body.size) +
                         " bytes, more than any save state holds (" +
                         std::to_string(largestSaveState) + " bytes)");
     }
-    reason = skip(compressed, "compressed body");
-    if (!reason.ok()) return reason;
+    Status passed = header.skip(bodyHeaderSize, "body's header");  // whole, as checked above
+    if (passed) passed = header.skip(body.compressed, "compressed body");
+    if (!passed) return passed.failure();
+    return body;
+}
 
-    const auto held = bufferForOverwrite(std::max<std::size_t>(static_cast<std::size_t>(size), 1));
-    const std::span<std::uint8_t> body(held.get(), static_cast<std::size_t>(size));
-    const Inflated inflated =
-        inflateInto(bytes.subspan(static_cast<std::size_t>(offset - compressed),
-                                  static_cast<std::size_t>(compressed)),
-                    body, StreamEnd::AtSize);
-    const auto broken = [&] {
-        return damaged(prefix + "the zlib body " + inflated.status.failure().reason + " (" +
-                       std::to_string(size) + " bytes)");
-    };
-    // A stream that gives more than the stated size is told after the walk of
-    // the records in what it gave; one that gives less, at once.
-    if (inflated.produced < body.size()) return broken();
-
-    std::array<Record, 4> wanted{{
-        {"memoryManager.internalRam"},
-        {"mapper.saveRam"},
-        {"mapper.workRam"},
-        {"mapper.nametableRam"},
-    }};
-    const std::span<const std::uint8_t> records(body);
+// Walks the records of the inflated body, each a key ending in a NUL byte, a
+// u32 size and the value, to the places of the wanted ones.
+Status findRecords(std::span<const std::uint8_t> records, Wanted& wanted) {
+    const auto size = static_cast<std::int64_t>(records.size());
     for (std::int64_t in = 0; in < size;) {
         const auto key = records.subspan(
             static_cast<std::size_t>(in),
@@ -154,7 +167,12 @@ Status readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& image
         }
         in = value + valueSize;
     }
-    if (!inflated.status.ok()) return broken();
+    return {};
+}
+
+// The images from the wanted records, or which of them the body lacks.
+Status readImages(std::span<const std::uint8_t> records, const Wanted& wanted,
+                  MemoryImages& images) {
     const auto readImage = [&](const Record& record, std::span<std::uint8_t> image,
                                std::size_t& held) {
         held = static_cast<std::size_t>(
@@ -174,6 +192,39 @@ Status readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& image
     readImage(workRam, images.workRam, images.workRamHeld);
     readImage(wanted[3], images.nameTable, images.nameTableHeld);
     return {};
+}
+
+}  // namespace
+
+Status readMesen2Images(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+    if (!startsWith(bytes, "MSS")) {
+        return damaged("not a Mesen 2 save state: it does not begin with \"MSS\"");
+    }
+    const Result<BodyPlace> place = findBody(bytes);
+    if (!place) return place.failure();
+    const auto held =
+        bufferForOverwrite(std::max<std::size_t>(static_cast<std::size_t>(place->size), 1));
+    const std::span<std::uint8_t> body(held.get(), static_cast<std::size_t>(place->size));
+    const Inflated inflated =
+        inflateInto(bytes.subspan(static_cast<std::size_t>(place->stream),
+                                  static_cast<std::size_t>(place->compressed)),
+                    body, StreamEnd::AtSize);
+    const auto broken = [&] {
+        return damaged(prefix + "the zlib body " + inflated.status.failure().reason + " (" +
+                       std::to_string(place->size) + " bytes)");
+    };
+    // A stream that gives more than the stated size is told after the walk of
+    // the records in what it gave; one that gives less, at once.
+    if (inflated.produced < body.size()) return broken();
+    Wanted wanted{{
+        {"memoryManager.internalRam"},
+        {"mapper.saveRam"},
+        {"mapper.workRam"},
+        {"mapper.nametableRam"},
+    }};
+    if (Status walked = findRecords(body, wanted); !walked) return walked;
+    if (!inflated.status.ok()) return broken();
+    return readImages(body, wanted, images);
 }
 
 }  // namespace quillorn::formats

@@ -113,13 +113,28 @@ bool isZlibHeader(std::uint8_t cmf, std::uint8_t flg) {
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (flg & 0x20) == 0 && (cmf * 256 + flg) % 31 == 0;
 }
 
-}  // namespace
-
-Status readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) {
+// The u32 length at offset of what follows it, checked against the end of
+// the file.
+Result<std::int64_t> lengthAt(std::span<const std::uint8_t> file, std::int64_t offset,
+                              const std::string& what) {
     const auto size = static_cast<std::int64_t>(file.size());
-    if (!startsWith(file, "MST")) {
-        return damaged("not a Mesen save state: it does not begin with \"MST\"");
+    if (size - offset < 4) {
+        return damaged(prefix + "the length of the " + what + at(offset) +
+                       " is cut short by the end of the file");
     }
+    const std::int64_t length = u32At(file, offset);
+    if (length > size - offset - 4) {
+        return damaged(prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
+                       " bytes long, past the end of the file (" + std::to_string(size) +
+                       " bytes)");
+    }
+    return length;
+}
+
+// The header, the screenshot of the emulator's own files and the ROM name:
+// where the first component begins.
+Result<std::int64_t> componentsStart(std::span<const std::uint8_t> file) {
+    const auto size = static_cast<std::int64_t>(file.size());
     if (size < headerSize + 4)
         return damaged(prefix + "the header is cut short by the end of the file");
     const auto header = file.first(headerSize);
@@ -130,98 +145,103 @@ Status readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images)
                        std::to_string(readU32(header, versionsEnd - 4)) + ")");
     }
     std::int64_t offset = headerSize;
-    std::int64_t length = 0;
-    const auto readLength = [&](const char* what) -> Status {
-        if (size - offset < 4) {
-            return damaged(prefix + "the length of the " + what + at(offset) +
-                           " is cut short by the end of the file");
-        }
-        length = u32At(file, offset);
-        if (length > size - offset - 4) {
-            return damaged(prefix + "the " + what + at(offset) + " is " + std::to_string(length) +
-                           " bytes long, past the end of the file (" + std::to_string(size) +
-                           " bytes)");
-        }
-        return {};
-    };
     // Only the emulator's own files hold a screenshot, a zlib stream.
-    const auto byteAt = [&file](std::int64_t offset) {
-        return file[static_cast<std::size_t>(offset)];
-    };
-    if (size - offset >= 6 && isZlibHeader(byteAt(offset + 4), byteAt(offset + 5)) &&
+    if (size - offset >= 6 && isZlibHeader(file[offset + 4], file[offset + 5]) &&
         u32At(file, offset) <= size - offset - 4) {
         offset += 4 + u32At(file, offset);
     }
-    Status reason = readLength("ROM name");
-    if (!reason.ok()) return reason;
-    offset += 4 + length;
+    const Result<std::int64_t> romName = lengthAt(file, offset, "ROM name");
+    if (!romName) return romName.failure();
+    return offset + 4 + *romName;
+}
 
-    for (std::size_t i = 0; i < componentNames.size(); ++i) {
-        reason = readLength((std::string(componentNames[i]) + " component").c_str());
-        if (!reason.ok()) return reason;
-        std::array<Block, 2> first;
-        std::size_t count = 0;
-        reason = walkBlocks(file, offset + 4, offset + 4 + length, componentNames[i], first, count);
-        if (!reason.ok()) return reason;
-        if (i == memoryManager) {
-            if (count == 0) return damaged(prefix + "the MemoryManager component holds no block");
-            std::array<Array, 1> ram;
-            reason = readArrays<1>(file, first[0].begin, first[0].begin + first[0].size,
-                                   {"CPU RAM"}, ram, "MemoryManager");
-            if (!reason.ok()) return reason;
-            if (ram[0].count != cpuRamSize) {
-                return damaged(prefix + "the MemoryManager's CPU RAM array" + at(ram[0].begin - 4) +
-                               " counts " + std::to_string(ram[0].count) + " bytes, not " +
-                               std::to_string(cpuRamSize));
-            }
-            readImage(file, ram[0], images.cpuRam, images.cpuRamHeld);
-        }
-        if (i == mapper) {
-            if (count < 2 || first[0].size != 1) {
-                return damaged(
-                    prefix + "the Mapper component" + at(offset) +
-                    " does not begin with a 1-byte name-table count and a block of memory");
-            }
-            const std::uint8_t nameTables = byteAt(first[0].begin);
-            std::array<Array, 4> arrays;
-            const std::array<const char*, 4> names{"chrRam", "workRam", "saveRam", "nametableRam"};
-            const Block memory = first[1];
-            if (memory.size < 4) {
-                return damaged(prefix + "the Mapper's memory block" + at(memory.begin - 8) +
-                               " is " + std::to_string(memory.size) +
-                               " bytes long, too short for its mirroring");
-            }
-            reason = readArrays<4>(file, memory.begin + 4, memory.begin + memory.size, names,
-                                   arrays, "Mapper");
-            if (!reason.ok()) return reason;
-            const std::int64_t nameTableBytes = std::int64_t{nameTables} * 0x400;
-            if (arrays[3].count != nameTableBytes) {
-                return damaged(prefix + "the Mapper's nametableRam array counts " +
-                               std::to_string(arrays[3].count) +
-                               " bytes, but its name-table count of " + std::to_string(nameTables) +
-                               " needs " + std::to_string(nameTableBytes));
-            }
-            // A battery board keeps the RAM at $6000 in saveRam, any other in workRam.
-            const Array& workRam = arrays[2].count > 0 ? arrays[2] : arrays[1];
-            if (workRam.count == 0)
-                return damaged(prefix + "holds no work RAM (workRam and saveRam are empty)");
-            readImage(file, workRam, images.workRam, images.workRamHeld);
-            readImage(file, arrays[3], images.nameTable, images.nameTableHeld);
-        }
-        offset += 4 + length;
+// The CPU RAM from the MemoryManager component's first block.
+Status readMemoryManager(std::span<const std::uint8_t> file, const std::array<Block, 2>& first,
+                         std::size_t count, MemoryImages& images) {
+    if (count == 0) return damaged(prefix + "the MemoryManager component holds no block");
+    std::array<Array, 1> ram;
+    const Status read = readArrays<1>(file, first[0].begin, first[0].begin + first[0].size,
+                                      {"CPU RAM"}, ram, "MemoryManager");
+    if (!read) return read;
+    if (ram[0].count != cpuRamSize) {
+        return damaged(prefix + "the MemoryManager's CPU RAM array" + at(ram[0].begin - 4) +
+                       " counts " + std::to_string(ram[0].count) + " bytes, not " +
+                       std::to_string(cpuRamSize));
     }
-    // The rest is the libretro core's zero padding.
+    readImage(file, ram[0], images.cpuRam, images.cpuRamHeld);
+    return {};
+}
+
+// The work RAM and the name tables from the Mapper component at offset: its
+// first block the count of name tables, its second the memory.
+Status readMapper(std::span<const std::uint8_t> file, std::int64_t offset,
+                  const std::array<Block, 2>& first, std::size_t count, MemoryImages& images) {
+    if (count < 2 || first[0].size != 1) {
+        return damaged(prefix + "the Mapper component" + at(offset) +
+                       " does not begin with a 1-byte name-table count and a block of memory");
+    }
+    const std::uint8_t nameTables = file[static_cast<std::size_t>(first[0].begin)];
+    std::array<Array, 4> arrays;
+    const std::array<const char*, 4> names{"chrRam", "workRam", "saveRam", "nametableRam"};
+    const Block memory = first[1];
+    if (memory.size < 4) {
+        return damaged(prefix + "the Mapper's memory block" + at(memory.begin - 8) + " is " +
+                       std::to_string(memory.size) + " bytes long, too short for its mirroring");
+    }
+    const Status read =
+        readArrays<4>(file, memory.begin + 4, memory.begin + memory.size, names, arrays, "Mapper");
+    if (!read) return read;
+    const std::int64_t nameTableBytes = std::int64_t{nameTables} * 0x400;
+    if (arrays[3].count != nameTableBytes) {
+        return damaged(prefix + "the Mapper's nametableRam array counts " +
+                       std::to_string(arrays[3].count) + " bytes, but its name-table count of " +
+                       std::to_string(nameTables) + " needs " + std::to_string(nameTableBytes));
+    }
+    // A battery board keeps the RAM at $6000 in saveRam, any other in workRam.
+    const Array& workRam = arrays[2].count > 0 ? arrays[2] : arrays[1];
+    if (workRam.count == 0)
+        return damaged(prefix + "holds no work RAM (workRam and saveRam are empty)");
+    readImage(file, workRam, images.workRam, images.workRamHeld);
+    readImage(file, arrays[3], images.nameTable, images.nameTableHeld);
+    return {};
+}
+
+// The rest, from offset, is the libretro core's zero padding.
+Status checkPadding(std::span<const std::uint8_t> file, std::int64_t offset) {
     const auto padding = file.subspan(static_cast<std::size_t>(offset));
     const auto nonZero =
         std::find_if(padding.begin(), padding.end(), [](std::uint8_t b) { return b != 0; });
-    if (nonZero != padding.end()) {
-        const std::int64_t fault = offset + (nonZero - padding.begin());
-        return damaged(prefix + "the " + std::to_string(padding.size()) +
-                           " bytes after its last component" + at(offset) +
-                           " are not zero padding (a byte that is not zero" + at(fault) + ")",
-                       fault);
+    if (nonZero == padding.end()) return {};
+    const std::int64_t fault = offset + (nonZero - padding.begin());
+    return damaged(prefix + "the " + std::to_string(padding.size()) +
+                       " bytes after its last component" + at(offset) +
+                       " are not zero padding (a byte that is not zero" + at(fault) + ")",
+                   fault);
+}
+
+}  // namespace
+
+Status readMesenImages(std::span<const std::uint8_t> file, MemoryImages& images) {
+    if (!startsWith(file, "MST")) {
+        return damaged("not a Mesen save state: it does not begin with \"MST\"");
     }
-    return {};
+    const Result<std::int64_t> start = componentsStart(file);
+    if (!start) return start.failure();
+    std::int64_t offset = *start;
+    for (std::size_t i = 0; i < componentNames.size(); ++i) {
+        const Result<std::int64_t> length =
+            lengthAt(file, offset, std::string(componentNames[i]) + " component");
+        if (!length) return length.failure();
+        std::array<Block, 2> first;
+        std::size_t count = 0;
+        Status read =
+            walkBlocks(file, offset + 4, offset + 4 + *length, componentNames[i], first, count);
+        if (read && i == memoryManager) read = readMemoryManager(file, first, count, images);
+        if (read && i == mapper) read = readMapper(file, offset, first, count, images);
+        if (!read) return read;
+        offset += 4 + *length;
+    }
+    return checkPadding(file, offset);
 }
 
 }  // namespace quillorn::formats

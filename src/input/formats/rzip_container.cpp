@@ -21,9 +21,18 @@ std::string chunkPlace(std::size_t chunk, std::size_t count, std::int64_t at) {
            std::to_string(at);
 }
 
-}  // namespace
+// What the header states: the size of every chunk but the last, inflated,
+// and the size of all of them.
+struct RzipHeader {
+    std::int64_t chunkSize = 0;
+    std::int64_t total = 0;
+    std::size_t chunkCount = 0;
+};
 
-Result<std::vector<std::uint8_t>> inflateRzip(std::span<const std::uint8_t> file) {
+// The compressed [begin, end) of each chunk, in the file.
+using ChunkTable = std::vector<std::pair<std::int64_t, std::int64_t>>;
+
+Result<RzipHeader> readHeader(std::span<const std::uint8_t> file) {
     const auto fileSize = static_cast<std::int64_t>(file.size());
     if (fileSize < headerSize || !startsWith(file, std::string_view("#RZIPv\x01#", 8))) {
         return damaged(prefix + "the " + std::to_string(headerSize) +
@@ -48,9 +57,15 @@ Result<std::vector<std::uint8_t>> inflateRzip(std::span<const std::uint8_t> file
                        std::to_string(count) + " chunks of " + std::to_string(chunkSize) +
                        " bytes, more than " + std::to_string(mostChunks));
     }
-    const auto chunkCount = static_cast<std::size_t>(count);
-    // The chunk table first: the compressed [begin, end) of each chunk.
-    std::vector<std::pair<std::int64_t, std::int64_t>> chunks;
+    return RzipHeader{chunkSize, total, static_cast<std::size_t>(count)};
+}
+
+// The chunks one after another from the header to the end of the file, each
+// a u32 length and its zlib stream; none may be missing, nor anything follow.
+Result<ChunkTable> readChunkTable(std::span<const std::uint8_t> file, const RzipHeader& header) {
+    const auto fileSize = static_cast<std::int64_t>(file.size());
+    const auto [chunkSize, total, chunkCount] = header;
+    ChunkTable chunks;
     chunks.reserve(chunkCount);
     std::int64_t at = headerSize;
     for (std::size_t k = 0; k < chunkCount; ++k) {
@@ -74,12 +89,23 @@ Result<std::vector<std::uint8_t>> inflateRzip(std::span<const std::uint8_t> file
                        " bytes after the last of the " + std::to_string(chunkCount) +
                        " chunks that its total of " + std::to_string(total) + " bytes needs");
     }
+    return chunks;
+}
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> inflateRzip(std::span<const std::uint8_t> file) {
+    const Result<RzipHeader> header = readHeader(file);
+    if (!header) return header.failure();
+    const Result<ChunkTable> chunks = readChunkTable(file, *header);
+    if (!chunks) return chunks.failure();
+    const auto [chunkSize, total, chunkCount] = *header;
     std::vector<std::uint8_t> inflated;
     inflated.reserve(static_cast<std::size_t>(total));
     for (std::size_t k = 0; k < chunkCount; ++k) {
         const auto first = static_cast<std::int64_t>(inflated.size());
         const auto expected = static_cast<std::size_t>(std::min(chunkSize, total - first));
-        const auto [begin, end] = chunks[k];
+        const auto [begin, end] = (*chunks)[k];
         inflated.resize(inflated.size() + expected);
         const Inflated chunk = inflateInto(
             file.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)),

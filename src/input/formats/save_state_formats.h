@@ -45,9 +45,12 @@ Status readMesen2Images(std::span<const std::uint8_t> core, MemoryImages& images
 
 // The one table of the formats: for each, the name that chooses it on the
 // command line, its name in messages, which emulators write it, the signature
-// its core's data begin with, and its walk. A format is this row and the file
-// of its walk: the detector, the walk, the names, --emulator and --help all
-// read the table.
+// its core's data begin with, and its walk. A format is this row (with its
+// value of StateFormat and its walk's declaration above) and the file of its
+// walk: the detector, the walk, the names, --emulator and --help all read the
+// table, whose size the compiler counts; the tests build their lists of
+// formats from it. docs/architecture.md ("Adding a format") lists every file
+// a new format touches.
 struct FormatInfo {
     StateFormat format;
     // Lower case. "nestopia" and "virtuanes" are also the names of those
@@ -59,20 +62,29 @@ struct FormatInfo {
     FormatReader read;
 };
 
-inline constexpr std::array<FormatInfo, 7> formatTable{{
-    {StateFormat::Nestopia, "nestopia", "Nestopia", "Nestopia and its libretro core", "NST\x1A",
-     readNestopiaImages},
-    {StateFormat::VirtuaNES, "virtuanes", "VirtuaNES", "VirtuaNES 0.97", "VirtuaNES ST",
-     readVirtuaNesImages},
-    {StateFormat::Fceux, "fceux", "FCEUX", "FCEUX 2.x", "FCSX", readFceuxImages},
-    {StateFormat::Fceumm, "fceumm", "FCEUmm", "the FCEUmm libretro core", "FCS\xFF",
-     readFceummImages},
-    {StateFormat::QuickNes, "quicknes", "QuickNES", "the QuickNES libretro core", "NESS",
-     readQuickNesImages},
-    {StateFormat::Mesen, "mesen", "Mesen", "Mesen 0.9.x and its libretro core", "MST",
-     readMesenImages},
-    {StateFormat::Mesen2, "mesen2", "Mesen 2", "Mesen 2", "MSS", readMesen2Images},
-}};
+inline constexpr std::array formatTable{
+    FormatInfo{StateFormat::Nestopia, "nestopia", "Nestopia", "Nestopia and its libretro core",
+               "NST\x1A", readNestopiaImages},
+    FormatInfo{StateFormat::VirtuaNES, "virtuanes", "VirtuaNES", "VirtuaNES 0.97", "VirtuaNES ST",
+               readVirtuaNesImages},
+    FormatInfo{StateFormat::Fceux, "fceux", "FCEUX", "FCEUX 2.x", "FCSX", readFceuxImages},
+    FormatInfo{StateFormat::Fceumm, "fceumm", "FCEUmm", "the FCEUmm libretro core", "FCS\xFF",
+               readFceummImages},
+    FormatInfo{StateFormat::QuickNes, "quicknes", "QuickNES", "the QuickNES libretro core", "NESS",
+               readQuickNesImages},
+    FormatInfo{StateFormat::Mesen, "mesen", "Mesen", "Mesen 0.9.x and its libretro core", "MST",
+               readMesenImages},
+    FormatInfo{StateFormat::Mesen2, "mesen2", "Mesen 2", "Mesen 2", "MSS", readMesen2Images},
+};
+
+// The rows in the order of StateFormat's values, one row each: a format's
+// value is its row's index (the fuzzer chooses a format by it).
+static_assert([] {
+    for (std::size_t i = 0; i < formatTable.size(); ++i) {
+        if (formatTable[i].format != static_cast<StateFormat>(i)) return false;
+    }
+    return true;
+}());
 
 // Every format there is, in the order the user is shown them (the table's).
 inline constexpr std::array<StateFormat, formatTable.size()> knownFormats = [] {

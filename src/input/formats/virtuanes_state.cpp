@@ -35,16 +35,10 @@ void readInto(std::span<const std::uint8_t> bytes, std::int64_t at, std::int64_t
     copyAt(bytes, at, image.first(held));
 }
 
-}  // namespace
-
-Status readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+// Walks the blocks after the file's header to the first "RAM DATA" and
+// "MMU DATA" blocks, checking each one's size against the end of the file.
+Status findBlocks(std::span<const std::uint8_t> bytes, Block& ram, Block& mmu) {
     const auto fileSize = static_cast<std::int64_t>(bytes.size());
-    if (fileSize < fileHeaderSize || !startsWith(bytes, "VirtuaNES ST")) {
-        return damaged("not a VirtuaNES save state: it does not begin with \"VirtuaNES ST\"");
-    }
-
-    Block ram;
-    Block mmu;
     for (std::int64_t at = fileHeaderSize; at < fileSize && !(ram.found() && mmu.found());) {
         if (fileSize - at < blockHeaderSize) {
             return damaged("VirtuaNES save state: a block header at byte " + std::to_string(at) +
@@ -65,6 +59,19 @@ Status readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& im
         }
         at += blockHeaderSize + size;
     }
+    return {};
+}
+
+}  // namespace
+
+Status readVirtuaNesImages(std::span<const std::uint8_t> bytes, MemoryImages& images) {
+    if (static_cast<std::int64_t>(bytes.size()) < fileHeaderSize ||
+        !startsWith(bytes, "VirtuaNES ST")) {
+        return damaged("not a VirtuaNES save state: it does not begin with \"VirtuaNES ST\"");
+    }
+    Block ram;
+    Block mmu;
+    if (Status walked = findBlocks(bytes, ram, mmu); !walked) return walked;
     if (!ram.found())
         return damaged("VirtuaNES save state: holds no CPU RAM (no \"RAM DATA\" block)");
     if (!mmu.found())

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "support/cli_runner.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -387,9 +388,7 @@ std::string plantedFile(std::initializer_list<Planted> games) {
     return bytes;
 }
 
-const std::string noSignature =
-    "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
-    "Mesen 2, bare or in RetroArch's containers)";
+const std::string noSignature = test::noSignatureReason();
 
 struct UnsignedCase {
     const char* name;
@@ -475,6 +474,22 @@ TEST_P(CliUnsignedTest, IsReadWhereOneGameMakesSenseAndElseRefusedNamingTheEmula
 
 INSTANTIATE_TEST_SUITE_P(Files, CliUnsignedTest, ::testing::ValuesIn(unsignedCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The written paths go out many to a write, but each message still comes
+// after the paths of the files written before it and before the next ones:
+// standard output and error in one file show the run in its order.
+TEST_F(CliTest, AMessageComesBetweenThePathsWrittenBeforeAndAfterIt) {
+    copyState("nesticle", "week03.sta", "week03.sta");
+    copyState("nesticle", "week03.sta", "week04.sta");
+    const Result r = runCliRedirected(dir.path(), "2>&1",
+                                      {"extract", "--emulator", "nesticle", "--partial",
+                                       "week03.sta", "missing.sta", "week04.sta"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "03_AAA-BBB_player.txt\n03_AAA-BBB_team.txt\n"
+              "quillorn-cli: missing.sta: No such file or directory\n"
+              "04_AAA-BBB_player.txt\n04_AAA-BBB_team.txt\n");
+}
 
 TEST_F(CliTest, ANamedFormatStillRefusesAStateOfNoSignature) {
     // A format named, not auto: Nesticle's state has none of its signature.

@@ -46,7 +46,6 @@ expect "extract|--no-" "--no-clobber --no-player --no-team"
 expect "extract|--o" "--offsets --output-dir"
 expect "extract --emulator|nest" "nesticle nestopia"
 expect "extract --emulator|NESTO" ""
-expect "extract --emulator|" "auto fceumm fceux mesen mesen2 nesticle nestopia quicknes virtuanes"
 expect "extract --emulator =|a" "auto"
 expect "extract --output-dir|" "saves stats"
 expect "extract --offsets|" ""
@@ -61,18 +60,32 @@ expect "extract --emulator auto|saves/" "saves/week01.sta"
 # Every option of the program's help is offered.
 help_options=$("$cli" extract --help | grep -oE -- '--[a-z][a-z-]*' | sort -u | xargs)
 expect "extract|--" "$help_options"
-# The emulators offered are exactly those the program takes (2 is a usage
-# error): every word of the help's --emulator paragraph is tried.
-offered=" auto fceumm fceux mesen mesen2 nesticle nestopia quicknes virtuanes "
+# The emulators offered (read from the program's --help by the completion,
+# so that a new format needs no change to it) are exactly those the program
+# takes (2 is a usage error): every word of the help's --emulator paragraph
+# is tried. A failure here is mended in resources/quillorn-cli.bash-completion.
+read -ra COMP_WORDS <<<"extract --emulator"
+COMP_WORDS=("$cli" "${COMP_WORDS[@]}" "")
+COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+COMPREPLY=()
+_quillorn_cli 2>/dev/null
+offered=" $(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs) "
+echo "offered emulators:$offered"
+for name in auto nesticle nestopia virtuanes fceux; do
+    if [[ $offered != *" $name "* ]]; then
+        echo "FAIL emulator $name is not offered"
+        failures=$((failures + 1))
+    fi
+done
 help_words=$("$cli" extract --help | sed -n '/--emulator NAME/,/--offsets/p' | grep -oE '\b[a-z][a-z0-9]*\b' | sort -u)
 for name in $offered $help_words; do
     "$cli" extract --emulator "$name" --output-dir out saves/week01.sta >/dev/null 2>&1
     taken=$(($? != 2))
     if [[ $taken -eq 0 && $offered == *" $name "* ]]; then
-        echo "FAIL emulator $name is offered but not taken"
+        echo "FAIL emulator $name is offered but not taken (resources/quillorn-cli.bash-completion)"
         failures=$((failures + 1))
     elif [[ $taken -eq 1 && $offered != *" $name "* ]]; then
-        echo "FAIL emulator $name is taken but not offered"
+        echo "FAIL emulator $name is taken but not offered (resources/quillorn-cli.bash-completion)"
         failures=$((failures + 1))
     fi
 done

@@ -1,8 +1,9 @@
 // quillorn-cli stopped by SIGINT, SIGTERM or SIGHUP at a random moment of a
 // batch: no temporary file stays, every output file is either as it was or
 // whole, and what the run printed is exactly the files it wrote, line by line.
-// Killed by SIGKILL, the same but for the last file, which may be written and
-// not yet listed.
+// Killed by SIGKILL, the same but for the files written last, which may be
+// written and not yet listed: the lines still gathered for one write (at most
+// listingBuffer bytes of them) and the file being written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/cli/standard_output.h"
 #include "support/cli_runner.h"
 #include "support/test_support.h"
 
@@ -158,7 +160,17 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
         if (signal == SIGKILL) {
             EXPECT_TRUE(
                 std::includes(written.begin(), written.end(), listed.begin(), listed.end()));
-            EXPECT_LE(written.size(), listed.size() + 1);
+            // What the unlisted files' lines would have been: one write's
+            // worth, and the line of the file being written when it came.
+            std::size_t unlistedBytes = 0;
+            std::size_t longestLine = 0;
+            for (const std::string& name : written) {
+                const std::size_t line = out.size() + 1 + name.size() + 1;
+                longestLine = std::max(longestLine, line);
+                if (!listed.contains(name)) unlistedBytes += line;
+            }
+            EXPECT_LE(unlistedBytes, cli::listingBuffer + longestLine)
+                << written.size() - listed.size() << " files written and not listed";
         } else {
             EXPECT_EQ(listed, written);
         }

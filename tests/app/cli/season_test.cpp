@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/cli_runner.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn::test {
@@ -79,6 +80,12 @@ std::string game9WithTeam1(const fs::path& dir, const std::string& team1) {
                   c[row == 0 ? 0 : 21] = team1;
               }));
     return "09_team.txt";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 struct BadInput {
@@ -185,6 +192,13 @@ std::vector<BadInput> badInputs() {
          "mixed_player.txt: line 11: only 10 of the 50 rows of game 1 NYG-DAL come before a row "
          "of another game; those rows are not counted",
          true},
+        {"BlankLineInTheMiddle",
+         [](const fs::path& dir) {
+             const std::string team = readFile(dir / "expected02" / "team.txt");
+             writeFile(dir / "gap_team.txt", replaced(team, "\r\n", "\r\n\r\n"));
+             return std::string("gap_team.txt");
+         },
+         "gap_team.txt: line 2 is not a row; the rows of its game are not counted", true},
         {"GluedRowsInOneLongLine",
          [](const fs::path& dir) {
              // Two games' team files glued into one line past 64 KiB.
@@ -300,9 +314,7 @@ TEST(SeasonCommandTest, StatesNoOneEmulatorReadsAreRefusedNamingTheEmulatorsAndT
         QUILLORN_CLI, dir.path(),
         {"season", "--output-dir", "book", "game01.st0", "game04.sav", "game05.sav", "game02.st0"});
     EXPECT_EQ(r.status, 1) << r.err;
-    const std::string signature =
-        "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
-        "Mesen 2, bare or in RetroArch's containers), and its bytes make ";
+    const std::string signature = test::noSignatureReason() + ", and its bytes make ";
     EXPECT_NE(r.err.find("quillorn-cli: game04.sav: " + signature +
                          "a game at more than one emulator's fixed offsets (Nesticle's and "
                          "Nestopia's), whose period scores add up at more than one; choose the "
@@ -323,6 +335,173 @@ TEST(SeasonCommandTest, StatesNoOneEmulatorReadsAreRefusedNamingTheEmulatorsAndT
     EXPECT_EQ(named.status, 0) << named.err;
     EXPECT_NE(readFile(dir / "named" / "games.csv").find("4,SF ,"), std::string::npos);
 }
+
+// Game 1's team file in 01_team.txt, its total score bytes (column 17 of
+// team 1's row, 18 of team 2's) written as total.
+std::string game1WithTotal(const fs::path& dir, const std::string& total,
+                           const std::string& name = "01_team.txt") {
+    writeFile(dir / name, editedTeamFile(dir, [&](std::vector<std::string>& c, int row) {
+                  c[16 + row] = total;
+              }));
+    return name;
+}
+
+// Game 1's player file in name: as written, or with a value of QB1's row
+// changed (another copy of the game).
+std::string game1Players(const fs::path& dir, bool changed, const std::string& name) {
+    std::string text = readFile(dir / "expected01" / "player.txt");
+    if (changed) {
+        std::vector<std::string> columns = split(text.substr(0, text.find("\r\n")), ",");
+        columns[2] = columns[2] == "9" ? "8" : "9";
+        text = join(columns, ",") + text.substr(text.find("\r\n"));
+    }
+    writeFile(dir / name, text);
+    return name;
+}
+
+struct RefusedGame {
+    std::string name;
+    // Makes the inputs in dir and gives their names there, game 1 in some or
+    // all of them, refused.
+    std::function<std::vector<std::string>(const fs::path&)> make;
+    std::string reason;  // what the message about it says
+};
+
+void PrintTo(const RefusedGame& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<RefusedGame> refusedGames() {
+    return {
+        {"TeamRowsDisagreeWithTheSaveStateBefore",
+         [](const fs::path& dir) {
+             writeFile(dir / "01_team.txt",
+                       editedTeamFile(
+                           dir, [](std::vector<std::string>& c, int row) { c[6 + row] = "200"; }));
+             return std::vector<std::string>{"game01.st0", "01_team.txt"};
+         },
+         "01_team.txt: game 1 NYG-DAL: its team rows differ from those in game01.st0"},
+        {"PlayerRowsDisagreeWithTheSaveStateBefore",
+         [](const fs::path& dir) {
+             return std::vector<std::string>{"game01.st0",
+                                             game1Players(dir, true, "01_player.txt")};
+         },
+         "01_player.txt: game 1 NYG-DAL: its player rows differ from those in game01.st0"},
+        {"SaveStateDisagreesWithPlayerRowsBefore",
+         [](const fs::path& dir) {
+             return std::vector<std::string>{game1Players(dir, true, "01_player.txt"),
+                                             "game01.st0"};
+         },
+         "game01.st0: game 1 NYG-DAL: its player rows differ from those in 01_player.txt"},
+        {"PlayerRowsDisagreeWithTheirOwnFileBefore",
+         [](const fs::path& dir) {
+             writeFile(dir / "all_player.txt",
+                       readFile(dir / "expected01" / "player.txt") + "\r\n" +
+                           readFile(dir / game1Players(dir, true, "b.txt")));
+             return std::vector<std::string>{"all_player.txt"};
+         },
+         "all_player.txt: game 1 NYG-DAL: its player rows differ from its own earlier copy"},
+        {"ScoreNotBcdAfterThePlayerRows",
+         [](const fs::path& dir) {
+             return std::vector<std::string>{game1Players(dir, false, "01_player.txt"),
+                                             game1WithTotal(dir, "1E")};
+         },
+         "01_team.txt: game 1 NYG-DAL: the total score byte 1E (column 17) is not binary-coded"},
+        {"ScoreMissingAfterThePlayerRows",
+         [](const fs::path& dir) {
+             return std::vector<std::string>{game1Players(dir, false, "01_player.txt"),
+                                             game1WithTotal(dir, "FFFFFFFF")};
+         },
+         "01_team.txt: game 1 NYG-DAL: the score is missing"},
+        {"SaveStateWithAScoreNotBcd",
+         [](const fs::path& dir) {
+             std::string bytes = readFile(dir / "game01.st0");
+             bytes[973 + 4] = '\x1E';  // team 1's total score byte
+             writeFile(dir / "game01.st0", bytes);
+             return std::vector<std::string>{"game01.st0"};
+         },
+         "game01.st0: game 1 NYG-DAL: the total score byte 1E (column 17) is not binary-coded"},
+        {"PlayerRowsAfterAScoreNotBcd",
+         [](const fs::path& dir) {
+             return std::vector<std::string>{game1WithTotal(dir, "1E"),
+                                             game1Players(dir, false, "01_player.txt")};
+         },
+         "01_player.txt: game 1 NYG-DAL: the total score byte 1E (column 17) is not binary-coded"},
+        {"PlayerRowsAfterDisagreeingTeamRows",
+         [](const fs::path& dir) {
+             fs::copy_file(dir / "expected01" / "team.txt", dir / "01_team.txt");
+             writeFile(dir / "b_team.txt",
+                       editedTeamFile(
+                           dir, [](std::vector<std::string>& c, int row) { c[6 + row] = "200"; }));
+             return std::vector<std::string>{"01_team.txt", "b_team.txt",
+                                             game1Players(dir, false, "01_player.txt")};
+         },
+         "01_player.txt: game 1 NYG-DAL: not counted, since its copies disagree"},
+    };
+}
+
+class SeasonRefusedGameTest : public ::testing::TestWithParam<RefusedGame> {};
+
+// A game refused after it was first met is in none of the book's files, and
+// a team that played only it is listed nowhere.
+TEST_P(SeasonRefusedGameTest, LeavesNoTrace) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    std::vector<std::string> args = {"season", "--emulator", "nestopia", "--output-dir", "book"};
+    for (const std::string& input : GetParam().make(dir.path())) args.push_back(input);
+    args.push_back("game02.st0");
+    const CliResult r = runCli(QUILLORN_CLI, dir.path(), args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("quillorn-cli: " + GetParam().reason), std::string::npos) << r.err;
+    for (const std::string file : {"standings.csv", "players.csv", "games.csv", "season.html"}) {
+        const std::string text = readFile(dir / "book" / file);
+        EXPECT_EQ(text.find("NYG"), std::string::npos) << file;
+        EXPECT_EQ(text.find("DAL"), std::string::npos) << file;
+        EXPECT_NE(text.find("PHI"), std::string::npos) << file;
+    }
+    EXPECT_NE(readFile(dir / "book" / "season.html").find("1 game counted"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, SeasonRefusedGameTest, ::testing::ValuesIn(refusedGames()),
+                         [](const auto& info) { return info.param.name; });
+
+// Rows files as other editors and systems write them: read as written by
+// Quillorn, the game counted and nothing said.
+struct RowsText {
+    std::string name;
+    std::function<std::string(const std::string&)> edit;  // of game 1's team file
+};
+
+void PrintTo(const RowsText& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SeasonRowsTextTest : public ::testing::TestWithParam<RowsText> {};
+
+TEST_P(SeasonRowsTextTest, CountsTheGameAndSaysNothing) {
+    TempDir dir;
+    makeGoodGames(dir.path());
+    writeFile(dir / "01_team.txt",
+              GetParam().edit(readFile(dir.path() / "expected01" / "team.txt")));
+    const CliResult r =
+        runCli(QUILLORN_CLI, dir.path(), {"season", "01_team.txt", "expected02/team.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string standings = readFile(dir / "standings.csv");
+    EXPECT_NE(standings.find("\r\nNYG,1,"), std::string::npos) << standings;
+    EXPECT_NE(standings.find("\r\nPHI,1,"), std::string::npos) << standings;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, SeasonRowsTextTest,
+    ::testing::Values(
+        RowsText{"ByteOrderMark", [](const std::string& t) { return "\xEF\xBB\xBF" + t; }},
+        RowsText{"CrOnlyLineEnds", [](const std::string& t) { return replaced(t, "\r\n", "\r"); }},
+        RowsText{"LfLineEnds", [](const std::string& t) { return replaced(t, "\r\n", "\n"); }},
+        RowsText{"BlankLineAtTheEnd", [](const std::string& t) { return t + "\r\n\r\n"; }},
+        RowsText{"BlankLinesOfSpacesAtTheEnd",
+                 [](const std::string& t) { return t + "\n  \n\t\n\n"; }}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(SeasonCommandTest, CountsAGameOnceThroughItsSaveStateAndItsFiles) {
     TempDir dir;
@@ -444,6 +623,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "column (3 to 30)"},
                       BadLabels{"NotANumber", "seven,Yards\n", "line 1: \"seven\" is no"},
                       BadLabels{"EmptyLabel", "7,\n", "line 1: the label of column 7 is empty"},
+                      BadLabels{"LabelOfSpaces", "# ours\r\n7,   \r\n",
+                                "line 2: the label of column 7 is only spaces"},
                       BadLabels{"Twice", "7,A\n7,B\n", "line 2: column 7 is labelled twice"},
                       BadLabels{"ControlCharacter", "7,A\tB\n",
                                 "line 1: the label of column 7 holds a control character"},

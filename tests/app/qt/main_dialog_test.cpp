@@ -846,7 +846,8 @@ void MainDialogTest::seasonBookOfTheExamplesWithNoEmulatorChosen() {
     QCOMPARE(h.chooser.asked(), (std::vector<std::string>{"inputs", "details", "folder"}));
     QCOMPARE(h.books.size(), 1u);
     const BookRun& run = h.books[0].run;
-    QCOMPARE(run.games, 4u);
+    // Week 21 leaves no trace: its score is refused, so three games count.
+    QCOMPARE(run.games, 3u);
     // One note for each state auto read at an emulator's offsets, naming it.
     QStringList notes;
     for (const season::BookMessage& m : run.messages) {

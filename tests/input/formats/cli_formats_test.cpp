@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "support/cli_runner.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -109,7 +110,7 @@ struct RefusedCase {
     const char* name;
     std::string bytes;
     const char* emulator;
-    const char* reason;  // the part of stderr after "quillorn-cli: FILE: "
+    std::string reason;  // the part of stderr after "quillorn-cli: FILE: "
 };
 
 std::string cutShort(const char* file, std::size_t by) {
@@ -138,11 +139,10 @@ TEST_P(CliRefusedTest, SaysWhyAndWritesNothing) {
 
 const RefusedCase refused[] = {
     {"no_signature", std::string(20137 + 64, 'A'), "auto",
-     "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
-     "Mesen 2, bare or in RetroArch's containers), and its bytes make no game at any emulator's "
-     "fixed offsets (Nesticle's: both teams have the same name; Nestopia's: both teams have the "
-     "same name; VirtuaNES's: both teams have the same name); choose the emulator with "
-     "--emulator NAME"},
+     test::noSignatureReason() +
+         ", and its bytes make no game at any emulator's fixed offsets (Nesticle's: both teams "
+         "have the same name; Nestopia's: both teams have the same name; VirtuaNES's: both teams "
+         "have the same name); choose the emulator with --emulator NAME"},
     {"cut_fceux", cutShort("fceux-raw_game15.fc2", 10), "auto",
      "FCEUX save state: the body of 79368 bytes runs past the end of the file (79374 bytes)"},
     {"cut_nestopia", cutShort("nestopia_game21.nst", 1), "auto",
@@ -172,8 +172,9 @@ TEST(CliFormats, HelpListsTheFormats) {
     test::TempDir dir;
     const test::CliResult r = runCli(dir.path(), {"extract", "--help"});
     ASSERT_EQ(r.status, 0) << r.err;
-    for (const char* name : {"fceux", "fceumm", "quicknes", "mesen", "mesen2", "auto"})
+    for (const std::string_view name : test::formatEmulatorNames)
         EXPECT_NE(r.out.find(name), std::string::npos) << name;
+    EXPECT_NE(r.out.find("auto"), std::string::npos);
 }
 
 TEST(CliFormats, OffsetsOfTheUsersOwnAreNeverWalked) {

@@ -10,6 +10,7 @@
 #include "refused_states.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -135,7 +136,7 @@ struct BadCase {
     const char* name;
     Bytes (*make)();
     std::optional<StateFormat> format;
-    const char* reason;  // a part of the expected reason
+    std::string reason;  // a part of the expected reason
 };
 
 Bytes realNestopia() {
@@ -275,9 +276,7 @@ const BadCase badCases[] = {
          return f;
      },
      std::nullopt, "the compressed body of 1474 bytes runs past the end of the file (1489 bytes)"},
-    {"no_signature", [] { return Bytes(20000, 0x00); }, std::nullopt,
-     "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, Mesen or "
-     "Mesen 2, bare or in RetroArch's containers)"},
+    {"no_signature", [] { return Bytes(20000, 0x00); }, std::nullopt, test::noSignatureReason()},
     {"empty_file", [] { return Bytes{}; }, std::nullopt, "has no known save-state signature"},
     {"not_the_named_format", [] { return Bytes(64, 0x20); }, StateFormat::Fceux,
      "not an FCEUX save state: it does not begin with \"FCSX\""},

@@ -10,6 +10,7 @@
 #include "pattern_images.h"
 #include "state_builders.h"
 #include "support/extract_files.h"
+#include "support/known_formats.h"
 #include "support/test_support.h"
 
 namespace quillorn {
@@ -239,10 +240,10 @@ TEST(FormatChoice, AFileWithoutSignatureOrGameIsRefusedAndSaysSo) {
     EXPECT_FALSE(source.ok());
     EXPECT_TRUE(source.failure().kind == Failure::Kind::NoSignature);
     EXPECT_EQ(source.failure().reason,
-              "has no known save-state signature (Nestopia, VirtuaNES, FCEUX, FCEUmm, QuickNES, "
-              "Mesen or Mesen 2, bare or in RetroArch's containers), and its bytes make no game "
-              "at any emulator's fixed offsets (Nesticle's: team 1's name is empty; Nestopia's: "
-              "team 1's name is empty; VirtuaNES's: team 1's name is empty)");
+              test::noSignatureReason() +
+                  ", and its bytes make no game at any emulator's fixed offsets (Nesticle's: team "
+                  "1's name is empty; Nestopia's: team 1's name is empty; VirtuaNES's: team 1's "
+                  "name is empty)");
 }
 
 TEST(SaveStateFile, AFileThatCannotBeOpenedSaysWhy) {
