@@ -21,7 +21,10 @@
 # one after the other, the next round in the other order; the ratio is taken
 # pair by pair, within the round, and its median and spread (least and most)
 # are given against the aim of 1.2x. Every file is read once before the first
-# timed run, so both commands read from the page cache. The large season
+# timed run, so both commands read from the page cache. The book with a
+# league file (16 teams in four divisions, 16 games still to play: every
+# outcome of them tried for the playoff marks) is timed against the book
+# replaced, with the aim of 1.3x. The large season
 # needs BIG * 13.6 kB of disk in the temporary folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -54,8 +57,10 @@ peak() {  # the peak memory of one call of season over the files of folder $1
 season_new() { rm -rf "$work/book"; "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* >/dev/null; }
 season_replace() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* >/dev/null; }
 cat_all() { "$@" sh -c 'cat ./* > /dev/null'; }
+# The season with a league file (written below), against the book without it.
+season_league() { "$@" "$cli" season --emulator "$emulator" --league "$work/league.toml" --output-dir "$work/league-book" ./* >/dev/null; }
 # The season and a disagreeing copy of each game (status 1: every game refused).
-season_refused() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* ../other/* >/dev/null 2>&1; }
+season_refused() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* ../other/* >/dev/null 2>&1 || [ $? -le 1 ]; }
 cat_refused() { "$@" sh -c 'cat ./* ../other/* > /dev/null'; }
 
 # paired NAME FN [CAT]: RUNS rounds of FN and CAT (cat_all), then the
@@ -98,6 +103,37 @@ paired "season, book replaced" season_replace
 "$gen" season --emulator "$emulator" --count "$count" --seed 2 --dir "$work/other"
 paired "season and disagreeing copies" season_refused cat_refused
 rm -rf "$work/other"
+# A league file: quillorn-gen's sixteen teams in two conferences of two
+# divisions; the games of weeks 97 to 99 between teams that its first 2,000
+# games never pair (16 of them) are still to play, every outcome tried.
+cat > "$work/league.toml" <<'TOML'
+name = "Bench League"
+playoff_teams = 4
+[[conference]]
+name = "East"
+  [[conference.division]]
+  teams = ["NYG", "DAL", "PHI", "WAS"]
+  [[conference.division]]
+  teams = ["CHI", "DET", "GB", "MIN"]
+[[conference]]
+name = "West"
+  [[conference.division]]
+  teams = ["SF", "LA", "NO", "ATL"]
+  [[conference.division]]
+  teams = ["BUF", "MIA", "NE", "NYJ"]
+[[week]]
+number = 97
+games = [["PHI", "WAS"], ["CHI", "DET"], ["GB", "MIN"], ["SF", "LA"], ["NO", "ATL"],
+         ["BUF", "MIA"], ["NE", "NYJ"]]
+[[week]]
+number = 98
+games = [["PHI", "CHI"], ["WAS", "DET"], ["GB", "SF"], ["MIN", "LA"], ["NO", "BUF"],
+         ["ATL", "MIA"], ["NE", "NYJ"]]
+[[week]]
+number = 99
+games = [["PHI", "MIN"], ["WAS", "GB"]]
+TOML
+paired "season with a league file" season_league season_replace
 echo
 read -r m lo hi <"$work/season_new.ratio"
 aim_line "season of $count games, new folder, against cat" "$m" "$lo" "$hi" 1.2
@@ -105,6 +141,8 @@ read -r m lo hi <"$work/season_replace.ratio"
 aim_line "season of $count games, book replaced, against cat" "$m" "$lo" "$hi" 1.2
 read -r m lo hi <"$work/season_refused.ratio"
 aim_line "season of $count games and $count disagreeing copies, against cat" "$m" "$lo" "$hi" 1.2
+read -r m lo hi <"$work/season_league.ratio"
+aim_line "season of $count games with a league file, against the book without" "$m" "$lo" "$hi" 1.3
 cd "$work"
 small=$(peak "$work/season")
 rm -rf "$work/season" "$work/book"

@@ -13,6 +13,7 @@
 //   quillorn-gen season --emulator NAME --count N --dir DIR [--seed S] [--teams T]
 //   quillorn-gen render --emulator NAME [--partial] --path PATH --expect-dir DIR IMAGE
 //   quillorn-gen league --emulator NAME --dir DIR [--seed S]
+//   quillorn-gen weeks --emulator NAME --dir DIR [--seed S]
 //
 // render prints the expected files of an existing flat image (laid out as the
 // emulator's fixed offsets say) as if it were read from PATH, which gives the
@@ -23,6 +24,14 @@
 // Quillorn must make of each in DIR/expected/gameNN_player.txt and
 // gameNN_team.txt. Game 2 is a tie and game 5 a shut-out, whatever the
 // random scores would have been.
+//
+// weeks makes a league's season for the league book's tests: twelve teams,
+// 14 weeks of six games (each team's opponents in turn, by the circle
+// method, then the first three rounds again with the teams turned round), as
+// DIR/AAA-BBB_wkNN.st0 (NN the week, which is the game number), with their
+// files in DIR/expected/AAA-BBB_wkNN_player.txt and _team.txt, and the
+// schedule of 16 weeks (the last two still to play) in DIR/schedule.txt, one
+// line "week team1 team2" a game. The first game of week 4 is a tie.
 //
 // Team names take the escapes \n and \xHH.
 #include <cstdarg>
@@ -331,7 +340,8 @@ int usage() {
                  "[--teams T]\n"
                  "       quillorn-gen render --emulator NAME [--partial] --path PATH "
                  "--expect-dir DIR IMAGE\n"
-                 "       quillorn-gen league --emulator NAME --dir DIR [--seed S]\n";
+                 "       quillorn-gen league --emulator NAME --dir DIR [--seed S]\n"
+                 "       quillorn-gen weeks --emulator NAME --dir DIR [--seed S]\n";
     return 2;
 }
 
@@ -435,6 +445,45 @@ int main(int argc, char** argv) {
             }
         }
         return 0;
+    }
+    if (mode == "weeks" && !dir.empty()) {
+        namespace fs = std::filesystem;
+        static const char* teams[] = {"NYG", "DAL", "PHI", "WAS", "CHI", "DET",
+                                      "GB",  "MIN", "SF",  "LA",  "NO",  "ATL"};
+        fs::create_directories(fs::path(dir) / "expected");
+        std::ofstream schedule(fs::path(dir) / "schedule.txt", std::ios::binary);
+        for (int week = 1; week <= 16; ++week) {
+            // The circle: team 0 stays, the others turn one place a round.
+            const int round = week <= 11 ? week - 1 : week - 12;
+            const bool turned = week > 11;
+            int circle[12];
+            circle[0] = 0;
+            for (int i = 1; i < 12; ++i) circle[i] = 1 + (i - 1 + round) % 11;
+            for (int i = 0; i < 6; ++i) {
+                int a = circle[i], b = circle[11 - i];
+                if ((round + i) % 2 == 1) std::swap(a, b);
+                if (turned) std::swap(a, b);
+                schedule << week << ' ' << teams[a] << ' ' << teams[b] << '\n';
+                if (week > 14) continue;
+                Image image = makeState(*profile, size, seed + static_cast<unsigned>(week * 16 + i),
+                                        teams[a], teams[b]);
+                const Profile p = effective(*profile, size, false);
+                if (week == 4 && i == 0) image.put(p.score + 9, image.at(p.score + 4));  // a tie
+                char name[48];
+                std::snprintf(name, sizeof name, "%s-%s_wk%02d", teams[a], teams[b], week);
+                const fs::path state = fs::path(dir) / (std::string(name) + ".st0");
+                if (!writeFile(state, image.bytes.data(), image.bytes.size())) return 1;
+                const Expected e =
+                    expectedFiles(image, *profile, false, fs::absolute(state).string());
+                const fs::path expected = fs::path(dir) / "expected";
+                if (!writeFile(expected / (std::string(name) + "_player.txt"), e.player.data(),
+                               e.player.size()) ||
+                    !writeFile(expected / (std::string(name) + "_team.txt"), e.team.data(),
+                               e.team.size()))
+                    return 1;
+            }
+        }
+        return schedule.good() ? 0 : 1;
     }
     if (mode == "season" && count > 0 && !dir.empty() && teamCount >= 2 && teamCount <= 676) {
         std::filesystem::create_directories(dir);

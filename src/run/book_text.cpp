@@ -17,7 +17,7 @@ std::string plural(std::size_t count, const char* one, const char* many) {
 std::string textOf(const season::BookMessage& message, std::span<const std::string_view> names,
                    const SourceChoice& choice) {
     std::string text;
-    if (message.problem() != Problem::NothingCounted) text = shownName(names[message.input]) + ": ";
+    if (season::namesAnInput(message.problem())) text = shownName(names[message.input]) + ": ";
     return text + bookMessageWords(message, names, choice, buttonChoiceWords);
 }
 

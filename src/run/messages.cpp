@@ -169,6 +169,15 @@ struct BookWords {
         return dataWarningWords(m.warning);
     }
     std::string operator()(const about::NumberNote& m) const { return m.note; }
+    std::string operator()(const about::ResultEntered& m) const {
+        return of(m.game) + "the result the league file enters" +
+               (m.note.empty() ? std::string() : " (" + escapedText(m.note) + ")") +
+               " takes the place of the one counted";
+    }
+    std::string operator()(const about::TeamApart& m) const {
+        return escapedText(m.team) +
+               " plays but is in no division of the league file; it is listed apart";
+    }
     std::string operator()(const about::PastTheEnd& m) const {
         return of(m.game) + std::to_string(m.values) +
                (m.values == 1 ? " value lies past the end of the save state and is left out"
@@ -249,8 +258,7 @@ std::string bookMessageLine(const BookMessage& message, std::span<const std::str
                             const SourceChoice& choice, const ChoiceWords& words) {
     std::string line;
     if (season::isWarning(message.problem())) line += warningWord;
-    if (message.problem() != Problem::NothingCounted)
-        line += shownName(inputs[message.input]) + ": ";
+    if (season::namesAnInput(message.problem())) line += shownName(inputs[message.input]) + ": ";
     return line + bookMessageWords(message, inputs, choice, words);
 }
 

@@ -12,7 +12,7 @@ namespace {
 template <Problem kind, typename What>
 constexpr bool names =
     std::is_same_v<std::variant_alternative_t<static_cast<std::size_t>(kind), About>, What>;
-static_assert(std::variant_size_v<About> == static_cast<std::size_t>(Problem::PastTheEnd) + 1);
+static_assert(std::variant_size_v<About> == static_cast<std::size_t>(Problem::TeamApart) + 1);
 static_assert(names<Problem::Unreadable, about::Unreadable> &&
               names<Problem::NoGameData, about::NoGameData> &&
               names<Problem::NamesUnreadable, about::NamesUnreadable> &&
@@ -31,13 +31,21 @@ static_assert(names<Problem::Unreadable, about::Unreadable> &&
               names<Problem::NothingCounted, about::NothingCounted> &&
               names<Problem::DataWarning, about::DataWarning> &&
               names<Problem::NumberNote, about::NumberNote> &&
-              names<Problem::PastTheEnd, about::PastTheEnd>);
+              names<Problem::PastTheEnd, about::PastTheEnd> &&
+              names<Problem::ResultEntered, about::ResultEntered> &&
+              names<Problem::TeamApart, about::TeamApart>);
 
 }  // namespace
 
 bool isWarning(Problem problem) {
     return problem == Problem::DataWarning || problem == Problem::NumberNote ||
-           problem == Problem::PastTheEnd;
+           problem == Problem::PastTheEnd || problem == Problem::ResultEntered ||
+           problem == Problem::TeamApart;
+}
+
+bool namesAnInput(Problem problem) {
+    return problem != Problem::NothingCounted && problem != Problem::ResultEntered &&
+           problem != Problem::TeamApart;
 }
 
 namespace messages {
@@ -126,6 +134,14 @@ std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, co
             return badScore(input, game, added.outcome, added.scoreBytes);
     }
     return std::nullopt;
+}
+
+BookMessage resultEntered(const GameId& game, std::string_view note) {
+    return {0, about::ResultEntered{game, std::string(note)}};
+}
+
+BookMessage teamApart(std::string_view team) {
+    return {0, about::TeamApart{std::string(team)}};
 }
 
 BookMessage changedSinceRead(std::uint32_t input, std::string_view name, const GameId& game) {

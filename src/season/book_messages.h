@@ -44,6 +44,11 @@ std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, co
 // again to take them back out of the totals: the book is not made.
 BookMessage changedSinceRead(std::uint32_t input, std::string_view name, const GameId& game);
 
+// The league's result of a game (its note) in place of the one counted.
+BookMessage resultEntered(const GameId& game, std::string_view note);
+// A team that plays but is in no division of the league.
+BookMessage teamApart(std::string_view team);
+
 // No game at all was counted.
 BookMessage nothingCounted();
 

@@ -179,6 +179,35 @@ bool awaitsTakingBack(const Season& season) {
     });
 }
 
+bool enterResult(Season& season, int week, const std::string& team1, const std::string& team2,
+                 int points1, int points2) {
+    // The game met in the other order keeps its order: the entered points
+    // are turned round.
+    std::uint64_t key = gameKey(week, team1, team2);
+    const std::uint64_t turned = gameKey(week, team2, team1);
+    if (!season.games.count(key) && season.games.count(turned)) {
+        key = turned;
+        std::swap(points1, points2);
+    }
+    GameRecord& record = season.games[key];
+    const GameId id = gameIdOf(key);
+    const bool replaced = record.teamAdded;
+    if (record.teamAdded) {
+        addStanding(season.teams[season.teamIndex.at(id.team1)], record.score1, record.score2,
+                    record.result1, -1);
+        addStanding(season.teams[season.teamIndex.at(id.team2)], record.score2, record.score1,
+                    otherResult(record.result1), -1);
+    }
+    record.score1 = static_cast<std::int16_t>(points1);
+    record.score2 = static_cast<std::int16_t>(points2);
+    record.result1 = points1 > points2 ? 0 : points1 < points2 ? 1 : 2;
+    record.teamAdded = true;
+    record.entered = true;
+    addStanding(teamNamed(season, id.team1), points1, points2, record.result1, 1);
+    addStanding(teamNamed(season, id.team2), points2, points1, otherResult(record.result1), 1);
+    return replaced;
+}
+
 std::vector<std::size_t> standingsOrder(const Season& season) {
     std::vector<std::size_t> order;
     for (std::size_t i = 0; i < season.teams.size(); ++i) {

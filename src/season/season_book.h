@@ -55,6 +55,7 @@ struct GameRecord {
     bool teamAdded = false;       // in the standings
     // Its player rows in the totals: of a refused game, until taken back out.
     bool playerAdded = false;
+    bool entered = false;  // its result entered by the league (see enterResult)
 };
 
 struct Season {
@@ -88,6 +89,14 @@ struct AddResult {
 
 AddResult addTeamGame(Season& season, const TeamGame& game, std::uint32_t input);
 AddResult addPlayerGame(Season& season, const PlayerGame& game, std::uint32_t input);
+
+// A result the league enters for the game of week (its game number) between
+// team1 and team2: counted in the standings and results, marked entered, in
+// place of the team rows of a game of the same week and teams (in either
+// order), whose player rows still count. True when it took the place of a
+// counted game's result.
+bool enterResult(Season& season, int week, const std::string& team1, const std::string& team2,
+                 int points1, int points2);
 
 // The inputs whose player rows were counted for games refused since, in
 // input order: each is to be read again, its games handed to

@@ -5,6 +5,7 @@
 #endif
 
 #include "season/book_messages.h"
+#include "season/league_book.h"
 #include "season/season_count.h"
 #include "season/season_report.h"
 
@@ -58,18 +59,46 @@ SeasonBook SeasonCount::finish(std::span<const std::string_view> names) {
         }
         return std::move(counting.result);
     }
+    const League* league = counting.options.league ? &*counting.options.league : nullptr;
+    if (league) {
+        for (const LeagueResult& r : league->results) {
+            if (enterResult(season, r.week, r.teams[0], r.teams[1], r.points[0], r.points[1]))
+                counting.tell(messages::resultEntered({r.week, r.teams[0], r.teams[1]}, r.note));
+        }
+    }
     counting.result.games = countedGames(season);
     if (counting.result.games == 0) {
         counting.tell(messages::nothingCounted());
         return std::move(counting.result);
     }
-    const Report report{counting.options.title, counting.options.labels, names};
-    const std::vector<std::size_t> order = standingsOrder(season);
+    const std::vector<ColumnLabel> labels =
+        shownLabels(counting.options.labels, league ? std::span<const std::string>(league->labels)
+                                                    : std::span<const std::string>{});
+    std::string title = counting.options.title;
+    if (league) {
+        if (!league->name.empty() && title == BookOptions{}.title) title = league->name;
+        if (!league->season.empty()) title += " " + league->season;
+    }
+    const Report report{title, labels, names};
+    LeagueBook leagueBook;
+    LeaguePart part;
+    if (league) {
+        ColumnNames columns;
+        for (const ColumnLabel& label : labels)
+            columns[static_cast<std::size_t>(label.column - firstStatColumn)] = label.label;
+        leagueBook = makeLeagueBook(season, *league, columns);
+        part = {league, &leagueBook};
+        for (const std::size_t team : leagueBook.apart)
+            counting.tell(messages::teamApart(leagueBook.table.names[team]));
+    }
+    const std::vector<std::size_t> order =
+        league ? leagueTeamOrder(leagueBook) : standingsOrder(season);
     std::vector<BookFile>& files = counting.result.files;
-    files.push_back({"standings.csv", standingsCsv(season, order)});
+    files.push_back({"standings.csv", standingsCsv(season, order, part)});
     files.push_back({"players.csv", playersCsv(season, order, report)});
-    files.push_back({"games.csv", gamesCsv(season)});
-    files.push_back({"season.html", seasonPage(season, order, report)});
+    files.push_back({"games.csv", gamesCsv(season, part)});
+    if (league) files.push_back({"leaders.csv", leadersCsv(season, report, part)});
+    files.push_back({"season.html", seasonPage(season, order, report, part)});
     return std::move(counting.result);
 }
 

@@ -19,6 +19,7 @@
 #include "input/failure.h"
 #include "input/game_sense.h"
 #include "input/save_state.h"
+#include "season/league_file.h"
 #include "season/rows_text.h"
 #include "season/season_labels.h"
 #include "season/season_rows.h"
@@ -47,14 +48,21 @@ struct BookOptions {
     // extract takes it; empty: from the name alone.
     std::string numberFolder;
     std::string title = "Season book";  // the page's <title> and heading
+    // Columns named by the user (--labels): over the league's names, which
+    // are over the usual names (columnName).
     std::vector<ColumnLabel> labels;
     // Asked before each input: true stops the book (nothing is made).
     std::function<bool()> stop;
+    // The league's file, when one is given: its divisions, schedule, names
+    // and results make the book a league's (see LeagueBook); its name is the
+    // title unless title is given (other than the default).
+    std::optional<League> league{};
 };
 
 // What each message of the book is about, one kind a struct with what it
 // names. Each refuses what it names (the book's status is then 1) unless it
-// is a warning (DataWarning, NumberNote, PastTheEnd): the rest is still
+// is a warning (DataWarning, NumberNote, PastTheEnd, ResultEntered,
+// TeamApart): the rest is still
 // counted. The front-ends word them (run/messages.h).
 namespace about {
 
@@ -149,6 +157,16 @@ struct PastTheEnd {
     GameId game;
     int values = 0;
 };
+// Warnings of the league file, about no input: the league's result of game
+// (with its note, if any) takes the place of the one counted; a team that
+// plays but is in no division is listed apart.
+struct ResultEntered {
+    GameId game;
+    std::string note;
+};
+struct TeamApart {
+    std::string team;
+};
 
 }  // namespace about
 
@@ -173,6 +191,8 @@ enum class Problem {
     DataWarning,
     NumberNote,
     PastTheEnd,
+    ResultEntered,
+    TeamApart,
 };
 
 using About =
@@ -180,9 +200,13 @@ using About =
                  about::NotARow, about::LineTooLong, about::RowsBeforeOtherGame,
                  about::NotAFirstRow, about::UnpairedTeamRow, about::CutShort, about::Placeholders,
                  about::Disagrees, about::RefusedBefore, about::MissingScore, about::NotBcd,
-                 about::NothingCounted, about::DataWarning, about::NumberNote, about::PastTheEnd>;
+                 about::NothingCounted, about::DataWarning, about::NumberNote, about::PastTheEnd,
+                 about::ResultEntered, about::TeamApart>;
 
 bool isWarning(Problem problem);
+// Whether a message is about one of the inputs (its input names it): all but
+// NothingCounted and the league file's ResultEntered and TeamApart.
+bool namesAnInput(Problem problem);
 
 struct BookMessage {
     std::uint32_t input = 0;  // index into the inputs (0 for NothingCounted)
@@ -198,8 +222,8 @@ struct BookFile {
 };
 
 struct SeasonBook {
-    // The four files in that order; none when nothing was counted or the
-    // book was stopped.
+    // The four files in that order (with a league, leaders.csv before
+    // season.html); none when nothing was counted or the book was stopped.
     std::vector<BookFile> files;
     std::vector<BookMessage> messages;  // in the order met
     std::size_t games = 0;              // games counted

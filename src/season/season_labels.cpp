@@ -5,6 +5,7 @@
 #include "input/read_only_file.h"
 #include "season/rows_text.h"
 #include "season/season_rows.h"
+#include "stats/slot_table.h"
 
 namespace quillorn::season {
 namespace {
@@ -59,6 +60,23 @@ Result<std::vector<ColumnLabel>> parseLabels(std::string_view text) {
                        "line " + std::to_string(number) + ": " + why,
                        std::nullopt};
     return labels;
+}
+
+std::vector<ColumnLabel> shownLabels(std::span<const ColumnLabel> given,
+                                     std::span<const std::string> leagueLabels) {
+    std::vector<ColumnLabel> shown;
+    for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
+        const auto at = static_cast<std::size_t>(column - firstStatColumn);
+        // The usual name; a column that has none keeps its number, and is named
+        // only by a league or a labels file.
+        std::string_view name = columnName(column);
+        if (name == std::to_string(column)) name = {};
+        if (at < leagueLabels.size() && !leagueLabels[at].empty()) name = leagueLabels[at];
+        for (const ColumnLabel& label : given)
+            if (label.column == column) name = label.label;
+        if (!name.empty()) shown.push_back({column, std::string(name)});
+    }
+    return shown;
 }
 
 Result<std::vector<ColumnLabel>> readLabelsFile(const std::string& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@ struct ColumnLabel {
     int column = 0;
     std::string label;
 };
+
+// The name each column is shown by: given (--labels), else the league's
+// (leagueLabels, index column - 3; empty: none), else its usual name
+// (columnName, stats/slot_table.h); a column with none of them (22) is left
+// out.
+std::vector<ColumnLabel> shownLabels(std::span<const ColumnLabel> given,
+                                     std::span<const std::string> leagueLabels = {});
 
 // The largest labels file taken: a larger one is refused unread.
 inline constexpr std::int64_t largestLabelsFile = std::int64_t{1} << 20;

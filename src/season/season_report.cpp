@@ -209,6 +209,9 @@ details ul { columns: 16rem; font-size: .85rem; }
   table.totals { margin-bottom: .4rem; }
   .team { column-gap: 1rem; }
   thead th.label { max-width: 5rem; }
+  table.totals thead th.label { writing-mode: vertical-rl; transform: rotate(180deg);
+                                max-width: none; max-height: 4.2rem; font-size: 6pt;
+                                line-height: 1.05; text-align: left; vertical-align: bottom; }
   .scroll { overflow: visible; }
   .hint { display: none !important; }
   .overview { display: block; }
@@ -425,6 +428,279 @@ void appendTotals(std::string& out, const Season& season, std::span<const std::s
     out += "</section>\n";
 }
 
+constexpr std::string_view standingsHeader =
+    "team,games,wins,losses,ties,points_for,points_against,point_difference";
+
+// The note of the result a league entered for a game.
+std::string_view enteredNote(const League& league, const GameId& id) {
+    for (const LeagueResult& r : league.results) {
+        if (r.week == id.game && ((r.teams[0] == id.team1 && r.teams[1] == id.team2) ||
+                                  (r.teams[0] == id.team2 && r.teams[1] == id.team1)))
+            return r.note;
+    }
+    return {};
+}
+
+std::string leagueStandingsCsv(const League& league, const LeagueBook& book) {
+    std::string out(standingsHeader);
+    out += ",conference,division,division_rank,seed,mark,streak,last_5\r\n";
+    for (const LeagueStanding& s : book.standings) {
+        const TeamRecord& r = book.table.records[s.team];
+        out += csvField(book.table.names[s.team]);
+        for (const std::int64_t v :
+             {std::int64_t{r.games}, std::int64_t{r.wins}, std::int64_t{r.losses},
+              std::int64_t{r.ties}, r.pointsFor, r.pointsAgainst, r.pointsFor - r.pointsAgainst})
+            appendNumber(out, v);
+        const TeamPlaceNames names = placeNames(league, book.table.places[s.team]);
+        appendField(out, names.conference);
+        appendField(out, names.division);
+        out += ',';
+        if (s.divisionRank > 0) out += std::to_string(s.divisionRank);
+        out += ',';
+        if (s.seed > 0) out += std::to_string(s.seed);
+        out += ',';
+        if (const char letter = markLetter(s.mark)) out += letter;
+        appendField(out, s.streak);
+        appendField(out, s.lastFive);
+        out += crlf;
+    }
+    return out;
+}
+
+constexpr std::string_view leagueStyle = R"(
+.division caption .conference { font-weight: 400; color: #555; }
+td.mark { font-weight: 700; text-align: center; }
+.seeds li { margin: .1rem 0; }
+.note { font-size: .85rem; color: #555; }
+#weeks td:nth-child(1), #weeks td:nth-child(3) { text-align: left; }
+#weeks .won { font-weight: 700; }
+#weeks tr.entered td:last-child { font-style: italic; }
+.boards, .weeks { display: flex; flex-wrap: wrap; column-gap: 1.5rem; align-items: flex-start; }
+table.division { width: 100%; max-width: 44rem; }
+table.leaders td:nth-child(2) { text-align: left; }
+table.division th[scope=row] { width: 10rem; }
+@media print { .weeks .scroll, table.leaders, table.division { break-inside: avoid; } }
+)";
+
+// A team as the league's tables show it: its abbreviation, and its name
+// where the league gives one.
+std::string teamCell(const League& league, std::string_view team) {
+    std::string html = isolated(team);
+    if (const LeagueTeam* entry = leagueTeam(league, team); entry && !entry->name.empty())
+        html += " <span class=\"note\">" + isolated(entry->name) + "</span>";
+    return html;
+}
+
+std::string percentText(const TeamRecord& r) {
+    TeamSeason team;
+    team.games = r.games;
+    team.wins = r.wins;
+    team.ties = r.ties;
+    return percentText(team);
+}
+
+std::string recordText(int games, int halfPoints) {
+    // wins-losses-ties are not kept apart by division; the percentage is.
+    TeamRecord r;
+    r.games = games;
+    r.wins = halfPoints / 2;
+    r.ties = halfPoints % 2;
+    return percentText(r);
+}
+
+void appendDivisionTable(std::string& out, const League& league, const LeagueBook& book,
+                         std::span<const LeagueStanding> rows, std::string_view caption) {
+    out += "<div class=\"scroll\"><table class=\"division\"><caption>";
+    out += caption;
+    out +=
+        "</caption><thead><tr><th scope=\"col\">Team</th>"
+        "<th scope=\"col\"><abbr title=\"Games played\">GP</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Won\">W</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Lost\">L</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Tied\">T</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Win percentage, a tie half a win\">Pct</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Division win percentage\">Div</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Conference win percentage\">Conf</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Points for\">PF</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Points against\">PA</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Point difference\">Diff</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Streak\">Strk</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"Last five games\">L5</abbr></th>"
+        "<th scope=\"col\"><abbr title=\"y clinched the division, x a playoff spot, e "
+        "eliminated\">Clinch</abbr></th></tr></thead><tbody>\n";
+    for (const LeagueStanding& s : rows) {
+        const TeamRecord& r = book.table.records[s.team];
+        const std::string& name = book.table.names[s.team];
+        out += "<tr data-team=\"" + htmlText(name) + "\">";
+        element(out, "th", teamCell(league, name), "scope=\"row\"");
+        for (const std::int64_t v : {std::int64_t{r.games}, std::int64_t{r.wins},
+                                     std::int64_t{r.losses}, std::int64_t{r.ties}})
+            numberCell(out, v);
+        element(out, "td", percentText(r));
+        element(out, "td", recordText(r.divisionGames, r.divisionHalfPoints));
+        element(out, "td", recordText(r.conferenceGames, r.conferenceHalfPoints));
+        numberCell(out, r.pointsFor);
+        numberCell(out, r.pointsAgainst);
+        element(out, "td", signedText(r.pointsFor - r.pointsAgainst));
+        element(out, "td", s.streak);
+        element(out, "td", s.lastFive);
+        const char letter = markLetter(s.mark);
+        element(out, "td", letter ? std::string(1, letter) : std::string(), "class=\"mark\"");
+        out += "</tr>\n";
+    }
+    out += "</tbody></table></div>\n";
+}
+
+// The standings by conference and division (or one table), the teams apart
+// after them.
+void appendDivisions(std::string& out, const League& league, const LeagueBook& book) {
+    out += "<section id=\"standings\">\n<h2>Standings</h2>\n";
+    std::span<const LeagueStanding> rows = book.standings;
+    std::size_t at = 0;
+    int division = 0;
+    for (std::size_t c = 0; c < league.conferences.size(); ++c) {
+        const LeagueConference& conference = league.conferences[c];
+        for (const LeagueDivision& d : conference.divisions) {
+            std::string caption =
+                htmlText(d.name.empty() ? "Division " + std::to_string(division + 1) : d.name);
+            if (!conference.name.empty())
+                caption += " <span class=\"conference\">" + htmlText(conference.name) + "</span>";
+            appendDivisionTable(out, league, book, rows.subspan(at, d.teams.size()), caption);
+            at += d.teams.size();
+            ++division;
+        }
+    }
+    if (at < rows.size())
+        appendDivisionTable(out, league, book, rows.subspan(at),
+                            league.conferences.empty() ? "League" : "In no division");
+    out +=
+        "<p class=\"note\">Ties broken by the games among the tied teams, then division and "
+        "conference win percentage, point difference, points for and abbreviation.</p>\n";
+    out += "</section>\n";
+}
+
+void appendPlayoffs(std::string& out, const League& league, const LeagueBook& book) {
+    if (book.shape.playoffTeams <= 0 && !book.hasSchedule) return;
+    out += "<section id=\"playoffs\">\n<h2>Playoff picture</h2>\n";
+    std::vector<Mark> marks(book.table.names.size(), Mark::None);
+    for (const LeagueStanding& s : book.standings) marks[s.team] = s.mark;
+    for (std::size_t c = 0; c < book.picture.size(); ++c) {
+        const ConferencePicture& picture = book.picture[c];
+        if (picture.seeds.empty()) continue;
+        const std::string name =
+            c < league.conferences.size() && !league.conferences[c].name.empty()
+                ? league.conferences[c].name
+                : std::string("Seeds");
+        out += "<h3>" + htmlText(name) + "</h3>\n<ol class=\"seeds\">";
+        for (std::size_t i = 0; i < picture.seeds.size(); ++i) {
+            const auto team = static_cast<std::size_t>(picture.seeds[i]);
+            out += "<li data-team=\"" + htmlText(book.table.names[team]) + "\">" +
+                   teamCell(league, book.table.names[team]);
+            out += static_cast<int>(i) < picture.winners ? " <span class=\"note\">division "
+                                                           "winner</span>"
+                                                         : " <span class=\"note\">wild card</span>";
+            if (const char letter = markLetter(marks[team]))
+                out += " <b class=\"mark\">" + std::string(1, letter) + "</b>";
+            out += "</li>";
+        }
+        out += "</ol>\n";
+    }
+    if (book.hasSchedule) {
+        out +=
+            "<p class=\"note\" id=\"marks\">y: clinched the division; x: clinched a playoff "
+            "spot; e: eliminated. ";
+        out += book.exactMarks
+                   ? "Found from every way the games still to play can end (ties left out)."
+                   : "With more than " + std::to_string(exactMarksUpTo) +
+                         " games to play, found from the wins alone.";
+        out += "</p>\n";
+        if (book.toPlay.empty()) {
+            out += "<p>Every game of the schedule is counted.</p>\n";
+        } else {
+            out += "<h3>Games to play</h3>\n<ul class=\"to-play\">";
+            for (const ScheduledGame& g : book.toPlay)
+                out += "<li>Week " + std::to_string(g.week) + ": " +
+                       isolated(book.table.names[g.team1]) + " &#8211; " +
+                       isolated(book.table.names[g.team2]) + "</li>";
+            out += "</ul>\n";
+        }
+    }
+    out += "</section>\n";
+}
+
+// Every game counted, week by week; a result the league entered with its note.
+void appendWeeks(std::string& out, const Season& season, const League& league) {
+    out += "<section id=\"weeks\">\n<h2>Results by week</h2>\n<div class=\"weeks\">\n";
+    int week = -1;
+    for (const std::uint64_t key : resultKeys(season)) {
+        const GameRecord& record = season.games.at(key);
+        const GameId id = gameIdOf(key);
+        if (id.game != week) {
+            if (week >= 0) out += "</tbody></table></div>\n";
+            week = id.game;
+            out += "<div class=\"scroll\"><table class=\"week\" data-week=\"" +
+                   std::to_string(week) + "\"><caption>Week " + std::to_string(week) +
+                   "</caption><tbody>\n";
+        }
+        const int won = record.result1 == 0 ? 1 : record.result1 == 1 ? 2 : 0;
+        out += record.entered ? "<tr class=\"entered\">" : "<tr>";
+        const auto side = [&](const std::string& name, int points, bool winner) {
+            const std::string_view open = winner ? "<td class=\"won\">" : "<td>";
+            out += open;
+            out += isolated(name);
+            out += "</td>";
+            out += open;
+            out += std::to_string(points);
+            out += "</td>";
+        };
+        side(id.team1, record.score1, won == 1);
+        side(id.team2, record.score2, won == 2);
+        std::string note;
+        if (record.entered) {
+            note = "entered by the league";
+            const std::string_view text = enteredNote(league, id);
+            if (!text.empty()) note += ": " + htmlText(text);
+        }
+        element(out, "td", note);
+        out += "</tr>\n";
+    }
+    if (week >= 0) out += "</tbody></table></div>\n";
+    out += "</div>\n</section>\n";
+}
+
+void appendLeaders(std::string& out, const Season& season, const Report& report,
+                   const LeaguePart& league) {
+    const LeagueBook& book = *league.book;
+    out += "<section id=\"leaders\">\n<h2>Leaders</h2>\n<div class=\"boards\">\n";
+    for (const ColumnLeaders& column : book.leaders) {
+        if (column.entries.empty()) continue;
+        out += "<div class=\"scroll\"><table class=\"leaders\" data-column=\"" +
+               std::to_string(column.column) + "\"><caption>" +
+               htmlText(labelOf(report.labels, column.column)) +
+               "</caption><thead><tr><th scope=\"col\">#</th><th scope=\"col\">Player</th>"
+               "<th scope=\"col\">GP</th><th scope=\"col\">Total</th></tr></thead><tbody>\n";
+        for (const LeaderEntry& e : column.entries) {
+            const LeaderSlot& at = book.leaderSlots[e.candidate];
+            const std::string& team = book.table.names[at.team];
+            const std::string_view slot = slotLabels[static_cast<std::size_t>(at.slot)];
+            const std::string_view player = playerName(*league.league, team, at.slot);
+            out += "<tr>";
+            numberCell(out, e.rank);
+            std::string who = isolated(team) + " " + std::string(slot);
+            if (!player.empty())
+                who = isolated(player) + " <span class=\"note\">" + who + "</span>";
+            element(out, "td", who);
+            numberCell(out, season.teams[book.seasonTeam[at.team]]
+                                .slots[static_cast<std::size_t>(at.slot)]
+                                .games);
+            numberCell(out, e.total);
+            out += "</tr>\n";
+        }
+        out += "</tbody></table></div>\n";
+    }
+    out += "</div>\n</section>\n";
+}
+
 }  // namespace
 
 std::string csvField(std::string_view text) {
@@ -442,8 +718,11 @@ std::string csvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string standingsCsv(const Season& season, std::span<const std::size_t> order) {
-    std::string out = "team,games,wins,losses,ties,points_for,points_against,point_difference\r\n";
+std::string standingsCsv(const Season& season, std::span<const std::size_t> order,
+                         const LeaguePart& league) {
+    if (league.book) return leagueStandingsCsv(*league.league, *league.book);
+    std::string out(standingsHeader);
+    out += crlf;
     for (const std::size_t i : order) {
         const TeamSeason& team = season.teams[i];
         out += csvField(team.name);
@@ -486,11 +765,12 @@ std::string playersCsv(const Season& season, std::span<const std::size_t> order,
     return out;
 }
 
-std::string gamesCsv(const Season& season) {
+std::string gamesCsv(const Season& season, const LeaguePart& league) {
     const std::vector<std::uint64_t> keys = resultKeys(season);
     std::string out;
     out.reserve(64 + keys.size() * 24);
-    out += "game,team_1,points_1,team_2,points_2\r\n";
+    out += "game,team_1,points_1,team_2,points_2";
+    out += league.league ? ",entered,note\r\n" : "\r\n";
     for (const std::uint64_t key : keys) {
         const GameRecord& record = season.games.at(key);
         const GameId id = gameIdOf(key);
@@ -499,6 +779,10 @@ std::string gamesCsv(const Season& season) {
         appendNumber(out, record.score1);
         appendField(out, id.team2);
         appendNumber(out, record.score2);
+        if (league.league) {
+            out += record.entered ? ",league" : ",";
+            appendField(out, record.entered ? enteredNote(*league.league, id) : std::string_view{});
+        }
         out += crlf;
     }
     return out;
@@ -556,7 +840,7 @@ std::string_view baseName(std::string_view path) {
 }
 
 std::string seasonPage(const Season& season, std::span<const std::size_t> order,
-                       const Report& report) {
+                       const Report& report, const LeaguePart& league) {
     const std::size_t games = countedGames(season);
     std::string page;
     // Room for all of it at once: the results and the charts grow with the
@@ -568,21 +852,58 @@ std::string seasonPage(const Season& season, std::span<const std::size_t> order,
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
         title + "</title>\n<style>";
     page += style;
+    if (league.book) page += leagueStyle;
     page += "</style>\n</head>\n<body>\n<header>\n<h1>" + title + "</h1>\n";
     page += "<p id=\"summary\">" + std::to_string(games) + (games == 1 ? " game" : " games") +
             " counted, from " + std::to_string(report.files.size()) +
-            (report.files.size() == 1 ? " file" : " files") + ".</p>\n";
+            (report.files.size() == 1 ? " file" : " files") + ".";
+    if (league.book && league.book->throughWeek > 0)
+        page += " <span id=\"through\">Through week " + std::to_string(league.book->throughWeek) +
+                ".</span>";
+    page += "</p>\n";
     page += "<details id=\"files\"><summary>The files</summary><ul>";
     for (const std::string_view file : report.files) element(page, "li", isolated(baseName(file)));
     page += "</ul></details>\n</header>\n";
     page += "<div class=\"overview\">\n";
-    appendStandings(page, season, order);
-    appendResults(page, season);
+    if (league.book) {
+        appendDivisions(page, *league.league, *league.book);
+        appendPlayoffs(page, *league.league, *league.book);
+        appendWeeks(page, season, *league.league);
+    } else {
+        appendStandings(page, season, order);
+        appendResults(page, season);
+    }
     page += "</div>\n";
+    if (league.book) appendLeaders(page, season, report, league);
     appendCharts(page, season, order);
     appendTotals(page, season, order, report.labels);
     page += "</body>\n</html>\n";
     return page;
+}
+
+std::string leadersCsv(const Season& season, const Report& report, const LeaguePart& league) {
+    std::string out = "column,label,rank,team,slot,player,games,total\r\n";
+    if (!league.book) return out;
+    const LeagueBook& book = *league.book;
+    for (const ColumnLeaders& column : book.leaders) {
+        for (const LeaderEntry& e : column.entries) {
+            const LeaderSlot& at = book.leaderSlots[e.candidate];
+            const std::string& team = book.table.names[at.team];
+            out += std::to_string(column.column);
+            appendField(out, labelOf(report.labels, column.column));
+            appendNumber(out, e.rank);
+            appendField(out, team);
+            out += ',';
+            out += slotLabels[static_cast<std::size_t>(at.slot)];
+            appendField(out, playerName(*league.league, team, at.slot));
+            appendNumber(out, season.teams[book.seasonTeam[at.team]]
+                                  .slots[static_cast<std::size_t>(at.slot)]
+                                  .games);
+            appendNumber(out, e.total);
+            out += crlf;
+        }
+    }
+    return out;
 }
 
 }  // namespace quillorn::season

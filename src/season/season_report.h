@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "season/league_book.h"
+#include "season/league_file.h"
 #include "season/season_book.h"
 #include "season/season_core.h"
 
@@ -19,6 +21,12 @@ struct Report {
     std::span<const std::string_view> files;
 };
 
+// With a league file: the league and its part of the book (both or neither).
+struct LeaguePart {
+    const League* league = nullptr;
+    const LeagueBook* book = nullptr;
+};
+
 // One CSV field: as it is, or in double quotes (doubled inside) when it holds
 // a ",", a double quote, a CR or an LF. A text that a spreadsheet would take
 // for a formula (it begins with "=", "+", "-", "@", a tab or a CR and is no
@@ -29,11 +37,19 @@ std::string csvField(std::string_view text);
 // every record (the last too) ended by CR LF. players.csv's header names a
 // labelled column by its label; players.csv lists only teams with player
 // rows counted (hasPlayerRows). order: the teams in standings order
-// (standingsOrder), worked out once for the book's files.
-std::string standingsCsv(const Season& season, std::span<const std::size_t> order);
+// (standingsOrder, or with a league leagueTeamOrder), worked out once for the
+// book's files. With a league, standings.csv is in the league's order and
+// adds conference, division, division_rank, seed, mark, streak and last_5,
+// and games.csv adds entered ("league" for a result the league entered) and
+// its note.
+std::string standingsCsv(const Season& season, std::span<const std::size_t> order,
+                         const LeaguePart& league = {});
 std::string playersCsv(const Season& season, std::span<const std::size_t> order,
                        const Report& report = {});
-std::string gamesCsv(const Season& season);
+std::string gamesCsv(const Season& season, const LeaguePart& league = {});
+// leaders.csv, with a league: column,label,rank,team,slot,player,games,total
+// (player: the league's name of the slot, or empty).
+std::string leadersCsv(const Season& season, const Report& report, const LeaguePart& league);
 
 // Text for HTML: the five markup characters as entities; valid UTF-8 kept,
 // but for the invisible and bidirectional format characters (U+200B-U+200F,
@@ -49,8 +65,11 @@ std::string_view baseName(std::string_view path);
 // it counts from how many files (listed by base name), the standings, the
 // results of every game, a chart of each team's points per game (all on one
 // scale), and each team's season totals in one table per kind of slot (of the
-// teams with player rows counted).
+// teams with player rows counted). With a league, the standings by division
+// with each team's streak, last five and mark, the playoff picture, the
+// results by week and the leaders take the place of the one table and the
+// list of results.
 std::string seasonPage(const Season& season, std::span<const std::size_t> order,
-                       const Report& report = {});
+                       const Report& report = {}, const LeaguePart& league = {});
 
 }  // namespace quillorn::season

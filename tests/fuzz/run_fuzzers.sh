@@ -81,7 +81,11 @@ n=$(stat -c %s "$state")
 
 pids=()
 targets=()
-for target in fuzz_extract fuzz_cli_args fuzz_formats fuzz_season; do
+# fuzz_league: the golden league's file.
+mkdir -p "$work/seeds/fuzz_league"
+cp tests/season/golden_league/league.toml "$work/seeds/fuzz_league/"
+
+for target in fuzz_extract fuzz_cli_args fuzz_formats fuzz_season fuzz_league; do
     bin=$build/bin/$target
     [ -x "$bin" ] || continue
     corpus=$work/corpus-$target

@@ -135,6 +135,13 @@ TEST(BookMessageLine, AWarningSaysSoAndEveryNameIsShownEscaped) {
     EXPECT_EQ(bookMessageLine(disagrees, inputs, choice, optionChoiceWords),
               "$'week\\342\\200\\2561.nst': game 7 NYG-DAL: its team rows differ from those in "
               "$'b\\n.txt'; the game is not counted");
+    const BookMessage entered{0, season::about::ResultEntered{{7, "NYG", "DAL"}, "forfeit"}};
+    EXPECT_EQ(bookMessageLine(entered, inputs, choice, listChoiceWords),
+              "warning: game 7 NYG-DAL: the result the league file enters (forfeit) takes the "
+              "place of the one counted");
+    const BookMessage apart{0, season::about::TeamApart{"KC"}};
+    EXPECT_EQ(bookMessageLine(apart, inputs, choice, optionChoiceWords),
+              "warning: KC plays but is in no division of the league file; it is listed apart");
     const BookMessage nothing{0, season::about::NothingCounted{}};
     EXPECT_EQ(bookMessageLine(nothing, inputs, choice, listChoiceWords),
               "no game was counted; nothing is written");

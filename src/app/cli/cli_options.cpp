@@ -242,6 +242,10 @@ void addSeason(CLI::App& app, SeasonOptions& season, SeasonCommand& command) {
                      "File of lines \"column,label\" naming statistics columns 3 to 30")
         ->type_name("FILE");
     seasonCommand
+        ->add_option("--league", season.leaguePath,
+                     "The league's file (TOML): divisions, schedule, names, entered results")
+        ->type_name("FILE");
+    seasonCommand
         ->add_option("FILE", command.paths,
                      "Save states, player files, team files and combined files (after \"--\" "
                      "any name)")

@@ -41,6 +41,16 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
     return std::move(*labels);
 }
 
+// The league file of --league; nothing after saying why.
+std::optional<season::League> readLeague(const std::string& path, std::ostream& err) {
+    Result<season::League> league = season::readLeagueFile(path);
+    if (!league) {
+        err << messagePrefix << path << ": " << league.failure().reason << std::endl;
+        return std::nullopt;
+    }
+    return std::move(*league);
+}
+
 }  // namespace
 
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err) {
@@ -50,6 +60,10 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
             readLabels(options.labelsPath, err);
         if (!labels) return 2;
         book.labels = std::move(*labels);
+    }
+    if (!options.leaguePath.empty()) {
+        book.league = readLeague(options.leaguePath, err);
+        if (!book.league) return 2;
     }
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
     if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);

@@ -20,6 +20,7 @@ struct SeasonOptions {
     std::string outputDir;              // empty: the current folder
     std::string title = "Season book";  // --title
     std::string labelsPath;             // --labels; empty: none
+    std::string leaguePath;             // --league; empty: none
     bool nullSeparated = false;         // --null
     bool strict = false;                // --strict: a warning makes the status 1
     // Views of the command line's own arguments and of listed (see ExtractOptions).
@@ -31,8 +32,8 @@ struct SeasonOptions {
 // games.csv and season.html into the output folder, listing each path written
 // on out. Returns 0 when every input and game was counted, 1 when any was
 // refused (each told on err, the rest counted and written) or, with
-// --strict, anything warned of, 2 for a labels file that cannot be read or
-// is not one, or an output that is the --files-from list.
+// --strict, anything warned of, 2 for a labels or league file that cannot be
+// read or is not one, or an output that is the --files-from list.
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err);
 
 }  // namespace quillorn::cli

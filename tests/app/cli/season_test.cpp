@@ -585,9 +585,14 @@ TEST(SeasonCommandTest, TitlesThePageAndLabelsItsColumns) {
     const std::string page = readFile(dir / "season.html");
     EXPECT_NE(page.find("<title>Lakeside &lt;League&gt;</title>"), std::string::npos);
     EXPECT_NE(page.find(">Passing yards</th>"), std::string::npos);
+    // The labels given over the usual names; column 22 keeps its number.
     EXPECT_TRUE(readFile(dir / "players.csv")
-                    .starts_with("team,slot,games,3,4,5,6,Passing yards,8,9,10,11,12,13,14,15,16,"
-                                 "17,Yards,19,"));
+                    .starts_with("team,slot,games,Pass attempts,Completions,Passing TDs,"
+                                 "Interceptions thrown,Passing yards,Receptions,Receiving yards,"
+                                 "Receiving TDs,Kick returns,Kick return yards,Kick return TDs,"
+                                 "Punt returns,Punt return yards,Punt return TDs,Rushing attempts,"
+                                 "Yards,Rushing TDs,Sacks,Interceptions,22,Interception return "
+                                 "yards,"));
 }
 
 struct BadLabels {

@@ -1,0 +1,80 @@
+// A league's own file (TOML): its name, divisions and conferences, playoff
+// seeds, roster names, column names, schedule and the results it enters,
+// read into a plain League. Every key is optional.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "input/failure.h"
+#include "season/season_rows.h"
+
+namespace quillorn::season {
+
+struct LeagueDivision {
+    std::string name;
+    std::vector<std::string> teams;  // abbreviations, as the game shows them
+};
+
+struct LeagueConference {
+    std::string name;  // empty for the one conference of top-level [[division]]s
+    std::vector<LeagueDivision> divisions;
+};
+
+struct LeagueTeam {
+    std::string abbreviation;
+    std::string name;                              // empty: none given
+    std::array<std::string, slotCount> players{};  // by slot (slotLabels); empty: none
+};
+
+struct LeagueWeek {
+    int number = 0;  // the game number its games are played under
+    std::vector<std::array<std::string, 2>> games;
+};
+
+// A result the league enters itself: a lost save state, a forfeit, a correction.
+struct LeagueResult {
+    int week = 0;
+    std::array<std::string, 2> teams;
+    std::array<int, 2> points{};
+    std::string note;
+};
+
+struct League {
+    std::string name;    // the book's title
+    std::string season;  // shown beside the name
+    // Seeds per conference (or for the league when it has none); 0: none.
+    int playoffTeams = 0;
+    std::vector<LeagueTeam> teams;  // by abbreviation
+    // None: one table. Top-level [[division]]s make one unnamed conference.
+    std::vector<LeagueConference> conferences;
+    // Names of the player file's columns 3 to 30 (index column - 3); empty: not renamed.
+    std::array<std::string, statCount> labels{};
+    std::vector<LeagueWeek> weeks;  // in week order
+    std::vector<LeagueResult> results;
+};
+
+// The largest league file taken: a larger one is refused unread.
+inline constexpr std::int64_t largestLeagueFile = std::int64_t{1} << 20;
+
+// Parses a league file's text. Fails (Kind::Damaged, the reason beginning
+// "line L, column C: ") on text that is no TOML, a key the book does not know,
+// a value of the wrong type, a team in two divisions, [[conference]] beside a
+// top-level [[division]], a playoff_teams larger than a conference, a week
+// given twice or naming a team twice, and a [[result]] naming a team of no
+// division when divisions are given. path names the file in TOML's own
+// messages only.
+Result<League> parseLeague(std::string_view text, std::string_view path = {});
+
+// The league file at path, read whole through the core's reader (at most
+// largestLeagueFile bytes) and parsed; the reader's failure, or parseLeague's.
+Result<League> readLeagueFile(const std::string& path);
+
+// The league's entry of a team, or none.
+const LeagueTeam* leagueTeam(const League& league, std::string_view abbreviation);
+
+}  // namespace quillorn::season
