@@ -55,19 +55,4 @@ constexpr JunkNames junkNames(std::string_view team1, std::string_view team2) {
     return {};
 }
 
-// The kind as one word: "empty", "unprintable", "equal"; "" for None.
-constexpr std::string_view junkWord(JunkKind kind) {
-    switch (kind) {
-        case JunkKind::Empty:
-            return "empty";
-        case JunkKind::Unprintable:
-            return "unprintable";
-        case JunkKind::Equal:
-            return "equal";
-        case JunkKind::None:
-            break;
-    }
-    return "";
-}
-
 }  // namespace quillorn

@@ -320,6 +320,13 @@ std::optional<SourceChoice> choiceNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<SourceChoice> readingChoice(std::string_view name, bool partial) {
+    std::optional<SourceChoice> choice =
+        name.empty() ? formatChoice(std::nullopt) : choiceNamed(name);
+    if (choice && partial) choice = partialChoice(*choice);
+    return choice;
+}
+
 Result<SaveState> openSaveState(std::span<const std::uint8_t> bytes, const SourceChoice& choice) {
     MemorySource source{bytes};
     return readFromSource(source, choice, {});

@@ -77,6 +77,10 @@ struct NamedChoice {
 std::vector<NamedChoice> namedChoices();
 // The choice of a name in any case, or nothing.
 std::optional<SourceChoice> choiceNamed(std::string_view name);
+// The choice the user names: an emulator's or a format's name (any case;
+// empty: auto), with the placeholders AAA and BBB when partial; nothing for a
+// name that names none.
+std::optional<SourceChoice> readingChoice(std::string_view name, bool partial);
 
 // A file that begins with a known signature is read whole, up to this size;
 // a larger one is refused as no save state (or, under a button, read at the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "extract/extraction.h"
+#include "run/messages.h"
 
 namespace quillorn {
 namespace {
@@ -13,110 +13,30 @@ std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string inputName(std::span<const std::string> inputs, std::uint32_t index) {
-    return index < inputs.size() ? inputs[index] : "input " + std::to_string(index + 1);
-}
-
-// "game 7 NYG-DAL", the names' bytes that are no plain text as \xNN.
-std::string gameName(const season::GameId& game) {
-    return "game " + std::to_string(game.game) + " " + escapedText(game.team1) + "-" +
-           escapedText(game.team2);
-}
-
-std::string junkText(const season::BookMessage& m) {
-    if (m.detail == "empty") return "team " + std::to_string(m.count) + " has no name";
-    if (m.detail == "unprintable")
-        return "the name of team " + std::to_string(m.count) + " is no plain text";
-    return "both teams go by one name";
-}
-
-// What is wrong and what became of it, after "path, game: ".
-std::string whatHappened(const season::BookMessage& m, std::span<const std::string> inputs) {
-    const std::string notCounted = "; the game is not counted";
-    switch (m.problem) {
-        case Problem::Unreadable:
-            return (m.failure ? m.failure->reason : std::string("cannot be read")) +
-                   "; nothing of it is counted";
-        case Problem::NoGameData:
-            return "the file ends before the game's data begin (a save state of another "
-                   "emulator?); nothing of it is counted";
-        case Problem::NamesUnreadable:
-            return "its team names hold bytes its rows cannot be read back with" + notCounted;
-        case Problem::JunkNames:
-            return junkText(m) + " (a save state read as another emulator's?)" + notCounted;
-        case Problem::NotARow:
-            return "line " + std::to_string(m.line) + " is not a row" + notCounted;
-        case Problem::LineTooLong:
-            return "line " + std::to_string(m.line) + " is longer than any row" + notCounted;
-        case Problem::RowsBeforeOtherGame:
-            return "line " + std::to_string(m.line) + ": " + std::to_string(m.count) + " of its " +
-                   std::to_string(m.of) +
-                   " rows, then a row of another game; those rows are not counted";
-        case Problem::NotAFirstRow:
-            return "line " + std::to_string(m.line) + ": a game begins with a " + m.detail +
-                   " row, not QB1's; those rows are not counted";
-        case Problem::UnpairedTeamRow:
-            return "line " + std::to_string(m.line) +
-                   ": team 1's row with no row of team 2 after it; it is not counted";
-        case Problem::CutShort:
-            return "the file ends " + std::to_string(m.count) + " rows into a game of " +
-                   std::to_string(m.of) + " (was it cut short?); those rows are not counted";
-        case Problem::Placeholders:
-            return "the names AAA and BBB of a Partial reading could be any game's; extract it "
-                   "with an emulator's own button to count it";
-        case Problem::Disagrees: {
-            const std::string other = m.otherInput == m.input
-                                          ? std::string("an earlier copy in the same file")
-                                          : inputName(inputs, m.otherInput);
-            return "its " + m.detail + " rows are not those of " + other + notCounted;
-        }
-        case Problem::RefusedBefore:
-            return "its copies disagree" + notCounted;
-        case Problem::MissingScore:
-            return "no score (the save state ends before it); the game is left out of the "
-                   "standings";
-        case Problem::NotBcd:
-            return "the total score in column " + std::to_string(m.count) + ", " + m.detail +
-                   ", is no score the game shows; the game is left out of the standings";
-        case Problem::NothingCounted:
-            return "no game was counted";
-        case Problem::DataWarning:
-        case Problem::NumberNote:
-            return m.detail;
-        case Problem::PastTheEnd:
-            return plural(static_cast<std::size_t>(m.count), "value lies", "values lie") +
-                   " past the end of the save state and " + (m.count == 1 ? "is" : "are") +
-                   " left out of the totals";
-        case Problem::ResultEntered:
-            return "the league file's result" +
-                   (m.detail.empty() ? std::string() : " (" + m.detail + ")") +
-                   " takes the place of the one counted";
-        case Problem::TeamApart:
-            return m.detail + " plays but is in no division of the league file; it is listed apart";
-    }
-    return m.detail;
+// A message as a dialog lists it: the input's name, then the words.
+std::string textOf(const season::BookMessage& message, std::span<const std::string_view> names,
+                   const SourceChoice& choice) {
+    std::string text;
+    if (season::namesAnInput(message.problem())) text = shownName(names[message.input]) + ": ";
+    return text + bookMessageWords(message, names, choice, buttonChoiceWords);
 }
 
 }  // namespace
 
-std::string bookMessageText(const season::BookMessage& message,
-                            std::span<const std::string> inputs) {
-    std::string text;
-    if (message.problem != Problem::NothingCounted && message.problem != Problem::ResultEntered &&
-        message.problem != Problem::TeamApart)
-        text = inputName(inputs, message.input);
-    if (message.game) text += (text.empty() ? "" : ", ") + gameName(*message.game);
-    return text + (text.empty() ? "" : ": ") + whatHappened(message, inputs);
+std::string bookMessageText(const season::BookMessage& message, std::span<const std::string> inputs,
+                            const SourceChoice& choice) {
+    const std::vector<std::string_view> names(inputs.begin(), inputs.end());
+    return textOf(message, names, choice);
 }
 
 std::string bookSummaryText(const BookRun& run) {
     if (run.cancelled) return {};
     if (run.labelsFailure)
         return "No season book was written: the labels file cannot be taken:\n" +
-               run.labelsFailure->path + "\n" + run.labelsFailure->reason;
+               shownName(run.labelsFailure->path) + "\n" + run.labelsFailure->reason;
     if (run.leagueFailure)
         return "No season book was written: the league file cannot be taken:\n" +
-               run.leagueFailure->path + "\n" + run.leagueFailure->reason;
+               shownName(run.leagueFailure->path) + "\n" + run.leagueFailure->reason;
     const std::string files = run.inputs.size() == 1
                                   ? std::string("the file")
                                   : "the " + plural(run.inputs.size(), "file", "files");
@@ -126,12 +46,13 @@ std::string bookSummaryText(const BookRun& run) {
     });
     std::string text = std::string(whole ? "The season book was written to:\n"
                                          : "The season book could not be written whole to:\n") +
-                       run.folder + "\n" + plural(run.games, "game", "games") + " counted, from " +
-                       plural(run.inputs.size(), "file", "files") + ".";
-    if (!run.league.empty()) text += "\nLeague file:\n" + run.league;
+                       shownName(run.folder) + "\n" + plural(run.games, "game", "games") +
+                       " counted, from " + plural(run.inputs.size(), "file", "files") + ".";
+    if (!run.league.empty()) text += "\nLeague file:\n" + shownName(run.league);
     for (const FileResult& file : run.files) {
         if (file.outcome == FileOutcome::Failed)
-            text += "\n\nThis file could not be written:\n" + file.path + "\n" + file.reason;
+            text +=
+                "\n\nThis file could not be written:\n" + shownName(file.path) + "\n" + file.reason;
     }
     return text;
 }
@@ -139,10 +60,11 @@ std::string bookSummaryText(const BookRun& run) {
 std::vector<std::string> bookMessageLines(const BookRun& run) {
     std::vector<std::string> refused;
     std::vector<std::string> warnings;
+    const std::vector<std::string_view> names(run.inputs.begin(), run.inputs.end());
     for (const season::BookMessage& message : run.messages) {
-        if (message.problem == Problem::NothingCounted) continue;  // the summary says so
-        std::vector<std::string>& list = season::isWarning(message.problem) ? warnings : refused;
-        list.push_back("- " + bookMessageText(message, run.inputs));
+        if (message.problem() == Problem::NothingCounted) continue;  // the summary says so
+        std::vector<std::string>& list = season::isWarning(message.problem()) ? warnings : refused;
+        list.push_back("- " + textOf(message, names, run.choice));
     }
     std::vector<std::string> lines;
     if (!refused.empty()) {

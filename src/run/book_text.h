@@ -1,5 +1,5 @@
-// What a dialog tells the user after a season book, in the words of the
-// dialogs' notices: each message of the book worded from its data.
+// What a dialog tells the user after a season book: its summary, and each
+// message of the book in every front-end's words, listed in the dialog's frame.
 #pragma once
 
 #include <span>
@@ -12,9 +12,11 @@
 namespace quillorn {
 
 // One message of the book, for a list after the summary: the input it is
-// about (by its path in inputs), the game, and what was done with it.
-std::string bookMessageText(const season::BookMessage& message,
-                            std::span<const std::string> inputs);
+// about (by its path in inputs) and the message's words (run/messages.h),
+// which advise the dialogs' buttons where a save state is to be read
+// another way; choice is what the book read its save states under.
+std::string bookMessageText(const season::BookMessage& message, std::span<const std::string> inputs,
+                            const SourceChoice& choice);
 
 // Where the book was written and what it counts ("12 games counted, from 14
 // files") and the league file it was made by, or that nothing was written

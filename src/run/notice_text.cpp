@@ -1,5 +1,7 @@
 #include "run/notice_text.h"
 
+#include "run/messages.h"
+
 namespace quillorn {
 namespace {
 
@@ -8,7 +10,7 @@ void appendFailure(std::string& text, const FileResult& file, const char* what) 
     if (!text.empty()) text += "\n\n";
     text += what;
     text += ":\n";
-    text += file.path;
+    text += shownName(file.path);
     text += "\n";
     text += file.reason;
 }
@@ -25,18 +27,19 @@ std::string failureText(const RunReport& report) {
 
 std::string warningText(const RunReport& report) {
     if (report.warnings.empty()) return {};
-    std::string text = "The data read from this save state look wrong:\n" + report.saveState.path;
-    for (const std::string& warning : report.warnings) text += "\n- " + warning;
+    std::string text =
+        "The data read from this save state look wrong:\n" + shownName(report.saveState.path);
+    for (const std::string& warning : report.warnings) text += "\n- " + dataWarningWords(warning);
     if (report.playerFile.outcome == FileOutcome::Done ||
         report.teamFile.outcome == FileOutcome::Done)
         text += "\nThe files were written anyway.";
-    return text + "\nIs it a save state of the emulator you chose?";
+    return text;
 }
 
 std::string numberNoteText(const RunReport& report) {
     if (report.numberNote.empty()) return {};
-    return "The game number comes from the save state's name:\n" + report.saveState.path + "\n- " +
-           report.numberNote;
+    return "The game number comes from the save state's name:\n" +
+           shownName(report.saveState.path) + "\n- " + report.numberNote;
 }
 
 std::string noticeText(const RunReport& report) {

@@ -1,4 +1,5 @@
-// What the dialogs tell the user after a run, in the words both show.
+// What the dialogs tell the user after a run: the box both show, its paths
+// and warnings in every front-end's words (run/messages.h).
 #pragma once
 
 #include <string>
@@ -11,9 +12,9 @@ namespace quillorn {
 // when none failed (a cancelled dialog is no failure).
 std::string failureText(const RunReport& report);
 
-// The save state's path, what looks wrong with its data, that the files were
-// written anyway (when any was), and the question whether it is the right
-// emulator; empty when nothing looks wrong.
+// The save state's path, what looks wrong with its data (each warning in
+// its words, which ask whether it is the right emulator), and that the files
+// were written anyway (when any was); empty when nothing looks wrong.
 std::string warningText(const RunReport& report);
 
 // The save state's path and how its game number was made from it; empty when

@@ -131,6 +131,7 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     season::SeasonBook book = season::makeSeasonBook(inputs, options);
     run.cancelled = false;
     run.messages = std::move(book.messages);
+    run.choice = options.choice;
     run.games = book.games;
     run.madeFiles = !book.files.empty();
     if (!run.madeFiles) return run;

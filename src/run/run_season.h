@@ -17,7 +17,10 @@ namespace quillorn {
 struct BookRun {
     std::vector<std::string> inputs;  // the files chosen; none: the question was cancelled
     std::vector<season::BookMessage> messages;  // the book's, about inputs by index
-    std::size_t games = 0;                      // games counted
+    // What the book read its save states under, where an input has no choice
+    // of its own (those the emulator question was asked for).
+    SourceChoice choice = formatChoice(std::nullopt);
+    std::size_t games = 0;  // games counted
     // The folder the book went to; empty when the book made no files or the
     // folder question was cancelled.
     std::string folder;

@@ -20,9 +20,8 @@ BookMessage unreadable(std::uint32_t input, Failure failure);
 BookMessage noGameData(std::uint32_t input);
 // A save state's team names that its rows cannot be read back with.
 BookMessage namesUnreadable(std::uint32_t input, const GameId& game);
-// Team names that make no game: why ("empty", "unprintable", "equal") and of
-// which team (1 or 2; 0 for both).
-BookMessage junkNames(std::uint32_t input, const GameId& game, std::string_view why, int team);
+// Team names that make no game: why, and of which team (1 or 2; 0 for both).
+BookMessage junkNames(std::uint32_t input, const GameId& game, JunkKind fault, int team);
 // A save state's data warning (dataWarnings), and how its game number was
 // made from its name (numberNote).
 BookMessage dataWarning(std::uint32_t input, std::string warning);
@@ -36,11 +35,11 @@ BookMessage brokenRows(std::uint32_t input, std::int64_t line, const FeedResult&
 // A file that ends after count of the of rows of a game.
 BookMessage cutShort(std::uint32_t input, int count, int of);
 
-// What became of a game's rows (rows: "team" or "player"), when it is to be
+// What became of a game's rows (its team or player rows), when it is to be
 // told. A later copy of a game refused for its score is told the score's
 // problem again; of one whose copies disagree, RefusedBefore.
 std::optional<BookMessage> added(std::uint32_t input, const AddResult& added, const GameId& game,
-                                 std::string_view rows);
+                                 RowKind rows);
 // An input that no longer holds the rows of a game counted from it, read
 // again to take them back out of the totals: the book is not made.
 BookMessage changedSinceRead(std::uint32_t input, std::string_view name, const GameId& game);

@@ -13,10 +13,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "extract/extraction.h"
 #include "input/failure.h"
+#include "input/game_sense.h"
 #include "input/save_state.h"
 #include "season/league_file.h"
 #include "season/rows_text.h"
@@ -60,55 +62,160 @@ struct BookOptions {
     std::optional<League> league{};
 };
 
-// What a message is about. Each refuses what it names (the book's status is
-// then 1) unless it is a warning; the rest is still counted.
-enum class Problem {
-    // failure: the input cannot be opened or read, or is no save state, or
-    // (Read) no longer holds the rows of a refused game when read again
-    Unreadable,
-    NoGameData,       // the save state ends before any of the game's data
-    NamesUnreadable,  // the team names hold bytes its rows cannot be read back with
-    // game: a team name empty, not printable text, or both the same (detail:
-    // "empty", "unprintable" or "equal"; count: the team, 1 or 2)
-    JunkNames,
-    NotARow,      // line: a line of a rows file that is no row; its game is not counted
-    LineTooLong,  // line: longer than any row can be
-    // line: rows that make no game, and so are not counted:
-    RowsBeforeOtherGame,  // count of the of rows of game come before a row of another
-    NotAFirstRow,         // a game's first row is to be QB1, not detail's slot
-    UnpairedTeamRow,      // team 1's row of game, not followed by team 2's
-    CutShort,             // the file ends after count of the of rows of a game
-    Placeholders,         // game: AAA and BBB of a Partial reading
-    Disagrees,            // game: its rows (detail: "team" or "player") differ from otherInput's
-    RefusedBefore,        // game: refused before, since its copies disagree
-    // game: the score is FFFFFFFF (the save state ended before it); also a
-    // later copy of a game refused so
-    MissingScore,
-    // game: a total score byte that is no BCD (detail: its text; count: its
-    // column); also a later copy of a game refused so
-    NotBcd,
-    NothingCounted,  // no game at all was counted: no files (input is none)
-    // Warnings: told, and the game counts.
-    DataWarning,  // detail: what looks wrong with a save state's data (dataWarnings)
-    NumberNote,   // detail: how a save state's game number was made from its name (numberNote)
-    PastTheEnd,   // game: count values lie past the end of the save state, left out
-    // Of the league file (input is none):
-    ResultEntered,  // game: the league's result (note: detail) takes the place of the counted one
-    TeamApart,      // detail: a team that plays but is in no division, listed apart
+// What each message of the book is about, one kind a struct with what it
+// names. Each refuses what it names (the book's status is then 1) unless it
+// is a warning (DataWarning, NumberNote, PastTheEnd, ResultEntered,
+// TeamApart): the rest is still
+// counted. The front-ends word them (run/messages.h).
+namespace about {
+
+// The input cannot be opened or read, or is no save state, or (Read) no
+// longer holds the rows of a refused game when read again.
+struct Unreadable {
+    Failure failure;
+};
+// The save state ends before any of the game's data.
+struct NoGameData {};
+// The save state's team names hold bytes its rows cannot be read back with.
+struct NamesUnreadable {
+    GameId game;
+};
+// Team names that make no game (junkNames: never JunkKind::None).
+struct JunkNames {
+    GameId game;
+    JunkKind fault = JunkKind::Empty;
+    int team = 0;  // the team at fault, 1 or 2; 0 for Equal
+};
+// A line of a rows file that is no row: the rows of its game are not counted.
+struct NotARow {
+    std::int64_t line = 0;  // from 1
+};
+// A line longer than any row can be: the same.
+struct LineTooLong {
+    std::int64_t line = 0;
+};
+// Rows that make no game, and so are not counted: rows of the of rows of
+// game, then at line a row of another game.
+struct RowsBeforeOtherGame {
+    std::int64_t line = 0;
+    GameId game;
+    int rows = 0;
+    int of = 0;
+};
+// A game that begins at line with slot's row ("RB1") where QB1's belongs.
+struct NotAFirstRow {
+    std::int64_t line = 0;
+    std::string slot;
+};
+// Team 1's row of game, at line, not followed by team 2's.
+struct UnpairedTeamRow {
+    std::int64_t line = 0;
+    GameId game;
+};
+// The file ends after rows of the of rows of a game.
+struct CutShort {
+    int rows = 0;
+    int of = 0;
+};
+// AAA and BBB of a Partial reading, which could be any game's.
+struct Placeholders {
+    GameId game;
+};
+// The game's rows (player or team rows) differ from those of the copy in
+// otherInput (this input itself: an earlier copy in it).
+struct Disagrees {
+    GameId game;
+    RowKind rows = RowKind::Team;
+    std::uint32_t otherInput = 0;
+};
+// A game refused before, since its copies disagree.
+struct RefusedBefore {
+    GameId game;
+};
+// The score is FFFFFFFF: the save state ended before it; also told of a
+// later copy of a game refused so.
+struct MissingScore {
+    GameId game;
+};
+// A total score byte that is no binary-coded decimal: its value and its
+// column in the team file (17 or 18); also told of a later copy of a game
+// refused so.
+struct NotBcd {
+    GameId game;
+    int byte = 0;
+    int column = 0;
+};
+// No game at all was counted: no files (the message is about no input).
+struct NothingCounted {};
+// Warnings: what looks wrong with a save state's data (dataWarnings), how
+// its game number was made from its name (numberNote), and values of game
+// that lie past the end of the save state, left out of the totals.
+struct DataWarning {
+    std::string warning;
+};
+struct NumberNote {
+    std::string note;
+};
+struct PastTheEnd {
+    GameId game;
+    int values = 0;
+};
+// Warnings of the league file, about no input: the league's result of game
+// (with its note, if any) takes the place of the one counted; a team that
+// plays but is in no division is listed apart.
+struct ResultEntered {
+    GameId game;
+    std::string note;
+};
+struct TeamApart {
+    std::string team;
 };
 
+}  // namespace about
+
+// Each kind by name, in the order of About's alternatives.
+enum class Problem {
+    Unreadable,
+    NoGameData,
+    NamesUnreadable,
+    JunkNames,
+    NotARow,
+    LineTooLong,
+    RowsBeforeOtherGame,
+    NotAFirstRow,
+    UnpairedTeamRow,
+    CutShort,
+    Placeholders,
+    Disagrees,
+    RefusedBefore,
+    MissingScore,
+    NotBcd,
+    NothingCounted,
+    DataWarning,
+    NumberNote,
+    PastTheEnd,
+    ResultEntered,
+    TeamApart,
+};
+
+using About =
+    std::variant<about::Unreadable, about::NoGameData, about::NamesUnreadable, about::JunkNames,
+                 about::NotARow, about::LineTooLong, about::RowsBeforeOtherGame,
+                 about::NotAFirstRow, about::UnpairedTeamRow, about::CutShort, about::Placeholders,
+                 about::Disagrees, about::RefusedBefore, about::MissingScore, about::NotBcd,
+                 about::NothingCounted, about::DataWarning, about::NumberNote, about::PastTheEnd,
+                 about::ResultEntered, about::TeamApart>;
+
 bool isWarning(Problem problem);
+// Whether a message is about one of the inputs (its input names it): all but
+// NothingCounted and the league file's ResultEntered and TeamApart.
+bool namesAnInput(Problem problem);
 
 struct BookMessage {
-    Problem problem = Problem::Unreadable;
-    std::uint32_t input = 0;  // index into the inputs
-    std::optional<GameId> game{};
-    std::optional<Failure> failure{};  // Unreadable
-    std::uint32_t otherInput = 0;      // Disagrees: the input of the other copy
-    std::int64_t line = 0;             // a line of a rows file: from 1
-    std::int64_t count = 0;            // CutShort: rows read; PastTheEnd: values
-    std::int64_t of = 0;               // CutShort: rows of a game
-    std::string detail{};              // see Problem
+    std::uint32_t input = 0;  // index into the inputs (0 for NothingCounted)
+    About what;
+
+    Problem problem() const { return static_cast<Problem>(what.index()); }
 };
 
 // One file of the book: its name in the output folder and its bytes.

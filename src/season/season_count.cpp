@@ -44,10 +44,10 @@ bool Counting::failedAgain(std::uint32_t index) const {
 void Counting::tell(BookMessage message) {
     if (takingBack_) {
         // What the first read told is not told again; only that this one failed.
-        if (message.problem != Problem::Unreadable) return;
+        if (message.problem() != Problem::Unreadable) return;
         failedAgain_.push_back(input_);
     }
-    if (!isWarning(message.problem)) result.ok = false;
+    if (!isWarning(message.problem())) result.ok = false;
     if (onMessage_) onMessage_(message);
     result.messages.push_back(std::move(message));
 }
@@ -55,7 +55,7 @@ void Counting::tell(BookMessage message) {
 bool Counting::namesMakeAGame(const GameId& game) {
     const JunkNames junk = junkNames(game.team1, game.team2);
     if (junk.kind == JunkKind::None) return true;
-    tell(messages::junkNames(input_, game, junkWord(junk.kind), junk.team));
+    tell(messages::junkNames(input_, game, junk.kind, junk.team));
     return false;
 }
 
@@ -63,14 +63,15 @@ void Counting::addTeam(const TeamGame& game) {
     const TeamRow& first = game.rows[0];
     const GameId id = idOf(first.game, first.team, first.opponent);
     if (first.team != "AAA" && !namesMakeAGame(id)) return;
-    if (auto m = messages::added(input_, addedTeam(game), id, "team")) tell(std::move(*m));
+    if (auto m = messages::added(input_, addedTeam(game), id, RowKind::Team)) tell(std::move(*m));
 }
 
 void Counting::addPlayer(const PlayerGame& game) {
     const PlayerRow& first = game.rows[0];
     const GameId id = idOf(first.game, first.own, first.opp);
     if (first.own != "AAA" && !namesMakeAGame(id)) return;
-    if (auto m = messages::added(input_, addedPlayer(game), id, "player")) tell(std::move(*m));
+    if (auto m = messages::added(input_, addedPlayer(game), id, RowKind::Player))
+        tell(std::move(*m));
 }
 
 AddResult Counting::addedTeam(const TeamGame& game) {
@@ -121,9 +122,9 @@ void Counting::saveState(Result<SaveState> opened) {
     // Both files of one game: a game refused is told once, and its player
     // rows are not counted.
     const AddResult team = addedTeam(teamGame_);
-    if (auto m = messages::added(input_, team, id, "team")) tell(std::move(*m));
+    if (auto m = messages::added(input_, team, id, RowKind::Team)) tell(std::move(*m));
     if (team.outcome != Outcome::Counted && team.outcome != Outcome::Duplicate) return;
-    if (auto m = messages::added(input_, addedPlayer(playerGame_), id, "player"))
+    if (auto m = messages::added(input_, addedPlayer(playerGame_), id, RowKind::Player))
         tell(std::move(*m));
 }
 

@@ -3,6 +3,8 @@
 #include <climits>
 #include <functional>
 
+#include "extract/extraction.h"
+
 namespace quillorn::season {
 namespace {
 
@@ -279,7 +281,8 @@ GameId gameIdOf(std::uint64_t key) {
 }
 
 std::string describeGame(const GameId& id) {
-    return "game " + std::to_string(id.game) + " " + id.team1 + "-" + id.team2;
+    return "game " + std::to_string(id.game) + " " + escapedText(id.team1) + "-" +
+           escapedText(id.team2);
 }
 
 namespace {

@@ -103,7 +103,8 @@ struct GameId {
     std::string team2;
 };
 GameId gameIdOf(std::uint64_t key);
-// "game 7 NYG-DAL"
+// "game 7 NYG-DAL", as every message names a game: the names' bytes that are
+// no plain text as \xNN (escapedText).
 std::string describeGame(const GameId& id);
 
 // A game's rows as they come in. Feed each line of one kind, in order; a

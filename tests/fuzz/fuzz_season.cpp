@@ -44,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(book.files.empty() == (book.games == 0));
     const bool refused =
         std::any_of(book.messages.begin(), book.messages.end(),
-                    [](const season::BookMessage& m) { return !season::isWarning(m.problem); });
+                    [](const season::BookMessage& m) { return !season::isWarning(m.problem()); });
     fuzz::require(book.ok == !refused);
     for (const season::BookMessage& m : book.messages)
-        fuzz::require(m.problem == season::Problem::NothingCounted || m.input < inputs.size());
+        fuzz::require(m.problem() == season::Problem::NothingCounted || m.input < inputs.size());
     for (const season::BookFile& file : book.files) {
         if (file.name.ends_with(".csv")) fuzz::require(fuzz::endsInCrLf(file.bytes));
     }

@@ -26,7 +26,7 @@ void PrintTo(const NoticeCase& c, std::ostream* os) {
 }
 
 const std::string warnedHead = "The data read from this save state look wrong:\n";
-const std::string question = "\nIs it a save state of the emulator you chose?";
+const std::string asked = " (is it the right emulator?)";
 
 const NoticeCase noticeCases[] = {
     {"nothing", {}, "", ""},
@@ -51,12 +51,13 @@ const NoticeCase noticeCases[] = {
     {"warned_and_written",
      {done("C:\\a.sta"), done("C:\\p.txt"), {}, {"team 1's abbreviation is empty"}, {}},
      "",
-     warnedHead + "C:\\a.sta\n- team 1's abbreviation is empty\nThe files were written anyway." +
-         question},
+     warnedHead + "C:\\a.sta\n- team 1's abbreviation is empty" + asked +
+         "\nThe files were written anyway."},
     {"warned_nothing_written",
      {done("C:\\b.nst"), {}, {}, {"the file ends before the end of the scores", "two"}, {}},
      "",
-     warnedHead + "C:\\b.nst\n- the file ends before the end of the scores\n- two" + question},
+     warnedHead + "C:\\b.nst\n- the file ends before the end of the scores" + asked + "\n- two" +
+         asked},
     {"warned_and_failed",
      {done("C:\\a.st0"),
       failed("C:\\p.txt", "Disk full"),
@@ -64,7 +65,7 @@ const NoticeCase noticeCases[] = {
       {"team 2's abbreviation is empty"},
       {}},
      "The player file could not be written:\nC:\\p.txt\nDisk full",
-     warnedHead + "C:\\a.st0\n- team 2's abbreviation is empty" + question},
+     warnedHead + "C:\\a.st0\n- team 2's abbreviation is empty" + asked},
     {"game_number_made_from_a_letter",
      {done("C:\\week3a.st0"), done("C:\\p.txt"), {}, {}, "the game number 30 was made..."},
      "",
@@ -74,9 +75,14 @@ const NoticeCase noticeCases[] = {
     {"warned_and_game_number_made_from_letters",
      {done("C:\\game.nst"), {}, {}, {"two"}, "the game number 0 was made..."},
      "",
-     warnedHead + "C:\\game.nst\n- two" + question,
+     warnedHead + "C:\\game.nst\n- two" + asked,
      "The game number comes from the save state's name:\nC:\\game.nst\n"
      "- the game number 0 was made..."},
+    {"paths_shown_escaped",
+     {failed("C:\\a\nb.st0", "No such file"), {}, failed("C:\\t\x1b[2J.txt", "Disk full"), {}, {}},
+     "The save state could not be opened:\n$'C:\\\\a\\nb.st0'\nNo such file\n\n"
+     "The team file could not be written:\n$'C:\\\\t\\033[2J.txt'\nDisk full",
+     ""},
 };
 
 class NoticeTextTest : public ::testing::TestWithParam<NoticeCase> {};

@@ -144,7 +144,8 @@ TEST_F(RunExtractionTest, AFileThatHoldsNoneOfTheGamesDataIsWrittenAndSaysSo) {
     EXPECT_EQ(report.teamFile.outcome, FileOutcome::Done);
     const std::string player = test::readFile(out("p.txt"));
     EXPECT_EQ(player.rfind("QB1,12,-1,-1,-1,-1,-257,", 0), 0u) << player;
-    EXPECT_NE(warningText(report).find("\nThe files were written anyway.\n"), std::string::npos);
+    EXPECT_TRUE(warningText(report).ends_with(
+        "byte 973 (is it the right emulator?)\nThe files were written anyway."));
 }
 
 TEST(ReadState, OpensThePathAsGivenAndNumbersTheGameFromTheFullPath) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "run/book_text.h"
+#include "run/messages.h"
 #include "support/scripted_chooser.h"
 #include "support/test_support.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using season::BookMessage;
-using season::Problem;
 using test::ScriptedChooser;
 
 const std::string golden = QUILLORN_GOLDEN_DIR;
@@ -92,8 +92,9 @@ TEST_F(RunSeasonTest, AMixedFolderOfStatesWithoutASignatureMakesOneBookWithoutAQ
     // Each says where it was read, as a warning.
     std::vector<std::string> warnings;
     for (const BookMessage& m : run.messages) {
-        EXPECT_EQ(m.problem, Problem::DataWarning);
-        warnings.push_back(m.detail);
+        const auto* warning = std::get_if<season::about::DataWarning>(&m.what);
+        ASSERT_TRUE(warning);
+        warnings.push_back(warning->warning);
     }
     const std::string note = "it has no save-state signature and was read at ";
     const std::string where = "'s fixed offsets, the only ones where its game makes sense";
@@ -370,121 +371,100 @@ TEST_F(RunSeasonTest, FilesThatCannotBeWrittenAreNamedWithTheirReason) {
 struct WordingCase {
     const char* name;
     BookMessage message;
-    std::string text;  // after "/s/a.nst: ", or "/s/a.nst, " before a game
+    std::string text;  // after "/s/a.nst: "
 };
 
 void PrintTo(const WordingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-BookMessage about(Problem problem, std::optional<season::GameId> game = std::nullopt) {
-    BookMessage m;
-    m.problem = problem;
-    m.game = std::move(game);
-    return m;
-}
+namespace about = season::about;
 
-template <typename Change>
-BookMessage with(BookMessage m, Change change) {
-    change(m);
-    return m;
+// A message about the first input.
+BookMessage first(season::About what) {
+    return {0, std::move(what)};
 }
 
 const season::GameId game7{7, "NYG", "DAL"};
 
 const WordingCase wordingCases[] = {
     {"unreadable",
-     with(about(Problem::Unreadable),
-          [](BookMessage& m) {
-              m.failure = Failure{Failure::Kind::Open, "/s/a.nst", "No such file or directory", {}};
-          }),
-     "No such file or directory; nothing of it is counted"},
-    {"no_game_data", about(Problem::NoGameData),
-     "the file ends before the game's data begin (a save state of another emulator?); nothing of "
-     "it is counted"},
-    {"empty_name",
-     with(about(Problem::JunkNames, game7),
-          [](BookMessage& m) {
-              m.detail = "empty";
-              m.count = 2;
-          }),
-     "game 7 NYG-DAL: team 2 has no name (a save state read as another emulator's?); the game is "
-     "not counted"},
-    {"unprintable_name",
-     with(about(Problem::JunkNames, season::GameId{7, std::string("\x01\x02", 2), "DAL"}),
-          [](BookMessage& m) {
-              m.detail = "unprintable";
-              m.count = 1;
-          }),
-     "game 7 \\x01\\x02-DAL: the name of team 1 is no plain text (a save state read as another "
-     "emulator's?); the game is not counted"},
-    {"equal_names",
-     with(about(Problem::JunkNames, season::GameId{7, "NYG", "NYG"}),
-          [](BookMessage& m) { m.detail = "equal"; }),
-     "game 7 NYG-NYG: both teams go by one name (a save state read as another emulator's?); the "
-     "game is not counted"},
-    {"not_a_row", with(about(Problem::NotARow), [](BookMessage& m) { m.line = 51; }),
-     "line 51 is not a row; the game is not counted"},
-    {"rows_before_another_game",
-     with(about(Problem::RowsBeforeOtherGame, game7),
-          [](BookMessage& m) {
-              m.line = 71;
-              m.count = 20;
-              m.of = 50;
-          }),
-     "game 7 NYG-DAL: line 71: 20 of its 50 rows, then a row of another game; those rows are not "
-     "counted"},
-    {"not_a_first_row",
-     with(about(Problem::NotAFirstRow),
-          [](BookMessage& m) {
-              m.line = 1;
-              m.detail = "RB1";
-          }),
-     "line 1: a game begins with a RB1 row, not QB1's; those rows are not counted"},
-    {"unpaired_team_row",
-     with(about(Problem::UnpairedTeamRow, game7), [](BookMessage& m) { m.line = 3; }),
-     "game 7 NYG-DAL: line 3: team 1's row with no row of team 2 after it; it is not counted"},
-    {"cut_short",
-     with(about(Problem::CutShort),
-          [](BookMessage& m) {
-              m.count = 20;
-              m.of = 50;
-          }),
-     "the file ends 20 rows into a game of 50 (was it cut short?); those rows are not counted"},
-    {"disagrees_with_another_file",
-     with(about(Problem::Disagrees, game7),
-          [](BookMessage& m) {
-              m.detail = "team";
-              m.otherInput = 1;
-          }),
-     "game 7 NYG-DAL: its team rows are not those of /s/b.txt; the game is not counted"},
-    {"disagrees_with_itself",
-     with(about(Problem::Disagrees, game7), [](BookMessage& m) { m.detail = "player"; }),
-     "game 7 NYG-DAL: its player rows are not those of an earlier copy in the same file; the game "
+     first(about::Unreadable{
+         Failure{Failure::Kind::Open, "/s/a.nst", "No such file or directory", {}}}),
+     "No such file or directory"},
+    {"no_game_data", first(about::NoGameData{}),
+     "the file ends before any of the game's data (is it a save state of this emulator?); nothing "
+     "of it is counted"},
+    {"names_unreadable", first(about::NamesUnreadable{game7}),
+     "game 7 NYG-DAL: its team names hold bytes that its rows cannot be read back with; the game "
      "is not counted"},
-    {"not_bcd",
-     with(about(Problem::NotBcd, game7),
-          [](BookMessage& m) {
-              m.detail = "1E";
-              m.count = 17;
-          }),
-     "game 7 NYG-DAL: the total score in column 17, 1E, is no score the game shows; the game is "
-     "left out of the standings"},
-    {"past_the_end_one",
-     with(about(Problem::PastTheEnd, game7), [](BookMessage& m) { m.count = 1; }),
+    {"empty_name", first(about::JunkNames{game7, JunkKind::Empty, 2}),
+     "game 7 NYG-DAL: team 2's name is empty (was it read at the wrong emulator's offsets?); the "
+     "game is not counted"},
+    {"unprintable_name",
+     first(about::JunkNames{season::GameId{7, std::string("\x01\x02", 2), "DAL"},
+                            JunkKind::Unprintable, 1}),
+     "game 7 \\x01\\x02-DAL: team 1's name is not printable text (was it read at the wrong "
+     "emulator's offsets?); the game is not counted"},
+    {"equal_names", first(about::JunkNames{season::GameId{7, "NYG", "NYG"}, JunkKind::Equal, 0}),
+     "game 7 NYG-NYG: both teams have the same name (was it read at the wrong emulator's "
+     "offsets?); the game is not counted"},
+    {"not_a_row", first(about::NotARow{51}),
+     "line 51 is not a row; the rows of its game are not counted"},
+    {"line_too_long", first(about::LineTooLong{2}),
+     "line 2 is longer than any row can be (" + std::to_string(season::longestRow) +
+         " bytes); the rows of its game are not counted"},
+    {"rows_before_another_game", first(about::RowsBeforeOtherGame{71, game7, 20, 50}),
+     "line 71: only 20 of the 50 rows of game 7 NYG-DAL come before a row of another game; those "
+     "rows are not counted"},
+    {"not_a_first_row", first(about::NotAFirstRow{1, "RB1"}),
+     "line 1: a RB1 row where a game's first row (QB1) belongs; those rows are not counted"},
+    {"unpaired_team_row", first(about::UnpairedTeamRow{3, game7}),
+     "line 3: only team 1's row of game 7 NYG-DAL, not followed by team 2's; those rows are not "
+     "counted"},
+    {"cut_short", first(about::CutShort{20, 50}),
+     "the file ends after 20 of the 50 rows of a game (was it cut short?); those rows are not "
+     "counted"},
+    {"placeholders_advise_the_buttons", first(about::Placeholders{game7}),
+     "game 7 NYG-DAL: the placeholders AAA and BBB of a Partial reading cannot be told apart from "
+     "another game's; read it with its team names (with an emulator's own button, not its "
+     "Partial)"},
+    {"disagrees_with_another_file", first(about::Disagrees{game7, season::RowKind::Team, 1}),
+     "game 7 NYG-DAL: its team rows differ from those in /s/b.txt; the game is not counted"},
+    {"disagrees_with_itself", first(about::Disagrees{game7, season::RowKind::Player, 0}),
+     "game 7 NYG-DAL: its player rows differ from its own earlier copy; the game is not counted"},
+    {"the_other_input_named_as_shown", first(about::Disagrees{game7, season::RowKind::Team, 2}),
+     "game 7 NYG-DAL: its team rows differ from those in $'/s/c\\nd.txt'; the game is not "
+     "counted"},
+    {"refused_before", first(about::RefusedBefore{game7}),
+     "game 7 NYG-DAL: not counted, since its copies disagree"},
+    {"missing_score", first(about::MissingScore{game7}),
+     "game 7 NYG-DAL: the score is missing (FFFFFFFF: the save state ended before it); the game "
+     "is not counted"},
+    {"not_bcd", first(about::NotBcd{game7, 0x1E, 17}),
+     "game 7 NYG-DAL: the total score byte 1E (column 17) is not binary-coded decimal, as the game "
+     "keeps its scores; the game is not counted"},
+    {"data_warning", first(about::DataWarning{"team 1's abbreviation is empty"}),
+     "team 1's abbreviation is empty (is it the right emulator?)"},
+    {"number_note", first(about::NumberNote{"the game number 0 was made from \"es\""}),
+     "the game number 0 was made from \"es\""},
+    {"past_the_end_one", first(about::PastTheEnd{game7, 1}),
      "game 7 NYG-DAL: 1 value lies past the end of the save state and is left out of the totals"},
-    {"past_the_end_many",
-     with(about(Problem::PastTheEnd, game7), [](BookMessage& m) { m.count = 12; }),
+    {"past_the_end_many", first(about::PastTheEnd{game7, 12}),
      "game 7 NYG-DAL: 12 values lie past the end of the save state and are left out of the "
      "totals"},
 };
 
 class BookWordingTest : public ::testing::TestWithParam<WordingCase> {};
 
-TEST_P(BookWordingTest, NamesTheInputAndWordsTheData) {
-    const std::vector<std::string> inputs = {"/s/a.nst", "/s/b.txt"};
-    const std::string after = GetParam().message.game ? ", " : ": ";
-    EXPECT_EQ(bookMessageText(GetParam().message, inputs), "/s/a.nst" + after + GetParam().text);
+TEST_P(BookWordingTest, NamesTheInputAndWordsTheDataAsEveryFrontEndDoes) {
+    const std::vector<std::string> inputs = {"/s/a.nst", "/s/b.txt", "/s/c\nd.txt"};
+    const std::vector<std::string_view> names(inputs.begin(), inputs.end());
+    const SourceChoice choice = profileChoice(nestopiaProfile);
+    EXPECT_EQ(bookMessageText(GetParam().message, inputs, choice), "/s/a.nst: " + GetParam().text);
+    EXPECT_EQ(
+        bookMessageText(GetParam().message, inputs, choice),
+        "/s/a.nst: " + bookMessageWords(GetParam().message, names, choice, buttonChoiceWords));
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, BookWordingTest, ::testing::ValuesIn(wordingCases),
@@ -493,16 +473,15 @@ INSTANTIATE_TEST_SUITE_P(Messages, BookWordingTest, ::testing::ValuesIn(wordingC
 TEST(BookWording, RefusalsBeforeWarningsEachUnderItsHeading) {
     BookRun run;
     run.inputs = {"/s/a.nst", "/s/b.txt"};
-    run.messages = {with(about(Problem::PastTheEnd, game7), [](BookMessage& m) { m.count = 2; }),
-                    with(about(Problem::NoGameData), [](BookMessage& m) { m.input = 1; }),
-                    about(Problem::NothingCounted)};
+    run.messages = {
+        first(about::PastTheEnd{game7, 2}), {1, about::NoGameData{}}, {0, about::NothingCounted{}}};
     EXPECT_EQ(bookMessageLines(run),
               (std::vector<std::string>{
                   "Not counted:",
-                  "- /s/b.txt: the file ends before the game's data begin (a save state of "
-                  "another emulator?); nothing of it is counted",
+                  "- /s/b.txt: the file ends before any of the game's data (is it a save state "
+                  "of this emulator?); nothing of it is counted",
                   "", "Warnings:",
-                  "- /s/a.nst, game 7 NYG-DAL: 2 values lie past the end of the save state and "
+                  "- /s/a.nst: game 7 NYG-DAL: 2 values lie past the end of the save state and "
                   "are left out of the totals"}));
     EXPECT_EQ(bookSummaryText(run),
               "No season book was written: no game was counted in the 2 files.");

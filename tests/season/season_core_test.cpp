@@ -36,7 +36,7 @@ TEST(SeasonCoreTest, MakesTheBookFromInputsInMemory) {
     options.title = "In memory";
     std::vector<Problem> told;
     const SeasonBook book =
-        makeSeasonBook(inputs, options, [&](const BookMessage& m) { told.push_back(m.problem); });
+        makeSeasonBook(inputs, options, [&](const BookMessage& m) { told.push_back(m.problem()); });
     EXPECT_TRUE(book.ok);
     EXPECT_TRUE(book.messages.empty());
     EXPECT_TRUE(told.empty());
@@ -66,17 +66,20 @@ TEST(SeasonCoreTest, TellsEachMessageAsItIsMetAndInTheBook) {
         makeSeasonBook(inputs, BookOptions{}, [&](const BookMessage& m) { told.push_back(m); });
     EXPECT_FALSE(book.ok);
     ASSERT_EQ(book.messages.size(), 3u);
-    EXPECT_EQ(book.messages[0].problem, Problem::Disagrees);
+    EXPECT_EQ(book.messages[0].problem(), Problem::Disagrees);
     EXPECT_EQ(book.messages[0].input, 1u);
-    EXPECT_EQ(book.messages[0].otherInput, 0u);
-    EXPECT_EQ(book.messages[0].detail, "team");
-    ASSERT_TRUE(book.messages[0].game);
-    EXPECT_EQ(describeGame(*book.messages[0].game), "game 7 NYG-DAL");
+    const auto* disagrees = std::get_if<about::Disagrees>(&book.messages[0].what);
+    ASSERT_TRUE(disagrees);
+    EXPECT_EQ(disagrees->otherInput, 0u);
+    EXPECT_EQ(disagrees->rows, RowKind::Team);
+    EXPECT_EQ(describeGame(disagrees->game), "game 7 NYG-DAL");
     // notes.txt is read as a save state (by signature: it has none).
-    EXPECT_EQ(book.messages[1].problem, Problem::Unreadable);
-    EXPECT_EQ(book.messages[1].failure->kind, Failure::Kind::NoSignature);
-    EXPECT_EQ(book.messages[1].failure->path, "notes.txt");
-    EXPECT_EQ(book.messages[2].problem, Problem::NothingCounted);
+    EXPECT_EQ(book.messages[1].problem(), Problem::Unreadable);
+    const auto* unreadable = std::get_if<about::Unreadable>(&book.messages[1].what);
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->failure.kind, Failure::Kind::NoSignature);
+    EXPECT_EQ(unreadable->failure.path, "notes.txt");
+    EXPECT_EQ(book.messages[2].problem(), Problem::NothingCounted);
     ASSERT_EQ(told.size(), 3u);
     EXPECT_EQ(told[1].input, 2u);
     EXPECT_TRUE(book.files.empty());
@@ -122,7 +125,7 @@ TEST(SeasonCoreTest, CountsInputsHandedOneAtATimeAsTheCallOfThemAll) {
         EXPECT_EQ(one.files[i].bytes, all.files[i].bytes) << all.files[i].name;
     ASSERT_EQ(one.messages.size(), all.messages.size());
     for (std::size_t i = 0; i < all.messages.size(); ++i) {
-        EXPECT_EQ(one.messages[i].problem, all.messages[i].problem);
+        EXPECT_EQ(one.messages[i].problem(), all.messages[i].problem());
         EXPECT_EQ(one.messages[i].input, all.messages[i].input);
     }
     EXPECT_EQ(one.games, 1u);  // game 8; game 7's copies disagree
@@ -166,7 +169,7 @@ TEST(SeasonCoreTest, TellsAnInputWithNoGameDataOnce) {
     options.choice = profileChoice(nestopiaProfile);
     const SeasonBook book = makeSeasonBook(inputs, options);
     ASSERT_EQ(book.messages.size(), 1u);
-    EXPECT_EQ(book.messages[0].problem, Problem::NoGameData);
+    EXPECT_EQ(book.messages[0].problem(), Problem::NoGameData);
     EXPECT_EQ(book.messages[0].input, 0u);
     EXPECT_EQ(book.games, 1u);
 }
@@ -221,7 +224,7 @@ TEST(SeasonCoreTest, TakesARefusedGameBackOutByReadingItsInputAgain) {
     for (std::size_t i = 0; i < 3; ++i)
         EXPECT_EQ(book.files[i].bytes, only8.files[i].bytes) << book.files[i].name;
     ASSERT_EQ(book.messages.size(), 1u);
-    EXPECT_EQ(book.messages[0].problem, Problem::NotBcd);
+    EXPECT_EQ(book.messages[0].problem(), Problem::NotBcd);
     EXPECT_EQ(book.messages[0].input, 1u);
 
     // The input handed again no longer holds the copy counted: no book.
@@ -233,10 +236,11 @@ TEST(SeasonCoreTest, TakesARefusedGameBackOutByReadingItsInputAgain) {
     EXPECT_TRUE(none.files.empty());
     EXPECT_FALSE(none.ok);
     ASSERT_EQ(none.messages.size(), 2u);
-    EXPECT_EQ(none.messages[1].problem, Problem::Unreadable);
     EXPECT_EQ(none.messages[1].input, 0u);
-    EXPECT_EQ(none.messages[1].failure->kind, Failure::Kind::Read);
-    EXPECT_EQ(none.messages[1].failure->path, "07_player.txt");
+    const auto* unreadable = std::get_if<about::Unreadable>(&none.messages[1].what);
+    ASSERT_TRUE(unreadable);
+    EXPECT_EQ(unreadable->failure.kind, Failure::Kind::Read);
+    EXPECT_EQ(unreadable->failure.path, "07_player.txt");
 
     // Nor is one made when it is not handed again.
     SeasonCount forgotten(BookOptions{});

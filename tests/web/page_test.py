@@ -50,28 +50,30 @@ def run_cli(args, cwd):
     return subprocess.run([ARGS.cli, *args], cwd=cwd, capture_output=True, timeout=60)
 
 
+# Where quillorn-cli advises its options, the page advises its own Emulator
+# list and Partial box; the rest of every line is the same.
+PAGE_ADVICE = [
+    ("choose the emulator with --emulator NAME", "choose the emulator in the Emulator list above"),
+    ("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
+    ("--emulator auto (the default) reads it", "auto (the default) in the Emulator list above reads it"),
+    ("(without --partial)", "(without Partial)"),
+    # The page takes every kind of file together: one with no signature is named as neither.
+    (": has no known save-state signature",
+     ": not a save state or a player or team file: it has no known save-state signature"),
+]
+
+
 def cli_words(stderr):
-    """quillorn-cli's lines on standard error, without its name before each."""
+    """quillorn-cli's lines on standard error, without its name before each,
+    and with the page's advice where the command line advises its options."""
     prefix = "quillorn-cli: "
-    return [line[len(prefix):] if line.startswith(prefix) else line
-            for line in stderr.decode("utf-8", "replace").splitlines()]
-
-
-# What the command line names its options with, and the page its controls
-# with: the rest of every line is the same words.
-CHOICE_WORDS = [("choose the emulator with --emulator NAME", "choose the emulator in the Emulator list above"),
-                ("choose the emulator with --emulator", "choose the emulator in the Emulator list above"),
-                ("--emulator auto (the default) reads it", '"auto" in the Emulator list above reads it'),
-                ("without --partial", "without Partial"),
-                (": has no known save-state signature",
-                 ": not a save state or a player or team file: it has no known save-state signature")]
-
-
-def page_words(line):
-    """A line of quillorn-cli's as the page says it."""
-    for cli, page in CHOICE_WORDS:
-        line = line.replace(cli, page)
-    return line
+    lines = []
+    for line in stderr.decode("utf-8", "replace").splitlines():
+        line = line[len(prefix):] if line.startswith(prefix) else line
+        for cli, page in PAGE_ADVICE:
+            line = line.replace(cli, page)
+        lines.append(line)
+    return lines
 
 
 def cli_extract(path, emulator, partial, out):
@@ -88,7 +90,7 @@ def cli_extract(path, emulator, partial, out):
         written = Path(os.fsdecode(line))
         # A name is text in a browser: a byte of no UTF-8 character reads U+FFFD there.
         files.append((os.fsencode(written.name).decode("utf-8", "replace"), written.read_bytes()))
-    lines = [page_words(line) for line in cli_words(done.stderr)]
+    lines = cli_words(done.stderr)
     return (files, [l for l in lines if not l.startswith("warning: ")],
             [l for l in lines if l.startswith("warning: ")])
 
@@ -412,7 +414,7 @@ class PageTest(unittest.TestCase):
             self.assertEqual(saved, (out / name).read_bytes(), f"{label}: {name} is not quillorn-cli season's")
         shown = self.browser.driver.execute_script(
             "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
-        self.assertEqual(shown, [page_words(line) for line in cli_words(done.stderr)], label)
+        self.assertEqual(shown, cli_words(done.stderr), label)
         frame = self.browser.driver.find_element(By.ID, "book-page")
         self.assertEqual(frame.get_attribute("sandbox"), "", "the book's frame runs nothing")
         self.assertEqual(frame.get_attribute("srcdoc").encode(), (out / "season.html").read_bytes())

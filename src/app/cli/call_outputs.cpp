@@ -63,14 +63,15 @@ std::string namedOutputsProblem(const std::vector<NamedOutput>& outputs,
         for (std::size_t j = i + 1; j < outputs.size(); ++j) {
             if (places[i] && places[i] == places[j]) {
                 return outputs[i].option + " and " + outputs[j].option + " name one file, " +
-                       outputs[j].path + ": a call writes each file once";
+                       shownName(outputs[j].path) + ": a call writes each file once";
             }
         }
     }
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (!places[i] || !places[i]->name.empty()) continue;  // only an existing file
+        const std::string shown = shownName(outputs[i].path);
         const std::string named =
-            outputs[i].option.empty() ? outputs[i].path : outputs[i].option + " " + outputs[i].path;
+            outputs[i].option.empty() ? shown : outputs[i].option + " " + shown;
         if (list == places[i]->id) return named + ": " + std::string(listRefusal);
         for (const std::string_view saveState : saveStates) {
             if (regularFile(std::string(saveState)) == places[i]->id)
@@ -111,8 +112,8 @@ CallOutputs::Way CallOutputs::look(const std::string& path, bool named) {
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec) {
-            err_ << messagePrefix << path << ": its folder cannot be made: " << ec.message()
-                 << std::endl;
+            err_ << messagePrefix << shownName(path)
+                 << ": its folder cannot be made: " << ec.message() << std::endl;
             return Way::Refused;
         }
     }
@@ -158,7 +159,8 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
     if (!written) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
         if (interruptingSignal() == 0)
-            err_ << messagePrefix << path << ": " << written.failure().reason << std::endl;
+            err_ << messagePrefix << shownName(path) << ": " << written.failure().reason
+                 << std::endl;
         return false;
     }
     if (written->place) remember(*written->place, saveState);

@@ -100,22 +100,19 @@ struct ReadingArgs {
 SourceChoice readingChoice(const ReadingArgs& args) {
     const std::string& emulator = args.emulator;
     const std::string& offsets = args.offsets;
-    SourceChoice choice = formatChoice(std::nullopt);
     if (!offsets.empty()) {
         const std::optional<DataOffsets> own = offsetsFrom(offsets);
         if (!own)
             throw CLI::ValidationError(
                 "--offsets: four non-negative offsets T,P,S,E expected, got '" + offsets + "'");
-        choice = offsetsChoice(*own);
-    } else if (!emulator.empty()) {
-        const std::optional<SourceChoice> named = choiceNamed(emulator);
-        if (!named)
-            throw CLI::ValidationError("--emulator: unknown emulator '" + emulator + "'" +
-                                       didYouMean(emulator, choiceNames()) + " (" +
-                                       oneOf(choiceNames()) + ")");
-        choice = *named;
+        return args.partial ? partialChoice(offsetsChoice(*own)) : offsetsChoice(*own);
     }
-    return args.partial ? partialChoice(choice) : choice;
+    const std::optional<SourceChoice> named = quillorn::readingChoice(emulator, args.partial);
+    if (!named)
+        throw CLI::ValidationError("--emulator: " + unknownEmulatorWords(emulator) +
+                                   didYouMean(emulator, choiceNames()) + " (" +
+                                   oneOf(choiceNames()) + ")");
+    return *named;
 }
 
 // --emulator (its help emulatorText), --offsets, --partial and --strict, for
@@ -366,7 +363,7 @@ void readFilesFrom(ParsedCommandLine& parsed, int standardInput) {
     if (const ListProblem problem =
             readPathList(list, nullSeparated ? '\0' : '\n', paths, standardInput);
         !problem.words.empty()) {
-        const std::string what = "--files-from " + *list.file + ": " + problem.words;
+        const std::string what = "--files-from " + shownName(*list.file) + ": " + problem.words;
         if (problem.usage) return setUsageError(parsed, what);
         parsed.exitCode = 1;
         parsed.message = std::string(messagePrefix) + what + "\n";

@@ -49,7 +49,7 @@ std::string notAFolder(int parent, const std::string& name, const std::string& d
     const bool file = ::fstatat(parent, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
     const std::string what = file ? "is a file, not a folder" : "is not a folder";
     const bool whole = dir.find_first_not_of('/', part.size()) == std::string::npos;
-    return whole ? what : "cannot be made, since " + part + " " + what;
+    return whole ? what : "cannot be made, since " + shownName(part) + " " + what;
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ std::string makeFolders(const std::string& dir) {
 bool makeOutputFolder(const std::string& dir, std::ostream& err) {
     if (dir.empty()) return true;
     if (const std::string problem = makeFolders(dir); !problem.empty()) {
-        err << messagePrefix << dir << ": " << problem << std::endl;
+        err << messagePrefix << shownName(dir) << ": " << problem << std::endl;
         return false;
     }
     return true;

@@ -47,14 +47,13 @@ std::optional<ReadState> readOne(std::string_view saveState, Batch& batch) {
     Result<ReadState> read = readState(path, fullPath(saveState, batch.workingPrefix),
                                        batch.options.choice, batch.options.game);
     if (!read) {
-        batch.err << messagePrefix << saveState << ": "
-                  << failureWords(read.failure(), batch.options.choice) << std::endl;
+        batch.err << messagePrefix
+                  << failureLine(saveState, read.failure(), batch.options.choice, optionChoiceWords)
+                  << std::endl;
         return std::nullopt;
     }
-    for (const std::string& warning : read->warnings)
-        batch.err << warningPrefix << saveState << ": " << warning << emulatorHint << std::endl;
-    if (!read->game.numberNote.empty())
-        batch.err << warningPrefix << saveState << ": " << read->game.numberNote << std::endl;
+    for (const std::string& line : readWarningLines(saveState, *read))
+        batch.err << messagePrefix << line << std::endl;
     batch.warned = batch.warned || !read->warnings.empty() || !read->game.numberNote.empty();
     return std::move(*read);
 }

@@ -27,16 +27,16 @@ std::optional<std::string> readSmallFile(const std::string& path, std::int64_t l
                                          std::string_view what, std::ostream& err) {
     Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
     if (!file) {
-        err << messagePrefix << path << ": " << file.failure().reason << std::endl;
+        err << messagePrefix << shownName(path) << ": " << file.failure().reason << std::endl;
         return std::nullopt;
     }
     if (file->size() > largest) {
-        err << messagePrefix << path << ": " << what << std::endl;
+        err << messagePrefix << shownName(path) << ": " << what << std::endl;
         return std::nullopt;
     }
     const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
     if (!bytes) {
-        err << messagePrefix << path << ": " << bytes.failure().reason << std::endl;
+        err << messagePrefix << shownName(path) << ": " << bytes.failure().reason << std::endl;
         return std::nullopt;
     }
     return std::string(bytes->begin(), bytes->end());
@@ -57,7 +57,7 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
                                                            std::ostream& err) {
     Result<std::vector<season::ColumnLabel>> labels = season::readLabelsFile(path);
     if (!labels) {
-        err << messagePrefix << path << ": " << labels.failure().reason << std::endl;
+        err << messagePrefix << shownName(path) << ": " << labels.failure().reason << std::endl;
         return std::nullopt;
     }
     return std::move(*labels);
@@ -72,7 +72,7 @@ std::optional<std::vector<season::BookFile>> readTemplates(const std::string& di
     if (dir.empty()) return own;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        err << messagePrefix << dir << ": is not a folder" << std::endl;
+        err << messagePrefix << shownName(dir) << ": is not a folder" << std::endl;
         return std::nullopt;
     }
     for (const std::string_view name : season::siteTemplateNames()) {
@@ -90,7 +90,7 @@ std::optional<std::vector<season::BookFile>> readTemplates(const std::string& di
 std::optional<season::League> readLeague(const std::string& path, std::ostream& err) {
     Result<season::League> league = season::readLeagueFile(path);
     if (!league) {
-        err << messagePrefix << path << ": " << league.failure().reason << std::endl;
+        err << messagePrefix << shownName(path) << ": " << league.failure().reason << std::endl;
         return std::nullopt;
     }
     return std::move(*league);
@@ -127,7 +127,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     // The book's count kept past its files, for the site made of it.
     bool warned = false;
     season::SeasonCount count(book, [&](const BookMessage& m) {
-        warned = warned || season::isWarning(m.problem);
+        warned = warned || season::isWarning(m.problem());
         tell(m, options, err);
     });
     const season::SeasonBook made = season::countBook(count, inputs, book);

@@ -15,13 +15,14 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "app/cli/cli_messages.h"
 #include "app/web/reply.h"
 #include "app/web/zip_writer.h"
 #include "extract/extraction.h"
 #include "input/save_state.h"
+#include "run/messages.h"
 #include "season/rows_text.h"
 #include "season/season_core.h"
 
@@ -30,34 +31,12 @@
 namespace quillorn::web {
 namespace {
 
-// How the page tells the player to choose how a file is read: by its
-// controls, which it names as the player sees them.
-constexpr cli::ChoiceWords pageChoice{"choose the emulator in the Emulator list above",
-                                      "choose the emulator in the Emulator list above",
-                                      "\"auto\" in the Emulator list above reads it",
-                                      "without Partial",
-                                      "not a save state or a player or team file"};
-
 std::string_view textAt(const char* data, std::size_t size) {
     return size == 0 ? std::string_view() : std::string_view(data, size);
 }
 
 std::span<const std::uint8_t> bytesAt(const std::uint8_t* data, std::size_t size) {
     return size == 0 ? std::span<const std::uint8_t>() : std::span(data, size);
-}
-
-// What the command line says before a message, without its own name: the
-// page is not quillorn-cli, and says the rest of the line the same.
-std::string_view linePrefix(std::string_view prefix) {
-    return prefix.substr(cli::messagePrefix.size());
-}
-
-// The choice of an --emulator name, with --partial; no name is auto, the
-// command line's default.
-std::optional<SourceChoice> readingChoice(std::string_view emulator, bool partial) {
-    std::optional<SourceChoice> choice = choiceNamed(emulator.empty() ? "auto" : emulator);
-    if (choice && partial) choice = partialChoice(*choice);
-    return choice;
 }
 
 struct FreeMemory {
@@ -112,16 +91,11 @@ void showState(Session& session, std::string_view name, const ReadState& read, G
     using Named = std::pair<std::string_view, std::string_view>;  // views: no copy of a file
     for (auto [fileName, text] : {Named{read.game.names.playerFile, files.player()},
                                   Named{read.game.names.teamFile, files.team()}}) {
-        Offered offered{cli::safeFileName(fileName), std::string(text), std::string(name)};
+        Offered offered{safeFileName(fileName), std::string(text), std::string(name)};
         reply.addFile(offered.name, offered.bytes);
         session.offered.push_back(std::move(offered));
     }
-    for (const std::string& warning : read.warnings)
-        reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
-                                    ": " + warning + std::string(cli::emulatorHint));
-    if (!read.game.numberNote.empty())
-        reply.add(Tag::Warning, std::string(linePrefix(cli::warningPrefix)) + std::string(name) +
-                                    ": " + read.game.numberNote);
+    for (const std::string& line : readWarningLines(name, read)) reply.add(Tag::Warning, line);
 }
 
 // The labels file as --labels takes it: none when its name is empty; a
@@ -129,7 +103,7 @@ void showState(Session& session, std::string_view name, const ReadState& read, G
 void takeLabels(Session& session, season::BookOptions& options, std::string_view name,
                 std::span<const std::uint8_t> bytes, std::string_view unreadable) {
     if (name.empty()) return;
-    const std::string named = std::string(name) + ": ";
+    const std::string named = shownName(name) + ": ";
     if (!unreadable.empty()) {
         session.labelsRefusal = named + std::string(unreadable);
         return;
@@ -166,8 +140,9 @@ ZipPlan zipPlan(const Session& session) {
             plan.entries.push_back({file.name, file.bytes});
             continue;
         }
-        const std::string held = at->second->from.empty() ? "the season book" : at->second->from;
-        const std::string from = file.from.empty() ? "the season book" : file.from;
+        const std::string held =
+            at->second->from.empty() ? "the season book" : shownName(at->second->from);
+        const std::string from = file.from.empty() ? "the season book" : shownName(file.from);
         plan.left.push_back(from + " gives " + file.name + " as " + held + " does; the zip holds " +
                             held + "'s");
     }
@@ -193,8 +168,8 @@ void book(Session& session, Reply& reply) {
         session.offered.push_back({file.name, file.bytes, ""});
     }
     for (const season::BookMessage& message : made.messages)
-        reply.add(season::isWarning(message.problem) ? Tag::Warning : Tag::Failure,
-                  cli::bookMessageLine(message, *session.choice, names, pageChoice));
+        reply.add(season::isWarning(message.problem()) ? Tag::Warning : Tag::Failure,
+                  bookMessageLine(message, names, *session.choice, listChoiceWords));
 }
 
 }  // namespace
@@ -250,18 +225,19 @@ Session* quillorn_begin(const char* emulator, std::size_t emulatorSize, int part
     using namespace quillorn::web;
     auto* session = new Session;
     session->emulator = std::string(textAt(emulator, emulatorSize));
-    session->choice = readingChoice(session->emulator, partial != 0);
+    session->choice = quillorn::readingChoice(session->emulator, partial != 0);
     quillorn::season::BookOptions options;
     options.title = std::string(textAt(title, titleSize));
     takeLabels(*session, options, textAt(labelsName, labelsNameSize), bytesAt(labels, labelsSize),
                textAt(labelsUnread, labelsUnreadSize));
     if (session->choice && session->labelsRefusal.empty()) {
         options.choice = *session->choice;
-        session->count.emplace(std::move(options),
-                               [session](const quillorn::season::BookMessage& message) {
-                                   if (message.problem == quillorn::season::Problem::Unreadable)
-                                       session->unreadable = message.failure;
-                               });
+        session->count.emplace(
+            std::move(options), [session](const quillorn::season::BookMessage& message) {
+                namespace about = quillorn::season::about;
+                if (const auto* unreadable = std::get_if<about::Unreadable>(&message.what))
+                    session->unreadable = unreadable->failure;
+            });
     }
     return session;
 }
@@ -280,8 +256,8 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
     auto* reply = new Reply;
     ++session->given;
     if (!session->choice) {
-        reply->add(Tag::Failure,
-                   std::string(fileName) + ": unknown emulator '" + session->emulator + "'");
+        reply->add(Tag::Failure, quillorn::shownName(fileName) + ": " +
+                                     quillorn::unknownEmulatorWords(session->emulator));
         return reply;
     }
     const quillorn::season::SeasonInput input{fileName, bytesAt(held.get(), size)};
@@ -317,9 +293,9 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
         reply->add(Tag::Note, std::string("a ") + (kind == RowKind::Player ? "player" : "team") +
                                   " file: its rows go into the season book");
     } else if (session->states == readBefore && session->unreadable) {
-        reply->add(Tag::Failure, std::string(fileName) + ": " +
-                                     quillorn::cli::failureWords(*session->unreadable,
-                                                                 *session->choice, pageChoice));
+        reply->add(Tag::Failure,
+                   quillorn::failureLine(fileName, *session->unreadable, *session->choice,
+                                         quillorn::listChoiceWords));
     }
     return reply;
 }
@@ -359,7 +335,7 @@ Reply* quillorn_add_unread(Session* session, const char* name, std::size_t nameS
                            const char* reason, std::size_t reasonSize) {
     using namespace quillorn::web;
     ++session->given;
-    std::string line = std::string(textAt(name, nameSize)) + ": ";
+    std::string line = quillorn::shownName(textAt(name, nameSize)) + ": ";
     if (static_cast<Unread>(why) == Unread::TooLarge)
         line += "too large for this page's memory";
     else

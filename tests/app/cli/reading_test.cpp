@@ -71,6 +71,50 @@ TEST(CliReading, AFileThatHoldsNoneOfTheGamesDataIsWrittenAndSaysSo) {
               0u);
 }
 
+// A name that would split or reorder a message is shown quoted, as ls quotes
+// it; the file is read by its own bytes all the same.
+struct QuotedNameCase {
+    const char* name;
+    std::string file;
+    std::string shown;
+    std::string shownMissing;  // of "missing-" and the name
+};
+
+void PrintTo(const QuotedNameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const QuotedNameCase quotedNameCases[] = {
+    {"newline", "week\n07.txt", "$'week\\n07.txt'", "$'missing-week\\n07.txt'"},
+    {"right_to_left_override", "week\u202E07.txt", "$'week\\342\\200\\25607.txt'",
+     "$'missing-week\\342\\200\\25607.txt'"},
+    {"accents_kept", "équipe07.txt", "équipe07.txt", "missing-équipe07.txt"},
+};
+
+class CliQuotedNameTest : public ::testing::TestWithParam<QuotedNameCase> {};
+
+TEST_P(CliQuotedNameTest, InEveryMessageOfTheFileNotInItsBytes) {
+    const QuotedNameCase& c = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir / c.file, "hello world");
+    const test::CliResult r =
+        runCli(dir.path(), {"extract", "--emulator", "nestopia", "--partial", c.file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.rfind("quillorn-cli: warning: " + c.shown +
+                              ": the file holds none of the game's data: it is 11 bytes long",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_EQ(r.out, "07_AAA-BBB_player.txt\n07_AAA-BBB_team.txt\n");
+
+    const test::CliResult gone = runCli(dir.path(), {"extract", "missing-" + c.file});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.err, "quillorn-cli: " + c.shownMissing + ": No such file or directory\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CliQuotedNameTest, ::testing::ValuesIn(quotedNameCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A relative path is opened as the system takes it, from the working folder:
 // one that reaches past the longest full path still reads.
 TEST(CliReading, ADeepRelativePathIsReadAsGiven) {

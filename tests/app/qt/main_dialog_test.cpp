@@ -165,7 +165,8 @@ bool autoReadNotes(const BookRun& run) {
         "where its game makes sense";
     return run.messages.size() == 4 &&
            std::all_of(run.messages.begin(), run.messages.end(), [&](const season::BookMessage& m) {
-               return m.problem == season::Problem::DataWarning && m.detail == note;
+               const auto* warning = std::get_if<season::about::DataWarning>(&m.what);
+               return warning && warning->warning == note;
            });
 }
 
@@ -883,11 +884,13 @@ void MainDialogTest::seasonBookOfTheExamplesWithNoEmulatorChosen() {
     // One note for each state auto read at an emulator's offsets, naming it.
     QStringList notes;
     for (const season::BookMessage& m : run.messages) {
-        if (m.problem == season::Problem::NotBcd) continue;  // week 21's, as above
-        QCOMPARE(m.problem, season::Problem::DataWarning);
-        const std::size_t at = m.detail.find("read at ");
+        if (m.problem() == season::Problem::NotBcd) continue;  // week 21's, as above
+        const auto* warning = std::get_if<season::about::DataWarning>(&m.what);
+        QVERIFY(warning);
+        const std::string& text = warning->warning;
+        const std::size_t at = text.find("read at ");
         QVERIFY(at != std::string::npos);
-        notes << QString::fromStdString(m.detail.substr(at + 8, m.detail.find('\'') - at - 8));
+        notes << QString::fromStdString(text.substr(at + 8, text.find('\'') - at - 8));
     }
     QCOMPARE(notes, (QStringList{"Nesticle", "Nestopia", "VirtuaNES"}));
     for (const char* name : bookFileNames) {
@@ -1161,10 +1164,7 @@ void MainDialogTest::bookBoxListsTheFirstMessagesAndDetailsThemAll() {
     run.games = 3;
     for (int i = 0; i < 14; ++i) {
         run.inputs.push_back("/league/week" + std::to_string(i) + ".txt");
-        run.messages.push_back({});
-        run.messages.back().problem = season::Problem::NotARow;
-        run.messages.back().input = static_cast<std::uint32_t>(i);
-        run.messages.back().line = 1;
+        run.messages.push_back({static_cast<std::uint32_t>(i), season::about::NotARow{1}});
     }
     run.files.push_back({FileOutcome::Done, "/league/book/season.html", {}});
     run.page = run.files.back().path;

@@ -156,9 +156,8 @@ void RealStatesTest::aFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarned() {
     QVERIFY2(text.startsWith(QStringLiteral("The data read from this save state look wrong:\n") +
                              QDir::toNativeSeparators(input) + "\n- "),
              qPrintable(text));
-    QVERIFY(
-        text.endsWith(QStringLiteral("\nThe files were written anyway.\n"
-                                     "Is it a save state of the emulator you chose?")));
+    QVERIFY(text.endsWith(
+        QStringLiteral(" (is it the right emulator?)\nThe files were written anyway.")));
 }
 
 void RealStatesTest::noticeBoxTellsFailuresThenWarnings() {
@@ -176,9 +175,9 @@ void RealStatesTest::noticeBoxTellsFailuresThenWarnings() {
              QStringLiteral("The player file could not be written:\n/out/p.txt\nPermission denied"
                             "\n\n"
                             "The data read from this save state look wrong:\n/saves/week3.st0\n"
-                            "- the file ends before the end of the score bytes\n"
-                            "- team 2's abbreviation is empty\n"
-                            "Is it a save state of the emulator you chose?"));
+                            "- the file ends before the end of the score bytes (is it the right "
+                            "emulator?)\n"
+                            "- team 2's abbreviation is empty (is it the right emulator?)"));
     report.playerFile = {};
     QCOMPARE(makeNoticeBox(&owner, report)->text(), QString::fromStdString(warningText(report)));
     report.warnings.clear();

@@ -148,7 +148,8 @@ TEST_P(DialogFiles, AButtonWritesTheSaveStatesFilesAndReplacesOldOnes) {
             const std::string head =
                 "The data read from this save state look wrong:\n" + ansiPath(saveState) + "\n- ";
             EXPECT_EQ(run.told[0].substr(0, head.size()), head);
-            EXPECT_TRUE(run.told[0].ends_with("\nIs it a save state of the emulator you chose?"));
+            EXPECT_TRUE(run.told[0].ends_with(
+                " (is it the right emulator?)\nThe files were written anyway."));
         } else if (c.numberNoted) {
             ASSERT_EQ(run.told.size(), 1u);
             const std::string head = "The game number comes from the save state's name:\n" +

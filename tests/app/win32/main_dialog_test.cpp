@@ -364,10 +364,9 @@ TEST(MainDialog, WarningsAreToldAfterTheFailuresInTheOneMessage) {
                        "team 2's abbreviation is empty"};
     const std::string warnings =
         "The data read from this save state look wrong:\nC:\\saves\\week3.st0\n"
-        "- the file ends before the end of the score bytes\n"
-        "- team 2's abbreviation is empty\n"
-        "The files were written anyway.\n"
-        "Is it a save state of the emulator you chose?";
+        "- the file ends before the end of the score bytes (is it the right emulator?)\n"
+        "- team 2's abbreviation is empty (is it the right emulator?)\n"
+        "The files were written anyway.";
     EXPECT_EQ(warningText(report), warnings);
     EXPECT_EQ(noticeText(report), warnings);
     report.teamFile = failed("C:\\t.txt", "Disk full");
@@ -443,13 +442,15 @@ TEST(MainDialog, AFileWithoutSignatureIsReadAtTheFixedOffsetsAndWarnedOnce) {
     EXPECT_EQ(readAll(folder.file("player.txt")).substr(0, 17), "\x01\x01\x01QB1,7,1,1,1,1,");
     ASSERT_EQ(run.told.size(), 1u);
     EXPECT_EQ(run.told[0].owner, dialog.get());
-    EXPECT_EQ(run.told[0].text,
-              "The data read from this save state look wrong:\n" + saveState +
-                  "\n- team 1's abbreviation \"\\x01\\x01\\x01\" is not plain text"
-                  "\n- team 2's abbreviation \"\\x01\\x01\\x01\" is not plain text"
-                  "\nThe files were written anyway."
-                  "\nIs it a save state of the emulator you chose?\n\n" +
-                  game7Notice(saveState));
+    EXPECT_EQ(
+        run.told[0].text,
+        "The data read from this save state look wrong:\n" + saveState +
+            "\n- team 1's abbreviation \"\\x01\\x01\\x01\" is not plain text (is it the right "
+            "emulator?)"
+            "\n- team 2's abbreviation \"\\x01\\x01\\x01\" is not plain text (is it the right "
+            "emulator?)"
+            "\nThe files were written anyway.\n\n" +
+            game7Notice(saveState));
 }
 
 // Runs the main dialog modally, owned by a window that, once the dialog
