@@ -1,5 +1,7 @@
 #include "run/messages.h"
 
+#include "output/utf8.h"
+
 #include <algorithm>
 #include <optional>
 #include <variant>
@@ -32,38 +34,6 @@ constexpr CodeRange hiddenCharacters[] = {
 bool isHidden(char32_t c) {
     return std::any_of(std::begin(hiddenCharacters), std::end(hiddenCharacters),
                        [c](const CodeRange& r) { return c >= r.first && c <= r.last; });
-}
-
-// The length of the UTF-8 character at the start of text and its code
-// point; nothing for a byte that begins none (a stray continuation byte, an
-// overlong form, a surrogate, past U+10FFFF, or cut short).
-struct Decoded {
-    std::size_t length;
-    char32_t code;
-};
-std::optional<Decoded> decodeOne(std::string_view text) {
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return Decoded{1, lead};
-    std::size_t length = 0;
-    char32_t code = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (text.size() < length) return std::nullopt;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    return Decoded{length, code};
 }
 
 // A byte inside $'...': its C escape where it has one, else octal.
@@ -191,14 +161,14 @@ struct BookWords {
 std::string shownName(std::string_view name) {
     bool plain = true;
     for (std::size_t i = 0; i < name.size() && plain;) {
-        const std::optional<Decoded> c = decodeOne(name.substr(i));
+        const std::optional<Utf8Character> c = decodeUtf8(name.substr(i));
         plain = !c || !isHidden(c->code);
         i += c ? c->length : 1;
     }
     if (plain) return std::string(name);
     std::string out = "$'";
     for (std::size_t i = 0; i < name.size();) {
-        const std::optional<Decoded> c = decodeOne(name.substr(i));
+        const std::optional<Utf8Character> c = decodeUtf8(name.substr(i));
         const std::size_t length = c ? c->length : 1;
         if (c && isHidden(c->code)) {
             for (std::size_t k = 0; k < length; ++k)

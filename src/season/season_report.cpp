@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "output/utf8.h"
+
 namespace quillorn::season {
 namespace {
 
@@ -11,41 +13,6 @@ constexpr std::string_view crlf = "\r\n";
 void appendNumber(std::string& out, std::int64_t value) {
     out += ',';
     out += std::to_string(value);
-}
-
-// The length of the valid UTF-8 sequence of two or more bytes at text[i], or 0.
-std::size_t utf8Length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t n = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        n = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        n = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        n = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > text.size()) return 0;
-    if (byte(i + 1) < low || byte(i + 1) > high) return 0;
-    for (std::size_t k = 2; k < n; ++k) {
-        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-    }
-    return n;
-}
-
-// The code point of the valid UTF-8 sequence of n bytes at text[i].
-char32_t codePoint(std::string_view text, std::size_t i, std::size_t n) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    char32_t c = byte(i) & (0x7Fu >> n);
-    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (byte(i + k) & 0x3Fu);
-    return c;
 }
 
 // The invisible and bidirectional format characters, which a page must not
@@ -811,8 +778,9 @@ std::string htmlText(std::string_view text) {
             out += "&#" + std::to_string(c == 0x7F ? 0x2421 : 0x2400 + c) + ";";
         } else if (c < 0x80) {
             out += static_cast<char>(c);
-        } else if (const std::size_t n = utf8Length(text, i); n > 0) {
-            const char32_t point = codePoint(text, i, n);
+        } else if (const std::optional<Utf8Character> ch = decodeUtf8(text.substr(i)); ch) {
+            const std::size_t n = ch->length;
+            const char32_t point = ch->code;
             if (isFormatCharacter(point)) {
                 static constexpr char hex[] = "0123456789ABCDEF";
                 out += "&lt;U+";
