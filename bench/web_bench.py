@@ -58,7 +58,7 @@ WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
   const emulatorBytes = encoder.encode(emulator);
   const state = bytesOf(b64);
   const e = put(emulatorBytes);
-  const session = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const session = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   core.quillorn_free(e);
   const n = put(nameBytes);
   const one = () => core.quillorn_reply_free(core.quillorn_add(session, n, nameBytes.length, put(state),
