@@ -474,7 +474,7 @@ class PageTest(unittest.TestCase):
         names = [p.name for p in states]
         self.book_against_cli(folder, names, ["--league", league.name], "--league", "Gen League 2026",
                               self.LEAGUE_BOOK)
-        standings = (self.work / "cli-book" / "standings.csv").read_text()
+        standings = (self.work / "cli-book" / "standings.csv").read_bytes().decode()
         self.assertIn(",division_rank,seed,mark,streak,last_5\r\n", standings, "the league's columns")
         self.assertIn("J. Smith", (self.work / "cli-book" / "leaders.csv").read_text(), "the roster's name")
         [(_, zip_link)] = self.browser.links("#zip")
@@ -535,8 +535,8 @@ class PageTest(unittest.TestCase):
                               "Weeks League", self.LEAGUE_BOOK)
         html = (self.work / "cli-book" / "season.html").read_text()
         self.assertIn("Found from every way the games still to play can end", html, "exact, not by wins alone")
-        games = (self.work / "cli-book" / "games.csv").read_text()
-        self.assertEqual(len(games.split("\r\n")) - 1, 80, "80 games counted of the 96 scheduled")
+        games = (self.work / "cli-book" / "games.csv").read_bytes().decode()
+        self.assertEqual(len(games.splitlines()) - 1, 80, "80 games counted of the 96 scheduled")
 
     def test_a_game_refused_after_it_was_counted_leaves_no_trace_in_the_book(self):
         league = self.work / "league"
