@@ -4,7 +4,9 @@ given through the page's file input, from the input to the last link ready
 (every file, the season book and the zip), and the core's time per save state
 in WebAssembly beside the native core's (quillorn_core_bench), the two taken in
 turns, pair by pair: each pair's ratio, and the median and spread of the
-ratios.
+ratios. Then a league's book with 16 games still to play (quillorn-gen
+weeks, the playoff marks found from every outcome): the page's run with the
+league file beside its run without it, in turns (aim: under 3 s).
 
     bench/web_bench.py --page build-web/quillorn.html --gen build/bin/quillorn-gen
                        [--core-bench build-bench/bin/quillorn_core_bench] [--count 1000]
@@ -18,6 +20,7 @@ import shutil
 import statistics
 import subprocess
 import tempfile
+import sys
 from pathlib import Path
 
 from selenium import webdriver
@@ -26,6 +29,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 STATES = Path(__file__).resolve().parent.parent / "tests/input/formats/states"
+sys.path.insert(0, str(STATES.parent.parent.parent / "web"))
+from league_files import weeks_league  # noqa: E402
 
 # (what, file or None for a synthetic Nestopia-profile state, --emulator, core_bench's name)
 CASES = [
@@ -58,7 +63,7 @@ WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
   const emulatorBytes = encoder.encode(emulator);
   const state = bytesOf(b64);
   const e = put(emulatorBytes);
-  const session = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const session = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   core.quillorn_free(e);
   const n = put(nameBytes);
   const one = () => core.quillorn_reply_free(core.quillorn_add(session, n, nameBytes.length, put(state),
@@ -101,6 +106,35 @@ def page_run(driver, page, paths):
     memory = driver.execute_script(
         "return [Number(document.body.dataset.moduleMemory), performance.memory.usedJSHeapSize];")
     return took, links, book, memory
+
+
+def league_runs(driver, page, gen, folder, pairs):
+    """The page's run of a league's 80 save states with its league file (16
+    games to play) and without it, in turns: milliseconds of each, as the
+    page measures them, and the marks' column of the last book."""
+    subprocess.run([gen, "weeks", "--emulator", "nestopia", "--seed", "3", "--dir", str(folder)],
+                   check=True, capture_output=True)
+    league, states = weeks_league(folder)
+    driver.get(page)
+    WebDriverWait(driver, 60).until(lambda d: d.execute_script("return document.body.dataset.ready"))
+    runs = lambda: int(driver.execute_script("return document.body.dataset.runs || '0'"))
+
+    def run(act):
+        before = runs()
+        act()
+        WebDriverWait(driver, 120, poll_frequency=0.05).until(lambda d: runs() > before)
+        return driver.execute_script("return performance.getEntriesByName('quillorn-run').at(-1).duration;")
+
+    run(lambda: Select(driver.find_element(By.ID, "emulator")).select_by_value("nestopia"))
+    run(lambda: driver.find_element(By.ID, "files").send_keys("\n".join(str(p) for p in states)))
+    control = driver.find_element(By.ID, "league")
+    unset = lambda: driver.execute_script(
+        "arguments[0].value = ''; arguments[0].dispatchEvent(new Event('change'));", control)
+    with_league, without = [], []
+    for _ in range(pairs):
+        with_league.append(run(lambda: control.send_keys(str(league))))
+        without.append(run(unset))
+    return with_league, without
 
 
 def native_figure(core_bench, name):
@@ -162,6 +196,15 @@ def main():
                           f"{'within' if ratio <= 2 else 'beyond'} 2x |")
                 else:
                     print(f"| {what} | {statistics.median(wasm_times):.1f} | - | - | - | 2x |")
+            with_league, without = league_runs(driver, page, args.gen, tmp / "weeks", args.pairs)
+            ratios = [a / b for a, b in zip(with_league, without)]
+            print()
+            print(f"A league's book, 80 save states and 16 games to play, through the page ({args.pairs} "
+                  "pairs, with the league file and without it in turns):")
+            print(f"  with it: median {statistics.median(with_league):.0f} ms, worst {max(with_league):.0f} ms "
+                  f"({'under' if max(with_league) < 3000 else 'over'} the 3 s aim); without it: median "
+                  f"{statistics.median(without):.0f} ms; ratio median {statistics.median(ratios):.2f}x "
+                  f"({min(ratios):.2f}-{max(ratios):.2f}x)")
         finally:
             driver.quit()
     finally:

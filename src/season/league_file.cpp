@@ -476,7 +476,7 @@ Result<League> readLeagueFile(const std::string& path) {
     Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
     if (!file) return file.failure();
     if (file->size() > largestLeagueFile)
-        return Failure{Failure::Kind::TooLarge, path, "a league file is at most 1 MiB", {}};
+        return Failure{Failure::Kind::TooLarge, path, std::string(leagueTooLarge), {}};
     const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
     if (!bytes) return bytes.failure();
     return parseLeague(

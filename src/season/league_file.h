@@ -60,6 +60,8 @@ struct League {
 
 // The largest league file taken: a larger one is refused unread.
 inline constexpr std::int64_t largestLeagueFile = std::int64_t{1} << 20;
+// Why a league file past largestLeagueFile is refused.
+inline constexpr std::string_view leagueTooLarge = "a league file is at most 1 MiB";
 
 // Parses a league file's text. Fails (Kind::Damaged, the reason beginning
 // "line L, column C: ") on text that is no TOML, a key the book does not know,

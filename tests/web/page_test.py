@@ -34,6 +34,8 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 TESTS = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(TESTS / "web"))
+from league_files import small_league, weeks_league  # noqa: E402
 ARGS = None  # the command line's paths, set in main
 
 
@@ -397,7 +399,8 @@ class PageTest(unittest.TestCase):
         self.assertEqual(order, sorted(order), "status, the book's link, the zip's, then each file")
         self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#to-book a").get_attribute("hash"), "#book")
 
-    def book_against_cli(self, folder, names, extra_args, label, title="Season book"):
+    def book_against_cli(self, folder, names, extra_args, label, title="Season book",
+                         files=("standings.csv", "players.csv", "games.csv", "season.html")):
         """The book's links, bytes and messages against quillorn-cli season's
         of the same files given by name in their folder."""
         out = self.work / "cli-book"
@@ -405,7 +408,7 @@ class PageTest(unittest.TestCase):
         done = run_cli(["season", "--emulator", "nestopia", "--output-dir", str(out), *extra_args, *names],
                        folder)
         expected = [Path(os.fsdecode(line)).name for line in done.stdout.splitlines()]
-        self.assertEqual(expected, ["standings.csv", "players.csv", "games.csv", "season.html"], label)
+        self.assertEqual(expected, list(files), label)
         links = self.browser.links("#book-files a")
         self.assertEqual([name for name, _ in links], expected, label)
         for name, link in links:
@@ -453,6 +456,89 @@ class PageTest(unittest.TestCase):
         shutil.copy(labels, league / "labels.txt")
         self.book_against_cli(league, names, ["--title", "Sunday <League> & Co", "--labels", "labels.txt"],
                               "--title and --labels", "Sunday <League> & Co")
+
+    LEAGUE_BOOK = ("standings.csv", "players.csv", "games.csv", "leaders.csv", "season.html")
+
+    def choose_league(self, path):
+        league = self.browser.driver.find_element(By.ID, "league")
+        self.browser.after_run(lambda: league.send_keys(str(path)))
+
+    def test_a_leagues_book_is_quillorn_cli_season_leagues_and_the_zip_holds_its_leaders(self):
+        folder = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(folder)],
+                       check=True, capture_output=True)
+        states = sorted(folder.glob("*.st0"))
+        league = small_league(self.work)
+        self.browser.choose("nestopia", False)
+        self.browser.give(states)
+        self.choose_league(league)
+        shutil.copy(league, folder / league.name)
+        names = [p.name for p in states]
+        self.book_against_cli(folder, names, ["--league", league.name], "--league", "Gen League 2026",
+                              self.LEAGUE_BOOK)
+        standings = (self.work / "cli-book" / "standings.csv").read_bytes().decode()
+        self.assertIn(",division_rank,seed,mark,streak,last_5\r\n", standings, "the league's columns")
+        self.assertIn("J. Smith", (self.work / "cli-book" / "leaders.csv").read_text(), "the roster's name")
+        [(_, zip_link)] = self.browser.links("#zip")
+        _, saved = self.browser.download(zip_link)
+        with zipfile.ZipFile(io.BytesIO(saved)) as archive:
+            self.assertEqual(archive.read("leaders.csv"), (self.work / "cli-book" / "leaders.csv").read_bytes())
+        # A title given wins over the league's name.
+        title = self.browser.driver.find_element(By.ID, "title")
+        title.clear()
+        self.browser.after_run(lambda: title.send_keys("Sunday League", Keys.TAB))
+        self.book_against_cli(folder, names, ["--league", league.name, "--title", "Sunday League"],
+                              "--league and --title", "Sunday League 2026", self.LEAGUE_BOOK)
+
+    def test_a_refused_league_file_refuses_the_book_with_the_command_lines_reason(self):
+        folder = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(folder)],
+                       check=True, capture_output=True)
+        states = sorted(folder.glob("*.st0"))
+        self.browser.choose("nestopia", False)
+        self.browser.give(states)
+        good = small_league(self.work)
+        twice = self.work / "twice.toml"
+        twice.write_text('[[division]]\nname = "East"\nteams = ["NYG", "DAL"]\n\n'
+                         '[[division]]\nname = "West"\nteams = ["DAL", "WAS"]\n')
+        unknown = self.work / "unknown.toml"
+        unknown.write_text('name = "Gen League"\nplayof_teams = 2\n')
+        large = self.work / "large.toml"
+        large.write_bytes(b'name = "Gen League"\n' + b"#" * (1 << 20))
+        for league in (twice, unknown, large):
+            with self.subTest(league=league.name):
+                # A book made first, with a league file taken: the refused one's takes it off the page.
+                self.choose_league(good)
+                self.assertTrue(self.browser.links("#book-files a"))
+                done = run_cli(["season", "--emulator", "nestopia", "--output-dir", str(self.work / "out"),
+                                "--league", str(league), *[p.name for p in states]], folder)
+                self.assertEqual(done.returncode, 2)
+                [reason] = [line.replace(str(league), league.name) for line in cli_words(done.stderr)]
+                if league is not large:
+                    self.assertRegex(reason, r"^[a-z]+\.toml: line \d+, column \d+: ", "named by its place")
+                self.choose_league(league)
+                self.assertEqual(self.browser.links("#book-files a"), [], "the book is refused")
+                shown = self.browser.driver.execute_script(
+                    "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
+                self.assertEqual(shown, [reason])
+                self.assertIn(f"No season book: {reason}.", self.status())
+                self.assertEqual(self.browser.driver.find_element(By.ID, "book-page").get_attribute("srcdoc"), "")
+
+    def test_the_playoff_marks_of_16_games_to_play_are_quillorn_cli_seasons(self):
+        folder = self.work / "weeks"
+        subprocess.run([ARGS.gen, "weeks", "--emulator", "nestopia", "--seed", "3", "--dir", str(folder)],
+                       check=True, capture_output=True)
+        league, states = weeks_league(folder)
+        self.assertEqual(len(states), 80)
+        self.browser.choose("nestopia", False)
+        self.browser.give(states)
+        self.choose_league(league)
+        self.book_against_cli(folder, [p.name for p in states], ["--league", league.name], "16 games to play",
+                              "Weeks League", self.LEAGUE_BOOK)
+        html = (self.work / "cli-book" / "season.html").read_text()
+        self.assertIn("Found from every way the games still to play can end", html, "exact, not by wins alone")
+        games = (self.work / "cli-book" / "games.csv").read_bytes().decode()
+        self.assertEqual(len(games.splitlines()) - 1, 80, "80 games counted of the 96 scheduled")
 
     def test_a_game_refused_after_it_was_counted_leaves_no_trace_in_the_book(self):
         league = self.work / "league"

@@ -7,7 +7,9 @@ file(READ ${MODULE_BASE64} WASM_BASE64)
 string(STRIP "${WASM_BASE64}" WASM_BASE64)
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
 file(SIZE ${OUTPUT} size)
-math(EXPR limit "1024 * 1024")
+# 1.25 MiB: the league file's TOML reader (toml++) reads numbers through
+# the C++ streams, which the rest of the module does without.
+math(EXPR limit "5 * 1024 * 1024 / 4")
 if(size GREATER_EQUAL limit)
   file(REMOVE ${OUTPUT})
   message(FATAL_ERROR "the page would be ${size} bytes, more than ${limit}")

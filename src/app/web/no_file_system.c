@@ -55,6 +55,29 @@ QUILLORN_NO_CALL(path_open, int32_t fd, int32_t lookup, int32_t path, int32_t si
     return __WASI_ERRNO_NOSYS;
 }
 
+/* The C++ streams (which the league file's TOML reader reads numbers with)
+ * bring the standard output and the environment: there is none of either. */
+QUILLORN_NO_CALL(fd_seek, int32_t fd, int64_t offset, int32_t whence, int32_t position) {
+    (void)fd, (void)offset, (void)whence, (void)position;
+    return __WASI_ERRNO_NOSYS;
+}
+
+QUILLORN_NO_CALL(fd_write, int32_t fd, int32_t iovs, int32_t count, int32_t written) {
+    (void)fd, (void)iovs, (void)count, (void)written;
+    return __WASI_ERRNO_NOSYS;
+}
+
+QUILLORN_NO_CALL(environ_sizes_get, int32_t count, int32_t size) {
+    *(__wasi_size_t*)(uintptr_t)count = 0;
+    *(__wasi_size_t*)(uintptr_t)size = 0;
+    return __WASI_ERRNO_SUCCESS;
+}
+
+QUILLORN_NO_CALL(environ_get, int32_t environ, int32_t buffer) {
+    (void)environ, (void)buffer;
+    return __WASI_ERRNO_SUCCESS;
+}
+
 /* exit() and abort(): the module stops where it is (the page then tells that
  * it cannot go on). */
 _Noreturn void __imported_wasi_snapshot_preview1_proc_exit(int32_t code) {

@@ -60,7 +60,7 @@ enum class Unread : int { NotReadable = 0, TooLarge = 1 };
 struct Session {
     std::string emulator;
     std::optional<SourceChoice> choice;
-    std::string labelsRefusal;  // the labels file's refusal, which refuses the book
+    std::string refusal;  // the labels or league file's refusal, which refuses the book
     std::optional<season::SeasonCount> count;
     std::vector<std::string> names;      // of the inputs counted, by their index in the book
     std::vector<std::uint32_t> givenAt;  // each counted input's place among those given
@@ -98,26 +98,48 @@ void showState(Session& session, std::string_view name, const ReadState& read, G
     for (const std::string& line : readWarningLines(name, read)) reply.add(Tag::Warning, line);
 }
 
-// The labels file as --labels takes it: none when its name is empty; a
-// refusal, said as the command line says it, refuses the book.
-void takeLabels(Session& session, season::BookOptions& options, std::string_view name,
-                std::span<const std::uint8_t> bytes, std::string_view unreadable) {
-    if (name.empty()) return;
-    const std::string named = shownName(name) + ": ";
-    if (!unreadable.empty()) {
-        session.labelsRefusal = named + std::string(unreadable);
-        return;
+// A file the book takes beside its inputs (--labels, --league), as the page
+// hands it: its name (empty: none), its bytes, or why the browser could not
+// read it.
+struct Given {
+    std::string_view name;
+    std::span<const std::uint8_t> bytes;
+    std::string_view unreadable;
+};
+
+// The file's text, parsed, as the command line takes it: unread past largest
+// bytes; a refusal, said as the command line says it, refuses the book (the
+// first refusal, as the command line stops at it).
+template <typename T, typename Parse>
+std::optional<T> takeFile(Session& session, const Given& given, std::int64_t largest,
+                          std::string_view tooLarge, Parse parse) {
+    if (given.name.empty() || !session.refusal.empty()) return std::nullopt;
+    const std::string named = shownName(given.name) + ": ";
+    if (!given.unreadable.empty()) {
+        session.refusal = named + std::string(given.unreadable);
+        return std::nullopt;
     }
-    if (bytes.size() > static_cast<std::size_t>(season::largestLabelsFile)) {
-        session.labelsRefusal = named + std::string(season::labelsTooLarge);
-        return;
+    if (given.bytes.size() > static_cast<std::size_t>(largest)) {
+        session.refusal = named + std::string(tooLarge);
+        return std::nullopt;
     }
-    Result<std::vector<season::ColumnLabel>> parsed = season::parseLabels(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (parsed)
+    Result<T> parsed = parse(
+        std::string_view(reinterpret_cast<const char*>(given.bytes.data()), given.bytes.size()));
+    if (parsed) return std::move(*parsed);
+    session.refusal = named + parsed.failure().reason;
+    return std::nullopt;
+}
+
+// The labels file as --labels takes it and the league file as --league does.
+void takeFiles(Session& session, season::BookOptions& options, const Given& labels,
+               const Given& league) {
+    if (auto parsed = takeFile<std::vector<season::ColumnLabel>>(
+            session, labels, season::largestLabelsFile, season::labelsTooLarge,
+            [](std::string_view text) { return season::parseLabels(text); }))
         options.labels = std::move(*parsed);
-    else
-        session.labelsRefusal = named + parsed.failure().reason;
+    options.league = takeFile<season::League>(
+        session, league, season::largestLeagueFile, season::leagueTooLarge,
+        [&](std::string_view text) { return season::parseLeague(text, league.name); });
 }
 
 std::string counted(std::size_t count, std::string_view one, std::string_view many) {
@@ -150,11 +172,12 @@ ZipPlan zipPlan(const Session& session) {
 }
 
 // The season book of the inputs counted, as quillorn-cli season makes it of
-// files of those names with --emulator, --title and --labels: made of two
-// games or more; a refused labels file refuses it, as on the command line.
+// files of those names with --emulator, --title, --labels and --league: made
+// of two games or more; a refused labels or league file refuses it, as on the
+// command line.
 void book(Session& session, Reply& reply) {
-    if (!session.labelsRefusal.empty()) {
-        reply.add(Tag::Failure, session.labelsRefusal);
+    if (!session.refusal.empty()) {
+        reply.add(Tag::Failure, session.refusal);
         return;
     }
     if (!session.count) return;
@@ -213,24 +236,35 @@ QUILLORN_EXPORT("quillorn_labels_largest") std::size_t quillorn_labels_largest()
     return quillorn::season::largestLabelsFile;
 }
 
-// A run under an --emulator name (and --partial), with the book's title and
-// labels file (its name empty: none; its bytes, or why the browser could not
-// read it).
+// The most of a league file that is read, as of a labels file.
+QUILLORN_EXPORT("quillorn_league_largest") std::size_t quillorn_league_largest() {
+    return quillorn::season::largestLeagueFile;
+}
+
+// A run under an --emulator name (and --partial), with the book's title, its
+// labels file and its league file (each: its name, empty for none; its
+// bytes, or why the browser could not read it).
 QUILLORN_EXPORT("quillorn_begin")
 Session* quillorn_begin(const char* emulator, std::size_t emulatorSize, int partial,
                         const char* title, std::size_t titleSize, const char* labelsName,
                         std::size_t labelsNameSize, const std::uint8_t* labels,
                         std::size_t labelsSize, const char* labelsUnread,
-                        std::size_t labelsUnreadSize) {
+                        std::size_t labelsUnreadSize, const char* leagueName,
+                        std::size_t leagueNameSize, const std::uint8_t* league,
+                        std::size_t leagueSize, const char* leagueUnread,
+                        std::size_t leagueUnreadSize) {
     using namespace quillorn::web;
     auto* session = new Session;
     session->emulator = std::string(textAt(emulator, emulatorSize));
     session->choice = quillorn::readingChoice(session->emulator, partial != 0);
     quillorn::season::BookOptions options;
     options.title = std::string(textAt(title, titleSize));
-    takeLabels(*session, options, textAt(labelsName, labelsNameSize), bytesAt(labels, labelsSize),
-               textAt(labelsUnread, labelsUnreadSize));
-    if (session->choice && session->labelsRefusal.empty()) {
+    takeFiles(*session, options,
+              {textAt(labelsName, labelsNameSize), bytesAt(labels, labelsSize),
+               textAt(labelsUnread, labelsUnreadSize)},
+              {textAt(leagueName, leagueNameSize), bytesAt(league, leagueSize),
+               textAt(leagueUnread, leagueUnreadSize)});
+    if (session->choice && session->refusal.empty()) {
         options.choice = *session->choice;
         session->count.emplace(
             std::move(options), [session](const quillorn::season::BookMessage& message) {
@@ -273,7 +307,7 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
         session->givenAt.push_back(static_cast<std::uint32_t>(session->given - 1));
         kind = session->count->add(index, input, show);
     } else {
-        // No book to count (its labels refused): each file read for its own files alone.
+        // No book to count (its labels or league refused): each file read for its own files alone.
         kind = quillorn::season::firstRowKind(
             std::string_view(reinterpret_cast<const char*>(held.get()), size));
         if (kind == RowKind::None) {
@@ -346,7 +380,8 @@ Reply* quillorn_add_unread(Session* session, const char* name, std::size_t nameS
 }
 
 // The end of the run's files: the season book's files and what is said of
-// them (when it counts two games or more, or its labels are refused), the
+// them (when it counts two games or more, or its labels or league file is
+// refused), the
 // line that sums the run up, and what the zip will hold.
 QUILLORN_EXPORT("quillorn_finish") Reply* quillorn_finish(Session* session) {
     using namespace quillorn::web;
@@ -362,6 +397,8 @@ QUILLORN_EXPORT("quillorn_finish") Reply* quillorn_finish(Session* session) {
                                     " as rows, " + std::to_string(notRead) + " not read.";
     if (session->games > 0)
         summary += " The season book counts " + std::to_string(session->games) + " games.";
+    else if (!session->refusal.empty())
+        summary += " No season book: " + session->refusal + ".";
     reply->add(Tag::Summary, summary);
     const ZipPlan plan = zipPlan(*session);
     if (!plan.entries.empty())

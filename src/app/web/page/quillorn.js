@@ -12,6 +12,7 @@
   let core = null;       // the module's exports
   let inputs = [];       // {file, name} of every file of every selection, in name order
   let labels = null;     // {file, name} of the labels file
+  let league = null;     // {file, name} of the league file
   let urls = [];         // the object URLs of the links shown, revoked when replaced
   let runs = 0;          // the latest run asked for
   let shown = null;      // the session whose results are shown (its zip is made from it)
@@ -197,17 +198,24 @@
     }
   }
 
+  // A file the book takes beside its inputs (the labels or the league file):
+  // its name ("" for none), and its bytes or why the browser could not read
+  // them; no more than one byte past the largest the module takes, so a
+  // larger one is refused unread.
+  async function readBeside(chosen, largest) {
+    if (!chosen) return { name: "", bytes: new Uint8Array(0), unread: "" };
+    const got = await read(chosen.file.slice(0, largest + 1));
+    return { name: chosen.name, bytes: got.bytes || new Uint8Array(0), unread: got.unread || "" };
+  }
+
   async function show(run) {
     const module = core;
-    let label = { bytes: new Uint8Array(0), unread: "" };
-    if (labels) {
-      // No more than one byte past the largest the module takes, so a larger one is refused unread.
-      const got = await read(labels.file.slice(0, core.quillorn_labels_largest() + 1));
-      label = { bytes: got.bytes || new Uint8Array(0), unread: got.unread || "" };
-    }
+    const label = await readBeside(labels, core.quillorn_labels_largest());
+    const leagueFile = await readBeside(league, core.quillorn_league_largest());
     if (run !== runs || module !== core) return;
     const session = callRaw("quillorn_begin", $("emulator").value, $("partial").checked ? 1 : 0,
-                            $("title").value, labels ? labels.name : "", label.bytes, label.unread);
+                            $("title").value, label.name, label.bytes, label.unread,
+                            leagueFile.name, leagueFile.bytes, leagueFile.unread);
     const list = document.createDocumentFragment();
     try {
       // The files read a little ahead of the one in the module (a browser
@@ -401,11 +409,17 @@
       inputs = [];
       $("choose").reset();
       labels = null;
+      league = null;
       run(true);
     }));
     $("labels").addEventListener("change", asked((event) => {
       const file = event.target.files[0];
       labels = file ? { file, name: file.name } : null;
+      run();
+    }));
+    $("league").addEventListener("change", asked((event) => {
+      const file = event.target.files[0];
+      league = file ? { file, name: file.name } : null;
       run();
     }));
     $("zip").addEventListener("click", makeZip);
