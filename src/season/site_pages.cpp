@@ -213,16 +213,9 @@ struct Page {
     Data data;
 };
 
-// Each page of the site in turn, handed to page (one page's tree at a time).
-void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit) {
-    const Tree top{model, ""};
-    const Tree below{model, "../"};
-
-    Data index = top.page("Standings");
-    put(index, "standings", top.teams());
-    put(index, "teams", top.teams());
-    put(index, "hasConferences", !model.conferences.empty());
-    put(index, "hasStreaks", model.league != nullptr);
+// The conferences of the standings page, each with its divisions' teams.
+Data conferencesOf(const Tree& top) {
+    const SiteModel& model = top.model;
     Data conferences(Data::type::list);
     for (const SiteConference& c : model.conferences) {
         Data conference;
@@ -239,7 +232,18 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
         put(conference, "divisions", std::move(divisions));
         append(conferences, std::move(conference));
     }
-    put(index, "conferences", std::move(conferences));
+    return conferences;
+}
+
+// The standings page, index.html.
+Page indexPage(const Tree& top) {
+    const SiteModel& model = top.model;
+    Data index = top.page("Standings");
+    put(index, "standings", top.teams());
+    put(index, "teams", top.teams());
+    put(index, "hasConferences", !model.conferences.empty());
+    put(index, "hasStreaks", model.league != nullptr);
+    put(index, "conferences", conferencesOf(top));
     put(index, "playoffs", Data(Data::type::list));
     put(index, "marks", Data(Data::type::list));
     if (!model.weeks.empty()) {
@@ -250,83 +254,113 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
     }
     put(index, "headline", top.boards(model.headline));
     put(index, "hasHeadline", !model.headline.empty());
-    emit({"index.html", "index.mustache", std::move(index)});
+    return {"index.html", "index.mustache", std::move(index)};
+}
 
+// The results page, weeks.html.
+Page weeksPage(const Tree& top) {
     Data weeks = top.page("Results by week");
     Data weekList(Data::type::list);
-    for (const SiteWeek& w : model.weeks) append(weekList, top.week(w));
+    for (const SiteWeek& w : top.model.weeks) append(weekList, top.week(w));
     put(weeks, "weeks", std::move(weekList));
-    emit({"weeks.html", "weeks.mustache", std::move(weeks)});
+    return {"weeks.html", "weeks.mustache", std::move(weeks)};
+}
 
-    for (std::size_t i = 0; i < model.teams.size(); ++i) {
-        const SiteTeam& team = model.teams[i];
-        Data d = below.page(team.name);
-        put(d, "team", below.team(team));
-        Data schedule(Data::type::list);
-        for (const SiteScheduleGame& entry : model.schedules[i]) {
-            const SiteGame& g = model.games[entry.game];
-            const bool first = !entry.home;
-            Data e;
-            put(e, "week", str(g.number));
-            put(e, "home", entry.home);
-            put(e, "opponent",
-                first ? below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1)
-                      : below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2));
-            put(e, "hasScore", g.points1.has_value());
-            put(e, "result", entry.result);
-            put(e, "pointsFor", g.points1 ? str(first ? *g.points1 : *g.points2) : std::string());
-            put(e, "pointsAgainst",
-                g.points1 ? str(first ? *g.points2 : *g.points1) : std::string());
-            put(e, "hasPage", g.page.has_value());
-            put(e, "href", g.page ? below.href(*g.page) : std::string());
-            put(e, "note", g.note);
-            append(schedule, std::move(e));
-        }
-        put(d, "schedule", std::move(schedule));
-        put(d, "tables", below.tables(model.teamTables[i]));
-        emit({team.page.file, "team.mustache", std::move(d)});
+// One game of a team's schedule, seen from the team.
+Data scheduleGame(const Tree& below, const SiteScheduleGame& entry) {
+    const SiteGame& g = below.model.games[entry.game];
+    const bool first = !entry.home;
+    Data e;
+    put(e, "week", str(g.number));
+    put(e, "home", entry.home);
+    put(e, "opponent",
+        first ? below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1)
+              : below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2));
+    put(e, "hasScore", g.points1.has_value());
+    put(e, "result", entry.result);
+    put(e, "pointsFor", g.points1 ? str(first ? *g.points1 : *g.points2) : std::string());
+    put(e, "pointsAgainst", g.points1 ? str(first ? *g.points2 : *g.points1) : std::string());
+    put(e, "hasPage", g.page.has_value());
+    put(e, "href", g.page ? below.href(*g.page) : std::string());
+    put(e, "note", g.note);
+    return e;
+}
+
+// The page of the team at standings index i, in teams/.
+Page teamPage(const Tree& below, std::size_t i) {
+    const SiteModel& model = below.model;
+    const SiteTeam& team = model.teams[i];
+    Data d = below.page(team.name);
+    put(d, "team", below.team(team));
+    Data schedule(Data::type::list);
+    for (const SiteScheduleGame& entry : model.schedules[i])
+        append(schedule, scheduleGame(below, entry));
+    put(d, "schedule", std::move(schedule));
+    put(d, "tables", below.tables(model.teamTables[i]));
+    return {team.page.file, "team.mustache", std::move(d)};
+}
+
+// One side (t: 0 or 1) of a game's box score: its score by period, and its
+// players' tables, totals and injured.
+void boxSide(const Tree& below, const SiteBox& box, std::size_t t, Data& periods, Data& sides) {
+    const SiteModel& model = below.model;
+    const SiteGame& g = model.games[box.game];
+    const std::string& abbreviation = t == 0 ? g.team1 : g.team2;
+    Data p;
+    put(p, "abbreviation", abbreviation);
+    put(p, "scores", listOf({box.periods[t].begin(), box.periods[t].begin() + 4}));
+    put(p, "total", box.periods[t][4]);
+    append(periods, std::move(p));
+    Data s = t == 0 ? below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
+                    : below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
+    put(s, "tables", below.tables(box.tables[t]));
+    Data totals(Data::type::list);
+    for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
+        Data v;
+        put(v, "column", str(model.columns[c].column));
+        put(v, "name", model.columns[c].name);
+        put(v, "value", box.totals[t][c]);
+        append(totals, std::move(v));
     }
+    put(s, "totals", std::move(totals));
+    put(s, "injured", listOf(box.injured[t]));
+    put(s, "hasInjured", !box.injured[t].empty());
+    append(sides, std::move(s));
+}
 
-    for (std::size_t b = 0; b < model.boxes.size(); ++b) {
-        const SiteBox box = siteBox(model, b);
-        const SiteGame& g = model.games[box.game];
-        Data d = below.page("Week " + str(g.number) + ": " + g.name1 + " – " + g.name2);
-        put(d, "game", below.game(g));
-        put(d, "hasPeriods", !box.periods[0][4].empty() || !box.periods[1][4].empty());
-        Data periods(Data::type::list);
-        Data sides(Data::type::list);
-        for (std::size_t t = 0; t < 2; ++t) {
-            const std::string& abbreviation = t == 0 ? g.team1 : g.team2;
-            Data p;
-            put(p, "abbreviation", abbreviation);
-            put(p, "scores", listOf({box.periods[t].begin(), box.periods[t].begin() + 4}));
-            put(p, "total", box.periods[t][4]);
-            append(periods, std::move(p));
-            Data s = t == 0 ? below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
-                            : below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
-            put(s, "tables", below.tables(box.tables[t]));
-            Data totals(Data::type::list);
-            for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
-                Data v;
-                put(v, "column", str(model.columns[c].column));
-                put(v, "name", model.columns[c].name);
-                put(v, "value", box.totals[t][c]);
-                append(totals, std::move(v));
-            }
-            put(s, "totals", std::move(totals));
-            put(s, "injured", listOf(box.injured[t]));
-            put(s, "hasInjured", !box.injured[t].empty());
-            append(sides, std::move(s));
-        }
-        put(d, "periods", std::move(periods));
-        put(d, "hasPlayers", box.hasPlayers);
-        put(d, "sides", std::move(sides));
-        emit({g.page->file, "game.mustache", std::move(d)});
-    }
+// The box score page of the model's box b, in games/.
+Page gamePage(const Tree& below, std::size_t b) {
+    const SiteModel& model = below.model;
+    const SiteBox box = siteBox(model, b);
+    const SiteGame& g = model.games[box.game];
+    Data d = below.page("Week " + str(g.number) + ": " + g.name1 + " – " + g.name2);
+    put(d, "game", below.game(g));
+    put(d, "hasPeriods", !box.periods[0][4].empty() || !box.periods[1][4].empty());
+    Data periods(Data::type::list);
+    Data sides(Data::type::list);
+    for (std::size_t t = 0; t < 2; ++t) boxSide(below, box, t, periods, sides);
+    put(d, "periods", std::move(periods));
+    put(d, "hasPlayers", box.hasPlayers);
+    put(d, "sides", std::move(sides));
+    return {g.page->file, "game.mustache", std::move(d)};
+}
 
+// The leaders page, leaders.html.
+Page leadersPage(const Tree& top) {
     Data leaders = top.page("Leaders");
-    put(leaders, "boards", top.boards(model.boards));
-    emit({"leaders.html", "leaders.mustache", std::move(leaders)});
+    put(leaders, "boards", top.boards(top.model.boards));
+    return {"leaders.html", "leaders.mustache", std::move(leaders)};
+}
+
+// Each page of the site in turn, handed to emit (one page's tree at a time).
+void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit) {
+    const Tree top{model, ""};
+    const Tree below{model, "../"};
+    emit(indexPage(top));
+    emit(weeksPage(top));
+    for (std::size_t i = 0; i < model.teams.size(); ++i) emit(teamPage(below, i));
+    for (std::size_t b = 0; b < model.boxes.size(); ++b) emit(gamePage(below, b));
+    emit(leadersPage(top));
 }
 
 }  // namespace
