@@ -42,6 +42,99 @@ bool nothingAt(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
+// Reads the league file beside the first input into options, when one is
+// there; false after keeping in run why it was refused.
+bool readLeagueBeside(BookRun& run, season::BookOptions& options) {
+    const std::string path = leagueFileBeside(run.inputs.front());
+    if (nothingAt(path)) return true;
+    Result<season::League> league = season::readLeagueFile(path);
+    if (!league) {
+        run.cancelled = false;
+        run.leagueFailure = league.failure();
+        run.leagueFailure->path = path;
+        return false;
+    }
+    options.league = std::move(*league);
+    run.league = path;
+    return true;
+}
+
+// Reads the labels file chosen into options, when one is; false after
+// keeping in run why it was refused.
+bool readChosenLabels(BookRun& run, const BookDetails& details, season::BookOptions& options) {
+    if (details.labelsPath.empty()) return true;
+    Result<std::vector<season::ColumnLabel>> labels = season::readLabelsFile(details.labelsPath);
+    if (!labels) {
+        run.cancelled = false;
+        run.labelsFailure = labels.failure();
+        run.labelsFailure->path = details.labelsPath;
+        return false;
+    }
+    options.labels = std::move(*labels);
+    return true;
+}
+
+// The book's inputs, the emulator asked for those that need one (asked
+// before the book is made, so that the book reads each input once); none
+// when that question is cancelled.
+std::optional<std::vector<season::SeasonInput>> chooseInputEmulators(
+    BookChooser& chooser, WindowHandle owner, const std::vector<std::string>& paths,
+    const SourceChoice& choice) {
+    // The dialogs give full paths: each game number comes from the path itself.
+    std::vector<season::SeasonInput> inputs;
+    inputs.reserve(paths.size());
+    std::vector<std::size_t> asked;
+    std::vector<std::string> askedPaths;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        inputs.push_back({paths[i], std::nullopt});
+        if (needsEmulator(paths[i], choice)) {
+            asked.push_back(i);
+            askedPaths.push_back(paths[i]);
+        }
+    }
+    if (!asked.empty()) {
+        const std::optional<SourceProfile> profile =
+            chooser.chooseEmulator(owner, asked.size(), suggestedEmulator(askedPaths));
+        if (!profile) return std::nullopt;
+        for (const std::size_t i : asked) inputs[i].choice = profileChoice(*profile);
+    }
+    return inputs;
+}
+
+// The paths of the book's files in the folder chosen, asked again until the
+// files there may be replaced; none when the question is cancelled.
+std::optional<std::vector<std::string>> chooseBookPaths(BookChooser& chooser, WindowHandle owner,
+                                                        const season::SeasonBook& book,
+                                                        BookRun& run) {
+    std::vector<std::string> paths;
+    while (true) {
+        std::optional<std::string> folder = chooser.chooseFolder(owner);
+        if (!folder) return std::nullopt;
+        paths.clear();
+        for (const season::BookFile& file : book.files) paths.push_back(pathIn(*folder, file.name));
+        if (chooser.mayReplace(owner, paths)) {
+            run.folder = std::move(*folder);
+            return paths;
+        }
+    }
+}
+
+// Writes the book's files at paths, keeping in run how each went.
+void writeBookFiles(const season::SeasonBook& book, const std::vector<std::string>& paths,
+                    BookRun& run) {
+    for (std::size_t i = 0; i < book.files.size(); ++i) {
+        FileResult result{FileOutcome::Done, paths[i], {}};
+        const Result<Written> written = writeFile(result.path, book.files[i].bytes);
+        if (!written) {
+            result.outcome = FileOutcome::Failed;
+            result.reason = written.failure().reason;
+        } else if (book.files[i].name == bookPageName) {
+            run.page = result.path;
+        }
+        run.files.push_back(std::move(result));
+    }
+}
+
 }  // namespace
 
 std::string leagueFileBeside(const std::string& input) {
@@ -82,53 +175,17 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
 
     // Read before the other questions: a league file refused makes no book.
     season::BookOptions options;
-    if (const std::string path = leagueFileBeside(run.inputs.front()); !nothingAt(path)) {
-        Result<season::League> league = season::readLeagueFile(path);
-        if (!league) {
-            run.cancelled = false;
-            run.leagueFailure = league.failure();
-            run.leagueFailure->path = path;
-            return run;
-        }
-        options.league = std::move(*league);
-        run.league = path;
-    }
+    if (!readLeagueBeside(run, options)) return run;
 
     const std::optional<BookDetails> details = chooser.chooseDetails(owner);
     if (!details) return run;
     if (!details->title.empty()) options.title = details->title;
-    if (!details->labelsPath.empty()) {
-        Result<std::vector<season::ColumnLabel>> labels =
-            season::readLabelsFile(details->labelsPath);
-        if (!labels) {
-            run.cancelled = false;
-            run.labelsFailure = labels.failure();
-            run.labelsFailure->path = details->labelsPath;
-            return run;
-        }
-        options.labels = std::move(*labels);
-    }
+    if (!readChosenLabels(run, *details, options)) return run;
 
-    // The dialogs give full paths: each game number comes from the path itself.
-    std::vector<season::SeasonInput> inputs;
-    inputs.reserve(run.inputs.size());
-    std::vector<std::size_t> asked;
-    std::vector<std::string> askedPaths;
-    for (std::size_t i = 0; i < run.inputs.size(); ++i) {
-        inputs.push_back({run.inputs[i], std::nullopt});
-        if (needsEmulator(run.inputs[i], options.choice)) {
-            asked.push_back(i);
-            askedPaths.push_back(run.inputs[i]);
-        }
-    }
-    // Asked before the book is made, so that the book reads each input once.
-    if (!asked.empty()) {
-        const std::optional<SourceProfile> profile =
-            chooser.chooseEmulator(owner, asked.size(), suggestedEmulator(askedPaths));
-        if (!profile) return run;
-        for (const std::size_t i : asked) inputs[i].choice = profileChoice(*profile);
-    }
-    season::SeasonBook book = season::makeSeasonBook(inputs, options);
+    const std::optional<std::vector<season::SeasonInput>> inputs =
+        chooseInputEmulators(chooser, owner, run.inputs, options.choice);
+    if (!inputs) return run;
+    season::SeasonBook book = season::makeSeasonBook(*inputs, options);
     run.cancelled = false;
     run.messages = std::move(book.messages);
     run.choice = options.choice;
@@ -136,31 +193,13 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     run.madeFiles = !book.files.empty();
     if (!run.madeFiles) return run;
 
-    std::vector<std::string> paths;
-    while (true) {
-        std::optional<std::string> folder = chooser.chooseFolder(owner);
-        if (!folder) {
-            run.cancelled = true;
-            return run;
-        }
-        paths.clear();
-        for (const season::BookFile& file : book.files) paths.push_back(pathIn(*folder, file.name));
-        if (chooser.mayReplace(owner, paths)) {
-            run.folder = std::move(*folder);
-            break;
-        }
+    const std::optional<std::vector<std::string>> paths =
+        chooseBookPaths(chooser, owner, book, run);
+    if (!paths) {
+        run.cancelled = true;
+        return run;
     }
-    for (std::size_t i = 0; i < book.files.size(); ++i) {
-        FileResult result{FileOutcome::Done, paths[i], {}};
-        const Result<Written> written = writeFile(result.path, book.files[i].bytes);
-        if (!written) {
-            result.outcome = FileOutcome::Failed;
-            result.reason = written.failure().reason;
-        } else if (book.files[i].name == bookPageName) {
-            run.page = result.path;
-        }
-        run.files.push_back(std::move(result));
-    }
+    writeBookFiles(book, *paths, run);
     return run;
 }
 

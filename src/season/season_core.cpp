@@ -48,60 +48,68 @@ SeasonBook SeasonCount::stop() {
     return book;
 }
 
-SeasonBook SeasonCount::finish(std::span<const std::string_view> names) {
-    Counting& counting = *counting_;
-    Season& season = counting.season;
-    // What was read is given back to the system before the book is written
-    // (the allocator keeps freed memory otherwise), so that the page does
-    // not come on top of it.
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-    if (awaitsTakingBack(season)) {
-        // Told once for each input, unless its second read failed (told then).
-        for (const std::uint32_t input : inputsToTakeBack(season)) {
-            if (counting.failedAgain(input)) continue;
-            for (const auto& [key, record] : season.games) {
-                if (record.refused && record.playerAdded && record.playerInput == input) {
-                    const std::string_view name = input < names.size() ? names[input] : "";
-                    counting.tell(messages::changedSinceRead(input, name, gameIdOf(key)));
-                    break;
-                }
+namespace {
+
+// Tells once for each input that changed since it was read, unless its second
+// read failed (told then).
+void tellChangedSinceRead(Counting& counting, std::span<const std::string_view> names) {
+    const Season& season = counting.season;
+    for (const std::uint32_t input : inputsToTakeBack(season)) {
+        if (counting.failedAgain(input)) continue;
+        for (const auto& [key, record] : season.games) {
+            if (record.refused && record.playerAdded && record.playerInput == input) {
+                const std::string_view name = input < names.size() ? names[input] : "";
+                counting.tell(messages::changedSinceRead(input, name, gameIdOf(key)));
+                break;
             }
         }
-        return std::move(counting.result);
     }
-    const League* league = counting.options.league ? &*counting.options.league : nullptr;
+}
+
+// Enters the league file's own results into the season, telling each entered.
+void enterLeagueResults(Counting& counting, const League& league) {
+    for (const LeagueResult& r : league.results) {
+        if (enterResult(counting.season, r.week, r.teams[0], r.teams[1], r.points[0], r.points[1]))
+            counting.tell(messages::resultEntered({r.week, r.teams[0], r.teams[1]}, r.note));
+    }
+}
+
+// The book's title: the league's name in place of the default one, and its season after it.
+std::string bookTitle(const std::string& title, const League* league) {
+    std::string shown = title;
     if (league) {
-        for (const LeagueResult& r : league->results) {
-            if (enterResult(season, r.week, r.teams[0], r.teams[1], r.points[0], r.points[1]))
-                counting.tell(messages::resultEntered({r.week, r.teams[0], r.teams[1]}, r.note));
-        }
+        if (!league->name.empty() && shown == BookOptions{}.title) shown = league->name;
+        if (!league->season.empty()) shown += " " + league->season;
     }
-    counting.result.games = countedGames(season);
-    if (counting.result.games == 0) {
-        counting.tell(messages::nothingCounted());
-        return std::move(counting.result);
-    }
+    return shown;
+}
+
+// The league's tables of the season, telling each team kept apart.
+LeagueBook leagueBookOf(Counting& counting, const League& league,
+                        std::span<const ColumnLabel> labels) {
+    ColumnNames columns;
+    for (const ColumnLabel& label : labels)
+        columns[static_cast<std::size_t>(label.column - firstStatColumn)] = label.label;
+    LeagueBook leagueBook = makeLeagueBook(counting.season, league, columns);
+    for (const std::size_t team : leagueBook.apart)
+        counting.tell(messages::teamApart(leagueBook.table.names[team]));
+    return leagueBook;
+}
+
+// Makes the book's files of a counted season into the counting's result.
+void makeBookFiles(Counting& counting, std::span<const std::string_view> names) {
+    const Season& season = counting.season;
+    const League* league = counting.options.league ? &*counting.options.league : nullptr;
     const std::vector<ColumnLabel> labels =
         shownLabels(counting.options.labels, league ? std::span<const std::string>(league->labels)
                                                     : std::span<const std::string>{});
-    std::string title = counting.options.title;
-    if (league) {
-        if (!league->name.empty() && title == BookOptions{}.title) title = league->name;
-        if (!league->season.empty()) title += " " + league->season;
-    }
+    const std::string title = bookTitle(counting.options.title, league);
     const Report report{title, labels, names};
     LeagueBook leagueBook;
     LeaguePart part;
     if (league) {
-        ColumnNames columns;
-        for (const ColumnLabel& label : labels)
-            columns[static_cast<std::size_t>(label.column - firstStatColumn)] = label.label;
-        leagueBook = makeLeagueBook(season, *league, columns);
+        leagueBook = leagueBookOf(counting, *league, labels);
         part = {league, &leagueBook};
-        for (const std::size_t team : leagueBook.apart)
-            counting.tell(messages::teamApart(leagueBook.table.names[team]));
     }
     const std::vector<std::size_t> order =
         league ? leagueTeamOrder(leagueBook) : standingsOrder(season);
@@ -111,6 +119,29 @@ SeasonBook SeasonCount::finish(std::span<const std::string_view> names) {
     files.push_back({"games.csv", gamesCsv(season, part)});
     if (league) files.push_back({"leaders.csv", leadersCsv(season, report, part)});
     files.push_back({"season.html", seasonPage(season, order, report, part)});
+}
+
+}  // namespace
+
+SeasonBook SeasonCount::finish(std::span<const std::string_view> names) {
+    Counting& counting = *counting_;
+    // What was read is given back to the system before the book is written
+    // (the allocator keeps freed memory otherwise), so that the page does
+    // not come on top of it.
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    if (awaitsTakingBack(counting.season)) {
+        tellChangedSinceRead(counting, names);
+        return std::move(counting.result);
+    }
+    if (counting.options.league) enterLeagueResults(counting, *counting.options.league);
+    counting.result.games = countedGames(counting.season);
+    if (counting.result.games == 0) {
+        counting.tell(messages::nothingCounted());
+        return std::move(counting.result);
+    }
+    makeBookFiles(counting, names);
     return std::move(counting.result);
 }
 

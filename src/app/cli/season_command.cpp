@@ -96,26 +96,65 @@ std::optional<season::League> readLeague(const std::string& path, std::ostream& 
     return std::move(*league);
 }
 
-}  // namespace
-
-int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err) {
-    season::BookOptions book{options.choice, workingFolderPrefix(), options.title, {}, {}};
+// The files the call names besides its inputs (--labels, --league, and with
+// --site the templates of --templates) read into book and own; false after
+// saying why one cannot be.
+bool readCallFiles(const SeasonOptions& options, season::BookOptions& book,
+                   std::optional<std::vector<season::BookFile>>& own, std::ostream& err) {
     if (!options.labelsPath.empty()) {
         std::optional<std::vector<season::ColumnLabel>> labels =
             readLabels(options.labelsPath, err);
-        if (!labels) return 2;
+        if (!labels) return false;
         book.labels = std::move(*labels);
     }
     if (!options.leaguePath.empty()) {
         book.league = readLeague(options.leaguePath, err);
-        if (!book.league) return 2;
+        if (!book.league) return false;
     }
-    std::optional<std::vector<season::BookFile>> own;
     if (!options.siteDir.empty()) {
         own = readTemplates(options.templatesDir, err);
-        if (!own) return 2;
+        if (!own) return false;
         book.keepGames = true;
     }
+    return true;
+}
+
+// The site's templates parsed from the league's own files into templates;
+// false after saying why one is none.
+bool parseTemplates(const std::vector<season::BookFile>& own, const SeasonOptions& options,
+                    std::optional<season::SiteTemplates>& templates, std::ostream& err) {
+    Result<season::SiteTemplates> parsed = season::SiteTemplates::parse(own);
+    if (!parsed) {
+        err << messagePrefix << (fs::path(options.templatesDir) / parsed.failure().path).string()
+            << ": " << parsed.failure().reason << std::endl;
+        return false;
+    }
+    templates = std::move(*parsed);
+    return true;
+}
+
+// Writes the site's pages of the counted season, each as soon as it is made;
+// whether all were written.
+bool writeSite(const season::SeasonCount& count, season::SiteTemplates& templates,
+               const SeasonOptions& options, const season::BookOptions& book,
+               CallOutputs& outputs) {
+    bool ok = true;
+    const season::SiteModel model =
+        season::makeSiteModel(count.season(), count.sheets(),
+                              {options.title, book.labels, book.league ? &*book.league : nullptr});
+    const fs::path siteDir(options.siteDir);
+    season::renderSite(model, templates, [&](const season::BookFile& file) {
+        ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
+    });
+    return ok;
+}
+
+}  // namespace
+
+int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err) {
+    season::BookOptions book{options.choice, workingFolderPrefix(), options.title, {}, {}};
+    std::optional<std::vector<season::BookFile>> own;
+    if (!readCallFiles(options, book, own, err)) return 2;
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
     if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
@@ -135,16 +174,9 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     // The site's templates parsed before anything is written: one that is
     // none refuses the call.
     std::optional<season::SiteTemplates> templates;
-    if (own) {
-        Result<season::SiteTemplates> parsed = season::SiteTemplates::parse(*own);
-        if (!parsed) {
-            err << messagePrefix
-                << (fs::path(options.templatesDir) / parsed.failure().path).string() << ": "
-                << parsed.failure().reason << std::endl;
-            (void)outputs.finish(false);
-            return 2;
-        }
-        templates = std::move(*parsed);
+    if (own && !parseTemplates(*own, options, templates, err)) {
+        (void)outputs.finish(false);
+        return 2;
     }
 
     const fs::path dir = options.outputDir.empty() ? fs::path() : fs::path(options.outputDir);
@@ -155,16 +187,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     bool ok = made.ok && !(options.strict && warned);
     for (const season::BookFile& file : made.files)
         ok = outputs.write((dir / file.name).string(), file.bytes, {}, true) && ok;
-    if (templates) {
-        // Each page written as soon as it is made.
-        const season::SiteModel model = season::makeSiteModel(
-            count.season(), count.sheets(),
-            {options.title, book.labels, book.league ? &*book.league : nullptr});
-        const fs::path siteDir(options.siteDir);
-        season::renderSite(model, *templates, [&](const season::BookFile& file) {
-            ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
-        });
-    }
+    if (templates) ok = writeSite(count, *templates, options, book, outputs) && ok;
     return outputs.finish(ok);
 }
 
