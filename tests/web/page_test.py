@@ -250,6 +250,21 @@ class PageTest(unittest.TestCase):
             self.check_states_against_cli(paths, emulator, partial,
                                           emulator + (" --partial" if partial else ""))
 
+    def test_the_bundled_examples_read_with_the_emulator_left_at_auto(self):
+        # A new player's first try: the examples of every emulator dropped at
+        # once, nothing chosen, give quillorn-cli's files and book of them.
+        examples = sorted(p for p in (TESTS.parent / "examples").iterdir() if p.is_file())
+        self.assertGreaterEqual(len(examples), 4)
+        self.browser.give(examples)
+        self.assertEqual(self.browser.driver.execute_script(
+            "return document.getElementById('emulator').value;"), "auto")
+        self.check_states_against_cli(examples, "auto", False, "the examples under auto")
+        for state in self.browser.states():
+            self.assertEqual(state["failures"], [], state["source"])
+            self.assertEqual(len(state["links"]), 2, state["source"])
+        self.book_against_cli(examples[0].parent, [p.name for p in examples], [], "the examples' book",
+                              emulator="auto")
+
     def test_a_damaged_file_and_a_text_file_are_named_with_the_command_lines_words(self):
         real = TESTS / "input/formats/states"
         damaged = self.work / "given" / "cut_game14.fc1"
@@ -400,12 +415,13 @@ class PageTest(unittest.TestCase):
         self.assertEqual(driver.find_element(By.CSS_SELECTOR, "#to-book a").get_attribute("hash"), "#book")
 
     def book_against_cli(self, folder, names, extra_args, label, title="Season book",
-                         files=("standings.csv", "players.csv", "games.csv", "season.html")):
+                         files=("standings.csv", "players.csv", "games.csv", "season.html"),
+                         emulator="nestopia"):
         """The book's links, bytes and messages against quillorn-cli season's
         of the same files given by name in their folder."""
         out = self.work / "cli-book"
         shutil.rmtree(out, ignore_errors=True)
-        done = run_cli(["season", "--emulator", "nestopia", "--output-dir", str(out), *extra_args, *names],
+        done = run_cli(["season", "--emulator", emulator, "--output-dir", str(out), *extra_args, *names],
                        folder)
         expected = [Path(os.fsdecode(line)).name for line in done.stdout.splitlines()]
         self.assertEqual(expected, list(files), label)
