@@ -328,8 +328,14 @@ class PageTest(unittest.TestCase):
               return this.name === 'huge_game40.nst' ? Promise.resolve(new ArrayBuffer(4294000000))
                                                      : original.call(this);
             };""")
+        # The 4 GB are reserved, not touched; a machine short of memory refuses even that.
+        if not self.browser.driver.execute_script("""
+                try { new ArrayBuffer(4294000000); return true; } catch (e) { return false; }"""):
+            self.skipTest("this machine's browser cannot reserve the 4 GB the test hands over")
         self.browser.give([good, huge])
         shown = {s["source"]: s for s in self.browser.states()}
+        if shown[huge.name]["failures"] == [huge.name + ": this browser cannot read it (Array buffer allocation failed)"]:
+            self.skipTest("this machine's browser could not reserve the 4 GB the test hands over")
         self.assertEqual(shown[huge.name]["failures"], [huge.name + ": too large for this page's memory"])
         self.check_states_against_cli([good], "auto", False, "beside one too large", [huge.name])
         self.assertTrue(self.status().startswith("2 files given: 1 read as save states, 0 as rows, 1 not read."),
@@ -751,6 +757,10 @@ class JUnitResult(unittest.TextTestResult):
         super().addError(test, err)
         self.cases[test.id()]["failures"].append(self._exc_info_to_string(err, test))
 
+    def addSkip(self, test, reason):
+        super().addSkip(test, reason)
+        self.cases[test.id()]["skipped"] = reason
+
     def addSubTest(self, test, subtest, err):
         super().addSubTest(test, subtest, err)
         if err is not None:
@@ -768,6 +778,10 @@ def write_junit(result, path):
             text = "\n".join(case["failures"])
             ET.SubElement(element, "failure", message=text.splitlines()[-1][:200]).text = text
             ET.SubElement(element, "system-out").text = text
+        elif "skipped" in case:
+            ET.SubElement(element, "skipped", message=case["skipped"])
+            # As QtTest says it, which scripts/test_summary.py reads the reason from.
+            ET.SubElement(element, "system-out").text = f"SKIP   : {element.get('name')} {case['skipped']}"
     ET.ElementTree(suite).write(path, encoding="utf-8", xml_declaration=True)
 
 
