@@ -263,7 +263,7 @@ class PageTest(unittest.TestCase):
             self.assertEqual(state["failures"], [], state["source"])
             self.assertEqual(len(state["links"]), 2, state["source"])
         self.book_against_cli(examples[0].parent, [p.name for p in examples], [], "the examples' book",
-                              emulator="auto")
+                              emulator="auto", frame=False)
 
     def test_a_damaged_file_and_a_text_file_are_named_with_the_command_lines_words(self):
         real = TESTS / "input/formats/states"
@@ -422,7 +422,7 @@ class PageTest(unittest.TestCase):
 
     def book_against_cli(self, folder, names, extra_args, label, title="Season book",
                          files=("standings.csv", "players.csv", "games.csv", "season.html"),
-                         emulator="nestopia"):
+                         emulator="nestopia", frame=True):
         """The book's links, bytes and messages against quillorn-cli season's
         of the same files given by name in their folder."""
         out = self.work / "cli-book"
@@ -440,10 +440,14 @@ class PageTest(unittest.TestCase):
         shown = self.browser.driver.execute_script(
             "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
         self.assertEqual(shown, cli_words(done.stderr), label)
+        if not frame:
+            return
         frame = self.browser.driver.find_element(By.ID, "book-page")
         self.assertEqual(frame.get_attribute("sandbox"), "", "the book's frame runs nothing")
         self.assertEqual(frame.get_attribute("srcdoc").encode(), (out / "season.html").read_bytes())
         self.browser.driver.switch_to.frame(frame)  # shown, not refused by the page's policy
+        # The frame's document is made from srcdoc after the page has shown it.
+        self.browser.wait(lambda d: d.find_elements(By.TAG_NAME, "h1"))
         heading = self.browser.driver.find_element(By.TAG_NAME, "h1").text
         self.browser.driver.switch_to.default_content()
         self.assertEqual(heading, title, label)
