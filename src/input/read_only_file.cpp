@@ -140,4 +140,15 @@ Result<std::vector<std::uint8_t>> ReadOnlyFile::readWhole() {
     return bytes;
 }
 
+Result<std::string> readSmallText(const std::string& path, std::int64_t largest,
+                                  std::string_view tooLarge) {
+    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
+    if (!file) return file.failure();
+    if (file->size() > largest)
+        return Failure{Failure::Kind::TooLarge, path, std::string(tooLarge), {}};
+    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
+    if (!bytes) return bytes.failure();
+    return std::string(bytes->begin(), bytes->end());
+}
+
 }  // namespace quillorn

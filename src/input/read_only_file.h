@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/failure.h"
@@ -54,5 +55,11 @@ class ReadOnlyFile {
     std::int64_t size_ = 0;
     std::string path_;
 };
+
+// The text of a small file the user names beside the inputs (a labels or a
+// league file): opened, refused as TooLarge with tooLarge past largest bytes
+// (unread), else read whole. Fails as open and readWhole.
+Result<std::string> readSmallText(const std::string& path, std::int64_t largest,
+                                  std::string_view tooLarge);
 
 }  // namespace quillorn

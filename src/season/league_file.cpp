@@ -473,14 +473,9 @@ Result<League> parseLeague(std::string_view text, std::string_view path) {
 }
 
 Result<League> readLeagueFile(const std::string& path) {
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
-    if (!file) return file.failure();
-    if (file->size() > largestLeagueFile)
-        return Failure{Failure::Kind::TooLarge, path, std::string(leagueTooLarge), {}};
-    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
-    if (!bytes) return bytes.failure();
-    return parseLeague(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path);
+    const Result<std::string> text = readSmallText(path, largestLeagueFile, leagueTooLarge);
+    if (!text) return text.failure();
+    return parseLeague(*text, path);
 }
 
 const LeagueTeam* leagueTeam(const League& league, std::string_view abbreviation) {

@@ -80,14 +80,9 @@ std::vector<ColumnLabel> shownLabels(std::span<const ColumnLabel> given,
 }
 
 Result<std::vector<ColumnLabel>> readLabelsFile(const std::string& path) {
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
-    if (!file) return file.failure();
-    if (file->size() > largestLabelsFile)
-        return Failure{Failure::Kind::TooLarge, path, std::string(labelsTooLarge), {}};
-    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
-    if (!bytes) return bytes.failure();
-    return parseLabels(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+    const Result<std::string> text = readSmallText(path, largestLabelsFile, labelsTooLarge);
+    if (!text) return text.failure();
+    return parseLabels(*text);
 }
 
 }  // namespace quillorn::season
