@@ -17,11 +17,11 @@ core=(cmake g++ make libcli11-dev zlib1g-dev libdeflate-dev libtomlplusplus-dev 
 # and its check (lintian).
 package=("${core[@]}" qt6-base-dev libgl-dev dpkg-dev file lintian)
 # windows: the Windows program's download (scripts/package-windows.sh).
-windows=(cmake make g++-mingw-w64-i686 libz-mingw-w64-dev libtomlplusplus-dev zip)
+windows=(cmake make g++-mingw-w64-i686 libz-mingw-w64-dev libtomlplusplus-dev libkainjow-mustache-dev zip)
 # web: the page (scripts/build-web.sh): clang for wasm32-wasi with its C and
 # C++ libraries, and dpkg-dev for apt-get source of zlib.
 web=(cmake make clang lld llvm wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32
-     libclang-rt-14-dev-wasm32 libtomlplusplus-dev dpkg-dev debian-archive-keyring)
+     libclang-rt-14-dev-wasm32 libtomlplusplus-dev libkainjow-mustache-dev dpkg-dev debian-archive-keyring)
 # web-test: the page driven in Debian's headless Chromium, beside quillorn-cli.
 web_test=("${core[@]}" "${web[@]}" chromium chromium-driver python3-selenium)
 all=("${package[@]}"
