@@ -418,6 +418,16 @@ void renderSite(const SiteModel& model, SiteTemplates& templates,
     write({"style.css", templates.parsed_->style});
 }
 
+std::vector<std::string> siteFileNames(const SiteModel& model) {
+    // As forEachPage makes them, then the style sheet.
+    std::vector<std::string> names{"index.html", "weeks.html"};
+    for (const SiteTeam& team : model.teams) names.push_back(team.page.file);
+    for (const SiteBoxSource& box : model.boxes) names.push_back(model.games[box.game].page->file);
+    names.push_back("leaders.html");
+    names.push_back("style.css");
+    return names;
+}
+
 Result<std::vector<BookFile>> renderSite(const SiteModel& model, std::span<const BookFile> own) {
     Result<SiteTemplates> templates = SiteTemplates::parse(own);
     if (!templates) return templates.failure();

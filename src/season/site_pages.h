@@ -45,6 +45,10 @@ class SiteTemplates {
 void renderSite(const SiteModel& model, SiteTemplates& templates,
                 const std::function<void(BookFile)>& write);
 
+// The name of every file renderSite hands over, in its order, relative to
+// the site's folder.
+std::vector<std::string> siteFileNames(const SiteModel& model);
+
 // Every file of the site, its name relative to the site's folder ("index.html",
 // "teams/NYG.html", "games/07_NYG-DAL.html", "style.css"): each page from
 // own's file of its template's name where own has one, else the built-in.

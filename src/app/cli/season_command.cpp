@@ -9,7 +9,7 @@
 #include "extract/extraction.h"
 #include "input/read_only_file.h"
 #include "season/season_core.h"
-#include "season/site_pages.h"
+#include "season/season_site.h"
 
 namespace quillorn::cli {
 namespace {
@@ -139,11 +139,8 @@ bool writeSite(const season::SeasonCount& count, season::SiteTemplates& template
                const SeasonOptions& options, const season::BookOptions& book,
                CallOutputs& outputs) {
     bool ok = true;
-    const season::SiteModel model =
-        season::makeSiteModel(count.season(), count.sheets(),
-                              {options.title, book.labels, book.league ? &*book.league : nullptr});
     const fs::path siteDir(options.siteDir);
-    season::renderSite(model, templates, [&](const season::BookFile& file) {
+    season::SeasonSite(count, book).render(templates, [&](const season::BookFile& file) {
         ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
     });
     return ok;
