@@ -286,6 +286,7 @@ class MainDialogTest : public QObject {
     void seasonBookOfTheExamplesWithNoEmulatorChosen();
     void seasonBookOfTheLeagueFileBesideTheInputs();
     void seasonBookOfARefusedLeagueFile();
+    void seasonSiteOfTheGoldenLeague();
     void seasonBookReplacesOnlyWhenAllowed_data();
     void seasonBookReplacesOnlyWhenAllowed();
     void seasonBookNamesRefusedInputs_data();
@@ -985,6 +986,53 @@ void MainDialogTest::seasonBookOfTheLeagueFileBesideTheInputs() {
                                    .arg(run.siteFiles.size())),
         qPrintable(box->text()));
     QVERIFY(box->findChild<QPushButton*>(QLatin1String(openPageButtonName)));
+}
+
+void MainDialogTest::seasonSiteOfTheGoldenLeague() {
+    // The golden league's 83 save states (the week-14 LA-GB game left out)
+    // with its league file beside them: the website quillorn-cli season
+    // --league --site makes of them, byte for byte.
+    QTemporaryDir dir;
+    const QDir season(dir.filePath(QStringLiteral("season")));
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(
+        QStringLiteral(QUILLORN_GEN),
+        {QStringLiteral("weeks"), QStringLiteral("--emulator"), QStringLiteral("nestopia"),
+         QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--dir"), season.path()});
+    QVERIFY(gen.waitForFinished(60000) && gen.exitStatus() == QProcess::NormalExit &&
+            gen.exitCode() == 0);
+    std::vector<std::string> inputs;
+    for (const QString& state :
+         season.entryList({QStringLiteral("*.st0")}, QDir::Files, QDir::Name)) {
+        if (state != QStringLiteral("LA-GB_wk14.st0"))
+            inputs.push_back(toRunPath(season.filePath(state)));
+    }
+    QCOMPARE(inputs.size(), 83u);
+    const QString league = season.filePath(QStringLiteral("league.toml"));
+    QVERIFY(QFile::copy(QStringLiteral(QUILLORN_GOLDEN_LEAGUE_DIR "/league.toml"), league));
+    QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli")),
+                            {QStringLiteral("--league"), league, QStringLiteral("--site"),
+                             dir.filePath(QStringLiteral("cli-site"))}));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
+    Harness h;
+    chooseSeason(h.chooser, inputs);
+    h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+
+    QCOMPARE(h.books.size(), 1u);
+    const BookRun& run = h.books[0].run;
+    QCOMPARE(fromRunPath(run.league), league);
+    QCOMPARE(run.games, 84u);  // with the week-14 game the league file enters
+    // Twelve teams' pages and 83 box scores beside the index, weeks, leaders and style sheet.
+    QCOMPARE(run.siteFiles.size(), 4u + 12u + 83u);
+    for (const FileResult& file : run.siteFiles) QCOMPARE(file.outcome, FileOutcome::Done);
+    const QString site = treeDifference(dir.filePath(QStringLiteral("book/site")),
+                                        dir.filePath(QStringLiteral("cli-site")));
+    QVERIFY2(site.isEmpty(), qPrintable(site));
+    QVERIFY(readFile(toRunPath(dir.filePath(QStringLiteral("book/site/index.html"))))
+                .contains("Bayou League"));
 }
 
 void MainDialogTest::seasonBookOfARefusedLeagueFile() {
