@@ -20,6 +20,9 @@ namespace quillorn::season {
 // dialog's beside the book's files, the page's zip's one folder.
 inline constexpr std::string_view siteFolderName = "site";
 
+// Files a league names for its site (its teams' logos) are the front-end's
+// to read, as it reads the templates, and to hand over here beside them: the
+// core never opens a file of its own.
 class SeasonSite {
   public:
     // The site of count (made with options.keepGames, its book finished), by
