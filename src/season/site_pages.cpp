@@ -432,20 +432,27 @@ void makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
     std::vector<std::optional<BookFile>> made(ahead);  // page k in made[k % ahead]
     std::mutex mutex;
     std::condition_variable madeOne, wroteOne;
-    std::size_t next = 0;     // the next page a worker takes
-    std::size_t written = 0;  // the pages handed to write
+    std::size_t next = 0;      // the next page a worker takes
+    std::size_t written = 0;   // the pages handed to write
+    std::size_t idle = 0;      // workers waiting for room
+    bool writerWaits = false;  // the calling thread waits for page written
+    // Each side wakes the other only when it waits: a wake is a system call.
     auto work = [&] {
         PageMaker maker(views);
         std::unique_lock lock(mutex);
         while (true) {
-            wroteOne.wait(lock, [&] { return next >= count || next < written + ahead; });
+            if (next < count && next >= written + ahead) {
+                ++idle;
+                wroteOne.wait(lock, [&] { return next >= count || next < written + ahead; });
+                --idle;
+            }
             if (next >= count) return;
             const std::size_t k = next++;
             lock.unlock();
             BookFile file = maker.make(model, k);
             lock.lock();
             made[k % ahead] = std::move(file);
-            madeOne.notify_all();
+            if (writerWaits && k == written) madeOne.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -453,12 +460,15 @@ void makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
     for (std::size_t w = 0; w < workers; ++w) threads.emplace_back(work);
     for (std::size_t k = 0; k < count; ++k) {
         std::unique_lock lock(mutex);
+        writerWaits = true;
         madeOne.wait(lock, [&] { return made[k % ahead].has_value(); });
+        writerWaits = false;
         BookFile file = std::move(*made[k % ahead]);
         made[k % ahead].reset();
         ++written;
+        const bool wake = idle > 0;
         lock.unlock();
-        wroteOne.notify_all();
+        if (wake) wroteOne.notify_one();
         write(std::move(file));
     }
     for (std::thread& thread : threads) thread.join();
