@@ -399,19 +399,20 @@ class PageMaker {
   public:
     explicit PageMaker(const Views& views) : views_(views) {}
 
-    BookFile make(const SiteModel& model, std::size_t k) {
+    // Page k into file, in the room its bytes have (a buffer used again
+    // from page to page), at least as much as the last page of the template took.
+    void make(const SiteModel& model, std::size_t k, BookFile& file) {
         const Page page = pageAt(model, k);
-        BookFile file{page.file, {}};
+        file.name = page.file;
+        file.bytes.clear();
         for (std::size_t v = 0; v < views_.size(); ++v) {
             if (views_[v].first != page.templateName) continue;
-            // Room for what the last page of the template took; the engine
-            // hands the page over a line at a time.
+            // The engine hands the page over a line at a time.
             file.bytes.reserve(rooms_[v]);
             views_[v].second.render(page.data,
                                     [&](const std::string& text) { file.bytes += text; });
             rooms_[v] = std::max(rooms_[v], file.bytes.size());
         }
-        return file;
     }
 
   private:
@@ -426,10 +427,13 @@ class PageMaker {
 // once. The bytes are those of one thread's: every page is a pure function
 // of the model and its template.
 void makeInTurns(const SiteModel& model, const Views& views, std::size_t workers,
-                 const std::function<void(BookFile)>& write) {
+                 const std::function<void(const BookFile&)>& write) {
     const std::size_t count = pageCount(model);
     const std::size_t ahead = 4 * workers;
     std::vector<std::optional<BookFile>> made(ahead);  // page k in made[k % ahead]
+    // The buffers of the pages written, for the next pages to be made in:
+    // each page's bytes are made and freed by one thread.
+    std::vector<std::string> spare;
     std::mutex mutex;
     std::condition_variable madeOne, wroteOne;
     std::size_t next = 0;      // the next page a worker takes
@@ -448,8 +452,13 @@ void makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
             }
             if (next >= count) return;
             const std::size_t k = next++;
+            BookFile file;
+            if (!spare.empty()) {
+                file.bytes = std::move(spare.back());
+                spare.pop_back();
+            }
             lock.unlock();
-            BookFile file = maker.make(model, k);
+            maker.make(model, k, file);
             lock.lock();
             made[k % ahead] = std::move(file);
             if (writerWaits && k == written) madeOne.notify_one();
@@ -469,7 +478,9 @@ void makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
         const bool wake = idle > 0;
         lock.unlock();
         if (wake) wroteOne.notify_one();
-        write(std::move(file));
+        write(file);
+        lock.lock();
+        spare.push_back(std::move(file.bytes));
     }
     for (std::thread& thread : threads) thread.join();
 }
@@ -531,7 +542,7 @@ std::size_t siteThreads() {
 }
 
 void renderSite(const SiteModel& model, SiteTemplates& templates,
-                const std::function<void(BookFile)>& write, std::size_t threads) {
+                const std::function<void(const BookFile&)>& write, std::size_t threads) {
     const Views& views = templates.parsed_->views;
     // A handful of pages is not worth a thread.
     const std::size_t workers = pageCount(model) < 16 || threads < 2 ? 0 : threads - 1;
@@ -543,7 +554,11 @@ void renderSite(const SiteModel& model, SiteTemplates& templates,
     }
 #endif
     PageMaker maker(views);
-    for (std::size_t k = 0; k < pageCount(model); ++k) write(maker.make(model, k));
+    BookFile file;
+    for (std::size_t k = 0; k < pageCount(model); ++k) {
+        maker.make(model, k, file);
+        write(file);
+    }
     write({"style.css", templates.parsed_->style});
 }
 
@@ -551,7 +566,7 @@ Result<std::vector<BookFile>> renderSite(const SiteModel& model, std::span<const
     Result<SiteTemplates> templates = SiteTemplates::parse(own);
     if (!templates) return templates.failure();
     std::vector<BookFile> files;
-    renderSite(model, *templates, [&](BookFile file) { files.push_back(std::move(file)); });
+    renderSite(model, *templates, [&](const BookFile& file) { files.push_back(file); });
     return files;
 }
 
