@@ -18,7 +18,13 @@
 #define QUILLORN_SITE_THREADS 1
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#if !defined(_WIN32)
+#include <pthread.h>
+
+#include <csignal>
+#endif
 #endif
 
 namespace quillorn::season {
@@ -421,18 +427,46 @@ class PageMaker {
 };
 
 #if QUILLORN_SITE_THREADS
+// Holds back every signal in the calling thread while it lives: the threads it
+// starts meanwhile take none, so that a signal asking the program to end
+// comes to the thread that writes, and breaks off a write that waits (into a
+// FIFO with no reader) as it does without threads.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+#if !defined(_WIN32)
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &previous_);
+#endif
+    }
+    ~SignalsHeld() {
+#if !defined(_WIN32)
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+#endif
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+#if !defined(_WIN32)
+    sigset_t previous_;
+#endif
+};
+
 // The pages made by worker threads, each its own PageMaker, and handed to
 // write in order by the calling thread: at most a few pages a worker made
 // ahead of the write, so that the pages of 10,000 games are never held at
 // once. The bytes are those of one thread's: every page is a pure function
 // of the model and its template.
-void makeInTurns(const SiteModel& model, const Views& views, std::size_t workers,
+// False, with nothing written, when not one worker could be started.
+bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers,
                  const std::function<void(const BookFile&)>& write) {
     const std::size_t count = pageCount(model);
     const std::size_t ahead = 4 * workers;
     std::vector<std::optional<BookFile>> made(ahead);  // page k in made[k % ahead]
-    // The buffers of the pages written, for the next pages to be made in:
-    // each page's bytes are made and freed by one thread.
+    // The buffers of the pages written, for the next pages to be made in, so
+    // that no page's buffer is made anew.
     std::vector<std::string> spare;
     std::mutex mutex;
     std::condition_variable madeOne, wroteOne;
@@ -466,7 +500,17 @@ void makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
     };
     std::vector<std::thread> threads;
     threads.reserve(workers);
-    for (std::size_t w = 0; w < workers; ++w) threads.emplace_back(work);
+    {
+        const SignalsHeld held;
+        for (std::size_t w = 0; w < workers; ++w) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // as many as the system gives
+            }
+        }
+    }
+    if (threads.empty()) return false;
     for (std::size_t k = 0; k < count; ++k) {
         std::unique_lock lock(mutex);
         writerWaits = true;
@@ -483,6 +527,7 @@ void makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
         spare.push_back(std::move(file.bytes));
     }
     for (std::thread& thread : threads) thread.join();
+    return true;
 }
 #endif
 
@@ -533,8 +578,8 @@ Result<SiteTemplates> SiteTemplates::parse(std::span<const BookFile> own) {
 
 std::size_t siteThreads() {
 #if QUILLORN_SITE_THREADS
-    // The calling thread writes while the others make pages; four keep up
-    // with the writes.
+    // The calling thread writes while the others make pages; more than four
+    // wait for the writes.
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 5);
 #else
     return 1;
@@ -547,8 +592,7 @@ void renderSite(const SiteModel& model, SiteTemplates& templates,
     // A handful of pages is not worth a thread.
     const std::size_t workers = pageCount(model) < 16 || threads < 2 ? 0 : threads - 1;
 #if QUILLORN_SITE_THREADS
-    if (workers > 0) {
-        makeInTurns(model, views, workers, write);
+    if (workers > 0 && makeInTurns(model, views, workers, write)) {
         write({"style.css", templates.parsed_->style});
         return;
     }
