@@ -511,22 +511,37 @@ bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
         }
     }
     if (threads.empty()) return false;
-    for (std::size_t k = 0; k < count; ++k) {
-        std::unique_lock lock(mutex);
-        writerWaits = true;
-        madeOne.wait(lock, [&] { return made[k % ahead].has_value(); });
-        writerWaits = false;
-        BookFile file = std::move(*made[k % ahead]);
-        made[k % ahead].reset();
-        ++written;
-        const bool wake = idle > 0;
-        lock.unlock();
-        if (wake) wroteOne.notify_one();
-        write(file);
-        lock.lock();
-        spare.push_back(std::move(file.bytes));
+    // The workers ended once every page is taken: at the end, or when write
+    // throws (no page is taken after that).
+    auto end = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            next = count;
+        }
+        wroteOne.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    };
+    try {
+        for (std::size_t k = 0; k < count; ++k) {
+            std::unique_lock lock(mutex);
+            writerWaits = true;
+            madeOne.wait(lock, [&] { return made[k % ahead].has_value(); });
+            writerWaits = false;
+            BookFile file = std::move(*made[k % ahead]);
+            made[k % ahead].reset();
+            ++written;
+            const bool wake = idle > 0;
+            lock.unlock();
+            if (wake) wroteOne.notify_one();
+            write(file);
+            lock.lock();
+            spare.push_back(std::move(file.bytes));
+        }
+    } catch (...) {
+        end();
+        throw;
     }
-    for (std::thread& thread : threads) thread.join();
+    end();
     return true;
 }
 #endif

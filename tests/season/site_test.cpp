@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -240,8 +241,8 @@ std::vector<BookFile> renderedOn(const SiteModel& model, std::size_t threads) {
     return files;
 }
 
-TEST(SitePages, TheSameFilesInTheSameOrderOnAnyNumberOfThreads) {
-    // Six teams, each pair playing in three weeks: 45 box scores, 54 files.
+// Six teams, each pair playing in three weeks: 45 box scores, 54 files.
+Counted sixTeamsThreeWeeks() {
     const std::vector<std::string> teams = {"NYG", "DAL", "PHI", "WAS", "CHI", "DET"};
     Counted counted;
     std::uint64_t hash = 100;
@@ -254,14 +255,19 @@ TEST(SitePages, TheSameFilesInTheSameOrderOnAnyNumberOfThreads) {
             }
         }
     }
+    return counted;
+}
+
+TEST(SitePages, TheSameFilesInTheSameOrderOnAnyNumberOfThreads) {
+    const Counted counted = sixTeamsThreeWeeks();
     const SiteModel model = makeSiteModel(counted.season, counted.sheets, {});
     ASSERT_EQ(model.boxes.size(), 45u);
     const std::vector<BookFile> alone = renderedOn(model, 1);
-    ASSERT_EQ(alone.size(), 3 + teams.size() + 45 + 1);
+    ASSERT_EQ(alone.size(), 3 + 6 + 45 + 1);
     EXPECT_EQ(alone[0].name, "index.html");
     EXPECT_EQ(alone[1].name, "weeks.html");
     EXPECT_EQ(alone[2].name, model.teams[0].page.file);
-    EXPECT_EQ(alone[2 + teams.size()].name, "games/01_CHI-DET.html");
+    EXPECT_EQ(alone[2 + 6].name, "games/01_CHI-DET.html");
     EXPECT_EQ(alone[alone.size() - 2].name, "leaders.html");
     EXPECT_EQ(alone.back().name, "style.css");
     for (const std::size_t threads : {2u, 3u, 8u, 64u}) {
@@ -271,6 +277,24 @@ TEST(SitePages, TheSameFilesInTheSameOrderOnAnyNumberOfThreads) {
             EXPECT_EQ(shared[i].name, alone[i].name) << threads << " threads";
             EXPECT_EQ(shared[i].bytes, alone[i].bytes) << shared[i].name << ", " << threads;
         }
+    }
+}
+
+// A write that throws (a disk full, as a front-end may tell it) ends the
+// threads that make the pages ahead of it, and the exception reaches the
+// caller: no page is handed over after it, and nothing waits for ever.
+TEST(SitePages, AWriteThatThrowsEndsTheThreadsAndReachesTheCaller) {
+    const Counted counted = sixTeamsThreeWeeks();
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, {});
+    Result<SiteTemplates> templates = SiteTemplates::parse();
+    ASSERT_TRUE(templates);
+    for (const std::size_t threads : {1u, 4u}) {
+        int handed = 0;
+        auto write = [&](const BookFile&) {
+            if (++handed == 5) throw std::runtime_error("the disk is full");
+        };
+        EXPECT_THROW(renderSite(model, *templates, write, threads), std::runtime_error);
+        EXPECT_EQ(handed, 5) << threads << " threads";
     }
 }
 
