@@ -14,6 +14,9 @@
 #   SITE_MEMORY  save states of the season with --site, for its memory (10000)
 #   EMULATOR  the layout quillorn-gen writes and season reads (nestopia)
 #   RUNS      timed rounds (10)
+#   SIZES     the sizes of distinct games timed at the end (1000 10000 100000)
+#   SIZE_RUNS timed rounds of each size and of the refused season ten times
+#             COUNT (5)
 #
 # Two ways are timed apart, each against cat of the same files: a book made
 # in a new folder (the folder removed before each run, untimed), and a book
@@ -26,7 +29,8 @@
 # league file (16 teams in four divisions, 16 games still to play: every
 # outcome of them tried for the playoff marks) is timed against the book
 # replaced, with the aim of 1.3x. The large season
-# needs BIG * 13.6 kB of disk in the temporary folder.
+# needs BIG * 13.6 kB of disk in the temporary folder, the refused season of
+# ten times COUNT games and their copies 20 * COUNT * 13.6 kB.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/paired.sh"
