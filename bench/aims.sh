@@ -40,13 +40,17 @@ if [[ -z $missing ]]; then
     command -v chromium >/dev/null && command -v chromedriver >/dev/null ||
         missing="no chromium or chromedriver"
 fi
+# (Debian's python3-selenium is the system Python's, which another python3
+# first on PATH may not see.)
+py=/usr/bin/python3
+[[ -x $py ]] || py=python3
 if [[ -z $missing ]]; then
-    python3 -c 'import selenium' 2>/dev/null || missing="no python3-selenium"
+    "$py" -c 'import selenium' 2>/dev/null || missing="no python3-selenium"
 fi
 echo "=== the page"
 if [[ -z $missing ]]; then
     web_log=$(mktemp)
-    python3 "$here/web_bench.py" --page "$page" --gen "$build/bin/quillorn-gen" \
+    "$py" "$here/web_bench.py" --page "$page" --gen "$build/bin/quillorn-gen" \
         --core-bench "$build/bin/quillorn_core_bench" | tee "$web_log"
     cat "$web_log" >>"$log"
     grep -q '^aim:' "$web_log" ||
