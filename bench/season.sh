@@ -14,6 +14,9 @@
 #   SITE_MEMORY  save states of the season with --site, for its memory (10000)
 #   EMULATOR  the layout quillorn-gen writes and season reads (nestopia)
 #   RUNS      timed rounds (10)
+#   SIZES     the sizes of distinct games timed at the end (1000 10000 100000)
+#   SIZE_RUNS timed rounds of each size and of the refused season ten times
+#             COUNT (5)
 #
 # Two ways are timed apart, each against cat of the same files: a book made
 # in a new folder (the folder removed before each run, untimed), and a book
@@ -29,7 +32,8 @@
 # for each game and each team) is timed against the book alone, with the aim
 # of 2x, twice: both made in new folders, and both replacing the last run's
 # (every page replaced, each waiting for its bytes to reach the disk). The
-# large season needs BIG * 13.6 kB of disk in the temporary folder.
+# large season needs BIG * 13.6 kB of disk in the temporary folder, the
+# refused season of ten times COUNT games and their copies 20 * COUNT * 13.6 kB.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/paired.sh"
@@ -189,3 +193,53 @@ awk -v p="$sited" -v n="$site_memory" 'BEGIN {
 awk -v s="$small" -v l="$large" -v c="$count" -v b="$big" 'BEGIN {
     printf "aim: season peak memory under 64 MiB: %s (%.1f MiB over %d save states, %.1f MiB over %d)\n",
         (l < 64 * 1024 ? "yes" : "NO"), s / 1024, c, l / 1024, b }'
+
+# The season at each size of SIZES (distinct games: quillorn-gen's 33 teams),
+# the book in a new folder against cat of the same files, pair by pair in
+# SIZE_RUNS rounds, each against the aim of 1.2x; then the refused season at
+# ten times COUNT (every game and a disagreeing copy of it) against cat, and
+# its time per input against that of the refused season of COUNT above:
+# refusals cost in proportion when it is no more than 1.2 times as much.
+sizes=${SIZES:-1000 10000 100000}
+size_runs=${SIZE_RUNS:-5}
+echo "== the season at each size ($sizes distinct games), $size_runs rounds against cat"
+echo
+printf '| %-34s | %9s | %9s | %8s | %9s | %18s |\n' command "wall min" "wall med" "cpu med" "cat med" "/ cat (pairs)"
+printf '| %-34s | %9s | %9s | %8s | %9s | %18s |\n' --- ---: ---: ---: ---: ---:
+runs_before=$runs
+runs=$size_runs
+size_aims=()
+for n in $sizes; do
+    rm -rf "$work/season" "$work/book"
+    "$gen" season --emulator "$emulator" --count "$n" --teams 33 --dir "$work/season"
+    cd "$work/season"
+    cat ./* >/dev/null
+    paired "season of $n games, new folder" season_new
+    read -r m lo hi <"$work/season_new.ratio"
+    peak_kib=$(sort -g -k3 "$work/season_new.log" | tail -n 1 | cut -d' ' -f3)
+    size_aims+=("$(aim_line "season of $n distinct games, new folder, against cat" "$m" "$lo" "$hi" 1.2)")
+    size_aims+=("$(awk -v p="$peak_kib" -v n="$n" 'BEGIN {
+        printf "aim: season of %d distinct games, peak memory under 64 MiB: %s (%.1f MiB)\n",
+            n, (p < 64 * 1024 ? "yes" : "NO"), p / 1024 }')")
+    cd "$work"
+done
+rm -rf "$work/season" "$work/book"
+refused_small=$(log_stats "$work/season_refused.log" 1 | cut -d' ' -f2)
+many=$((count * 10))
+"$gen" season --emulator "$emulator" --count "$many" --teams 33 --dir "$work/season"
+"$gen" season --emulator "$emulator" --count "$many" --teams 33 --seed 2 --dir "$work/other"
+cd "$work/season"
+cat ./* ../other/* >/dev/null
+paired "$many games and disagreeing copies" season_refused cat_refused
+cd "$work"
+rm -rf "$work/season" "$work/other" "$work/book"
+runs=$runs_before
+echo
+printf '%s\n' "${size_aims[@]}"
+read -r m lo hi <"$work/season_refused.ratio"
+aim_line "season of $many games and $many disagreeing copies, against cat" "$m" "$lo" "$hi" 1.2
+refused_large=$(log_stats "$work/season_refused.log" 1 | cut -d' ' -f2)
+awk -v s="$refused_small" -v l="$refused_large" -v a="$count" -v b="$many" 'BEGIN {
+    r = (l / (2 * b)) / (s / (2 * a))
+    printf "aim: refused games in proportion, the time per input of %d games and their copies within 1.2x of that of %d: %s (%.1f us against %.1f us, %.2fx)\n",
+        b, a, (r <= 1.2 ? "yes" : "NO"), l / (2 * b) * 1e6, s / (2 * a) * 1e6, r }'
