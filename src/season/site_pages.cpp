@@ -1,10 +1,12 @@
 #include "season/site_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <kainjow/mustache.hpp>
 #include <memory>
 
+#include "season/playoffs.h"
 #include "season/season_report.h"
 #include "season/site_files.h"
 
@@ -79,6 +81,28 @@ struct Tree {
         put(d, "lastFive", t.lastFive);
         put(d, "color", t.color);
         put(d, "logo", t.logo.empty() ? std::string() : root + t.logo);
+        put(d, "hasPage", true);
+        return d;
+    }
+
+    // A team a game to play or the picture names: the team's own names when
+    // it has a page, else its abbreviation and name alone.
+    Data teamRef(const SiteTeamRef& ref) const {
+        if (ref.team) return team(model.teams[*ref.team]);
+        Data d;
+        put(d, "abbreviation", ref.abbreviation);
+        put(d, "name", ref.name);
+        for (const char* none : {"href", "record", "color", "logo", "mark"})
+            put(d, none, std::string());
+        put(d, "hasPage", false);
+        return d;
+    }
+
+    Data toPlay(const SiteToPlay& g) const {
+        Data d;
+        put(d, "week", str(g.week));
+        put(d, "team1", teamRef(g.teams[0]));
+        put(d, "team2", teamRef(g.teams[1]));
         return d;
     }
 
@@ -90,6 +114,7 @@ struct Tree {
         put(d, "href", href(page));
         put(d, "points", points ? str(*points) : std::string());
         put(d, "won", points && other && *points > *other);
+        put(d, "hasPage", true);
         return d;
     }
 
@@ -102,6 +127,7 @@ struct Tree {
         put(d, "hasScore", g.points1.has_value());
         put(d, "hasPage", g.page.has_value());
         put(d, "href", g.page ? href(*g.page) : std::string());
+        put(d, "entered", g.entered);
         put(d, "note", g.note);
         return d;
     }
@@ -116,8 +142,10 @@ struct Tree {
         Data d;
         put(d, "number", str(w.number));
         put(d, "games", games(w.games));
-        put(d, "toPlay", Data(Data::type::list));
-        put(d, "hasToPlay", false);
+        Data toPlayList(Data::type::list);
+        for (const std::size_t g : w.toPlay) append(toPlayList, toPlay(model.toPlay[g]));
+        put(d, "toPlay", std::move(toPlayList));
+        put(d, "hasToPlay", !w.toPlay.empty());
         return d;
     }
 
@@ -235,6 +263,44 @@ Data conferencesOf(const Tree& top) {
     return conferences;
 }
 
+// The playoff picture: each conference's seeds.
+Data playoffsOf(const Tree& top) {
+    Data pictures(Data::type::list);
+    for (const SitePicture& p : top.model.playoffs) {
+        Data picture;
+        put(picture, "name", p.name);
+        Data seeds(Data::type::list);
+        for (const SiteSeed& s : p.seeds) {
+            Data seed;
+            put(seed, "seed", str(s.seed));
+            put(seed, "team", top.teamRef(s.team));
+            put(seed, "divisionWinner", s.divisionWinner);
+            put(seed, "wildCard", !s.divisionWinner);
+            put(seed, "mark", s.mark);
+            append(seeds, std::move(seed));
+        }
+        put(picture, "seeds", std::move(seeds));
+        append(pictures, std::move(picture));
+    }
+    return pictures;
+}
+
+// What the standings' marks mean, when the teams are marked.
+Data marksOf(const SiteModel& model) {
+    Data marks(Data::type::list);
+    if (!model.hasMarks) return marks;
+    for (const auto& [letter, meaning] :
+         {std::pair<const char*, const char*>{"y", "clinched the division"},
+          {"x", "clinched a playoff spot"},
+          {"e", "eliminated"}}) {
+        Data mark;
+        put(mark, "letter", std::string(letter));
+        put(mark, "meaning", std::string(meaning));
+        append(marks, std::move(mark));
+    }
+    return marks;
+}
+
 // The standings page, index.html.
 Page indexPage(const Tree& top) {
     const SiteModel& model = top.model;
@@ -244,14 +310,18 @@ Page indexPage(const Tree& top) {
     put(index, "hasConferences", !model.conferences.empty());
     put(index, "hasStreaks", model.league != nullptr);
     put(index, "conferences", conferencesOf(top));
-    put(index, "playoffs", Data(Data::type::list));
-    put(index, "marks", Data(Data::type::list));
-    if (!model.weeks.empty()) {
-        put(index, "hasLatestWeek", true);
-        put(index, "latestWeek", top.week(model.weeks.back()));
-    } else {
-        put(index, "hasLatestWeek", false);
-    }
+    put(index, "hasPlayoffs", !model.playoffs.empty());
+    put(index, "playoffs", playoffsOf(top));
+    put(index, "hasMarks", model.hasMarks);
+    put(index, "marksExact", model.marksExact);
+    put(index, "marksUpTo", str(static_cast<long long>(exactMarksUpTo)));
+    put(index, "marks", marksOf(model));
+    // The latest week with a game counted (the schedule's later weeks have
+    // only games to play).
+    const auto latest = std::find_if(model.weeks.rbegin(), model.weeks.rend(),
+                                     [](const SiteWeek& w) { return !w.games.empty(); });
+    put(index, "hasLatestWeek", latest != model.weeks.rend());
+    if (latest != model.weeks.rend()) put(index, "latestWeek", top.week(*latest));
     put(index, "headline", top.boards(model.headline));
     put(index, "hasHeadline", !model.headline.empty());
     return {"index.html", "index.mustache", std::move(index)};
@@ -268,6 +338,18 @@ Page weeksPage(const Tree& top) {
 
 // One game of a team's schedule, seen from the team.
 Data scheduleGame(const Tree& below, const SiteScheduleGame& entry) {
+    if (entry.toPlay) {
+        const SiteToPlay& g = below.model.toPlay[entry.game];
+        Data e;
+        put(e, "week", str(g.week));
+        put(e, "home", entry.home);
+        put(e, "opponent", below.teamRef(g.teams[entry.home ? 0 : 1]));
+        put(e, "toPlay", true);
+        for (const char* none : {"hasScore", "hasPage", "entered"}) put(e, none, false);
+        for (const char* none : {"result", "pointsFor", "pointsAgainst", "href", "note"})
+            put(e, none, std::string());
+        return e;
+    }
     const SiteGame& g = below.model.games[entry.game];
     const bool first = !entry.home;
     Data e;
@@ -282,6 +364,8 @@ Data scheduleGame(const Tree& below, const SiteScheduleGame& entry) {
     put(e, "pointsAgainst", g.points1 ? str(first ? *g.points2 : *g.points1) : std::string());
     put(e, "hasPage", g.page.has_value());
     put(e, "href", g.page ? below.href(*g.page) : std::string());
+    put(e, "toPlay", false);
+    put(e, "entered", g.entered);
     put(e, "note", g.note);
     return e;
 }
@@ -363,6 +447,11 @@ void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit
     emit(leadersPage(top));
 }
 
+// The site's copies of the teams' logos.
+void forEachLogo(const SiteModel& model, const std::function<void(BookFile)>& write) {
+    for (const SiteLogoFile& logo : model.logos) write({logo.file, std::string(logo.bytes)});
+}
+
 }  // namespace
 
 std::span<const std::string_view> siteTemplateNames() {
@@ -416,6 +505,7 @@ void renderSite(const SiteModel& model, SiteTemplates& templates,
         }
     });
     write({"style.css", templates.parsed_->style});
+    forEachLogo(model, write);
 }
 
 Result<std::vector<BookFile>> renderSite(const SiteModel& model, std::span<const BookFile> own) {

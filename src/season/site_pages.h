@@ -41,12 +41,12 @@ class SiteTemplates {
 
 // Each file of the site in turn, handed to write as soon as it is made (a
 // season of 10,000 games never holds its pages at once): the pages, then
-// style.css.
+// style.css, then the teams' logos (logos/NYG.png).
 void renderSite(const SiteModel& model, SiteTemplates& templates,
                 const std::function<void(BookFile)>& write);
 
 // Every file of the site, its name relative to the site's folder ("index.html",
-// "teams/NYG.html", "games/07_NYG-DAL.html", "style.css"): each page from
+// "teams/NYG.html", "games/07_NYG-DAL.html", "style.css", "logos/NYG.png"): each page from
 // own's file of its template's name where own has one, else the built-in.
 // Fails (Kind::Damaged, path the template's name) for a template that is no
 // mustache template.
