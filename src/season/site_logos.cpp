@@ -50,16 +50,33 @@ std::size_t firstElement(std::string_view text) {
     }
 }
 
-// An event attribute: white space, "on", letters, white space and "=".
+// Whether a tag of the (lowered) text has an event attribute: one whose
+// name begins with "on", as onload= and onclick= do (text between tags,
+// and quoted values, may hold "on" as they like).
 bool hasEventAttribute(std::string_view low) {
-    for (std::size_t at = low.find("on"); at != std::string_view::npos;
-         at = low.find("on", at + 1)) {
-        if (at == 0 || !isSpace(low[at - 1])) continue;
-        std::size_t i = at + 2;
-        if (i >= low.size() || !isLetter(low[i])) continue;
-        while (i < low.size() && (isLetter(low[i]) || low[i] == '-' || low[i] == ':')) ++i;
-        while (i < low.size() && isSpace(low[i])) ++i;
-        if (i < low.size() && low[i] == '=') return true;
+    std::size_t i = 0;
+    auto nameEnd = [&](char c) { return isSpace(c) || c == '=' || c == '>' || c == '/'; };
+    while ((i = low.find('<', i)) != std::string_view::npos) {
+        ++i;
+        if (i >= low.size() || !isLetter(low[i])) continue;  // a closing tag, a comment
+        while (i < low.size() && !nameEnd(low[i])) ++i;      // the element's name
+        for (;;) {
+            while (i < low.size() && (isSpace(low[i]) || low[i] == '/')) ++i;
+            if (i >= low.size() || low[i] == '>') break;
+            const std::size_t name = i;
+            while (i < low.size() && !nameEnd(low[i])) ++i;
+            if (low.substr(name, i - name).starts_with("on")) return true;
+            while (i < low.size() && isSpace(low[i])) ++i;
+            if (i >= low.size() || low[i] != '=') continue;
+            ++i;
+            while (i < low.size() && isSpace(low[i])) ++i;
+            if (i < low.size() && (low[i] == '"' || low[i] == '\'')) {
+                const std::size_t close = low.find(low[i], i + 1);
+                i = close == std::string_view::npos ? low.size() : close + 1;
+            } else {
+                while (i < low.size() && !isSpace(low[i]) && low[i] != '>') ++i;
+            }
+        }
     }
     return false;
 }
@@ -70,10 +87,6 @@ std::string svgProblem(std::string_view bytes) {
         if (n == 0 || bytes[i] == '\0') return "is no SVG file (not UTF-8 text)";
         i += n;
     }
-    const std::string_view first = bytes.substr(firstElement(bytes));
-    if (!first.starts_with("<svg") || first.size() < 5 ||
-        !(isSpace(first[4]) || first[4] == '>' || first[4] == '/'))
-        return "is no SVG file (its first element is not <svg>)";
     const std::string low = lowered(bytes);
     for (const auto& [text, what] : {
              std::pair<std::string_view, std::string_view>{"<script", "a <script> element"},
@@ -89,6 +102,10 @@ std::string svgProblem(std::string_view bytes) {
     if (hasEventAttribute(low))
         return "is refused as a logo: it holds an event attribute (on...=), and a logo is to "
                "have no script";
+    const std::string_view first = bytes.substr(firstElement(bytes));
+    if (!first.starts_with("<svg") || first.size() < 5 ||
+        !(isSpace(first[4]) || first[4] == '>' || first[4] == '/'))
+        return "is no SVG file (its first element is not <svg>)";
     return {};
 }
 

@@ -43,9 +43,10 @@ std::vector<std::string> logoPaths(const League& league);
 std::string logoProblem(std::string_view path, std::string_view bytes);
 
 // The logo of each team of the league that gives one, from files (each
-// named by its league-file path, as logoPaths gives them). Fails
-// (Kind::Damaged, path the logo's path as the league file gives it) for a
-// logo not among files, larger than largestLogo, or that logoProblem refuses.
+// named by its league-file path, as logoPaths gives them). Fails, path the
+// logo's path as the league file gives it, for a logo not among files
+// (Kind::Open), larger than largestLogo (TooLarge), or that logoProblem
+// refuses (Damaged).
 Result<std::vector<SiteLogo>> siteLogos(const League& league, std::span<const BookFile> files);
 
 }  // namespace quillorn::season

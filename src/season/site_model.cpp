@@ -203,6 +203,8 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         game.name2 = teamName(id.team2);
         game.team1Page = pages[season.teamIndex.at(id.team1)];
         game.team2Page = pages[season.teamIndex.at(id.team2)];
+        game.places = {placeOf[season.teamIndex.at(id.team1)],
+                       placeOf[season.teamIndex.at(id.team2)]};
         if (record.teamAdded) {
             game.points1 = record.score1;
             game.points2 = record.score2;

@@ -105,6 +105,7 @@ struct SiteGame {
     std::string team1, team2;
     std::string name1, name2;  // the teams' names
     SiteLink team1Page, team2Page;
+    std::array<std::size_t, 2> places{};  // the teams, into SiteModel::teams
     std::optional<int> points1, points2;  // none: no team rows counted
     std::optional<SiteLink> page;         // its box score: player or team rows counted
     bool entered = false;                 // its result entered by the league

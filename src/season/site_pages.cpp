@@ -118,12 +118,22 @@ struct Tree {
         return d;
     }
 
+    // Team t (0 or 1) of a game, with its colour and logo.
+    Data sideOf(const SiteGame& g, std::size_t t) const {
+        Data d = t == 0 ? side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
+                        : side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
+        const SiteTeam& team = model.teams[g.places[t]];
+        put(d, "color", team.color);
+        put(d, "logo", team.logo.empty() ? std::string() : root + team.logo);
+        return d;
+    }
+
     Data game(const SiteGame& g) const {
         Data d;
         put(d, "number", str(g.number));
         put(d, "week", str(g.number));
-        put(d, "team1", side(g.team1, g.name1, g.team1Page, g.points1, g.points2));
-        put(d, "team2", side(g.team2, g.name2, g.team2Page, g.points2, g.points1));
+        put(d, "team1", sideOf(g, 0));
+        put(d, "team2", sideOf(g, 1));
         put(d, "hasScore", g.points1.has_value());
         put(d, "hasPage", g.page.has_value());
         put(d, "href", g.page ? href(*g.page) : std::string());
@@ -355,9 +365,7 @@ Data scheduleGame(const Tree& below, const SiteScheduleGame& entry) {
     Data e;
     put(e, "week", str(g.number));
     put(e, "home", entry.home);
-    put(e, "opponent",
-        first ? below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1)
-              : below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2));
+    put(e, "opponent", below.sideOf(g, first ? 1 : 0));
     put(e, "hasScore", g.points1.has_value());
     put(e, "result", entry.result);
     put(e, "pointsFor", g.points1 ? str(first ? *g.points1 : *g.points2) : std::string());
@@ -395,8 +403,7 @@ void boxSide(const Tree& below, const SiteBox& box, std::size_t t, Data& periods
     put(p, "scores", listOf({box.periods[t].begin(), box.periods[t].begin() + 4}));
     put(p, "total", box.periods[t][4]);
     append(periods, std::move(p));
-    Data s = t == 0 ? below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
-                    : below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
+    Data s = below.sideOf(g, t);
     put(s, "tables", below.tables(box.tables[t]));
     Data totals(Data::type::list);
     for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
