@@ -234,15 +234,14 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
     if (book) {
         for (const ScheduledGame& g : book->toPlay) {
             const SiteToPlay game{g.week, {teamRef(g.team1), teamRef(g.team2)}};
-            const bool shown =
-                std::any_of(model.games.begin(), model.games.end(), [&](const SiteGame& counted) {
-                    const std::array<std::string, 2> teams{counted.team1, counted.team2};
-                    return counted.number == game.week &&
-                           ((teams[0] == game.teams[0].abbreviation &&
-                             teams[1] == game.teams[1].abbreviation) ||
-                            (teams[1] == game.teams[0].abbreviation &&
-                             teams[0] == game.teams[1].abbreviation));
-                });
+            const auto counted = [&](const std::string& a, const std::string& b) {
+                const auto it = season.games.find(gameKey(g.week, a, b));
+                return it != season.games.end() && !it->second.refused &&
+                       (it->second.teamAdded || it->second.playerAdded);
+            };
+            const std::string& team1 = game.teams[0].abbreviation;
+            const std::string& team2 = game.teams[1].abbreviation;
+            const bool shown = counted(team1, team2) || counted(team2, team1);
             if (shown) continue;
             auto week =
                 std::lower_bound(model.weeks.begin(), model.weeks.end(), game.week,
