@@ -118,13 +118,16 @@ struct Tree {
         return d;
     }
 
-    // Team t (0 or 1) of a game, with its colour and logo.
+    // Team t (0 or 1) of a game, with its colour and logo where it has them
+    // (no page's tree around a side has either, so a side without them
+    // shows none: a season's every game is on weeks.html, and two names
+    // less a side keep its tree small).
     Data sideOf(const SiteGame& g, std::size_t t) const {
         Data d = t == 0 ? side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
                         : side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
         const SiteTeam& team = model.teams[g.places[t]];
-        put(d, "color", team.color);
-        put(d, "logo", team.logo.empty() ? std::string() : root + team.logo);
+        if (!team.color.empty()) put(d, "color", team.color);
+        if (!team.logo.empty()) put(d, "logo", root + team.logo);
         return d;
     }
 
