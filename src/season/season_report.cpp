@@ -404,16 +404,6 @@ void appendTotals(std::string& out, const Season& season, std::span<const std::s
 constexpr std::string_view standingsHeader =
     "team,games,wins,losses,ties,points_for,points_against,point_difference";
 
-// The note of the result a league entered for a game.
-std::string_view enteredNote(const League& league, const GameId& id) {
-    for (const LeagueResult& r : league.results) {
-        if (r.week == id.game && ((r.teams[0] == id.team1 && r.teams[1] == id.team2) ||
-                                  (r.teams[0] == id.team2 && r.teams[1] == id.team1)))
-            return r.note;
-    }
-    return {};
-}
-
 std::string leagueStandingsCsv(const League& league, const LeagueBook& book) {
     std::string out(standingsHeader);
     out += ",conference,division,division_rank,seed,mark,streak,last_5\r\n";
