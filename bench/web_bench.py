@@ -50,7 +50,12 @@ CASES = [
 CORE_LOOP = """
 const [module, name, b64, emulator, rounds, done] = arguments;
 const bytesOf = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
+// One compiled module for every loop of the page, each loop an instance of
+// its own: what the engine compiles again in its optimizing tier for the
+// functions that run hot is kept from loop to loop.
+window.benchModules ??= new Map();
+if (!window.benchModules.has(module)) window.benchModules.set(module, WebAssembly.compile(bytesOf(module)));
+window.benchModules.get(module).then((compiled) => WebAssembly.instantiate(compiled, {})).then((instance) => {
   const core = instance.exports;
   core._initialize();
   const put = (bytes) => {
@@ -68,7 +73,7 @@ WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
   const n = put(nameBytes);
   const one = () => core.quillorn_reply_free(core.quillorn_add(session, n, nameBytes.length, put(state),
                                                                state.length));
-  for (let i = 0; i < 200; ++i) one();
+  for (let i = 0; i < 500; ++i) one();
   const start = performance.now();
   for (let i = 0; i < rounds; ++i) one();
   const took = (performance.now() - start) / rounds * 1000;
