@@ -6,8 +6,10 @@
 // memory it asked for with quillorn_alloc, calls a function, reads the Reply
 // it gets back (reply.h), shows what it holds and frees it: every rule of
 // what is read, counted, made and said is here, the page only shows it.
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,11 +45,45 @@ struct FreeMemory {
     void operator()(std::uint8_t* memory) const { std::free(memory); }
 };
 
-// A file offered as a link, and the input it came from ("" for the book's).
+// A file offered as a link, and the input it came from ("" for the book's):
+// views of what the session keeps.
 struct Offered {
-    std::string name;
-    std::string bytes;
-    std::string from;
+    std::string_view name;
+    std::string_view bytes;
+    std::string_view from;
+};
+
+// Text kept for the session's life (the save states' files and the inputs'
+// names), one after another in blocks of 1 MiB. A string of its own for each
+// cost the module's allocator more than making the files (a third of a
+// Nestopia state's time) and grew the module's memory a few pages at a time.
+class KeptText {
+  public:
+    // Room for size bytes, kept until the session ends.
+    char* room(std::size_t size) {
+        if (size > left_) {
+            // A large text gets a block of its own, the current one kept for what follows.
+            if (size > blockSize / 4) return blocks_.emplace_back(new char[size]).get();
+            next_ = blocks_.emplace_back(new char[blockSize]).get();
+            left_ = blockSize;
+        }
+        char* at = next_;
+        next_ += size;
+        left_ -= size;
+        return at;
+    }
+    std::string_view keep(std::string_view text) {
+        if (text.empty()) return {};
+        char* at = room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        return {at, text.size()};
+    }
+
+  private:
+    static constexpr std::size_t blockSize = std::size_t{1} << 20;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 // Why the page could not hand a file over (quillorn_add_unread).
@@ -62,10 +98,13 @@ struct Session {
     std::optional<SourceChoice> choice;
     std::string refusal;  // the labels or league file's refusal, which refuses the book
     std::optional<season::SeasonCount> count;
-    std::vector<std::string> names;      // of the inputs counted, by their index in the book
+    KeptText kept;
+    std::vector<std::string_view>
+        names;                           // of the inputs counted (kept), by their index in the book
     std::vector<std::uint32_t> givenAt;  // each counted input's place among those given
     std::optional<Failure> unreadable;   // why the input being counted was not read
     std::vector<Offered> offered;
+    std::vector<season::BookFile> bookFiles;  // the book's files, offered
     std::size_t given = 0;
     std::size_t states = 0;  // read as save states
     std::size_t rows = 0;    // taken as rows
@@ -75,27 +114,34 @@ struct Session {
 
 namespace {
 
-// What a file's two items (its name and its bytes) take beside them in a Reply.
-constexpr std::size_t fileItems = 10;
-
 // A save state's reading as quillorn-cli extract shows it, the game number
-// from its name: its two files into the session, what is said into the
-// reply.
+// from its name (kept): its two files and what is said of it laid out as the
+// reply's items once, where the session keeps them, so the reply hands over
+// the session's copy and the zip is made of it.
 void showState(Session& session, std::string_view name, const ReadState& read, GameFiles& files,
                Reply& reply) {
     ++session.states;
-    // The reply's room at once: growing it by steps was a third of a state's time.
-    reply.bytes.reserve(reply.bytes.size() + 2 * fileItems + read.game.names.playerFile.size() +
-                        files.player().size() + read.game.names.teamFile.size() +
-                        files.team().size() + 256);
-    using Named = std::pair<std::string_view, std::string_view>;  // views: no copy of a file
-    for (auto [fileName, text] : {Named{read.game.names.playerFile, files.player()},
-                                  Named{read.game.names.teamFile, files.team()}}) {
-        Offered offered{safeFileName(fileName), std::string(text), std::string(name)};
-        reply.addFile(offered.name, offered.bytes);
-        session.offered.push_back(std::move(offered));
+    const std::array<std::string, 2> names = {safeFileName(read.game.names.playerFile),
+                                              safeFileName(read.game.names.teamFile)};
+    const std::array<std::string_view, 2> texts = {files.player(), files.team()};
+    const std::vector<std::string> warnings = readWarningLines(name, read);
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < 2; ++i) size += itemSize(names[i]) + itemSize(texts[i]);
+    for (const std::string& line : warnings) size += itemSize(line);
+    char* const start = session.kept.room(size);
+    char* at = start;
+    for (std::size_t i = 0; i < 2; ++i) {
+        Offered offered{writeItem(at, Tag::Name, names[i]), {}, name};
+        at += itemSize(names[i]);
+        offered.bytes = writeItem(at, Tag::Bytes, texts[i]);
+        at += itemSize(texts[i]);
+        session.offered.push_back(offered);
     }
-    for (const std::string& line : readWarningLines(name, read)) reply.add(Tag::Warning, line);
+    for (const std::string& line : warnings) {
+        writeItem(at, Tag::Warning, line);
+        at += itemSize(line);
+    }
+    reply.addItems({start, size});
 }
 
 // A file the book takes beside its inputs (--labels, --league), as the page
@@ -165,8 +211,8 @@ ZipPlan zipPlan(const Session& session) {
         const std::string held =
             at->second->from.empty() ? "the season book" : shownName(at->second->from);
         const std::string from = file.from.empty() ? "the season book" : shownName(file.from);
-        plan.left.push_back(from + " gives " + file.name + " as " + held + " does; the zip holds " +
-                            held + "'s");
+        plan.left.push_back(from + " gives " + std::string(file.name) + " as " + held +
+                            " does; the zip holds " + held + "'s");
     }
     return plan;
 }
@@ -181,12 +227,13 @@ void book(Session& session, Reply& reply) {
         return;
     }
     if (!session.count) return;
-    const std::vector<std::string_view> names(session.names.begin(), session.names.end());
-    const season::SeasonBook made = session.count->finish(names);
+    const std::span<const std::string_view> names = session.names;
+    season::SeasonBook made = session.count->finish(names);
     session.count.reset();
     if (made.games < 2) return;
     session.games = made.games;
-    for (const season::BookFile& file : made.files) {
+    session.bookFiles = std::move(made.files);
+    for (const season::BookFile& file : session.bookFiles) {
         reply.addFile(file.name, file.bytes);
         session.offered.push_back({file.name, file.bytes, ""});
     }
@@ -211,11 +258,11 @@ QUILLORN_EXPORT("quillorn_free") void quillorn_free(void* memory) {
 }
 
 QUILLORN_EXPORT("quillorn_reply_data") const char* quillorn_reply_data(const Reply* reply) {
-    return reply->bytes.data();
+    return reply->items().data();
 }
 
 QUILLORN_EXPORT("quillorn_reply_size") std::size_t quillorn_reply_size(const Reply* reply) {
-    return reply->bytes.size();
+    return reply->items().size();
 }
 
 QUILLORN_EXPORT("quillorn_reply_free") void quillorn_reply_free(Reply* reply) {
@@ -286,14 +333,14 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
     using namespace quillorn::web;
     using quillorn::season::RowKind;
     const std::unique_ptr<std::uint8_t, FreeMemory> held(bytes);
-    const std::string_view fileName = textAt(name, nameSize);
     auto* reply = new Reply;
     ++session->given;
     if (!session->choice) {
-        reply->add(Tag::Failure, quillorn::shownName(fileName) + ": " +
+        reply->add(Tag::Failure, quillorn::shownName(textAt(name, nameSize)) + ": " +
                                      quillorn::unknownEmulatorWords(session->emulator));
         return reply;
     }
+    const std::string_view fileName = session->kept.keep(textAt(name, nameSize));
     const quillorn::season::SeasonInput input{fileName, bytesAt(held.get(), size)};
     const std::size_t readBefore = session->states;
     RowKind kind = RowKind::None;
@@ -303,7 +350,7 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
     session->unreadable.reset();
     if (session->count) {
         const auto index = static_cast<std::uint32_t>(session->names.size());
-        session->names.emplace_back(fileName);
+        session->names.push_back(fileName);
         session->givenAt.push_back(static_cast<std::uint32_t>(session->given - 1));
         kind = session->count->add(index, input, show);
     } else {
