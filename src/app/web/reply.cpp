@@ -1,32 +1,12 @@
 #include "app/web/reply.h"
 
-#include <cstring>
-#include <utility>
-
 namespace quillorn::web {
 
-std::string_view writeItem(char* at, Tag tag, std::string_view data) {
-    const auto size = static_cast<std::uint32_t>(data.size());
-    at[0] = static_cast<char>(tag);
-    for (int i = 0; i < 4; ++i) at[1 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-    if (!data.empty()) std::memcpy(at + 5, data.data(), data.size());
-    return {at + 5, data.size()};
-}
-
-void Reply::addItems(std::string_view items) {
-    if (bytes.empty() && held.empty()) {
-        held = items;
-        return;
-    }
-    if (!held.empty()) bytes.assign(std::exchange(held, {}));
-    bytes += items;
-}
-
 void Reply::add(Tag tag, std::string_view data) {
-    if (!held.empty()) bytes.assign(std::exchange(held, {}));
-    const std::size_t at = bytes.size();
-    bytes.resize(at + itemSize(data));
-    writeItem(bytes.data() + at, tag, data);
+    const auto size = static_cast<std::uint32_t>(data.size());
+    bytes += static_cast<char>(tag);
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((size >> shift) & 0xFF);
+    bytes += data;
 }
 
 std::vector<Item> readItems(std::span<const std::uint8_t> buffer) {

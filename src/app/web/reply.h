@@ -22,30 +22,14 @@ enum class Tag : char {
     Left = 'D',     // a file left out of the zip, and why
 };
 
-// The room an item of data takes in a reply, and the item written at at
-// (which has that room): the view of its data there.
-constexpr std::size_t itemSize(std::string_view data) {
-    return 5 + data.size();
-}
-std::string_view writeItem(char* at, Tag tag, std::string_view data);
-
 struct Reply {
     std::string bytes;
-    // Items laid out already in memory that outlives the reply (a save
-    // state's files where the session keeps them), handed over as they are
-    // instead of copied into bytes.
-    std::string_view held;
 
     void add(Tag tag, std::string_view data);
     void addFile(std::string_view name, std::string_view data) {
         add(Tag::Name, name);
         add(Tag::Bytes, data);
     }
-    // Items laid out by writeItem, held where the reply has none of its own
-    // yet, else copied after them.
-    void addItems(std::string_view items);
-    // Every item, in the order added.
-    std::string_view items() const { return held.empty() ? std::string_view(bytes) : held; }
 };
 
 struct Item {

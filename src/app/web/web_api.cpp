@@ -1,12 +1,12 @@
 // The page's module: the functions the page calls, over the core. A run is
 // one session: quillorn_begin with the page's choices, quillorn_add for each
 // file as the page reads it (or quillorn_add_unread for one it cannot),
-// quillorn_finish for the season book and the summary, quillorn_zip when the
-// zip's link is clicked, and quillorn_end. The page copies a file's bytes into
+// quillorn_finish for the season book and the summary, quillorn_zip_file for
+// each save state's file and quillorn_zip when the zip's link is clicked, and
+// quillorn_end. The page copies a file's bytes into
 // memory it asked for with quillorn_alloc, calls a function, reads the Reply
 // it gets back (reply.h), shows what it holds and frees it: every rule of
 // what is read, counted, made and said is here, the page only shows it.
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -45,18 +45,27 @@ struct FreeMemory {
     void operator()(std::uint8_t* memory) const { std::free(memory); }
 };
 
-// A file offered as a link, and the input it came from ("" for the book's):
-// views of what the session keeps.
+// A file offered as a link: its name, the input it came from ("" for the
+// book's) and, for the book's files, their bytes; views of what the session
+// keeps. A save state's files are not kept here: the page holds each for its
+// link and hands them back for the zip (quillorn_zip_file), so the module's
+// memory holds no second copy of them, which the page's first touch of it cost
+// a state a fifth of its time.
 struct Offered {
     std::string_view name;
-    std::string_view bytes;
     std::string_view from;
+    std::string_view bytes;
 };
 
-// Text kept for the session's life (the save states' files and the inputs'
-// names), one after another in blocks of 1 MiB. A string of its own for each
-// cost the module's allocator more than making the files (a third of a
-// Nestopia state's time) and grew the module's memory a few pages at a time.
+// A save state's file handed back for the zip, in memory from quillorn_alloc.
+struct Handed {
+    std::unique_ptr<std::uint8_t, FreeMemory> bytes;
+    std::size_t size = 0;
+};
+
+// Names kept for the session's life (the inputs' and the files'), one after
+// another in blocks: a string of its own for each cost the module's allocator
+// more than making them.
 class KeptText {
   public:
     // Room for size bytes, kept until the session ends.
@@ -80,7 +89,7 @@ class KeptText {
     }
 
   private:
-    static constexpr std::size_t blockSize = std::size_t{1} << 20;
+    static constexpr std::size_t blockSize = std::size_t{64} << 10;
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;
     std::size_t left_ = 0;
@@ -105,6 +114,7 @@ struct Session {
     std::optional<Failure> unreadable;   // why the input being counted was not read
     std::vector<Offered> offered;
     std::vector<season::BookFile> bookFiles;  // the book's files, offered
+    std::vector<Handed> handed;               // the save states' files, handed back for the zip
     std::size_t given = 0;
     std::size_t states = 0;  // read as save states
     std::size_t rows = 0;    // taken as rows
@@ -114,34 +124,27 @@ struct Session {
 
 namespace {
 
+// What a file's two items (its name and its bytes) take beside them in a Reply.
+constexpr std::size_t fileItems = 10;
+
 // A save state's reading as quillorn-cli extract shows it, the game number
-// from its name (kept): its two files and what is said of it laid out as the
-// reply's items once, where the session keeps them, so the reply hands over
-// the session's copy and the zip is made of it.
+// from its name (kept): its two files into the reply, their names into the
+// session, what is said into the reply.
 void showState(Session& session, std::string_view name, const ReadState& read, GameFiles& files,
                Reply& reply) {
     ++session.states;
-    const std::array<std::string, 2> names = {safeFileName(read.game.names.playerFile),
-                                              safeFileName(read.game.names.teamFile)};
-    const std::array<std::string_view, 2> texts = {files.player(), files.team()};
-    const std::vector<std::string> warnings = readWarningLines(name, read);
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < 2; ++i) size += itemSize(names[i]) + itemSize(texts[i]);
-    for (const std::string& line : warnings) size += itemSize(line);
-    char* const start = session.kept.room(size);
-    char* at = start;
-    for (std::size_t i = 0; i < 2; ++i) {
-        Offered offered{writeItem(at, Tag::Name, names[i]), {}, name};
-        at += itemSize(names[i]);
-        offered.bytes = writeItem(at, Tag::Bytes, texts[i]);
-        at += itemSize(texts[i]);
-        session.offered.push_back(offered);
+    // The reply's room at once: growing it by steps was a third of a state's time.
+    reply.bytes.reserve(reply.bytes.size() + 2 * fileItems + read.game.names.playerFile.size() +
+                        files.player().size() + read.game.names.teamFile.size() +
+                        files.team().size() + 256);
+    using Named = std::pair<std::string_view, std::string_view>;  // views: no copy of a file
+    for (auto [fileName, text] : {Named{read.game.names.playerFile, files.player()},
+                                  Named{read.game.names.teamFile, files.team()}}) {
+        const std::string_view kept = session.kept.keep(safeFileName(fileName));
+        reply.addFile(kept, text);
+        session.offered.push_back({kept, name, {}});
     }
-    for (const std::string& line : warnings) {
-        writeItem(at, Tag::Warning, line);
-        at += itemSize(line);
-    }
-    reply.addItems({start, size});
+    for (const std::string& line : readWarningLines(name, read)) reply.add(Tag::Warning, line);
 }
 
 // A file the book takes beside its inputs (--labels, --league), as the page
@@ -195,7 +198,7 @@ std::string counted(std::size_t count, std::string_view one, std::string_view ma
 // The zip's entries: every file offered, each name once (the first), and a
 // line for each file left out.
 struct ZipPlan {
-    std::vector<ZipEntry> entries;
+    std::vector<const Offered*> entries;
     std::vector<std::string> left;
 };
 
@@ -205,7 +208,7 @@ ZipPlan zipPlan(const Session& session) {
     for (const Offered& file : session.offered) {
         const auto [at, isNew] = first.try_emplace(file.name, &file);
         if (isNew) {
-            plan.entries.push_back({file.name, file.bytes});
+            plan.entries.push_back(&file);
             continue;
         }
         const std::string held =
@@ -235,7 +238,7 @@ void book(Session& session, Reply& reply) {
     session.bookFiles = std::move(made.files);
     for (const season::BookFile& file : session.bookFiles) {
         reply.addFile(file.name, file.bytes);
-        session.offered.push_back({file.name, file.bytes, ""});
+        session.offered.push_back({file.name, "", file.bytes});
     }
     for (const season::BookMessage& message : made.messages)
         reply.add(season::isWarning(message.problem()) ? Tag::Warning : Tag::Failure,
@@ -258,11 +261,11 @@ QUILLORN_EXPORT("quillorn_free") void quillorn_free(void* memory) {
 }
 
 QUILLORN_EXPORT("quillorn_reply_data") const char* quillorn_reply_data(const Reply* reply) {
-    return reply->items().data();
+    return reply->bytes.data();
 }
 
 QUILLORN_EXPORT("quillorn_reply_size") std::size_t quillorn_reply_size(const Reply* reply) {
-    return reply->items().size();
+    return reply->bytes.size();
 }
 
 QUILLORN_EXPORT("quillorn_reply_free") void quillorn_reply_free(Reply* reply) {
@@ -458,15 +461,48 @@ QUILLORN_EXPORT("quillorn_finish") Reply* quillorn_finish(Session* session) {
     return reply;
 }
 
-// The zip of the run's files (quillorn_finish said what it holds), stamped
-// with the time given: the zip as a file (quillorn-files.zip), or a Failure.
+// A save state's file handed back for the zip, its bytes in memory from
+// quillorn_alloc, which this keeps until quillorn_zip: every file that
+// quillorn_add gave, in the order given, before quillorn_zip.
+QUILLORN_EXPORT("quillorn_zip_file")
+void quillorn_zip_file(Session* session, std::uint8_t* bytes, std::size_t size) {
+    session->handed.push_back(
+        {std::unique_ptr<std::uint8_t, quillorn::web::FreeMemory>(bytes), size});
+}
+
+// The zip of the run's files (quillorn_finish said what it holds), the save
+// states' files as handed back, stamped with the time given: the zip as a
+// file (quillorn-files.zip), or a Failure (also when a file was not handed
+// back). The files handed back are let go.
 QUILLORN_EXPORT("quillorn_zip")
-Reply* quillorn_zip(const Session* session, int year, int month, int day, int hour, int minute,
+Reply* quillorn_zip(Session* session, int year, int month, int day, int hour, int minute,
                     int second) {
     using namespace quillorn::web;
     auto* reply = new Reply;
-    const std::optional<std::string> zip =
-        zipOf(zipPlan(*session).entries, {year, month, day, hour, minute, second});
+    const std::vector<Handed> handed = std::move(session->handed);
+    session->handed.clear();
+    // Each offered file's bytes, by its place: the book's as kept, a save state's as handed back.
+    const std::vector<Offered>& offered = session->offered;
+    std::vector<std::string_view> bytes(offered.size());
+    std::size_t next = 0;
+    bool whole = true;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        if (offered[i].from.empty()) {
+            bytes[i] = offered[i].bytes;
+        } else if (next < handed.size()) {
+            const Handed& got = handed[next++];
+            bytes[i] = {reinterpret_cast<const char*>(got.bytes.get()), got.size};
+        } else {
+            whole = false;
+        }
+    }
+    std::optional<std::string> zip;
+    if (whole && next == handed.size()) {
+        std::vector<ZipEntry> entries;
+        for (const Offered* file : zipPlan(*session).entries)
+            entries.push_back({file->name, bytes[static_cast<std::size_t>(file - offered.data())]});
+        zip = zipOf(entries, {year, month, day, hour, minute, second});
+    }
     if (zip)
         reply->addFile("quillorn-files.zip", *zip);
     else
