@@ -48,9 +48,8 @@ struct FreeMemory {
 // A file offered as a link: its name, the input it came from ("" for the
 // book's) and, for the book's files, their bytes; views of what the session
 // keeps. A save state's files are not kept here: the page holds each for its
-// link and hands them back for the zip (quillorn_zip_file), so the module's
-// memory holds no second copy of them, which the page's first touch of it cost
-// a state a fifth of its time.
+// link and hands them back for the zip (quillorn_zip_file). Touching the fresh
+// memory a second copy of them took was a fifth of a state's time here.
 struct Offered {
     std::string_view name;
     std::string_view from;
@@ -108,10 +107,9 @@ struct Session {
     std::string refusal;  // the labels or league file's refusal, which refuses the book
     std::optional<season::SeasonCount> count;
     KeptText kept;
-    std::vector<std::string_view>
-        names;                           // of the inputs counted (kept), by their index in the book
-    std::vector<std::uint32_t> givenAt;  // each counted input's place among those given
-    std::optional<Failure> unreadable;   // why the input being counted was not read
+    std::vector<std::string_view> names;  // of the inputs counted, by their index in the book
+    std::vector<std::uint32_t> givenAt;   // each counted input's place among those given
+    std::optional<Failure> unreadable;    // why the input being counted was not read
     std::vector<Offered> offered;
     std::vector<season::BookFile> bookFiles;  // the book's files, offered
     std::vector<Handed> handed;               // the save states' files, handed back for the zip
