@@ -44,10 +44,19 @@ if(NOT EXISTS "${QUILLORN_LIBDEFLATE_SOURCE}/libdeflate.h" OR
                       "scripts/build-web.sh fetches Debian's")
 endif()
 set(_deflate ${QUILLORN_LIBDEFLATE_SOURCE})
+# Its Adler-32 is the page's own (src/app/web/adler32_simd128.c, in WebAssembly's
+# 128-bit vectors over libdeflate's template in lib/), in place of
+# lib/adler32.c, whose only forms besides plain C are for x86 and ARM. Only
+# that file is built with the vectors: the rest of the module gained nothing
+# measurable from them and grew by 34 KB. A module with them runs in Chrome 91,
+# Firefox 89 and Safari 16.4 and later.
 add_library(quillorn_libdeflate STATIC
   ${_deflate}/lib/deflate_decompress.c ${_deflate}/lib/zlib_decompress.c
-  ${_deflate}/lib/adler32.c ${_deflate}/lib/utils.c)
+  ${PROJECT_SOURCE_DIR}/src/app/web/adler32_simd128.c ${_deflate}/lib/utils.c)
 target_include_directories(quillorn_libdeflate SYSTEM PUBLIC ${_deflate})
+target_include_directories(quillorn_libdeflate SYSTEM PRIVATE ${_deflate}/lib)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/app/web/adler32_simd128.c PROPERTIES
+  COMPILE_OPTIONS -msimd128)
 # The format readers' find_path and find_library then find this one.
 set(LIBDEFLATE_INCLUDE_DIR ${_deflate} CACHE PATH "" FORCE)
 set(LIBDEFLATE_LIBRARY quillorn_libdeflate CACHE STRING "" FORCE)

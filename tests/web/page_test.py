@@ -15,6 +15,7 @@ import base64
 import csv
 import io
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -23,6 +24,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 import zipfile
+import zlib
 from pathlib import Path
 
 from selenium import webdriver
@@ -799,6 +801,86 @@ class WebBuildTest(unittest.TestCase):
             shutil.rmtree(tmp, ignore_errors=True)
 
 
+# The page's Adler-32 (src/app/web/adler32_simd128.c) alone, in a module of
+# this test's own: the inflater takes zlib's way for a stream whose check
+# fails, so a wrong sum would leave every file right and only slower.
+ADLER_SHIM = r"""
+#include <stddef.h>
+unsigned libdeflate_adler32(unsigned adler, const void* buffer, size_t len);
+static unsigned char data[1 << 19];
+__attribute__((export_name("data"))) unsigned char* data_at(void) { return data; }
+__attribute__((export_name("adler")))
+unsigned adler(unsigned start, size_t offset, size_t size) {
+    return libdeflate_adler32(start, data + offset, size);
+}
+"""
+
+ADLER_RUN = """
+const [module, bytes, cases, done] = arguments;
+const wire = Uint8Array.from(atob(module), (c) => c.charCodeAt(0));
+WebAssembly.instantiate(wire, {}).then(({instance}) => {
+  const core = instance.exports;
+  if (core._initialize) core._initialize();
+  new Uint8Array(core.memory.buffer, core.data() >>> 0, bytes.length).set(atob(bytes).split("").map((c) => c.charCodeAt(0)));
+  done(cases.map(([start, offset, size]) => core.adler(start, offset, size) >>> 0));
+}).catch((error) => done(String(error)));
+"""
+
+
+class Adler32Test(unittest.TestCase):
+    """The page's vector Adler-32 against zlib's, built as the page builds it."""
+
+    def test_the_pages_adler32_is_zlibs(self):
+        repo = TESTS.parent
+        source = repo / "build-web/libdeflate/source"
+        if not (source / "lib/adler32_vec_template.h").is_file():
+            self.skipTest("the libraries' sources are fetched by scripts/build-web.sh, not run yet")
+        clang = shutil.which("clang-14") or shutil.which("clang")
+        tmp = Path(tempfile.mkdtemp(prefix="quillorn-adler32-"))
+        try:
+            (tmp / "shim.c").write_text(ADLER_SHIM)
+            flags = ["--target=wasm32-wasi", "-O3", "-mbulk-memory", "-msign-ext", "-mnontrapping-fptoint"]
+            for args in ([*flags, "-msimd128", "-I", str(source), "-I", str(source / "lib"), "-c",
+                          str(repo / "src/app/web/adler32_simd128.c"), "-o", str(tmp / "adler32.o")],
+                         [*flags, "-c", str(tmp / "shim.c"), "-o", str(tmp / "shim.o")],
+                         [*flags, "-mexec-model=reactor", "-Wl,--no-entry", "-O0", str(tmp / "shim.o"),
+                          str(tmp / "adler32.o"), "-o", str(tmp / "adler32.wasm")]):
+                done = subprocess.run([clang, *args], capture_output=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr.decode()[-3000:])
+            # Random bytes, then bytes of 0xFF (the sums' worst case) and zeros.
+            rng = random.Random(32)
+            data = bytes(rng.getrandbits(8) for _ in range(90000)) + b"\xff" * 90000 + bytes(60000)
+            real = (TESTS / "input/formats/states/fceux-raw_game15.fc2").read_bytes()
+            real_at = len(data)
+            data += real
+            # (start, offset, size): every length about the 16-byte alignment and
+            # the 32-byte segment, the sums' reduction (5,552 bytes) and the
+            # vector chunk's (32 * 128), at each alignment, from 1 and from a sum
+            # carried in.
+            cases = []
+            for size in [0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 4095, 4096, 4097, 5551, 5552, 5553,
+                         11104, 65536, 90000]:
+                for offset in [0, 1, 7, 15, 16]:
+                    cases.append((1, offset, size))
+            cases += [(1, 90000 + offset, size) for offset in (0, 3) for size in (5552, 16384, 89000)]
+            cases += [(0xFFF0FFF0, 90000, 40000), (0x12345678 % 65521, 5, 70000), (1, real_at, len(real))]
+            expected = [zlib.adler32(data[offset:offset + size], start) for start, offset, size in cases]
+            browser = Browser(tmp / "browser")
+            try:
+                got = browser.driver.execute_async_script(
+                    ADLER_RUN, base64.b64encode((tmp / "adler32.wasm").read_bytes()).decode(),
+                    base64.b64encode(data).decode(), cases)
+            finally:
+                browser.quit()
+            self.assertIsInstance(got, list, got)  # else what the browser said
+            self.assertEqual(len(got), len(cases))
+            for case, want, have in zip(cases, expected, got):
+                with self.subTest(start=hex(case[0]), offset=case[1], size=case[2]):
+                    self.assertEqual(have, want)
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+
+
 class JUnitResult(unittest.TextTestResult):
     """unittest's result, kept for a JUnit file as ctest writes one."""
 
@@ -865,7 +947,7 @@ def main():
     if ARGS.tests:
         loader.testNamePatterns = [f"*{t}*" for t in ARGS.tests]
     suite = unittest.TestSuite([loader.loadTestsFromTestCase(case)
-                                for case in (PageTest, PhoneTest, WebBuildTest)])
+                                for case in (PageTest, PhoneTest, WebBuildTest, Adler32Test)])
     runner = unittest.TextTestRunner(resultclass=JUnitResult, verbosity=2)
     result = runner.run(suite)
     if ARGS.junit:
