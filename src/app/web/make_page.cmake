@@ -7,9 +7,11 @@ file(READ ${MODULE_BASE64} WASM_BASE64)
 string(STRIP "${WASM_BASE64}" WASM_BASE64)
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)
 file(SIZE ${OUTPUT} size)
-# 1.25 MiB: the league file's TOML reader (toml++) reads numbers through
-# the C++ streams, which the rest of the module does without.
-math(EXPR limit "5 * 1024 * 1024 / 4")
+# 1.5 MiB: the league file's TOML reader (toml++) reads numbers through
+# the C++ streams, which the rest of the module does without, and the
+# website's renderer (kainjow's Mustache, the site's model and pages) adds
+# about 140 KB.
+math(EXPR limit "3 * 1024 * 1024 / 2")
 if(size GREATER_EQUAL limit)
   file(REMOVE ${OUTPUT})
   message(FATAL_ERROR "the page would be ${size} bytes, more than ${limit}")
