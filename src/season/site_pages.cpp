@@ -2,17 +2,18 @@
 
 #include <array>
 #include <functional>
-#include <kainjow/mustache.hpp>
 #include <memory>
 
-#include "season/season_report.h"
 #include "season/site_files.h"
+#include "season/template_data.h"
 
 namespace quillorn::season {
 namespace {
 
-using Data = kainjow::mustache::data;
-using List = kainjow::mustache::list;
+using templates::append;
+using templates::Data;
+using templates::listOf;
+using templates::put;
 
 constexpr std::array<std::string_view, 6> templateNames = {
     "index.mustache", "weeks.mustache",   "team.mustache",
@@ -21,32 +22,6 @@ constexpr std::array<std::string_view, 6> templateNames = {
 
 std::string str(long long n) {
     return std::to_string(n);
-}
-
-// A name of a page's tree: an empty text is false, so that {{#note}}...{{/note}}
-// shows nothing for a game without one.
-void put(Data& d, const std::string& name, const std::string& text) {
-    d.set(name, text.empty() ? Data(false) : Data(text));
-}
-void put(Data& d, const std::string& name, bool value) {
-    d.set(name, Data(value));
-}
-// kainjow's data takes a child by copy, which copies its whole subtree:
-// each child is moved into a place made for it instead, so that a page's
-// tree is built once and never copied (d and list are the caller's own).
-void put(Data& d, const std::string& name, Data&& value) {
-    d.set(name, Data(false));
-    const_cast<Data&>(*d.get(name)) = std::move(value);
-}
-void append(Data& list, Data&& value) {
-    list.push_back(Data(false));
-    const_cast<Data&>(list.list_value().back()) = std::move(value);
-}
-
-Data listOf(const std::vector<std::string>& texts) {
-    Data list(Data::type::list);
-    for (const std::string& text : texts) append(list, Data(text));
-    return list;
 }
 
 // The trees are made for a page at a depth: "" at the site's top, "../" in
@@ -377,7 +352,7 @@ std::string_view builtinSiteFile(std::string_view name) {
 }
 
 struct SiteTemplates::Parsed {
-    std::vector<std::pair<std::string_view, kainjow::mustache::mustache>> views;
+    std::vector<std::pair<std::string_view, PageTemplate>> views;
     std::string style;
 };
 
@@ -396,13 +371,9 @@ Result<SiteTemplates> SiteTemplates::parse(std::span<const BookFile> own) {
     SiteTemplates templates;
     for (const std::string_view name : templateNames) {
         if (!name.ends_with(".mustache")) continue;
-        kainjow::mustache::mustache view(source(name));
-        if (!view.is_valid())
-            return Failure{Failure::Kind::Damaged, std::string(name), view.error_message(), {}};
-        // Values as the book shows text: markup characters as entities, the
-        // bidirectional and invisible controls as their names.
-        view.set_custom_escape([](const std::string& text) { return htmlText(text); });
-        templates.parsed_->views.emplace_back(name, std::move(view));
+        Result<PageTemplate> view = PageTemplate::parse(name, source(name));
+        if (!view) return view.failure();
+        templates.parsed_->views.emplace_back(name, std::move(*view));
     }
     templates.parsed_->style = source("style.css");
     return templates;
@@ -412,7 +383,10 @@ void renderSite(const SiteModel& model, SiteTemplates& templates,
                 const std::function<void(BookFile)>& write) {
     forEachPage(model, [&](Page&& page) {
         for (auto& [name, view] : templates.parsed_->views) {
-            if (name == page.templateName) write({page.file, view.render(page.data)});
+            if (name != page.templateName) continue;
+            BookFile file{page.file, {}};
+            templates::render(view, page.data, file.bytes);
+            write(std::move(file));
         }
     });
     write({"style.css", templates.parsed_->style});
