@@ -79,7 +79,10 @@ Result<PageTemplate> PageTemplate::parse(std::string_view name, std::string_view
 namespace templates {
 
 void put(Data& d, const std::string& name, const std::string& text) {
-    d.set(name, text.empty() ? Data(false) : Data(text));
+    if (text.empty())
+        d.set(name, Data(false));
+    else
+        put(d, name, Data(text));  // moved in: set would copy it
 }
 
 void put(Data& d, const std::string& name, bool value) {
@@ -96,8 +99,14 @@ void append(Data& list, Data&& value) {
     const_cast<Data&>(list.list_value().back()) = std::move(value);
 }
 
-Data listOf(const std::vector<std::string>& texts) {
+Data list(std::size_t size) {
     Data list(Data::type::list);
+    const_cast<kainjow::mustache::list&>(list.list_value()).reserve(size);
+    return list;
+}
+
+Data listOf(const std::vector<std::string>& texts) {
+    Data list = templates::list(texts.size());
     for (const std::string& text : texts) append(list, Data(text));
     return list;
 }

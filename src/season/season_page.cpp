@@ -244,6 +244,10 @@ PageCharts chartsOf(const Season& season, std::span<const std::size_t> order) {
     charts.left = chartLeft;
     charts.labelX = chartLeft - 3;
     charts.numberY = base + 11;
+    for (const int points : {0, scaleTop / 2, scaleTop}) {
+        const int y = base - points * chartPlot / scaleTop;
+        charts.rules.push_back({y, y + 3, points});
+    }
     charts.charts.reserve(order.size());
     for (const std::size_t i : order) {
         const std::vector<ChartGame>& played = games[i];
@@ -255,10 +259,6 @@ PageCharts chartsOf(const Season& season, std::span<const std::size_t> order) {
         }
         chart.width = chartLeft + std::max<int>(1, static_cast<int>(played.size())) * gameStep + 6;
         chart.height = chartTop + chartPlot + chartBottom;
-        for (const int points : {0, scaleTop / 2, scaleTop}) {
-            const int y = base - points * chartPlot / scaleTop;
-            chart.rules.push_back({y, y + 3, points});
-        }
         chart.forBars = barsPath(played, true, scaleTop);
         chart.againstBars = barsPath(played, false, scaleTop);
         if (played.size() <= numberedGames) {
@@ -320,10 +320,9 @@ std::string str(std::int64_t n) {
     return std::to_string(n);
 }
 
-Data standingData(const PageStanding& s) {
+Data standingData(const PageStanding& s, bool league) {
     Data d;
     put(d, "abbreviation", s.abbreviation);
-    put(d, "leagueName", s.leagueName);
     put(d, "games", str(s.games));
     put(d, "wins", str(s.wins));
     put(d, "losses", str(s.losses));
@@ -332,6 +331,8 @@ Data standingData(const PageStanding& s) {
     put(d, "pointsAgainst", str(s.pointsAgainst));
     put(d, "percentage", s.percentage);
     put(d, "difference", s.difference);
+    if (!league) return d;  // the rest are a league's (and a page may show many teams)
+    put(d, "leagueName", s.leagueName);
     put(d, "divisionPercentage", s.divisionPercentage);
     put(d, "conferencePercentage", s.conferencePercentage);
     put(d, "streak", s.streak);
@@ -340,42 +341,40 @@ Data standingData(const PageStanding& s) {
     return d;
 }
 
-Data standingsData(const std::vector<PageStanding>& rows) {
-    Data list(Data::type::list);
-    for (const PageStanding& s : rows) append(list, standingData(s));
+Data standingsData(const std::vector<PageStanding>& rows, bool league) {
+    Data list = templates::list(rows.size());
+    for (const PageStanding& s : rows) append(list, standingData(s, league));
     return list;
 }
 
-Data sideData(const PageSide& side) {
-    Data d;
-    put(d, "team", side.team);
-    put(d, "points", str(side.points));
-    put(d, "won", side.won);
-    return d;
-}
-
-Data resultsData(const std::vector<PageResult>& results) {
-    Data list(Data::type::list);
+Data resultsData(const std::vector<PageResult>& results, bool league) {
+    Data list = templates::list(results.size());
     for (const PageResult& r : results) {
         Data d;
         put(d, "game", str(r.game));
-        put(d, "team1", sideData(r.team1));
-        put(d, "team2", sideData(r.team2));
+        put(d, "team1", r.team1.team);
+        put(d, "points1", str(r.team1.points));
+        put(d, "won1", r.team1.won);
+        put(d, "team2", r.team2.team);
+        put(d, "points2", str(r.team2.points));
+        put(d, "won2", r.team2.won);
         put(d, "tie", r.tie);
-        put(d, "entered", r.entered);
-        put(d, "note", r.note);
+        if (league) {
+            put(d, "entered", r.entered);
+            put(d, "note", r.note);
+        }
         append(list, std::move(d));
     }
     return list;
 }
 
 Data divisionsData(const std::vector<PageDivision>& divisions) {
-    Data list(Data::type::list);
+    Data list = templates::list(divisions.size());
     for (const PageDivision& division : divisions) {
         Data d;
         put(d, "name", division.name);
         put(d, "conference", division.conference);
-        put(d, "teams", standingsData(division.teams));
+        put(d, "teams", standingsData(division.teams, true));
         append(list, std::move(d));
     }
     return list;
@@ -384,11 +383,11 @@ Data divisionsData(const std::vector<PageDivision>& divisions) {
 void putPlayoffs(Data& page, const std::optional<PagePlayoffs>& playoffs) {
     put(page, "hasPlayoffs", playoffs.has_value());
     const PagePlayoffs shown = playoffs.value_or(PagePlayoffs{});
-    Data pictures(Data::type::list);
+    Data pictures = templates::list(shown.pictures.size());
     for (const PagePicture& picture : shown.pictures) {
         Data p;
         put(p, "name", picture.name);
-        Data seeds(Data::type::list);
+        Data seeds = templates::list(picture.seeds.size());
         for (const PageSeed& seed : picture.seeds) {
             Data s;
             put(s, "abbreviation", seed.abbreviation);
@@ -404,7 +403,7 @@ void putPlayoffs(Data& page, const std::optional<PagePlayoffs>& playoffs) {
     put(page, "hasSchedule", shown.hasSchedule);
     put(page, "exactMarks", shown.exactMarks);
     put(page, "exactMarksUpTo", str(static_cast<std::int64_t>(exactMarksUpTo)));
-    Data toPlay(Data::type::list);
+    Data toPlay = templates::list(shown.toPlay.size());
     for (const PageToPlay& game : shown.toPlay) {
         Data g;
         put(g, "week", str(game.week));
@@ -417,23 +416,23 @@ void putPlayoffs(Data& page, const std::optional<PagePlayoffs>& playoffs) {
 }
 
 Data weeksData(const std::vector<PageWeek>& weeks) {
-    Data list(Data::type::list);
+    Data list = templates::list(weeks.size());
     for (const PageWeek& week : weeks) {
         Data d;
         put(d, "number", str(week.number));
-        put(d, "results", resultsData(week.results));
+        put(d, "results", resultsData(week.results, true));
         append(list, std::move(d));
     }
     return list;
 }
 
 Data boardsData(const std::vector<PageBoard>& boards) {
-    Data list(Data::type::list);
+    Data list = templates::list(boards.size());
     for (const PageBoard& board : boards) {
         Data b;
         put(b, "column", str(board.column));
         put(b, "label", board.label);
-        Data leaders(Data::type::list);
+        Data leaders = templates::list(board.leaders.size());
         for (const PageLeader& l : board.leaders) {
             Data d;
             put(d, "rank", str(l.rank));
@@ -455,25 +454,25 @@ void putCharts(Data& page, const PageCharts& charts) {
     put(page, "left", str(charts.left));
     put(page, "labelX", str(charts.labelX));
     put(page, "numberY", str(charts.numberY));
-    Data list(Data::type::list);
+    Data rules = templates::list(charts.rules.size());
+    for (const ChartRule& rule : charts.rules) {
+        Data r;
+        put(r, "y", str(rule.y));
+        put(r, "labelY", str(rule.labelY));
+        put(r, "points", str(rule.points));
+        append(rules, std::move(r));
+    }
+    put(page, "rules", std::move(rules));
+    Data list = templates::list(charts.charts.size());
     for (const PageChart& chart : charts.charts) {
         Data c;
         put(c, "team", chart.team);
         put(c, "games", chart.games);
         put(c, "width", str(chart.width));
         put(c, "height", str(chart.height));
-        Data rules(Data::type::list);
-        for (const ChartRule& rule : chart.rules) {
-            Data r;
-            put(r, "y", str(rule.y));
-            put(r, "labelY", str(rule.labelY));
-            put(r, "points", str(rule.points));
-            append(rules, std::move(r));
-        }
-        put(c, "rules", std::move(rules));
         put(c, "forBars", chart.forBars);
         put(c, "againstBars", chart.againstBars);
-        Data numbers(Data::type::list);
+        Data numbers = templates::list(chart.numbers.size());
         for (const ChartNumber& number : chart.numbers) {
             Data n;
             put(n, "x", str(number.x));
@@ -492,7 +491,7 @@ Data kindHead(std::size_t index, const PageKind& kind) {
     Data d;
     put(d, "index", str(static_cast<std::int64_t>(index)));
     put(d, "name", kind.name);
-    Data columns(Data::type::list);
+    Data columns = templates::list(kind.columns.size());
     for (const PageColumn& c : kind.columns) {
         Data column;
         put(column, "column", str(c.column));
@@ -507,19 +506,19 @@ Data kindHead(std::size_t index, const PageKind& kind) {
 Data totalsData(const std::vector<PageKind>& kinds, const std::vector<PageTeamTotals>& totals) {
     std::vector<Data> heads;
     for (std::size_t k = 0; k < kinds.size(); ++k) heads.push_back(kindHead(k, kinds[k]));
-    Data list(Data::type::list);
+    Data list = templates::list(totals.size());
     for (const PageTeamTotals& team : totals) {
         Data t;
         put(t, "team", team.team);
-        Data teamKinds(Data::type::list);
+        Data teamKinds = templates::list(team.kinds.size());
         for (std::size_t k = 0; k < team.kinds.size(); ++k) {
             Data kind = heads[k];
-            Data lines(Data::type::list);
+            Data lines = templates::list(team.kinds[k].size());
             for (const PageSlotLine& line : team.kinds[k]) {
                 Data l;
                 put(l, "slot", line.slot);
                 put(l, "games", str(line.games));
-                Data values(Data::type::list);
+                Data values = templates::list(line.values.size());
                 for (const std::int64_t v : line.values) append(values, Data(str(v)));
                 put(l, "values", std::move(values));
                 put(l, "injured", str(line.injured));
@@ -545,8 +544,8 @@ Data pageData(const SeasonPage& page) {
     put(d, "hasLeague", page.league);
     put(d, "hasThroughWeek", page.throughWeek > 0);
     put(d, "throughWeek", page.throughWeek > 0 ? str(page.throughWeek) : std::string());
-    put(d, "standings", standingsData(page.standings));
-    put(d, "results", resultsData(page.results));
+    put(d, "standings", standingsData(page.standings, false));
+    put(d, "results", resultsData(page.results, false));
     put(d, "divisions", divisionsData(page.divisions));
     putPlayoffs(d, page.playoffs);
     put(d, "weeks", weeksData(page.weeks));

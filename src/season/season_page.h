@@ -128,7 +128,6 @@ struct PageChart {
     std::string games;  // the game numbers, in order, separated by spaces
     int width = 0;
     int height = 0;
-    std::vector<ChartRule> rules;
     std::string forBars;               // the bars of points for, as SVG path data
     std::string againstBars;           // of points against
     std::vector<ChartNumber> numbers;  // under the bars: none past numberedGames games
@@ -138,6 +137,7 @@ struct PageCharts {
     int left = 0;                   // where the rules begin
     int labelX = 0;                 // where the rules' labels end
     int numberY = 0;                // the game numbers' base line
+    std::vector<ChartRule> rules;   // of every chart: at 0, half the top and the top
     std::vector<PageChart> charts;  // in the page's team order
 };
 

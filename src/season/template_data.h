@@ -23,6 +23,9 @@ void put(Data& d, const std::string& name, bool value);
 void put(Data& d, const std::string& name, Data&& value);
 void append(Data& list, Data&& value);
 
+// An empty list with room for size items: appended to, it never copies
+// them (kainjow's data is copied, not moved, when its list grows).
+Data list(std::size_t size);
 // A list of texts, each {{.}} in its section.
 Data listOf(const std::vector<std::string>& texts);
 

@@ -76,8 +76,8 @@ TEST(SeasonPageTemplateTest, ALeaguesOwnTemplateTakesThePlaceOfTheBuiltInOne) {
         "{{title}}: {{gamesCounted}} game{{^oneGame}}s{{/oneGame}}\n"
         "{{#standings}}{{abbreviation}} {{percentage}}{{^percentage}}-{{/percentage}} "
         "{{difference}}\n{{/standings}}"
-        "{{#results}}{{game}} {{team1.team}} {{team1.points}}{{#team1.won}}*{{/team1.won}} "
-        "{{team2.team}} {{team2.points}}{{#team2.won}}*{{/team2.won}}{{#tie}} tie{{/tie}}\n"
+        "{{#results}}{{game}} {{team1}} {{points1}}{{#won1}}*{{/won1}} "
+        "{{team2}} {{points2}}{{#won2}}*{{/won2}}{{#tie}} tie{{/tie}}\n"
         "{{/results}}{{^hasLeague}}no league{{/hasLeague}}");
     EXPECT_EQ(seasonPage(season, order, {"<b>", {}, {}, &small}),
               "&lt;b&gt;: 2 games\n"
@@ -136,9 +136,9 @@ TEST(SeasonPageRecordTest, HoldsEveryFigureOfThePageWorkedOut) {
     const PageChart& nyg = page.charts.charts[0];
     EXPECT_EQ(nyg.team, "NYG");
     EXPECT_EQ(nyg.games, "1 2");
-    ASSERT_EQ(nyg.rules.size(), 3U);
-    EXPECT_EQ(nyg.rules[1].points, 15);
-    EXPECT_EQ(nyg.rules[0].y - nyg.rules[2].y, 100);  // the plot's height
+    ASSERT_EQ(page.charts.rules.size(), 3U);
+    EXPECT_EQ(page.charts.rules[1].points, 15);
+    EXPECT_EQ(page.charts.rules[0].y - page.charts.rules[2].y, 100);  // the plot's height
     EXPECT_EQ(nyg.numbers.size(), 2U);
     // NYG's bars: 21 and 10 points for (70 and 33 pixels of 100 for 30).
     EXPECT_EQ(nyg.forBars, "M28 106v-70h6v70m10 0v-33h6v33m10 0");
