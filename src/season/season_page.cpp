@@ -320,6 +320,13 @@ std::string str(std::int64_t n) {
     return std::to_string(n);
 }
 
+// A flag of a row of the page's long lists, given only when it is true: a
+// name not given is false as well, and thousands of rows are smaller and
+// faster without it.
+void putTrue(Data& d, const std::string& name, bool value) {
+    if (value) put(d, name, true);
+}
+
 Data standingData(const PageStanding& s, bool league) {
     Data d;
     put(d, "abbreviation", s.abbreviation);
@@ -354,13 +361,13 @@ Data resultsData(const std::vector<PageResult>& results, bool league) {
         put(d, "game", str(r.game));
         put(d, "team1", r.team1.team);
         put(d, "points1", str(r.team1.points));
-        put(d, "won1", r.team1.won);
+        putTrue(d, "won1", r.team1.won);
         put(d, "team2", r.team2.team);
         put(d, "points2", str(r.team2.points));
-        put(d, "won2", r.team2.won);
-        put(d, "tie", r.tie);
+        putTrue(d, "won2", r.team2.won);
+        putTrue(d, "tie", r.tie);
         if (league) {
-            put(d, "entered", r.entered);
+            putTrue(d, "entered", r.entered);
             put(d, "note", r.note);
         }
         append(list, std::move(d));
