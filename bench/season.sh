@@ -14,6 +14,9 @@
 #   SITE_MEMORY  save states of the season with --site, for its memory (10000)
 #   EMULATOR  the layout quillorn-gen writes and season reads (nestopia)
 #   RUNS      timed rounds (10)
+#   SIZES     the sizes of distinct games timed at the end (1000 10000 100000)
+#   SIZE_RUNS timed rounds of each size and of the refused season ten times
+#             COUNT (5)
 #
 # Two ways are timed apart, each against cat of the same files: a book made
 # in a new folder (the folder removed before each run, untimed), and a book
@@ -25,8 +28,12 @@
 # timed run, so both commands read from the page cache. The book with a
 # league file (16 teams in four divisions, 16 games still to play: every
 # outcome of them tried for the playoff marks) is timed against the book
-# replaced, with the aim of 1.3x. The large season
-# needs BIG * 13.6 kB of disk in the temporary folder.
+# replaced, with the aim of 1.3x. The book with its website (--site: a page
+# for each game and each team) is timed against the book alone, with the aim
+# of 2x, twice: both made in new folders, and both replacing the last run's
+# (every page replaced, each waiting for its bytes to reach the disk). The
+# large season needs BIG * 13.6 kB of disk in the temporary folder, the
+# refused season of ten times COUNT games and their copies 20 * COUNT * 13.6 kB.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/bench/paired.sh"
@@ -55,16 +62,28 @@ peak() {  # the peak memory of one call of season over the files of folder $1
 }
 
 # The timed commands, each after the words it is given (the timer).
-season_new() { rm -rf "$work/book"; "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* >/dev/null; }
+season_new() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* >/dev/null; }
 season_replace() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* >/dev/null; }
 cat_all() { "$@" sh -c 'cat ./* > /dev/null'; }
-# The book and its website (--site), both in new folders, against the book alone.
-season_site() { rm -rf "$work/book" "$work/site"; "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" --site "$work/site" ./* >/dev/null; }
+# The book and its website (--site), both in new folders (the folders removed
+# before each run by fresh, untimed), against the book alone.
+season_site() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" --site "$work/site" ./* >/dev/null; }
+# The same replacing the last run's book and site (every page replaced: each
+# waits for its bytes to reach the disk), against the book replaced alone.
+season_site_replace() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" --site "$work/site" ./* >/dev/null; }
 # The season with a league file (written below), against the book without it.
 season_league() { "$@" "$cli" season --emulator "$emulator" --league "$work/league.toml" --output-dir "$work/league-book" ./* >/dev/null; }
 # The season and a disagreeing copy of each game (status 1: every game refused).
 season_refused() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* ../other/* >/dev/null 2>&1 || [ $? -le 1 ]; }
 cat_refused() { "$@" sh -c 'cat ./* ../other/* > /dev/null'; }
+
+# fresh FN: before a timed run of FN, untimed, the folders it makes anew removed.
+fresh() {
+    case $1 in
+        season_new) rm -rf "$work/book" ;;
+        season_site) rm -rf "$work/book" "$work/site" ;;
+    esac
+}
 
 # paired NAME FN [CAT]: RUNS rounds of FN and CAT (cat_all), then the
 # table's row and the aim.
@@ -72,15 +91,18 @@ paired() {
     local name=$1 fn=$2 cat=${3:-cat_all} r wmin wmed cmed kmed pmed plo phi
     : >"$work/$fn.log"
     : >"$work/cat.$fn.log"
+    fresh "$fn"
     "$fn"  # the warm-up: and for a replace, the book it replaces
     for ((r = 1; r <= runs; r++)); do
         if ((r % 2)); then
-            [[ $fn == season_new ]] && rm -rf "$work/book"
+            fresh "$fn"
             timed_run "$work/$fn.log" "$fn"
+            fresh "$cat"
             timed_run "$work/cat.$fn.log" "$cat"
         else
+            fresh "$cat"
             timed_run "$work/cat.$fn.log" "$cat"
-            [[ $fn == season_new ]] && rm -rf "$work/book"
+            fresh "$fn"
             timed_run "$work/$fn.log" "$fn"
         fi
     done
@@ -106,7 +128,8 @@ paired "season, book replaced" season_replace
 "$gen" season --emulator "$emulator" --count "$count" --seed 2 --dir "$work/other"
 paired "season and disagreeing copies" season_refused cat_refused
 rm -rf "$work/other"
-paired "season and its site, against the book" season_site season_new
+paired "season and its site (/ book)" season_site season_new
+paired "site replaced (/ book replaced)" season_site_replace season_replace
 # A league file: quillorn-gen's sixteen teams in two conferences of two
 # divisions; the games of weeks 97 to 99 between teams that its first 2,000
 # games never pair (16 of them) are still to play, every outcome tried.
@@ -147,11 +170,13 @@ read -r m lo hi <"$work/season_refused.ratio"
 aim_line "season of $count games and $count disagreeing copies, against cat" "$m" "$lo" "$hi" 1.2
 read -r m lo hi <"$work/season_site.ratio"
 aim_line "season of $count games with its site, against the book alone" "$m" "$lo" "$hi" 2
+read -r m lo hi <"$work/season_site_replace.ratio"
+aim_line "season of $count games with its site replaced, against the book replaced" "$m" "$lo" "$hi" 2
 read -r m lo hi <"$work/season_league.ratio"
 aim_line "season of $count games with a league file, against the book without" "$m" "$lo" "$hi" 1.3
 cd "$work"
 small=$(peak "$work/season")
-rm -rf "$work/season" "$work/book"
+rm -rf "$work/season" "$work/book" "$work/site"
 
 echo "== $big save states ($emulator): peak memory"
 "$gen" season --emulator "$emulator" --count "$big" --teams 33 --dir "$work/big"
@@ -168,3 +193,53 @@ awk -v p="$sited" -v n="$site_memory" 'BEGIN {
 awk -v s="$small" -v l="$large" -v c="$count" -v b="$big" 'BEGIN {
     printf "aim: season peak memory under 64 MiB: %s (%.1f MiB over %d save states, %.1f MiB over %d)\n",
         (l < 64 * 1024 ? "yes" : "NO"), s / 1024, c, l / 1024, b }'
+
+# The season at each size of SIZES (distinct games: quillorn-gen's 33 teams),
+# the book in a new folder against cat of the same files, pair by pair in
+# SIZE_RUNS rounds, each against the aim of 1.2x; then the refused season at
+# ten times COUNT (every game and a disagreeing copy of it) against cat, and
+# its time per input against that of the refused season of COUNT above:
+# refusals cost in proportion when it is no more than 1.2 times as much.
+sizes=${SIZES:-1000 10000 100000}
+size_runs=${SIZE_RUNS:-5}
+echo "== the season at each size ($sizes distinct games), $size_runs rounds against cat"
+echo
+printf '| %-34s | %9s | %9s | %8s | %9s | %18s |\n' command "wall min" "wall med" "cpu med" "cat med" "/ cat (pairs)"
+printf '| %-34s | %9s | %9s | %8s | %9s | %18s |\n' --- ---: ---: ---: ---: ---:
+runs_before=$runs
+runs=$size_runs
+size_aims=()
+for n in $sizes; do
+    rm -rf "$work/season" "$work/book"
+    "$gen" season --emulator "$emulator" --count "$n" --teams 33 --dir "$work/season"
+    cd "$work/season"
+    cat ./* >/dev/null
+    paired "season of $n games, new folder" season_new
+    read -r m lo hi <"$work/season_new.ratio"
+    peak_kib=$(sort -g -k3 "$work/season_new.log" | tail -n 1 | cut -d' ' -f3)
+    size_aims+=("$(aim_line "season of $n distinct games, new folder, against cat" "$m" "$lo" "$hi" 1.2)")
+    size_aims+=("$(awk -v p="$peak_kib" -v n="$n" 'BEGIN {
+        printf "aim: season of %d distinct games, peak memory under 64 MiB: %s (%.1f MiB)\n",
+            n, (p < 64 * 1024 ? "yes" : "NO"), p / 1024 }')")
+    cd "$work"
+done
+rm -rf "$work/season" "$work/book"
+refused_small=$(log_stats "$work/season_refused.log" 1 | cut -d' ' -f2)
+many=$((count * 10))
+"$gen" season --emulator "$emulator" --count "$many" --teams 33 --dir "$work/season"
+"$gen" season --emulator "$emulator" --count "$many" --teams 33 --seed 2 --dir "$work/other"
+cd "$work/season"
+cat ./* ../other/* >/dev/null
+paired "$many games and disagreeing copies" season_refused cat_refused
+cd "$work"
+rm -rf "$work/season" "$work/other" "$work/book"
+runs=$runs_before
+echo
+printf '%s\n' "${size_aims[@]}"
+read -r m lo hi <"$work/season_refused.ratio"
+aim_line "season of $many games and $many disagreeing copies, against cat" "$m" "$lo" "$hi" 1.2
+refused_large=$(log_stats "$work/season_refused.log" 1 | cut -d' ' -f2)
+awk -v s="$refused_small" -v l="$refused_large" -v a="$count" -v b="$many" 'BEGIN {
+    r = (l / (2 * b)) / (s / (2 * a))
+    printf "aim: refused games in proportion, the time per input of %d games and their copies within 1.2x of that of %d: %s (%.1f us against %.1f us, %.2fx)\n",
+        b, a, (r <= 1.2 ? "yes" : "NO"), l / (2 * b) * 1e6, s / (2 * a) * 1e6, r }'

@@ -9,6 +9,9 @@ namespace {
 
 using season::Problem;
 
+// How many of the website's files that could not be written are named.
+constexpr std::size_t shownSiteFailures = 3;
+
 std::string plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -41,19 +44,34 @@ std::string bookSummaryText(const BookRun& run) {
                                   ? std::string("the file")
                                   : "the " + plural(run.inputs.size(), "file", "files");
     if (!run.madeFiles) return "No season book was written: no game was counted in " + files + ".";
-    const bool whole = std::all_of(run.files.begin(), run.files.end(), [](const FileResult& f) {
-        return f.outcome == FileOutcome::Done;
-    });
+    const auto done = [](const FileResult& f) { return f.outcome == FileOutcome::Done; };
+    const bool whole = std::all_of(run.files.begin(), run.files.end(), done) &&
+                       std::all_of(run.siteFiles.begin(), run.siteFiles.end(), done);
     std::string text = std::string(whole ? "The season book was written to:\n"
                                          : "The season book could not be written whole to:\n") +
                        shownName(run.folder) + "\n" + plural(run.games, "game", "games") +
                        " counted, from " + plural(run.inputs.size(), "file", "files") + ".";
     if (!run.league.empty()) text += "\nLeague file:\n" + shownName(run.league);
+    if (!run.site.empty())
+        text += "\nWebsite (" + plural(run.siteFiles.size(), "file", "files") + "):\n" +
+                shownName(run.site);
     for (const FileResult& file : run.files) {
         if (file.outcome == FileOutcome::Failed)
             text +=
                 "\n\nThis file could not be written:\n" + shownName(file.path) + "\n" + file.reason;
     }
+    // A website's files that fail mostly fail alike (a full disk): the first
+    // few are named, the rest counted.
+    std::size_t failed = 0;
+    for (const FileResult& file : run.siteFiles) {
+        if (file.outcome != FileOutcome::Failed) continue;
+        if (++failed <= shownSiteFailures)
+            text += "\n\nThis file of the website could not be written:\n" + shownName(file.path) +
+                    "\n" + file.reason;
+    }
+    if (failed > shownSiteFailures)
+        text += "\n\n" + plural(failed - shownSiteFailures, "more file", "more files") +
+                " of the website could not be written.";
     return text;
 }
 

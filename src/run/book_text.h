@@ -21,8 +21,9 @@ std::string bookMessageText(const season::BookMessage& message, std::span<const 
 // Where the book was written and what it counts ("12 games counted, from 14
 // files") and the league file it was made by, or that nothing was written
 // and why (no game counted, or the labels or league file with why it cannot
-// be taken); the book's files that could not be written, each with its path
-// and reason. Empty when the run was cancelled.
+// be taken); the folder of its website; the book's files that could not be
+// written, each with its path and reason, and the website's (the first few
+// named, the rest counted). Empty when the run was cancelled.
 std::string bookSummaryText(const BookRun& run);
 
 // The run's messages worded, refusals first, then the warnings, each list

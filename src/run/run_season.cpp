@@ -11,6 +11,7 @@
 #include "run/file_identity.h"
 #include "run/output_file.h"
 #include "season/season_labels.h"
+#include "season/season_site.h"
 
 namespace quillorn {
 namespace {
@@ -101,21 +102,67 @@ std::optional<std::vector<season::SeasonInput>> chooseInputEmulators(
     return inputs;
 }
 
-// The paths of the book's files in the folder chosen, asked again until the
-// files there may be replaced; none when the question is cancelled.
-std::optional<std::vector<std::string>> chooseBookPaths(BookChooser& chooser, WindowHandle owner,
-                                                        const season::SeasonBook& book,
-                                                        BookRun& run) {
-    std::vector<std::string> paths;
+// Where the book's files and its website's go in a folder.
+struct BookPaths {
+    std::vector<std::string> book;       // by the book's files
+    std::string site;                    // the website's folder
+    std::vector<std::string> siteFiles;  // by the website's files
+};
+
+BookPaths bookPaths(const std::string& folder, const season::SeasonBook& book,
+                    const season::SeasonSite& site) {
+    BookPaths paths;
+    for (const season::BookFile& file : book.files) paths.book.push_back(pathIn(folder, file.name));
+    paths.site = pathIn(folder, std::string(season::siteFolderName));
+    for (const std::string& name : site.fileNames())
+        paths.siteFiles.push_back(pathIn(paths.site, name));
+    return paths;
+}
+
+// The paths of the book's files and its website's in the folder chosen,
+// asked again until the files there may be replaced; none when the question
+// is cancelled.
+std::optional<BookPaths> chooseBookPaths(BookChooser& chooser, WindowHandle owner,
+                                         const season::SeasonBook& book,
+                                         const season::SeasonSite& site, BookRun& run) {
     while (true) {
         std::optional<std::string> folder = chooser.chooseFolder(owner);
         if (!folder) return std::nullopt;
-        paths.clear();
-        for (const season::BookFile& file : book.files) paths.push_back(pathIn(*folder, file.name));
-        if (chooser.mayReplace(owner, paths)) {
+        BookPaths paths = bookPaths(*folder, book, site);
+        std::vector<std::string> all = paths.book;
+        all.insert(all.end(), paths.siteFiles.begin(), paths.siteFiles.end());
+        if (chooser.mayReplace(owner, all)) {
             run.folder = std::move(*folder);
             return paths;
         }
+    }
+}
+
+// How writing bytes at path went.
+FileResult writeTo(const std::string& path, std::string_view bytes) {
+    FileResult result{FileOutcome::Done, path, {}};
+    if (const Result<Written> written = writeFile(path, bytes); !written) {
+        result.outcome = FileOutcome::Failed;
+        result.reason = written.failure().reason;
+    }
+    return result;
+}
+
+// Makes the website's folder and those of name within it ("teams/" of
+// "teams/NYG.html") where missing, one level at a time: never the book's
+// folder, which was chosen and is not made again if it went; why not, or "".
+std::string makeSiteFolders(const std::string& site, std::string_view name) {
+    std::filesystem::path folder = fileSystemPath(site);
+    const std::filesystem::path within = std::filesystem::path(name).parent_path();
+    auto level = within.begin();
+    while (true) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            std::filesystem::create_directory(folder, ec);
+            if (ec) return "its folder cannot be made: " + ec.message();
+        }
+        if (level == within.end()) return {};
+        folder /= *level++;
     }
 }
 
@@ -123,16 +170,30 @@ std::optional<std::vector<std::string>> chooseBookPaths(BookChooser& chooser, Wi
 void writeBookFiles(const season::SeasonBook& book, const std::vector<std::string>& paths,
                     BookRun& run) {
     for (std::size_t i = 0; i < book.files.size(); ++i) {
-        FileResult result{FileOutcome::Done, paths[i], {}};
-        const Result<Written> written = writeFile(result.path, book.files[i].bytes);
-        if (!written) {
-            result.outcome = FileOutcome::Failed;
-            result.reason = written.failure().reason;
-        } else if (book.files[i].name == bookPageName) {
+        FileResult result = writeTo(paths[i], book.files[i].bytes);
+        if (result.outcome == FileOutcome::Done && book.files[i].name == bookPageName)
             run.page = result.path;
-        }
         run.files.push_back(std::move(result));
     }
+}
+
+// Writes the website's files at paths, each as soon as it is made, keeping in
+// run how each went.
+void writeSiteFiles(const season::SeasonSite& site, const BookPaths& paths, BookRun& run) {
+    Result<season::SiteTemplates> templates = season::SiteTemplates::parse();
+    if (!templates) {  // the built-in templates are tested to be templates
+        run.siteFiles.push_back({FileOutcome::Failed, paths.site, templates.failure().reason});
+        return;
+    }
+    run.site = paths.site;
+    std::size_t at = 0;
+    site.render(*templates, [&](const season::BookFile& file) {
+        const std::string& path = paths.siteFiles[at++];
+        if (std::string why = makeSiteFolders(paths.site, file.name); !why.empty())
+            run.siteFiles.push_back({FileOutcome::Failed, path, std::move(why)});
+        else
+            run.siteFiles.push_back(writeTo(path, file.bytes));
+    });
 }
 
 }  // namespace
@@ -185,7 +246,10 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     const std::optional<std::vector<season::SeasonInput>> inputs =
         chooseInputEmulators(chooser, owner, run.inputs, options.choice);
     if (!inputs) return run;
-    season::SeasonBook book = season::makeSeasonBook(*inputs, options);
+    // The count kept past the book, for the website made of it.
+    options.keepGames = true;
+    season::SeasonCount count(options);
+    season::SeasonBook book = season::countBook(count, *inputs, options);
     run.cancelled = false;
     run.messages = std::move(book.messages);
     run.choice = options.choice;
@@ -193,13 +257,14 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     run.madeFiles = !book.files.empty();
     if (!run.madeFiles) return run;
 
-    const std::optional<std::vector<std::string>> paths =
-        chooseBookPaths(chooser, owner, book, run);
+    const season::SeasonSite site(count, options);
+    const std::optional<BookPaths> paths = chooseBookPaths(chooser, owner, book, site, run);
     if (!paths) {
         run.cancelled = true;
         return run;
     }
-    writeBookFiles(book, *paths, run);
+    writeBookFiles(book, paths->book, run);
+    writeSiteFiles(site, *paths, run);
     return run;
 }
 

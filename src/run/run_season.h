@@ -28,6 +28,11 @@ struct BookRun {
     // players.csv, games.csv, season.html), Done or Failed; none when nothing
     // was written.
     std::vector<FileResult> files;
+    // The league's website beside the book's files: its folder (the book's
+    // folder's siteFolderName) once its files were written, and each of them
+    // in the order written, Done or Failed; empty as files is.
+    std::string site;
+    std::vector<FileResult> siteFiles;
     bool madeFiles = false;  // the book had files to write (some game was counted)
     std::string page;        // the path of the book's page, once written; empty before
     bool cancelled = false;  // a question was cancelled: nothing written, nothing to tell
@@ -74,8 +79,10 @@ bool needsEmulator(const std::string& path, const SourceChoice& choice);
 // offsets); the game number taken from the full path, as extract takes it;
 // the league's name the title unless one other than the book's own is given.
 // When some game was counted, asks for the folder, and again for another
-// while the user will not have existing files there replaced, then writes the
-// book's files there with writeFile.
+// while the user will not have existing files there replaced (the book's and
+// its website's, in the folder's siteFolderName), then writes the book's
+// files there with writeFile, and the website's (season::SeasonSite, the
+// built-in templates) one at a time as each is made, its folders made first.
 BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner);
 
 }  // namespace quillorn

@@ -66,8 +66,19 @@ struct PageTemplate::Parsed {
     kainjow::mustache::mustache view;
 };
 
+PageTemplate::PageTemplate(std::unique_ptr<Parsed> parsed) : parsed_(std::move(parsed)) {}
+PageTemplate::PageTemplate(const PageTemplate& other)
+    : parsed_(std::make_unique<Parsed>(*other.parsed_)) {}
+PageTemplate& PageTemplate::operator=(const PageTemplate& other) {
+    if (this != &other) parsed_ = std::make_unique<Parsed>(*other.parsed_);
+    return *this;
+}
+PageTemplate::PageTemplate(PageTemplate&&) noexcept = default;
+PageTemplate& PageTemplate::operator=(PageTemplate&&) noexcept = default;
+PageTemplate::~PageTemplate() = default;
+
 Result<PageTemplate> PageTemplate::parse(std::string_view name, std::string_view text) {
-    auto parsed = std::make_shared<Parsed>(Parsed{kainjow::mustache::mustache(std::string(text))});
+    auto parsed = std::make_unique<Parsed>(Parsed{kainjow::mustache::mustache(std::string(text))});
     if (!parsed->view.is_valid())
         return Failure{Failure::Kind::Damaged, std::string(name), parsed->view.error_message(), {}};
     // Values as the book shows text: markup characters as entities, the
@@ -79,34 +90,29 @@ Result<PageTemplate> PageTemplate::parse(std::string_view name, std::string_view
 namespace templates {
 
 void put(Data& d, const std::string& name, const std::string& text) {
-    if (text.empty())
-        d.set(name, Data(false));
-    else
-        put(d, name, Data(text));  // moved in: set would copy it
+    d[name] = text.empty() ? Data(false) : Data(text);
 }
 
 void put(Data& d, const std::string& name, bool value) {
-    d.set(name, Data(value));
+    d[name] = Data(value);
 }
 
 void put(Data& d, const std::string& name, Data&& value) {
-    d.set(name, Data(false));
-    const_cast<Data&>(*d.get(name)) = std::move(value);
+    d[name] = std::move(value);
 }
 
 void append(Data& list, Data&& value) {
-    list.push_back(Data(false));
-    const_cast<Data&>(list.list_value().back()) = std::move(value);
+    const_cast<kainjow::mustache::list&>(list.list_value()).push_back(std::move(value));
 }
 
-Data list(std::size_t size) {
+Data listWithRoom(std::size_t size) {
     Data list(Data::type::list);
     const_cast<kainjow::mustache::list&>(list.list_value()).reserve(size);
     return list;
 }
 
-Data listOf(const std::vector<std::string>& texts) {
-    Data list = templates::list(texts.size());
+Data listOf(std::span<const std::string> texts) {
+    Data list = listWithRoom(texts.size());
     for (const std::string& text : texts) append(list, Data(text));
     return list;
 }

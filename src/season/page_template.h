@@ -20,20 +20,27 @@ namespace quillorn::season {
 std::string htmlText(std::string_view text);
 
 // A Mustache template, parsed: every {{name}} it renders written through
-// htmlText. Copies share the one parsed template.
+// htmlText. A copy is a template of its own (a thread that renders takes
+// one: the engine may change a template as it renders it).
 class PageTemplate {
   public:
     // Fails (Kind::Damaged, path name) for a text that is no template (a
     // section never closed, a tag never ended), with the engine's reason.
     static Result<PageTemplate> parse(std::string_view name, std::string_view text);
 
+    PageTemplate(const PageTemplate& other);
+    PageTemplate& operator=(const PageTemplate& other);
+    PageTemplate(PageTemplate&&) noexcept;
+    PageTemplate& operator=(PageTemplate&&) noexcept;
+    ~PageTemplate();
+
     struct Parsed;
     // The parsed template, for template_data.h's render.
     Parsed& parsed() const { return *parsed_; }
 
   private:
-    explicit PageTemplate(std::shared_ptr<Parsed> parsed) : parsed_(std::move(parsed)) {}
-    std::shared_ptr<Parsed> parsed_;
+    explicit PageTemplate(std::unique_ptr<Parsed> parsed);
+    std::unique_ptr<Parsed> parsed_;
 };
 
 }  // namespace quillorn::season

@@ -349,13 +349,13 @@ Data standingData(const PageStanding& s, bool league) {
 }
 
 Data standingsData(const std::vector<PageStanding>& rows, bool league) {
-    Data list = templates::list(rows.size());
+    Data list = templates::listWithRoom(rows.size());
     for (const PageStanding& s : rows) append(list, standingData(s, league));
     return list;
 }
 
 Data resultsData(const std::vector<PageResult>& results, bool league) {
-    Data list = templates::list(results.size());
+    Data list = templates::listWithRoom(results.size());
     for (const PageResult& r : results) {
         Data d;
         put(d, "game", str(r.game));
@@ -376,7 +376,7 @@ Data resultsData(const std::vector<PageResult>& results, bool league) {
 }
 
 Data divisionsData(const std::vector<PageDivision>& divisions) {
-    Data list = templates::list(divisions.size());
+    Data list = templates::listWithRoom(divisions.size());
     for (const PageDivision& division : divisions) {
         Data d;
         put(d, "name", division.name);
@@ -390,11 +390,11 @@ Data divisionsData(const std::vector<PageDivision>& divisions) {
 void putPlayoffs(Data& page, const std::optional<PagePlayoffs>& playoffs) {
     put(page, "hasPlayoffs", playoffs.has_value());
     const PagePlayoffs shown = playoffs.value_or(PagePlayoffs{});
-    Data pictures = templates::list(shown.pictures.size());
+    Data pictures = templates::listWithRoom(shown.pictures.size());
     for (const PagePicture& picture : shown.pictures) {
         Data p;
         put(p, "name", picture.name);
-        Data seeds = templates::list(picture.seeds.size());
+        Data seeds = templates::listWithRoom(picture.seeds.size());
         for (const PageSeed& seed : picture.seeds) {
             Data s;
             put(s, "abbreviation", seed.abbreviation);
@@ -410,7 +410,7 @@ void putPlayoffs(Data& page, const std::optional<PagePlayoffs>& playoffs) {
     put(page, "hasSchedule", shown.hasSchedule);
     put(page, "exactMarks", shown.exactMarks);
     put(page, "exactMarksUpTo", str(static_cast<std::int64_t>(exactMarksUpTo)));
-    Data toPlay = templates::list(shown.toPlay.size());
+    Data toPlay = templates::listWithRoom(shown.toPlay.size());
     for (const PageToPlay& game : shown.toPlay) {
         Data g;
         put(g, "week", str(game.week));
@@ -423,7 +423,7 @@ void putPlayoffs(Data& page, const std::optional<PagePlayoffs>& playoffs) {
 }
 
 Data weeksData(const std::vector<PageWeek>& weeks) {
-    Data list = templates::list(weeks.size());
+    Data list = templates::listWithRoom(weeks.size());
     for (const PageWeek& week : weeks) {
         Data d;
         put(d, "number", str(week.number));
@@ -434,12 +434,12 @@ Data weeksData(const std::vector<PageWeek>& weeks) {
 }
 
 Data boardsData(const std::vector<PageBoard>& boards) {
-    Data list = templates::list(boards.size());
+    Data list = templates::listWithRoom(boards.size());
     for (const PageBoard& board : boards) {
         Data b;
         put(b, "column", str(board.column));
         put(b, "label", board.label);
-        Data leaders = templates::list(board.leaders.size());
+        Data leaders = templates::listWithRoom(board.leaders.size());
         for (const PageLeader& l : board.leaders) {
             Data d;
             put(d, "rank", str(l.rank));
@@ -461,7 +461,7 @@ void putCharts(Data& page, const PageCharts& charts) {
     put(page, "left", str(charts.left));
     put(page, "labelX", str(charts.labelX));
     put(page, "numberY", str(charts.numberY));
-    Data rules = templates::list(charts.rules.size());
+    Data rules = templates::listWithRoom(charts.rules.size());
     for (const ChartRule& rule : charts.rules) {
         Data r;
         put(r, "y", str(rule.y));
@@ -470,7 +470,7 @@ void putCharts(Data& page, const PageCharts& charts) {
         append(rules, std::move(r));
     }
     put(page, "rules", std::move(rules));
-    Data list = templates::list(charts.charts.size());
+    Data list = templates::listWithRoom(charts.charts.size());
     for (const PageChart& chart : charts.charts) {
         Data c;
         put(c, "team", chart.team);
@@ -479,7 +479,7 @@ void putCharts(Data& page, const PageCharts& charts) {
         put(c, "height", str(chart.height));
         put(c, "forBars", chart.forBars);
         put(c, "againstBars", chart.againstBars);
-        Data numbers = templates::list(chart.numbers.size());
+        Data numbers = templates::listWithRoom(chart.numbers.size());
         for (const ChartNumber& number : chart.numbers) {
             Data n;
             put(n, "x", str(number.x));
@@ -498,7 +498,7 @@ Data kindHead(std::size_t index, const PageKind& kind) {
     Data d;
     put(d, "index", str(static_cast<std::int64_t>(index)));
     put(d, "name", kind.name);
-    Data columns = templates::list(kind.columns.size());
+    Data columns = templates::listWithRoom(kind.columns.size());
     for (const PageColumn& c : kind.columns) {
         Data column;
         put(column, "column", str(c.column));
@@ -513,19 +513,19 @@ Data kindHead(std::size_t index, const PageKind& kind) {
 Data totalsData(const std::vector<PageKind>& kinds, const std::vector<PageTeamTotals>& totals) {
     std::vector<Data> heads;
     for (std::size_t k = 0; k < kinds.size(); ++k) heads.push_back(kindHead(k, kinds[k]));
-    Data list = templates::list(totals.size());
+    Data list = templates::listWithRoom(totals.size());
     for (const PageTeamTotals& team : totals) {
         Data t;
         put(t, "team", team.team);
-        Data teamKinds = templates::list(team.kinds.size());
+        Data teamKinds = templates::listWithRoom(team.kinds.size());
         for (std::size_t k = 0; k < team.kinds.size(); ++k) {
             Data kind = heads[k];
-            Data lines = templates::list(team.kinds[k].size());
+            Data lines = templates::listWithRoom(team.kinds[k].size());
             for (const PageSlotLine& line : team.kinds[k]) {
                 Data l;
                 put(l, "slot", line.slot);
                 put(l, "games", str(line.games));
-                Data values = templates::list(line.values.size());
+                Data values = templates::listWithRoom(line.values.size());
                 for (const std::int64_t v : line.values) append(values, Data(str(v)));
                 put(l, "values", std::move(values));
                 put(l, "injured", str(line.injured));

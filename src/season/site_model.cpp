@@ -317,11 +317,20 @@ SiteBox siteBox(const SiteModel& model, std::size_t index) {
     }
     box.hasPlayers = source.hasPlayers;
     if (!box.hasPlayers) return box;
+    // Each kind's columns, worked out once for both teams; every list given
+    // its room before it is filled.
+    std::array<std::vector<SiteColumn>, quillorn::slotKinds.size()> columnsOf;
+    for (std::size_t k = 0; k < columnsOf.size(); ++k)
+        columnsOf[k] = kindColumns(quillorn::slotKinds[k], model.columns);
     for (int t = 0; t < 2; ++t) {
         const std::string& team = t == 0 ? game.team1 : game.team2;
         std::vector<std::int64_t> totals(statCount, 0);
-        for (const KindInfo& kind : quillorn::slotKinds) {
-            SiteTable table{std::string(kind.name), false, kindColumns(kind, model.columns), {}};
+        box.tables[static_cast<std::size_t>(t)].reserve(quillorn::slotKinds.size());
+        for (std::size_t k = 0; k < columnsOf.size(); ++k) {
+            const KindInfo& kind = quillorn::slotKinds[k];
+            SiteTable table{std::string(kind.name), false, columnsOf[k], {}};
+            table.lines.reserve(
+                static_cast<std::size_t>(lastSlotOf(kind.kind) - firstSlotOf(kind.kind) + 1));
             for (int s = firstSlotOf(kind.kind); s <= lastSlotOf(kind.kind); ++s) {
                 const int r = t * slotCount + s;
                 const auto stats = sheetRow(kept, r);
@@ -334,6 +343,7 @@ SiteBox siteBox(const SiteModel& model, std::size_t index) {
                 line.player = name.empty() ? line.slot : std::string(name);
                 line.games = 1;
                 line.injured = (kept.injured >> r & 1) != 0;
+                line.values.reserve(table.columns.size());
                 for (const SiteColumn& column : table.columns) {
                     const std::size_t c = static_cast<std::size_t>(column.column - firstStatColumn);
                     if (ended && stats[c] == endedValue(s, column.column)) {
@@ -348,6 +358,7 @@ SiteBox siteBox(const SiteModel& model, std::size_t index) {
             }
             box.tables[static_cast<std::size_t>(t)].push_back(std::move(table));
         }
+        box.totals[static_cast<std::size_t>(t)].reserve(totals.size());
         for (const std::int64_t v : totals)
             box.totals[static_cast<std::size_t>(t)].push_back(std::to_string(v));
     }

@@ -1,11 +1,30 @@
 #include "season/site_pages.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "season/site_files.h"
 #include "season/template_data.h"
+
+// Pages are made on threads beside the writes where the build has threads:
+// not in the page's WebAssembly, nor with a C++ library built without them.
+#if defined(__wasi__) || (defined(__GLIBCXX__) && !defined(_GLIBCXX_HAS_GTHREADS))
+#define QUILLORN_SITE_THREADS 0
+#else
+#define QUILLORN_SITE_THREADS 1
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#if !defined(_WIN32)
+#include <pthread.h>
+
+#include <csignal>
+#endif
+#endif
 
 namespace quillorn::season {
 namespace {
@@ -13,6 +32,7 @@ namespace {
 using templates::append;
 using templates::Data;
 using templates::listOf;
+using templates::listWithRoom;
 using templates::put;
 
 constexpr std::array<std::string_view, 6> templateNames = {
@@ -82,7 +102,7 @@ struct Tree {
     }
 
     Data games(const std::vector<std::size_t>& indexes) const {
-        Data list(Data::type::list);
+        Data list = listWithRoom(indexes.size());
         for (const std::size_t g : indexes) append(list, game(model.games[g]));
         return list;
     }
@@ -97,7 +117,7 @@ struct Tree {
     }
 
     Data columns(const std::vector<SiteColumn>& columns) const {
-        Data list(Data::type::list);
+        Data list = listWithRoom(columns.size());
         for (const SiteColumn& c : columns) {
             Data d;
             put(d, "column", str(c.column));
@@ -108,13 +128,13 @@ struct Tree {
     }
 
     Data tables(const std::vector<SiteTable>& tables) const {
-        Data list(Data::type::list);
+        Data list = listWithRoom(tables.size());
         for (const SiteTable& t : tables) {
             Data d;
             put(d, "kind", t.kind);
             put(d, "columns", columns(t.columns));
             put(d, "hasGames", t.seasonLines);
-            Data lines(Data::type::list);
+            Data lines = listWithRoom(t.lines.size());
             for (const SiteLine& l : t.lines) {
                 Data line;
                 put(line, "team", l.team);
@@ -135,7 +155,7 @@ struct Tree {
         Data d;
         put(d, "column", str(b.column.column));
         put(d, "name", b.column.name);
-        Data leaders(Data::type::list);
+        Data leaders = listWithRoom(b.leaders.size());
         for (const SiteLeader& l : b.leaders) {
             Data leader;
             put(leader, "rank", str(l.rank));
@@ -152,7 +172,7 @@ struct Tree {
     }
 
     Data boards(const std::vector<SiteBoard>& boards) const {
-        Data list(Data::type::list);
+        Data list = listWithRoom(boards.size());
         for (const SiteBoard& b : boards) append(list, board(b));
         return list;
     }
@@ -176,7 +196,7 @@ struct Tree {
 
     // Every team, in standings order.
     Data teams() const {
-        Data list(Data::type::list);
+        Data list = listWithRoom(model.teams.size());
         for (const SiteTeam& t : model.teams) append(list, team(t));
         return list;
     }
@@ -191,15 +211,15 @@ struct Page {
 // The conferences of the standings page, each with its divisions' teams.
 Data conferencesOf(const Tree& top) {
     const SiteModel& model = top.model;
-    Data conferences(Data::type::list);
+    Data conferences = listWithRoom(model.conferences.size());
     for (const SiteConference& c : model.conferences) {
         Data conference;
         put(conference, "name", c.name);
-        Data divisions(Data::type::list);
+        Data divisions = listWithRoom(c.divisions.size());
         for (const SiteDivision& v : c.divisions) {
             Data division;
             put(division, "name", v.name);
-            Data teams(Data::type::list);
+            Data teams = listWithRoom(v.teams.size());
             for (const std::size_t t : v.teams) append(teams, top.team(model.teams[t]));
             put(division, "teams", std::move(teams));
             append(divisions, std::move(division));
@@ -235,7 +255,7 @@ Page indexPage(const Tree& top) {
 // The results page, weeks.html.
 Page weeksPage(const Tree& top) {
     Data weeks = top.page("Results by week");
-    Data weekList(Data::type::list);
+    Data weekList = listWithRoom(top.model.weeks.size());
     for (const SiteWeek& w : top.model.weeks) append(weekList, top.week(w));
     put(weeks, "weeks", std::move(weekList));
     return {"weeks.html", "weeks.mustache", std::move(weeks)};
@@ -267,7 +287,7 @@ Page teamPage(const Tree& below, std::size_t i) {
     const SiteTeam& team = model.teams[i];
     Data d = below.page(team.name);
     put(d, "team", below.team(team));
-    Data schedule(Data::type::list);
+    Data schedule = listWithRoom(model.schedules[i].size());
     for (const SiteScheduleGame& entry : model.schedules[i])
         append(schedule, scheduleGame(below, entry));
     put(d, "schedule", std::move(schedule));
@@ -283,13 +303,13 @@ void boxSide(const Tree& below, const SiteBox& box, std::size_t t, Data& periods
     const std::string& abbreviation = t == 0 ? g.team1 : g.team2;
     Data p;
     put(p, "abbreviation", abbreviation);
-    put(p, "scores", listOf({box.periods[t].begin(), box.periods[t].begin() + 4}));
+    put(p, "scores", listOf(std::span(box.periods[t]).first(4)));
     put(p, "total", box.periods[t][4]);
     append(periods, std::move(p));
     Data s = t == 0 ? below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
                     : below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
     put(s, "tables", below.tables(box.tables[t]));
-    Data totals(Data::type::list);
+    Data totals = listWithRoom(box.totals[t].size());
     for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
         Data v;
         put(v, "column", str(model.columns[c].column));
@@ -311,8 +331,8 @@ Page gamePage(const Tree& below, std::size_t b) {
     Data d = below.page("Week " + str(g.number) + ": " + g.name1 + " – " + g.name2);
     put(d, "game", below.game(g));
     put(d, "hasPeriods", !box.periods[0][4].empty() || !box.periods[1][4].empty());
-    Data periods(Data::type::list);
-    Data sides(Data::type::list);
+    Data periods = listWithRoom(2);
+    Data sides = listWithRoom(2);
     for (std::size_t t = 0; t < 2; ++t) boxSide(below, box, t, periods, sides);
     put(d, "periods", std::move(periods));
     put(d, "hasPlayers", box.hasPlayers);
@@ -327,16 +347,172 @@ Page leadersPage(const Tree& top) {
     return {"leaders.html", "leaders.mustache", std::move(leaders)};
 }
 
-// Each page of the site in turn, handed to emit (one page's tree at a time).
-void forEachPage(const SiteModel& model, const std::function<void(Page&&)>& emit) {
+// The site's pages in the order they are written: index.html, weeks.html,
+// the teams' pages, the box scores, leaders.html.
+std::size_t pageCount(const SiteModel& model) {
+    return 3 + model.teams.size() + model.boxes.size();
+}
+
+// The page at k (below pageCount) of that order, its tree made.
+Page pageAt(const SiteModel& model, std::size_t k) {
     const Tree top{model, ""};
     const Tree below{model, "../"};
-    emit(indexPage(top));
-    emit(weeksPage(top));
-    for (std::size_t i = 0; i < model.teams.size(); ++i) emit(teamPage(below, i));
-    for (std::size_t b = 0; b < model.boxes.size(); ++b) emit(gamePage(below, b));
-    emit(leadersPage(top));
+    if (k == 0) return indexPage(top);
+    if (k == 1) return weeksPage(top);
+    k -= 2;
+    if (k < model.teams.size()) return teamPage(below, k);
+    k -= model.teams.size();
+    if (k < model.boxes.size()) return gamePage(below, k);
+    return leadersPage(top);
 }
+
+using Views = std::vector<std::pair<std::string_view, PageTemplate>>;
+
+// Makes pages from views of its own: kainjow renders through a view that it
+// may change (its error), so each thread that renders has a copy.
+class PageMaker {
+  public:
+    explicit PageMaker(const Views& views) : views_(views) {}
+
+    // Page k into file, in the room its bytes have (a buffer used again
+    // from page to page), at least as much as the last page of the template took.
+    void make(const SiteModel& model, std::size_t k, BookFile& file) {
+        const Page page = pageAt(model, k);
+        file.name = page.file;
+        file.bytes.clear();
+        for (std::size_t v = 0; v < views_.size(); ++v) {
+            if (views_[v].first != page.templateName) continue;
+            // The engine hands the page over a line at a time.
+            file.bytes.reserve(rooms_[v]);
+            templates::render(views_[v].second, page.data, file.bytes);
+            rooms_[v] = std::max(rooms_[v], file.bytes.size());
+        }
+    }
+
+  private:
+    Views views_;
+    std::array<std::size_t, templateNames.size()> rooms_{};
+};
+
+#if QUILLORN_SITE_THREADS
+// Holds back every signal in the calling thread while it lives: the threads it
+// starts meanwhile take none, so that a signal asking the program to end
+// comes to the thread that writes, and breaks off a write that waits (into a
+// FIFO with no reader) as it does without threads.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+#if !defined(_WIN32)
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &previous_);
+#endif
+    }
+    ~SignalsHeld() {
+#if !defined(_WIN32)
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+#endif
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+#if !defined(_WIN32)
+    sigset_t previous_;
+#endif
+};
+
+// The pages made by worker threads, each its own PageMaker, and handed to
+// write in order by the calling thread: at most a few pages a worker made
+// ahead of the write, so that the pages of 10,000 games are never held at
+// once. The bytes are those of one thread's: every page is a pure function
+// of the model and its template.
+// False, with nothing written, when not one worker could be started.
+bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers,
+                 const std::function<void(const BookFile&)>& write) {
+    const std::size_t count = pageCount(model);
+    const std::size_t ahead = 4 * workers;
+    std::vector<std::optional<BookFile>> made(ahead);  // page k in made[k % ahead]
+    // The buffers of the pages written, for the next pages to be made in, so
+    // that no page's buffer is made anew.
+    std::vector<std::string> spare;
+    std::mutex mutex;
+    std::condition_variable madeOne, wroteOne;
+    std::size_t next = 0;      // the next page a worker takes
+    std::size_t written = 0;   // the pages handed to write
+    std::size_t idle = 0;      // workers waiting for room
+    bool writerWaits = false;  // the calling thread waits for page written
+    // Each side wakes the other only when it waits: a wake is a system call.
+    auto work = [&] {
+        PageMaker maker(views);
+        std::unique_lock lock(mutex);
+        while (true) {
+            if (next < count && next >= written + ahead) {
+                ++idle;
+                wroteOne.wait(lock, [&] { return next >= count || next < written + ahead; });
+                --idle;
+            }
+            if (next >= count) return;
+            const std::size_t k = next++;
+            BookFile file;
+            if (!spare.empty()) {
+                file.bytes = std::move(spare.back());
+                spare.pop_back();
+            }
+            lock.unlock();
+            maker.make(model, k, file);
+            lock.lock();
+            made[k % ahead] = std::move(file);
+            if (writerWaits && k == written) madeOne.notify_one();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(workers);
+    {
+        const SignalsHeld held;
+        for (std::size_t w = 0; w < workers; ++w) {
+            try {
+                threads.emplace_back(work);
+            } catch (const std::system_error&) {
+                break;  // as many as the system gives
+            }
+        }
+    }
+    if (threads.empty()) return false;
+    // The workers ended once every page is taken: at the end, or when write
+    // throws (no page is taken after that).
+    auto end = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            next = count;
+        }
+        wroteOne.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    };
+    try {
+        for (std::size_t k = 0; k < count; ++k) {
+            std::unique_lock lock(mutex);
+            writerWaits = true;
+            madeOne.wait(lock, [&] { return made[k % ahead].has_value(); });
+            writerWaits = false;
+            BookFile file = std::move(*made[k % ahead]);
+            made[k % ahead].reset();
+            ++written;
+            const bool wake = idle > 0;
+            lock.unlock();
+            if (wake) wroteOne.notify_one();
+            write(file);
+            lock.lock();
+            spare.push_back(std::move(file.bytes));
+        }
+    } catch (...) {
+        end();
+        throw;
+    }
+    end();
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -352,7 +528,7 @@ std::string_view builtinSiteFile(std::string_view name) {
 }
 
 struct SiteTemplates::Parsed {
-    std::vector<std::pair<std::string_view, PageTemplate>> views;
+    Views views;
     std::string style;
 };
 
@@ -379,24 +555,51 @@ Result<SiteTemplates> SiteTemplates::parse(std::span<const BookFile> own) {
     return templates;
 }
 
+std::size_t siteThreads() {
+#if QUILLORN_SITE_THREADS
+    // The calling thread writes while the others make pages; more than four
+    // wait for the writes.
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 5);
+#else
+    return 1;
+#endif
+}
+
 void renderSite(const SiteModel& model, SiteTemplates& templates,
-                const std::function<void(BookFile)>& write) {
-    forEachPage(model, [&](Page&& page) {
-        for (auto& [name, view] : templates.parsed_->views) {
-            if (name != page.templateName) continue;
-            BookFile file{page.file, {}};
-            templates::render(view, page.data, file.bytes);
-            write(std::move(file));
-        }
-    });
+                const std::function<void(const BookFile&)>& write, std::size_t threads) {
+    const Views& views = templates.parsed_->views;
+    // A handful of pages is not worth a thread.
+    const std::size_t workers = pageCount(model) < 16 || threads < 2 ? 0 : threads - 1;
+#if QUILLORN_SITE_THREADS
+    if (workers > 0 && makeInTurns(model, views, workers, write)) {
+        write({"style.css", templates.parsed_->style});
+        return;
+    }
+#endif
+    PageMaker maker(views);
+    BookFile file;
+    for (std::size_t k = 0; k < pageCount(model); ++k) {
+        maker.make(model, k, file);
+        write(file);
+    }
     write({"style.css", templates.parsed_->style});
+}
+
+std::vector<std::string> siteFileNames(const SiteModel& model) {
+    // As forEachPage makes them, then the style sheet.
+    std::vector<std::string> names{"index.html", "weeks.html"};
+    for (const SiteTeam& team : model.teams) names.push_back(team.page.file);
+    for (const SiteBoxSource& box : model.boxes) names.push_back(model.games[box.game].page->file);
+    names.push_back("leaders.html");
+    names.push_back("style.css");
+    return names;
 }
 
 Result<std::vector<BookFile>> renderSite(const SiteModel& model, std::span<const BookFile> own) {
     Result<SiteTemplates> templates = SiteTemplates::parse(own);
     if (!templates) return templates.failure();
     std::vector<BookFile> files;
-    renderSite(model, *templates, [&](BookFile file) { files.push_back(std::move(file)); });
+    renderSite(model, *templates, [&](const BookFile& file) { files.push_back(file); });
     return files;
 }
 

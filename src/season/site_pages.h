@@ -36,14 +36,28 @@ class SiteTemplates {
     SiteTemplates();
     struct Parsed;
     std::unique_ptr<Parsed> parsed_;
-    friend void renderSite(const SiteModel&, SiteTemplates&, const std::function<void(BookFile)>&);
+    friend void renderSite(const SiteModel&, SiteTemplates&,
+                           const std::function<void(const BookFile&)>&, std::size_t);
 };
+
+// How many threads renderSite uses unless told: a few where the build has
+// threads (the calling thread writes, the others make pages), else 1.
+std::size_t siteThreads();
 
 // Each file of the site in turn, handed to write as soon as it is made (a
 // season of 10,000 games never holds its pages at once): the pages, then
-// style.css.
+// style.css, always in that order and always the same bytes, on however many
+// threads. write is called on the calling thread alone, and the file it is
+// handed is the renderer's, its buffer made again for a later page once write
+// returns (write copies what it keeps); with more than one thread, the others
+// make the pages ahead of the writes, a few each at most.
 void renderSite(const SiteModel& model, SiteTemplates& templates,
-                const std::function<void(BookFile)>& write);
+                const std::function<void(const BookFile&)>& write,
+                std::size_t threads = siteThreads());
+
+// The name of every file renderSite hands over, in its order, relative to
+// the site's folder.
+std::vector<std::string> siteFileNames(const SiteModel& model);
 
 // Every file of the site, its name relative to the site's folder ("index.html",
 // "teams/NYG.html", "games/07_NYG-DAL.html", "style.css"): each page from

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <kainjow/mustache.hpp>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "season/page_template.h"
 
@@ -17,20 +17,22 @@ using Data = kainjow::mustache::data;
 // shows nothing for a game without one.
 void put(Data& d, const std::string& name, const std::string& text);
 void put(Data& d, const std::string& name, bool value);
-// kainjow's data takes a child by copy, which copies its whole subtree: each
-// child is moved into a place made for it instead, so that a page's tree is
-// built once and never copied (d and list are the caller's own).
+// Each value is moved into the place made for it: kainjow's data takes a
+// child by copy (set, push_back), which copies its whole subtree, so that a
+// page's tree is built once and never copied.
 void put(Data& d, const std::string& name, Data&& value);
 void append(Data& list, Data&& value);
 
-// An empty list with room for size items: appended to, it never copies
-// them (kainjow's data is copied, not moved, when its list grows).
-Data list(std::size_t size);
+// A list with room for size items, so that appending never moves it: kainjow's
+// data has no move that cannot throw, so a vector of them copies every item
+// (and its subtree) each time it grows.
+Data listWithRoom(std::size_t size);
 // A list of texts, each {{.}} in its section.
-Data listOf(const std::vector<std::string>& texts);
+Data listOf(std::span<const std::string> texts);
 
 // What page renders from data, appended to out (which the caller may have
-// made room in).
+// made room in). A template is rendered by one thread at a time: kainjow may
+// change it (its error), so each thread that renders has a copy.
 void render(const PageTemplate& page, const Data& data, std::string& out);
 
 }  // namespace quillorn::season::templates

@@ -8,6 +8,7 @@
 
 #include "run/book_text.h"
 #include "run/messages.h"
+#include "season/season_site.h"
 #include "support/scripted_chooser.h"
 #include "support/test_support.h"
 
@@ -66,10 +67,13 @@ TEST_F(RunSeasonTest, RowsFilesNeedNoEmulator) {
     EXPECT_FALSE(run.cancelled);
     EXPECT_EQ(run.games, 1u);
     EXPECT_TRUE(run.messages.empty());
-    EXPECT_EQ(dir.names(), bookFiles);
+    std::vector<std::string> names = bookFiles;
+    names.insert(names.begin() + 3, "site");  // its website, beside the book's files
+    EXPECT_EQ(dir.names(), names);
     EXPECT_EQ(run.page, (dir / "season.html").string());
-    EXPECT_EQ(bookSummaryText(run),
-              "The season book was written to:\n" + folder() + "\n1 game counted, from 2 files.");
+    EXPECT_EQ(bookSummaryText(run), "The season book was written to:\n" + folder() +
+                                        "\n1 game counted, from 2 files.\nWebsite (7 files):\n" +
+                                        (dir / "site").string());
     EXPECT_TRUE(bookMessageLines(run).empty());
     EXPECT_EQ(run.league, "");  // none beside the inputs: the book of no league
 }
@@ -210,7 +214,8 @@ TEST_F(RunSeasonLeagueTest, TheLeagueFileBesideTheFirstInputMakesTheCommandLines
     EXPECT_EQ(run.league, leaguePath());
     EXPECT_EQ(bookSummaryText(run), "The season book was written to:\n" + (dir / "book").string() +
                                         "\n1 game counted, from 2 files.\nLeague file:\n" +
-                                        leaguePath());
+                                        leaguePath() + "\nWebsite (7 files):\n" +
+                                        (dir / "book" / "site").string());
 
     // The book quillorn-cli season --league makes: the same call on the same file.
     season::BookOptions options;
@@ -219,7 +224,9 @@ TEST_F(RunSeasonLeagueTest, TheLeagueFileBesideTheFirstInputMakesTheCommandLines
     options.league = std::move(*league);
     std::vector<season::SeasonInput> seasonInputs;
     for (const std::string& input : inputs) seasonInputs.push_back({input, std::nullopt});
-    const season::SeasonBook book = season::makeSeasonBook(seasonInputs, options);
+    options.keepGames = true;
+    season::SeasonCount count(options);
+    const season::SeasonBook book = season::countBook(count, seasonInputs, options);
     ASSERT_EQ(book.files.size(), 5u);
     ASSERT_EQ(run.files.size(), book.files.size());
     for (std::size_t i = 0; i < book.files.size(); ++i) {
@@ -227,6 +234,22 @@ TEST_F(RunSeasonLeagueTest, TheLeagueFileBesideTheFirstInputMakesTheCommandLines
         EXPECT_EQ(run.files[i].path, (dir / "book" / book.files[i].name).string());
         EXPECT_EQ(test::readFile(run.files[i].path), book.files[i].bytes) << book.files[i].name;
     }
+    // And its website, in book/site, every file as it is made of that count.
+    Result<season::SiteTemplates> templates = season::SiteTemplates::parse();
+    ASSERT_TRUE(templates);
+    std::vector<season::BookFile> site;
+    season::SeasonSite(count, options).render(*templates, [&](season::BookFile file) {
+        site.push_back(std::move(file));
+    });
+    EXPECT_EQ(run.site, (dir / "book" / "site").string());
+    ASSERT_EQ(run.siteFiles.size(), site.size());
+    for (std::size_t i = 0; i < site.size(); ++i) {
+        EXPECT_EQ(run.siteFiles[i].outcome, FileOutcome::Done);
+        EXPECT_EQ(run.siteFiles[i].path, (dir / "book" / "site" / site[i].name).string());
+        EXPECT_EQ(test::readFile(run.siteFiles[i].path), site[i].bytes) << site[i].name;
+    }
+    EXPECT_NE(test::readFile(dir / "book" / "site" / "index.html").find("Demo League"),
+              std::string::npos);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"book", "in"}));
     const std::string page = test::readFile(dir / "book" / "season.html");
     EXPECT_NE(page.find("<title>Demo League 2026</title>"), std::string::npos);
@@ -357,15 +380,83 @@ TEST_F(RunSeasonTest, FilesThatCannotBeWrittenAreNamedWithTheirReason) {
     chooser.answers = {(dir / "gone").string()};
     const BookRun run = runSeasonBook(chooser, &owner);
     ASSERT_EQ(run.files.size(), 4u);
-    std::string expected = "The season book could not be written whole to:\n" +
-                           (dir / "gone").string() + "\n1 game counted, from 2 files.";
+    std::string expected =
+        "The season book could not be written whole to:\n" + (dir / "gone").string() +
+        "\n1 game counted, from 2 files.\nWebsite (7 files):\n" + (dir / "gone" / "site").string();
     for (const FileResult& file : run.files) {
         EXPECT_EQ(file.outcome, FileOutcome::Failed);
         EXPECT_EQ(file.reason, "No such file or directory");
         expected += "\n\nThis file could not be written:\n" + file.path + "\n" + file.reason;
     }
+    // The website's folder is not made where the book's folder has gone:
+    // the first of its files are named, the rest counted.
+    ASSERT_EQ(run.siteFiles.size(), 7u);
+    for (std::size_t i = 0; i < run.siteFiles.size(); ++i) {
+        const FileResult& file = run.siteFiles[i];
+        EXPECT_EQ(file.outcome, FileOutcome::Failed);
+        EXPECT_EQ(file.reason, "its folder cannot be made: No such file or directory");
+        if (i < 3)
+            expected += "\n\nThis file of the website could not be written:\n" + file.path + "\n" +
+                        file.reason;
+    }
+    expected += "\n\n4 more files of the website could not be written.";
+    EXPECT_FALSE(fs::exists(dir / "gone"));
     EXPECT_EQ(run.page, "");
     EXPECT_EQ(bookSummaryText(run), expected);
+}
+
+TEST_F(RunSeasonTest, TheWebsitesFilesAreReplacedOnlyAsTheBooksAre) {
+    // A page of the website there already: asked about as the book's files
+    // are; No asks for another folder, and the page is left as it was.
+    fs::create_directories(dir / "first" / "site" / "teams");
+    test::writeFile(dir / "first" / "site" / "teams" / "BUF.html", "the league's own");
+    fs::create_directory(dir / "second");
+    chooser.inputSets = {rows()};
+    chooser.answers = {(dir / "first").string(), (dir / "second").string()};
+    chooser.replaceAnswers = {false};
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(chooser.asked(),
+              (std::vector<std::string>{"inputs", "details", "folder", "replace", "folder"}));
+    EXPECT_EQ(chooser.calls[3].paths,
+              (std::vector<std::string>{(dir / "first" / "site" / "teams" / "BUF.html").string()}));
+    EXPECT_EQ(test::readFile(dir / "first" / "site" / "teams" / "BUF.html"), "the league's own");
+    EXPECT_EQ(run.site, (dir / "second" / "site").string());
+    for (const FileResult& file : run.siteFiles) EXPECT_EQ(file.outcome, FileOutcome::Done);
+    EXPECT_TRUE(fs::is_regular_file(dir / "second" / "site" / "teams" / "BUF.html"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "second" / "site" / "games" / "07_BUF-MIA.html"));
+
+    // Yes replaces it, and a file of the folder that is no file of the site stays.
+    test::writeFile(dir / "second" / "site" / "logo.png", "a logo");
+    chooser.calls.clear();
+    chooser.inputSets = {rows()};
+    chooser.answers = {(dir / "first").string()};
+    chooser.replaceAnswers = {true};
+    const BookRun again = runSeasonBook(chooser, &owner);
+    EXPECT_EQ(again.site, (dir / "first" / "site").string());
+    EXPECT_EQ(test::readFile(dir / "first" / "site" / "teams" / "BUF.html"),
+              test::readFile(dir / "second" / "site" / "teams" / "BUF.html"));
+    EXPECT_EQ(test::readFile(dir / "second" / "site" / "logo.png"), "a logo");
+}
+
+TEST_F(RunSeasonTest, AWebsiteFolderThatCannotBeMadeFailsItsFilesAloneWithTheReason) {
+    test::writeFile(dir / "site", "a file where the website's folder goes");
+    chooser.inputSets = {rows()};
+    chooser.answers = {folder()};
+    const BookRun run = runSeasonBook(chooser, &owner);
+    for (const FileResult& file : run.files) EXPECT_EQ(file.outcome, FileOutcome::Done);
+    ASSERT_EQ(run.siteFiles.size(), 7u);
+    for (const FileResult& file : run.siteFiles) {
+        EXPECT_EQ(file.outcome, FileOutcome::Failed);
+        EXPECT_EQ(file.reason, "its folder cannot be made: File exists");
+    }
+    EXPECT_EQ(test::readFile(dir / "site"), "a file where the website's folder goes");
+    const std::string text = bookSummaryText(run);
+    EXPECT_TRUE(text.starts_with("The season book could not be written whole to:\n")) << text;
+    EXPECT_NE(text.find("\n\nThis file of the website could not be written:\n" +
+                        (dir / "site" / "index.html").string() +
+                        "\nits folder cannot be made: File exists"),
+              std::string::npos)
+        << text;
 }
 
 struct WordingCase {

@@ -3,8 +3,9 @@
 # tests/season/golden_site/ (and the same list of files); its links checked
 # (check_site.py); a league's own templates (a changed heading, a changed
 # colour, and the book's page's heading) taken by name, the rest built in; a
-# template that is none refused with nothing written. One game is played by teams named "<s>" and "../":
-# shown as text, and their pages named safely inside the site.
+# template that is none refused with nothing written. One game is played by
+# teams named "<s>" and "../": shown as text, and their pages named safely
+# inside the site.
 #
 #   golden_site_test.sh QUILLORN_CLI QUILLORN_GEN [--update]
 set -euo pipefail

@@ -184,8 +184,12 @@ std::string playerFile(int game, int value) {
             if (!text.empty()) text += "\r\n";
             text += own + std::string(slotLabels[static_cast<std::size_t>(slot)]) + "," +
                     std::to_string(game);
-            for (int column = firstStatColumn; column <= lastStatColumn; ++column)
-                text += column == 3 && slot < 2 ? "," + std::to_string(value) : ",0";
+            for (int column = firstStatColumn; column <= lastStatColumn; ++column) {
+                // (Appended in two steps: GCC 12's -O3 warns falsely of an overlap in
+                // "," + std::to_string(value).)
+                text += ',';
+                text += column == 3 && slot < 2 ? std::to_string(value) : "0";
+            }
             text += "," + own + "," + opp + ",OK";
         }
     }

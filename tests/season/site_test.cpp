@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "season/game_sheets.h"
 #include "season/season_book.h"
@@ -220,6 +222,80 @@ TEST(SitePages, TakeALeaguesOwnFileByNameAndRefuseOneThatIsNoTemplate) {
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.failure().path, "team.mustache");
     EXPECT_FALSE(refused.failure().reason.empty());
+}
+
+// The files of a site as renderSite hands them over on threads threads,
+// each checked to come on the calling thread.
+std::vector<BookFile> renderedOn(const SiteModel& model, std::size_t threads) {
+    Result<SiteTemplates> templates = SiteTemplates::parse();
+    EXPECT_TRUE(templates);
+    std::vector<BookFile> files;
+    const std::thread::id caller = std::this_thread::get_id();
+    renderSite(
+        model, *templates,
+        [&](BookFile file) {
+            EXPECT_EQ(std::this_thread::get_id(), caller) << file.name;
+            files.push_back(std::move(file));
+        },
+        threads);
+    return files;
+}
+
+// Six teams, each pair playing in three weeks: 45 box scores, 54 files.
+Counted sixTeamsThreeWeeks() {
+    const std::vector<std::string> teams = {"NYG", "DAL", "PHI", "WAS", "CHI", "DET"};
+    Counted counted;
+    std::uint64_t hash = 100;
+    for (int week = 1; week <= 3; ++week) {
+        for (std::size_t a = 0; a < teams.size(); ++a) {
+            for (std::size_t b = a + 1; b < teams.size(); ++b) {
+                counted.add(
+                    gameRows(week, teams[a], teams[b], 7 * week, static_cast<int>(a + b), hash));
+                hash += 2;
+            }
+        }
+    }
+    return counted;
+}
+
+TEST(SitePages, TheSameFilesInTheSameOrderOnAnyNumberOfThreads) {
+    const Counted counted = sixTeamsThreeWeeks();
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, {});
+    ASSERT_EQ(model.boxes.size(), 45u);
+    const std::vector<BookFile> alone = renderedOn(model, 1);
+    ASSERT_EQ(alone.size(), 3 + 6 + 45 + 1);
+    EXPECT_EQ(alone[0].name, "index.html");
+    EXPECT_EQ(alone[1].name, "weeks.html");
+    EXPECT_EQ(alone[2].name, model.teams[0].page.file);
+    EXPECT_EQ(alone[2 + 6].name, "games/01_CHI-DET.html");
+    EXPECT_EQ(alone[alone.size() - 2].name, "leaders.html");
+    EXPECT_EQ(alone.back().name, "style.css");
+    for (const std::size_t threads : {2u, 3u, 8u, 64u}) {
+        const std::vector<BookFile> shared = renderedOn(model, threads);
+        ASSERT_EQ(shared.size(), alone.size()) << threads << " threads";
+        for (std::size_t i = 0; i < alone.size(); ++i) {
+            EXPECT_EQ(shared[i].name, alone[i].name) << threads << " threads";
+            EXPECT_EQ(shared[i].bytes, alone[i].bytes) << shared[i].name << ", " << threads;
+        }
+    }
+}
+
+// A write that throws (a disk full, as a front-end may tell it) ends the
+// threads that make the pages ahead of it, and the exception reaches the
+// caller: no page is handed over after it, and nothing waits for ever.
+TEST(SitePages, AWriteThatThrowsEndsTheThreadsAndReachesTheCaller) {
+    const Counted counted = sixTeamsThreeWeeks();
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, {});
+    Result<SiteTemplates> templates = SiteTemplates::parse();
+    ASSERT_TRUE(templates);
+    for (const std::size_t threads : {1u, 4u}) {
+        int handed = 0;
+        auto write = [&](const BookFile&) {
+            if (++handed == 5) throw std::runtime_error("the disk is full");
+        };
+        EXPECT_THROW(renderSite(model, *templates, write, threads), std::runtime_error);
+        EXPECT_EQ(handed, 5) << threads << " threads";
+    }
 }
 
 TEST(SitePages, NoDefaultTemplatePutsAValueUnescaped) {

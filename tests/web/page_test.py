@@ -516,6 +516,68 @@ class PageTest(unittest.TestCase):
         self.book_against_cli(folder, names, ["--league", league.name, "--title", "Sunday League"],
                               "--league and --title", "Sunday League 2026", self.LEAGUE_BOOK)
 
+    def test_the_books_website_is_quillorn_cli_season_sites_byte_for_byte(self):
+        # The golden league: 83 save states (the week-14 LA-GB game left out,
+        # its result entered by the league file) with the league file.
+        folder = self.work / "golden"
+        subprocess.run([ARGS.gen, "weeks", "--emulator", "nestopia", "--seed", "3", "--dir", str(folder)],
+                       check=True, capture_output=True)
+        (folder / "LA-GB_wk14.st0").unlink()
+        states = sorted(folder.glob("*.st0"))
+        self.assertEqual(len(states), 83)
+        league = folder / "league.toml"
+        shutil.copy(TESTS / "season/golden_league/league.toml", league)
+        self.browser.choose("nestopia", False)
+        self.browser.give(states)
+        self.choose_league(league)
+        site = self.work / "cli-site"
+        done = run_cli(["season", "--emulator", "nestopia", "--league", league.name, "--output-dir",
+                        str(self.work / "cli-book"), "--site", str(site), *[p.name for p in states]], folder)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        expected = {p.relative_to(site).as_posix(): p.read_bytes() for p in site.rglob("*") if p.is_file()}
+        self.assertEqual(len(expected), 4 + 12 + 83)
+        note = self.browser.driver.find_element(By.ID, "site-note").text
+        self.assertIn("website", note)
+        self.assertNotIn("--", note, "the page speaks of no option")
+        [(zip_name, zip_link)] = self.browser.links("#site-zip")
+        self.assertEqual(zip_name, "quillorn-site.zip")
+        self.assertIsNone(zip_link.get_attribute("href"), "the zip is made only when its link is clicked")
+        saved_name, saved = self.browser.download(zip_link)
+        self.assertEqual(saved_name, "quillorn-site.zip")
+        with zipfile.ZipFile(io.BytesIO(saved)) as archive:
+            self.assertIsNone(archive.testzip())
+            held = {info.filename: archive.read(info) for info in archive.infolist()}
+            levels = {info.compress_type for info in archive.infolist()}
+        self.assertEqual(levels, {zipfile.ZIP_DEFLATED})
+        self.assertTrue(all(name.startswith("site/") for name in held), sorted(held))
+        self.assertEqual(sorted(name[len("site/"):] for name in held), sorted(expected))
+        for name, data in expected.items():
+            self.assertEqual(held["site/" + name], data, f"{name} is not quillorn-cli season --site's")
+        # Without a league file, the same: the book's site of those states alone.
+        self.browser.after_run(lambda: self.browser.driver.execute_script(
+            "const input = document.getElementById('league'); input.value = '';"
+            "input.dispatchEvent(new Event('change'));"))
+        plain = self.work / "cli-plain"
+        done = run_cli(["season", "--emulator", "nestopia", "--output-dir", str(self.work / "cli-book2"),
+                        "--site", str(plain), *[p.name for p in states]], folder)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        [(_, zip_link)] = self.browser.links("#site-zip")
+        _, saved = self.browser.download(zip_link)
+        with zipfile.ZipFile(io.BytesIO(saved)) as archive:
+            held = {info.filename: archive.read(info) for info in archive.infolist()}
+        expected = {p.relative_to(plain).as_posix(): p.read_bytes() for p in plain.rglob("*") if p.is_file()}
+        self.assertEqual({name[len("site/"):]: data for name, data in held.items()}, expected)
+
+    def test_a_book_of_one_game_offers_no_website(self):
+        folder = self.work / "league"
+        subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(folder)],
+                       check=True, capture_output=True)
+        self.browser.choose("nestopia", False)
+        self.browser.give(sorted(folder.glob("*.st0"))[:1])
+        self.assertFalse(self.browser.driver.find_element(By.ID, "site").is_displayed())
+        self.browser.give(sorted(folder.glob("*.st0"))[:2])
+        self.assertTrue(self.browser.driver.find_element(By.ID, "site").is_displayed())
+
     def test_a_refused_league_file_refuses_the_book_with_the_command_lines_reason(self):
         folder = self.work / "league"
         subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(folder)],

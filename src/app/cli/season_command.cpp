@@ -10,7 +10,7 @@
 #include "input/read_only_file.h"
 #include "season/season_core.h"
 #include "season/season_page.h"
-#include "season/site_pages.h"
+#include "season/season_site.h"
 
 namespace quillorn::cli {
 namespace {
@@ -177,11 +177,8 @@ bool writeSite(const season::SeasonCount& count, season::SiteTemplates& template
                const SeasonOptions& options, const season::BookOptions& book,
                CallOutputs& outputs) {
     bool ok = true;
-    const season::SiteModel model =
-        season::makeSiteModel(count.season(), count.sheets(),
-                              {options.title, book.labels, book.league ? &*book.league : nullptr});
     const fs::path siteDir(options.siteDir);
-    season::renderSite(model, templates, [&](const season::BookFile& file) {
+    season::SeasonSite(count, book).render(templates, [&](const season::BookFile& file) {
         ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
     });
     return ok;

@@ -1,5 +1,7 @@
 #include "app/qt/qt_file_chooser.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -113,7 +115,10 @@ QStringList existingFiles(const std::vector<std::string>& paths) {
 
 std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& existing) {
     QStringList shown;
-    for (const QString& path : existing) shown << QDir::toNativeSeparators(path);
+    for (const QString& path : existing.first(std::min(existing.size(), replaceBoxPaths)))
+        shown << QDir::toNativeSeparators(path);
+    if (existing.size() > replaceBoxPaths)
+        shown << QStringLiteral("and %1 more").arg(existing.size() - replaceBoxPaths);
     const QString list = shown.join(QLatin1Char('\n'));
     const QString text = existing.size() == 1
                              ? QStringLiteral(

@@ -78,7 +78,9 @@ std::unique_ptr<QFileDialog> makeFolderDialog(QWidget* owner, const QString& fol
 QStringList existingFiles(const std::vector<std::string>& paths);
 
 // The question whether the files at existing may be replaced, No the
-// default; configured but not shown.
+// default; configured but not shown. The first replaceBoxPaths paths are
+// named, the rest counted (a book's website is a hundred files and more).
+inline constexpr qsizetype replaceBoxPaths = 8;
 std::unique_ptr<QMessageBox> makeReplaceBox(QWidget* owner, const QStringList& existing);
 
 // The question which emulator made the count inputs that begin with no

@@ -12,14 +12,15 @@
 namespace quillorn::web {
 
 enum class Tag : char {
-    Name = 'N',     // a file's name; its bytes follow as Bytes
-    Bytes = 'B',    // a file's bytes
-    Failure = 'E',  // a line that says what failed, as the command line says it
-    Warning = 'W',  // a line that says what looks wrong, as the command line says it
-    Note = 'I',     // a line that tells what was done
-    Summary = 'S',  // the line that sums a run up: what was given and read
-    ZipNote = 'Z',  // what the zip holds
-    Left = 'D',     // a file left out of the zip, and why
+    Name = 'N',      // a file's name; its bytes follow as Bytes
+    Bytes = 'B',     // a file's bytes
+    Failure = 'E',   // a line that says what failed, as the command line says it
+    Warning = 'W',   // a line that says what looks wrong, as the command line says it
+    Note = 'I',      // a line that tells what was done
+    Summary = 'S',   // the line that sums a run up: what was given and read
+    ZipNote = 'Z',   // what the zip holds
+    Left = 'D',      // a file left out of the zip, and why
+    SiteNote = 'T',  // what the website's zip holds, when the book has a website
 };
 
 struct Reply {

@@ -2,7 +2,8 @@
 // one session: quillorn_begin with the page's choices, quillorn_add for each
 // file as the page reads it (or quillorn_add_unread for one it cannot),
 // quillorn_finish for the season book and the summary, quillorn_zip when the
-// zip's link is clicked, and quillorn_end. The page copies a file's bytes into
+// zip's link is clicked (quillorn_site_zip for the book's website), and
+// quillorn_end. The page copies a file's bytes into
 // memory it asked for with quillorn_alloc, calls a function, reads the Reply
 // it gets back (reply.h), shows what it holds and frees it: every rule of
 // what is read, counted, made and said is here, the page only shows it.
@@ -25,6 +26,7 @@
 #include "run/messages.h"
 #include "season/rows_text.h"
 #include "season/season_core.h"
+#include "season/season_site.h"
 
 #define QUILLORN_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -61,7 +63,11 @@ struct Session {
     std::string emulator;
     std::optional<SourceChoice> choice;
     std::string refusal;  // the labels or league file's refusal, which refuses the book
+    // The book's options (its title, labels and league) and its count, kept
+    // once the book is made for the website made of them on demand.
+    std::optional<season::BookOptions> options;
     std::optional<season::SeasonCount> count;
+    bool siteOffered = false;            // the book was made: its website can be
     std::vector<std::string> names;      // of the inputs counted, by their index in the book
     std::vector<std::uint32_t> givenAt;  // each counted input's place among those given
     std::optional<Failure> unreadable;   // why the input being counted was not read
@@ -183,9 +189,12 @@ void book(Session& session, Reply& reply) {
     if (!session.count) return;
     const std::vector<std::string_view> names(session.names.begin(), session.names.end());
     const season::SeasonBook made = session.count->finish(names);
-    session.count.reset();
-    if (made.games < 2) return;
+    if (made.games < 2) {
+        session.count.reset();
+        return;
+    }
     session.games = made.games;
+    session.siteOffered = true;
     for (const season::BookFile& file : made.files) {
         reply.addFile(file.name, file.bytes);
         session.offered.push_back({file.name, file.bytes, ""});
@@ -266,6 +275,8 @@ Session* quillorn_begin(const char* emulator, std::size_t emulatorSize, int part
                textAt(leagueUnread, leagueUnreadSize)});
     if (session->choice && session->refusal.empty()) {
         options.choice = *session->choice;
+        options.keepGames = true;  // for the book's website
+        session->options = options;
         session->count.emplace(
             std::move(options), [session](const quillorn::season::BookMessage& message) {
                 namespace about = quillorn::season::about;
@@ -408,6 +419,11 @@ QUILLORN_EXPORT("quillorn_finish") Reply* quillorn_finish(Session* session) {
         reply->add(Tag::ZipNote, counted(plan.left.size(), "file", "files") +
                                      " left out, each of a name the zip already holds");
     for (const std::string& left : plan.left) reply->add(Tag::Left, left);
+    if (session->siteOffered)
+        reply->add(Tag::SiteNote,
+                   "the book's website: every page and its style sheet in one zip, in a folder " +
+                       std::string(quillorn::season::siteFolderName) +
+                       "/ to open or post as it is.");
     return reply;
 }
 
@@ -424,6 +440,35 @@ Reply* quillorn_zip(const Session* session, int year, int month, int day, int ho
         reply->addFile("quillorn-files.zip", *zip);
     else
         reply->add(Tag::Failure, "the zip could not be made");
+    return reply;
+}
+
+// The zip of the season book's website (quillorn_finish said there is one),
+// made now, each page as it is rendered, stamped with the time given: the zip
+// as a file (quillorn-site.zip) holding the folder site/, or a Failure.
+QUILLORN_EXPORT("quillorn_site_zip")
+Reply* quillorn_site_zip(const Session* session, int year, int month, int day, int hour, int minute,
+                         int second) {
+    using namespace quillorn::web;
+    namespace season = quillorn::season;
+    auto* reply = new Reply;
+    std::optional<std::string> zip;
+    if (session->siteOffered) {
+        quillorn::Result<season::SiteTemplates> templates = season::SiteTemplates::parse();
+        if (templates) {
+            ZipWriter writer({year, month, day, hour, minute, second});
+            const std::string folder = std::string(season::siteFolderName) + "/";
+            season::SeasonSite(*session->count, *session->options)
+                .render(*templates, [&](const season::BookFile& file) {
+                    writer.add(folder + file.name, file.bytes);
+                });
+            zip = writer.finish();
+        }
+    }
+    if (zip)
+        reply->addFile("quillorn-site.zip", *zip);
+    else
+        reply->add(Tag::Failure, "the website's zip could not be made");
     return reply;
 }
 

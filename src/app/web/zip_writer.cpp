@@ -82,28 +82,51 @@ bool isAscii(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> zipOf(std::span<const ZipEntry> entries, const ZipTime& time) {
+struct ZipWriter::Writing {
     MemoryFile file;
     zlib_filefunc64_def functions = memoryFunctions(&file);
-    std::unique_ptr<void, ZipCloser> zip(
-        zipOpen2_64("quillorn-files.zip", APPEND_STATUS_CREATE, nullptr, &functions));
-    if (!zip) return std::nullopt;
+    std::unique_ptr<void, ZipCloser> zip;
     zip_fileinfo info{};
-    info.tmz_date = {time.second, time.minute, time.hour, time.day, time.month - 1, time.year};
+    bool ok = false;
+};
+
+ZipWriter::ZipWriter(const ZipTime& time) : writing_(std::make_unique<Writing>()) {
+    Writing& w = *writing_;
+    w.zip.reset(zipOpen2_64("quillorn.zip", APPEND_STATUS_CREATE, nullptr, &w.functions));
+    w.ok = w.zip != nullptr;
+    w.info.tmz_date = {time.second, time.minute, time.hour, time.day, time.month - 1, time.year};
+}
+
+ZipWriter::~ZipWriter() = default;
+
+bool ZipWriter::add(std::string_view name, std::string_view bytes) {
+    Writing& w = *writing_;
+    if (!w.ok) return false;
+    const std::string zipName(name);
+    w.ok = zipOpenNewFileInZip4_64(w.zip.get(), zipName.c_str(), &w.info, nullptr, 0, nullptr, 0,
+                                   nullptr, Z_DEFLATED, Z_BEST_SPEED, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                   Z_DEFAULT_STRATEGY, nullptr, 0, 0, isAscii(name) ? 0 : utf8Names,
+                                   0) == ZIP_OK;
+    if (!w.ok) return false;
+    const bool written = zipWriteInFileInZip(w.zip.get(), bytes.data(),
+                                             static_cast<unsigned>(bytes.size())) == ZIP_OK;
+    w.ok = zipCloseFileInZip(w.zip.get()) == ZIP_OK && written;
+    return w.ok;
+}
+
+std::optional<std::string> ZipWriter::finish() {
+    Writing& w = *writing_;
+    if (!w.ok || zipClose(w.zip.release(), nullptr) != ZIP_OK) return std::nullopt;
+    w.ok = false;  // a zip is finished once
+    return std::move(w.file.bytes);
+}
+
+std::optional<std::string> zipOf(std::span<const ZipEntry> entries, const ZipTime& time) {
+    ZipWriter zip(time);
     for (const ZipEntry& entry : entries) {
-        const std::string name(entry.name);
-        if (zipOpenNewFileInZip4_64(zip.get(), name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                    Z_DEFLATED, Z_BEST_SPEED, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                    Z_DEFAULT_STRATEGY, nullptr, 0, 0,
-                                    isAscii(entry.name) ? 0 : utf8Names, 0) != ZIP_OK)
-            return std::nullopt;
-        const bool written =
-            zipWriteInFileInZip(zip.get(), entry.bytes.data(),
-                                static_cast<unsigned>(entry.bytes.size())) == ZIP_OK;
-        if (zipCloseFileInZip(zip.get()) != ZIP_OK || !written) return std::nullopt;
+        if (!zip.add(entry.name, entry.bytes)) return std::nullopt;
     }
-    if (zipClose(zip.release(), nullptr) != ZIP_OK) return std::nullopt;
-    return std::move(file.bytes);
+    return zip.finish();
 }
 
 }  // namespace quillorn::web

@@ -1,6 +1,7 @@
 // A zip of files made in memory with minizip's writer.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,9 +24,29 @@ struct ZipTime {
     int second = 0;
 };
 
-// The zip's bytes, each entry deflated at the fastest level (the files are
-// small text, and it is made while the player waits); a name that is not
-// ASCII marked as UTF-8. Nothing when minizip fails.
+// A zip made in memory one entry at a time, so that a caller that makes its
+// files one by one (the website's pages) holds only the zip and the file in
+// hand: each entry deflated at the fastest level (the files are small text,
+// and it is made while the player waits), a name that is not ASCII marked as
+// UTF-8, every entry stamped with the time given.
+class ZipWriter {
+  public:
+    explicit ZipWriter(const ZipTime& time);
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+    ~ZipWriter();
+
+    // Adds one entry; false once minizip has failed (the zip is then none).
+    bool add(std::string_view name, std::string_view bytes);
+    // The zip's bytes; nothing when minizip failed at any step.
+    std::optional<std::string> finish();
+
+  private:
+    struct Writing;
+    std::unique_ptr<Writing> writing_;
+};
+
+// The zip of entries, made as ZipWriter makes it.
 std::optional<std::string> zipOf(std::span<const ZipEntry> entries, const ZipTime& time);
 
 }  // namespace quillorn::web

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "input/formats/save_state_formats.h"
 #include "input/formats/walk_bytes.h"
@@ -206,13 +207,25 @@ Status readMapper(std::span<const std::uint8_t> file, std::int64_t offset,
     return {};
 }
 
+// Where the first byte of bytes that is not zero is, or bytes.size(): eight
+// bytes at a time, since the padding is most of a state (a byte at a time it
+// took a tenth of the walk of an inflated state).
+std::size_t firstNonZero(std::span<const std::uint8_t> bytes) {
+    std::size_t at = 0;
+    for (std::uint64_t word = 0; bytes.size() - at >= sizeof word; at += sizeof word) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if (word != 0) break;
+    }
+    while (at < bytes.size() && bytes[at] == 0) ++at;
+    return at;
+}
+
 // The rest, from offset, is the libretro core's zero padding.
 Status checkPadding(std::span<const std::uint8_t> file, std::int64_t offset) {
     const auto padding = file.subspan(static_cast<std::size_t>(offset));
-    const auto nonZero =
-        std::find_if(padding.begin(), padding.end(), [](std::uint8_t b) { return b != 0; });
-    if (nonZero == padding.end()) return {};
-    const std::int64_t fault = offset + (nonZero - padding.begin());
+    const std::size_t nonZero = firstNonZero(padding);
+    if (nonZero == padding.size()) return {};
+    const std::int64_t fault = offset + static_cast<std::int64_t>(nonZero);
     return damaged(prefix + "the " + std::to_string(padding.size()) +
                        " bytes after its last component" + at(offset) +
                        " are not zero padding (a byte that is not zero" + at(fault) + ")",

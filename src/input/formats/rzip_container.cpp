@@ -1,4 +1,6 @@
-// RetroArch's compressed save states (RZIP): each chunk is inflated whole.
+// RetroArch's compressed save states (RZIP): each chunk is inflated whole,
+// into its place in one buffer of the stated total.
+#include <algorithm>
 #include <utility>
 
 #include "input/formats/containers.h"
@@ -94,22 +96,21 @@ Result<ChunkTable> readChunkTable(std::span<const std::uint8_t> file, const Rzip
 
 }  // namespace
 
-Result<std::vector<std::uint8_t>> inflateRzip(std::span<const std::uint8_t> file) {
+Result<InflatedBytes> inflateRzip(std::span<const std::uint8_t> file) {
     const Result<RzipHeader> header = readHeader(file);
     if (!header) return header.failure();
     const Result<ChunkTable> chunks = readChunkTable(file, *header);
     if (!chunks) return chunks.failure();
     const auto [chunkSize, total, chunkCount] = *header;
-    std::vector<std::uint8_t> inflated;
-    inflated.reserve(static_cast<std::size_t>(total));
+    InflatedBytes inflated{bufferForOverwrite(static_cast<std::size_t>(total)),
+                           static_cast<std::size_t>(total)};
     for (std::size_t k = 0; k < chunkCount; ++k) {
-        const auto first = static_cast<std::int64_t>(inflated.size());
+        const auto first = static_cast<std::int64_t>(k) * chunkSize;
         const auto expected = static_cast<std::size_t>(std::min(chunkSize, total - first));
         const auto [begin, end] = (*chunks)[k];
-        inflated.resize(inflated.size() + expected);
         const Inflated chunk = inflateInto(
             file.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)),
-            std::span(inflated).subspan(static_cast<std::size_t>(first)), StreamEnd::AtSize);
+            std::span(inflated.data.get() + first, expected), StreamEnd::AtSize);
         if (!chunk.status.ok()) {
             return damaged(prefix + "the zlib stream of " + chunkPlace(k, chunkCount, begin - 4) +
                            " " + chunk.status.failure().reason + " (" + std::to_string(expected) +

@@ -113,7 +113,7 @@ Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
         return failed(fileTooLarge(size));
     }
 
-    std::vector<std::uint8_t> inflated;  // the innermost RZIP level, once there is one
+    InflatedBytes inflated;  // the innermost RZIP level, once there is one
     std::span<const std::uint8_t> core = bytes;
     for (int depth = 0;; ++depth) {
         const std::optional<Container> container = detectContainer(core);
@@ -123,10 +123,10 @@ Result<WalkedState> walkSaveState(std::span<const std::uint8_t> bytes,
                                   " RetroArch containers"));
         }
         if (*container == Container::Rzip) {
-            Result<std::vector<std::uint8_t>> inner = inflateRzip(core);
+            Result<InflatedBytes> inner = inflateRzip(core);
             if (!inner.ok()) return failed(inner.failure());
             inflated = *std::move(inner);  // the level around it is released
-            core = inflated;
+            core = inflated.bytes();
             inBytes = false;
         } else {
             const Result<std::span<const std::uint8_t>> data = findRastateCore(core);

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -198,6 +199,36 @@ TEST(Interruption, EndsAWaitForAFifosReader) {
     EXPECT_EQ(s.out, "");
     EXPECT_TRUE(fs::is_fifo(dir / "pipe"));
     EXPECT_FALSE(fs::exists(dir / "t.txt"));
+}
+
+// Writing a site, whose pages are made on threads beside the writes, the run
+// ends at once for the signal while it waits for a FIFO's reader (a FIFO at
+// the first page's name; the threads, pages made ahead, waiting for room),
+// and the FIFO stays a FIFO.
+TEST(Interruption, EndsAWaitForAFifosReaderAmongASitesPages) {
+    test::TempDir dir;
+    std::vector<std::string> args{"season", "--emulator", "nesticle", "--output-dir",
+                                  "book",   "--site",     "site"};
+    const std::vector<std::string> states = madeStates(dir.path(), 40);
+    args.insert(args.end(), states.begin(), states.end());
+    fs::create_directory(dir / "site");
+    ASSERT_EQ(mkfifo((dir / "site" / "index.html").c_str(), 0600), 0);
+    const pid_t pid = test::startCli(QUILLORN_CLI, dir.path(), args);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGINT);
+    // Ended within ten seconds (left waitable for finishCli), else killed.
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+        siginfo_t info{};
+        ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) kill(pid, SIGKILL);
+    const test::CliResult s = test::finishCli(pid, dir.path());
+    EXPECT_TRUE(ended) << "still waiting for the FIFO's reader ten seconds after SIGINT";
+    EXPECT_EQ(s.status, 128 + SIGINT) << s.err;
+    EXPECT_TRUE(fs::is_fifo(dir / "site" / "index.html"));
 }
 
 // The output folder renamed away and a link put at its path mid-batch, where

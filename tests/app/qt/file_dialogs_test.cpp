@@ -75,6 +75,7 @@ class FileDialogsTest : public QObject {
     void bookChooser();
     void replaceOnlyWhenTold_data();
     void replaceOnlyWhenTold();
+    void replaceQuestionNamesTheFirstFewOfManyFiles();
     void emulatorQuestion_data();
     void emulatorQuestion();
     void emulatorPreselected_data();
@@ -477,6 +478,24 @@ void FileDialogsTest::replaceOnlyWhenTold() {
     for (const QString& path : existing)
         QVERIFY2(asked.contains(QDir::toNativeSeparators(path)), qPrintable(asked));
     QVERIFY2(!asked.contains(QStringLiteral("standings.csv")), qPrintable(asked));
+}
+
+void FileDialogsTest::replaceQuestionNamesTheFirstFewOfManyFiles() {
+    // A book and its website there already: the first paths named, the rest counted.
+    QStringList existing;
+    for (int i = 0; i < 40; ++i)
+        existing << QStringLiteral("/league/book/site/games/%1.html").arg(i);
+    QWidget owner;
+    const std::unique_ptr<QMessageBox> box = makeReplaceBox(&owner, existing);
+    const QString text = box->text();
+    QVERIFY2(text.startsWith(QStringLiteral("40 files of the season book are there already:\n")),
+             qPrintable(text));
+    for (qsizetype i = 0; i < existing.size(); ++i)
+        QCOMPARE(text.contains(QDir::toNativeSeparators(existing[i]) + QLatin1Char('\n')),
+                 i < replaceBoxPaths);
+    QVERIFY2(text.contains(QStringLiteral("\nand %1 more\n").arg(40 - replaceBoxPaths)),
+             qPrintable(text));
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
 }
 
 void FileDialogsTest::emulatorQuestion_data() {

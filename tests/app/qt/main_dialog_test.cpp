@@ -1,5 +1,6 @@
 // The main dialog: its buttons, the commands they send, and how it ends.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -225,6 +226,30 @@ QStringList namesIn(const QString& folder) {
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden, QDir::Name);
 }
 
+// Why the files under a differ from those under b (their relative names,
+// and each one's bytes), or "" when they are the same.
+QString treeDifference(const QString& a, const QString& b) {
+    const auto filesUnder = [](const QString& top) {
+        QStringList names;
+        QDirIterator it(top, QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) names << QDir(top).relativeFilePath(it.next());
+        names.sort();
+        return names;
+    };
+    const QStringList names = filesUnder(a);
+    if (names.isEmpty()) return QStringLiteral("no file under ") + a;
+    if (names != filesUnder(b))
+        return QStringLiteral("%1 holds %2, %3 holds %4")
+            .arg(a, names.join(QLatin1Char(' ')), b, filesUnder(b).join(QLatin1Char(' ')));
+    for (const QString& name : names) {
+        if (readFile(toRunPath(QDir(a).filePath(name))) !=
+            readFile(toRunPath(QDir(b).filePath(name))))
+            return name + QStringLiteral(" differs");
+    }
+    return {};
+}
+
 }  // namespace
 
 class MainDialogTest : public QObject {
@@ -261,6 +286,7 @@ class MainDialogTest : public QObject {
     void seasonBookOfTheExamplesWithNoEmulatorChosen();
     void seasonBookOfTheLeagueFileBesideTheInputs();
     void seasonBookOfARefusedLeagueFile();
+    void seasonSiteOfTheGoldenLeague();
     void seasonBookReplacesOnlyWhenAllowed_data();
     void seasonBookReplacesOnlyWhenAllowed();
     void seasonBookNamesRefusedInputs_data();
@@ -806,7 +832,8 @@ void MainDialogTest::seasonBookAsTheCommandLineMakesIt() {
     QTemporaryDir dir;
     const std::vector<std::string> inputs = seasonInputs(dir);
     QVERIFY(!inputs.empty());
-    QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli"))));
+    QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli")),
+                            {QStringLiteral("--site"), dir.filePath(QStringLiteral("cli-site"))}));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
     Harness h;
     chooseSeason(h.chooser, inputs);
@@ -830,8 +857,13 @@ void MainDialogTest::seasonBookAsTheCommandLineMakesIt() {
         QVERIFY2(bytes == readFile(toRunPath(dir.filePath(QStringLiteral("cli/") + name))),
                  qPrintable(name + QStringLiteral(" differs from quillorn-cli season's")));
     }
-    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), 4);
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), 5);
     QCOMPARE(fromRunPath(run.page), dir.filePath(QStringLiteral("book/season.html")));
+    // Its website beside it, quillorn-cli season --site's byte for byte.
+    QCOMPARE(fromRunPath(run.site), dir.filePath(QStringLiteral("book/site")));
+    const QString site = treeDifference(dir.filePath(QStringLiteral("book/site")),
+                                        dir.filePath(QStringLiteral("cli-site")));
+    QVERIFY2(site.isEmpty(), qPrintable(site));
 
     // Told once, over the dialog: where the book went and what it counts.
     QCOMPARE(h.bookNotices.size(), 1u);
@@ -839,9 +871,11 @@ void MainDialogTest::seasonBookAsTheCommandLineMakesIt() {
     const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, h.bookNotices[0].second);
     QVERIFY(box);
     QCOMPARE(box->icon(), QMessageBox::Warning);  // the notes of auto's reading
-    QVERIFY2(box->text().startsWith(QStringLiteral("The season book was written to:\n%1\n5 games "
-                                                   "counted, from 6 files.\n\nWarnings:\n- ")
-                                        .arg(dir.filePath(QStringLiteral("book")))),
+    QVERIFY2(box->text().startsWith(
+                 QStringLiteral("The season book was written to:\n%1\n5 games counted, from 6 "
+                                "files.\nWebsite (%2 files):\n%1/site\n\nWarnings:\n- ")
+                     .arg(dir.filePath(QStringLiteral("book")))
+                     .arg(run.siteFiles.size())),
              qPrintable(box->text()));
     QVERIFY(box->findChild<QPushButton*>(QLatin1String(openPageButtonName)));
     QVERIFY(h.notices.empty());
@@ -910,7 +944,8 @@ void MainDialogTest::seasonBookOfTheLeagueFileBesideTheInputs() {
     const std::string league = writeFile(dir, QStringLiteral("season/league.toml"), seasonLeague);
     QVERIFY(!league.empty());
     QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli")),
-                            {QStringLiteral("--league"), fromRunPath(league)}));
+                            {QStringLiteral("--league"), fromRunPath(league),
+                             QStringLiteral("--site"), dir.filePath(QStringLiteral("cli-site"))}));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
     Harness h;
     chooseSeason(h.chooser, inputs);
@@ -932,9 +967,12 @@ void MainDialogTest::seasonBookOfTheLeagueFileBesideTheInputs() {
         QVERIFY2(bytes == readFile(toRunPath(dir.filePath(QStringLiteral("cli/") + name))),
                  qPrintable(name + QStringLiteral(" differs from quillorn-cli season --league's")));
     }
-    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), 5);
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), 6);
     QVERIFY(readFile(toRunPath(dir.filePath(QStringLiteral("book/season.html"))))
                 .contains("<title>Dialog League 2026</title>"));
+    const QString site = treeDifference(dir.filePath(QStringLiteral("book/site")),
+                                        dir.filePath(QStringLiteral("cli-site")));
+    QVERIFY2(site.isEmpty(), qPrintable(site));
 
     // The box names the league file after what the book counts.
     QCOMPARE(h.bookNotices.size(), 1u);
@@ -942,10 +980,59 @@ void MainDialogTest::seasonBookOfTheLeagueFileBesideTheInputs() {
     QVERIFY(box);
     QVERIFY2(
         box->text().startsWith(QStringLiteral("The season book was written to:\n%1\n5 games "
-                                              "counted, from 6 files.\nLeague file:\n%2\n\n")
-                                   .arg(dir.filePath(QStringLiteral("book")), fromRunPath(league))),
+                                              "counted, from 6 files.\nLeague file:\n%2\n"
+                                              "Website (%3 files):\n%1/site\n\n")
+                                   .arg(dir.filePath(QStringLiteral("book")), fromRunPath(league))
+                                   .arg(run.siteFiles.size())),
         qPrintable(box->text()));
     QVERIFY(box->findChild<QPushButton*>(QLatin1String(openPageButtonName)));
+}
+
+void MainDialogTest::seasonSiteOfTheGoldenLeague() {
+    // The golden league's 83 save states (the week-14 LA-GB game left out)
+    // with its league file beside them: the website quillorn-cli season
+    // --league --site makes of them, byte for byte.
+    QTemporaryDir dir;
+    const QDir season(dir.filePath(QStringLiteral("season")));
+    QProcess gen;
+    gen.setProcessChannelMode(QProcess::ForwardedChannels);
+    gen.start(
+        QStringLiteral(QUILLORN_GEN),
+        {QStringLiteral("weeks"), QStringLiteral("--emulator"), QStringLiteral("nestopia"),
+         QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--dir"), season.path()});
+    QVERIFY(gen.waitForFinished(60000) && gen.exitStatus() == QProcess::NormalExit &&
+            gen.exitCode() == 0);
+    std::vector<std::string> inputs;
+    for (const QString& state :
+         season.entryList({QStringLiteral("*.st0")}, QDir::Files, QDir::Name)) {
+        if (state != QStringLiteral("LA-GB_wk14.st0"))
+            inputs.push_back(toRunPath(season.filePath(state)));
+    }
+    QCOMPARE(inputs.size(), 83u);
+    const QString league = season.filePath(QStringLiteral("league.toml"));
+    QVERIFY(QFile::copy(QStringLiteral(QUILLORN_GOLDEN_LEAGUE_DIR "/league.toml"), league));
+    QVERIFY(commandLineBook(inputs, dir.filePath(QStringLiteral("cli")),
+                            {QStringLiteral("--league"), league, QStringLiteral("--site"),
+                             dir.filePath(QStringLiteral("cli-site"))}));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("book")));
+    Harness h;
+    chooseSeason(h.chooser, inputs);
+    h.chooser.answers.push_back(toRunPath(dir.filePath(QStringLiteral("book"))));
+    h.showActive();
+    QTest::mouseClick(h.dialog.commandButton(seasonBookCommandId), Qt::LeftButton);
+
+    QCOMPARE(h.books.size(), 1u);
+    const BookRun& run = h.books[0].run;
+    QCOMPARE(fromRunPath(run.league), league);
+    QCOMPARE(run.games, 84u);  // with the week-14 game the league file enters
+    // Twelve teams' pages and 83 box scores beside the index, weeks, leaders and style sheet.
+    QCOMPARE(run.siteFiles.size(), 4u + 12u + 83u);
+    for (const FileResult& file : run.siteFiles) QCOMPARE(file.outcome, FileOutcome::Done);
+    const QString site = treeDifference(dir.filePath(QStringLiteral("book/site")),
+                                        dir.filePath(QStringLiteral("cli-site")));
+    QVERIFY2(site.isEmpty(), qPrintable(site));
+    QVERIFY(readFile(toRunPath(dir.filePath(QStringLiteral("book/site/index.html"))))
+                .contains("Bayou League"));
 }
 
 void MainDialogTest::seasonBookOfARefusedLeagueFile() {
@@ -1093,7 +1180,7 @@ void MainDialogTest::seasonBookNamesRefusedInputs() {
         withTheSeason ? std::vector<std::string>{"inputs", "details", "emulator", "folder"}
                       : std::vector<std::string>{"inputs", "details", "emulator"};
     QCOMPARE(h.chooser.asked(), asked);
-    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), withTheSeason ? 4 : 0);
+    QCOMPARE(namesIn(dir.filePath(QStringLiteral("book"))).size(), withTheSeason ? 5 : 0);
     const std::unique_ptr<QMessageBox> box = makeBookBox(&h.dialog, run);
     QVERIFY(box);
     QCOMPARE(box->icon(), QMessageBox::Warning);

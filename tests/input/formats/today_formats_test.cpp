@@ -484,6 +484,11 @@ Bytes withByte(Bytes f, std::size_t at, std::uint8_t value) {
 
 const FaultyByte faultyBytes[] = {
     {"mesen_padding", [] { return withByte(state("mesen.state"), 30000, 1); }, 30000},
+    // The padding runs from byte 18639 to the file's end at 37888: its first
+    // byte, one inside its second eight, and its last.
+    {"mesen_padding_first_byte", [] { return withByte(state("mesen.state"), 18639, 0x80); }, 18639},
+    {"mesen_padding_within_eight", [] { return withByte(state("mesen.state"), 18650, 1); }, 18650},
+    {"mesen_padding_last_byte", [] { return withByte(state("mesen.state"), 37887, 1); }, 37887},
     {"mesen_padding_in_rastate",
      [] { return withByte(state("ra-mesen-raw.state.auto"), 16 + 30000, 1); }, 16 + 30000},
     {"mesen_padding_in_rzip",

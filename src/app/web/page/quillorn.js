@@ -7,7 +7,7 @@
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   // The module's reply items (reply.h).
-  const Tag = { Name: 78, Bytes: 66, Failure: 69, Warning: 87, Note: 73, Summary: 83, ZipNote: 90, Left: 68 };
+  const Tag = { Name: 78, Bytes: 66, Failure: 69, Warning: 87, Note: 73, Summary: 83, ZipNote: 90, Left: 68, SiteNote: 84 };
 
   let core = null;       // the module's exports
   let inputs = [];       // {file, name} of every file of every selection, in name order
@@ -80,7 +80,7 @@
   // Items as files ({name, bytes}), the lines to show ({kind, text}) in the
   // order given, and the texts of each other tag.
   function sortItems(items) {
-    const out = { files: [], lines: [], notes: [], summary: [], zip: [], left: [] };
+    const out = { files: [], lines: [], notes: [], summary: [], zip: [], left: [], site: [] };
     for (let i = 0; i < items.length; ++i) {
       const { tag, bytes } = items[i];
       if (tag === Tag.Name && i + 1 < items.length && items[i + 1].tag === Tag.Bytes) {
@@ -97,6 +97,7 @@
       } else if (tag === Tag.Summary) out.summary.push(text);
       else if (tag === Tag.ZipNote) out.zip.push(text);
       else if (tag === Tag.Left) out.left.push(text);
+      else if (tag === Tag.SiteNote) out.site.push(text);
     }
     return out;
   }
@@ -156,6 +157,7 @@
     $("book-page").srcdoc = "";
     $("to-book").hidden = true;
     $("all").hidden = true;
+    $("site").hidden = true;
     if (shown !== null && shown.core === core) core.quillorn_end(shown.session);
     shown = null;
   }
@@ -258,6 +260,7 @@
     showBook(finished);
     $("status").textContent = finished.summary.join(" ");
     offerZip(finished);
+    offerSite(finished);
     // From what the player did to the last link ready (bench/web_bench.py reads it).
     const took = performance.measure("quillorn-run", "quillorn-asked");
     if (inputs.length > 0) $("status").textContent += ` Done in ${(took.duration / 1000).toFixed(2)} s.`;
@@ -323,15 +326,29 @@
     $("all").hidden = false;
   }
 
-  function makeZip(event) {
-    const zip = $("zip");
+  // quillorn-site.zip, the book's website, when the module says there is one;
+  // made when its link is first clicked.
+  function offerSite(got) {
+    if (got.site.length === 0) return;
+    const zip = $("site-zip");
+    zip.removeAttribute("href");
+    delete zip.dataset.made;
+    $("site-note").textContent = got.site[0];
+    $("site").hidden = false;
+  }
+
+  // A zip's link clicked for the first time: the zip made by the module's
+  // export (quillorn_zip, quillorn_site_zip) of the session shown, offered
+  // under the name the module gives it; or why not, in its note.
+  function makeZip(event, exportName, linkId, noteId) {
+    const zip = $(linkId);
     if (zip.dataset.made || shown === null) return;
     event.preventDefault();
     const now = new Date();
-    const got = call("quillorn_zip", shown.session, now.getFullYear(), now.getMonth() + 1, now.getDate(),
+    const got = call(exportName, shown.session, now.getFullYear(), now.getMonth() + 1, now.getDate(),
                      now.getHours(), now.getMinutes(), now.getSeconds());
     if (got.files.length === 0) {
-      $("zip-note").textContent = got.lines.map((line) => line.text).join(" ");
+      $(noteId).textContent = got.lines.map((line) => line.text).join(" ");
       return;
     }
     const file = got.files[0];
@@ -422,7 +439,9 @@
       league = file ? { file, name: file.name } : null;
       run();
     }));
-    $("zip").addEventListener("click", makeZip);
+    $("zip").addEventListener("click", (event) => makeZip(event, "quillorn_zip", "zip", "zip-note"));
+    $("site-zip").addEventListener("click",
+                                   (event) => makeZip(event, "quillorn_site_zip", "site-zip", "site-note"));
     const drop = $("drop");
     drop.addEventListener("dragover", (event) => {
       event.preventDefault();
