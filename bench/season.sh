@@ -28,7 +28,8 @@
 # timed run, so both commands read from the page cache. The book with a
 # league file (16 teams in four divisions, 16 games still to play: every
 # outcome of them tried for the playoff marks) is timed against the book
-# replaced, with the aim of 1.3x. The book with its website (--site: a page
+# replaced, with the aim of 1.3x, and its site (divisions, playoff picture,
+# games to play) against that book, with the aim of 2x. The book with its website (--site: a page
 # for each game and each team) is timed against the book alone, with the aim
 # of 2x, twice: both made in new folders, and both replacing the last run's
 # (every page replaced, each waiting for its bytes to reach the disk). The
@@ -73,6 +74,8 @@ season_site() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/bo
 season_site_replace() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" --site "$work/site" ./* >/dev/null; }
 # The season with a league file (written below), against the book without it.
 season_league() { "$@" "$cli" season --emulator "$emulator" --league "$work/league.toml" --output-dir "$work/league-book" ./* >/dev/null; }
+# Its site too (the divisions, the picture, the games to play), against its book alone.
+season_league_site() { "$@" "$cli" season --emulator "$emulator" --league "$work/league.toml" --output-dir "$work/league-book" --site "$work/league-site" ./* >/dev/null; }
 # The season and a disagreeing copy of each game (status 1: every game refused).
 season_refused() { "$@" "$cli" season --emulator "$emulator" --output-dir "$work/book" ./* ../other/* >/dev/null 2>&1 || [ $? -le 1 ]; }
 cat_refused() { "$@" sh -c 'cat ./* ../other/* > /dev/null'; }
@@ -82,6 +85,7 @@ fresh() {
     case $1 in
         season_new) rm -rf "$work/book" ;;
         season_site) rm -rf "$work/book" "$work/site" ;;
+        season_league_site) rm -rf "$work/league-site" ;;
     esac
 }
 
@@ -161,6 +165,7 @@ number = 99
 games = [["PHI", "MIN"], ["WAS", "GB"]]
 TOML
 paired "season with a league file" season_league season_replace
+paired "league's season and its site" season_league_site season_league
 echo
 read -r m lo hi <"$work/season_new.ratio"
 aim_line "season of $count games, new folder, against cat" "$m" "$lo" "$hi" 1.2
@@ -174,6 +179,8 @@ read -r m lo hi <"$work/season_site_replace.ratio"
 aim_line "season of $count games with its site replaced, against the book replaced" "$m" "$lo" "$hi" 2
 read -r m lo hi <"$work/season_league.ratio"
 aim_line "season of $count games with a league file, against the book without" "$m" "$lo" "$hi" 1.3
+read -r m lo hi <"$work/season_league_site.ratio"
+aim_line "league's season of $count games with its site, against its book alone" "$m" "$lo" "$hi" 2
 cd "$work"
 small=$(peak "$work/season")
 rm -rf "$work/season" "$work/book" "$work/site"

@@ -177,6 +177,15 @@ std::vector<std::size_t> leagueTeamOrder(const LeagueBook& book) {
     return order;
 }
 
+std::string_view enteredNote(const League& league, const GameId& id) {
+    for (const LeagueResult& r : league.results) {
+        if (r.week == id.game && ((r.teams[0] == id.team1 && r.teams[1] == id.team2) ||
+                                  (r.teams[0] == id.team2 && r.teams[1] == id.team1)))
+            return r.note;
+    }
+    return {};
+}
+
 std::string_view playerName(const League& league, std::string_view team, int slot) {
     const LeagueTeam* entry = leagueTeam(league, team);
     if (!entry || slot < 0 || slot >= slotCount) return {};

@@ -67,6 +67,10 @@ LeagueBook makeLeagueBook(const Season& season, const League& league, const Colu
 // order: the order of the book's players, charts and totals.
 std::vector<std::size_t> leagueTeamOrder(const LeagueBook& book);
 
+// The note of the result the league entered for a game (in either order of
+// its teams), or empty.
+std::string_view enteredNote(const League& league, const GameId& id);
+
 // The league's name of a team's slot (its roster), or empty.
 std::string_view playerName(const League& league, std::string_view team, int slot);
 

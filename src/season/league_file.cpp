@@ -260,9 +260,19 @@ class Reader {
         out.abbreviation = std::string(abbreviation);
         const toml::table* table = node.as_table();
         if (!table) return refuse(node.source(), "teams." + out.abbreviation + " is to be a table");
-        if (!onlyKeys(*table, {"name", "players"}, "a team")) return false;
+        if (!onlyKeys(*table, {"name", "players", "color", "logo"}, "a team")) return false;
         if (const toml::node* n = table->get("name"); n && !text(*n, "the team's name", out.name))
             return false;
+        if (const toml::node* c = table->get("color")) {
+            if (!text(*c, "the team's color", out.color)) return false;
+            if (const std::string why = colorProblem(out.color); !why.empty())
+                return refuse(c->source(), "the team's color " + quoted(out.color) + " " + why);
+        }
+        if (const toml::node* l = table->get("logo")) {
+            if (!text(*l, "the team's logo", out.logo)) return false;
+            if (const std::string why = logoPathProblem(out.logo); !why.empty())
+                return refuse(l->source(), "the team's logo " + quoted(out.logo) + " " + why);
+        }
         if (const toml::node* p = table->get("players")) {
             const toml::table* players = p->as_table();
             if (!players)
@@ -447,6 +457,40 @@ class Reader {
 };
 
 }  // namespace
+
+std::string colorProblem(std::string_view color) {
+    const bool digits = color.size() > 1 && color.substr(1).find_first_not_of(
+                                                "0123456789abcdefABCDEF") == std::string_view::npos;
+    if (color.empty() || color[0] != '#' || !digits || (color.size() != 4 && color.size() != 7))
+        return "is no CSS hex colour (\"#\" and 3 or 6 hexadecimal digits: \"#039\", "
+               "\"#003594\")";
+    return {};
+}
+
+std::string logoPathProblem(std::string_view path) {
+    if (path.empty()) return "is empty";
+    if (path.find('\\') != std::string_view::npos || path.find(':') != std::string_view::npos)
+        return "is to be a path with \"/\" between its folders, without a drive or a "
+               "backslash";
+    if (path.front() == '/') return "is to be relative to the league file's folder";
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find('/', at), path.size());
+        const std::string_view part = path.substr(at, end - at);
+        if (part.empty() || part == "." || part == "..")
+            return "is to name a file inside the league file's folder (no empty, \".\" or "
+                   "\"..\" part)";
+        at = end + 1;
+    }
+    auto endsWith = [&](std::string_view ending) {
+        if (path.size() <= ending.size()) return false;
+        const std::string_view tail = path.substr(path.size() - ending.size());
+        return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
+            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        });
+    };
+    if (!endsWith(".png") && !endsWith(".svg")) return "is to be a .png or .svg file";
+    return {};
+}
 
 Result<League> parseLeague(std::string_view text, std::string_view path) {
     if (const std::optional<toml::source_position> at = notUtf8(text))

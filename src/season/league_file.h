@@ -29,6 +29,10 @@ struct LeagueTeam {
     std::string abbreviation;
     std::string name;                              // empty: none given
     std::array<std::string, slotCount> players{};  // by slot (slotLabels); empty: none
+    std::string color;  // a CSS hex colour, "#003594" or "#039"; empty: none given
+    // Its logo: a PNG or SVG file, its path relative to the league file's
+    // folder (logoPathProblem's rule); empty: none given.
+    std::string logo;
 };
 
 struct LeagueWeek {
@@ -63,13 +67,24 @@ inline constexpr std::int64_t largestLeagueFile = std::int64_t{1} << 20;
 // Why a league file past largestLeagueFile is refused.
 inline constexpr std::string_view leagueTooLarge = "a league file is at most 1 MiB";
 
+// Why a team's color is refused ("" when it is a CSS hex colour: "#" and 3 or
+// 6 hexadecimal digits).
+std::string colorProblem(std::string_view color);
+
+// Why a logo's path is refused ("" when it is safe): it is to be relative to
+// the league file's folder and stay inside it (no "/" first, no "." or ".."
+// part, no empty part, no backslash or colon, as a Windows path or drive
+// would have), and name a .png or .svg file.
+std::string logoPathProblem(std::string_view path);
+
 // Parses a league file's text. Fails (Kind::Damaged, the reason beginning
 // "line L, column C: ") on text that is no TOML, a key the book does not know,
 // a value of the wrong type, a team in two divisions, [[conference]] beside a
 // top-level [[division]], a playoff_teams larger than a conference, a week
-// given twice or naming a team twice, and a [[result]] naming a team of no
-// division when divisions are given. path names the file in TOML's own
-// messages only.
+// given twice or naming a team twice, a [[result]] naming a team of no
+// division when divisions are given, a team's color that colorProblem
+// refuses and a logo's path that logoPathProblem refuses. path names the
+// file in TOML's own messages only.
 Result<League> parseLeague(std::string_view text, std::string_view path = {});
 
 // The league file at path, read whole through the core's reader (at most

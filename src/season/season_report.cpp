@@ -81,15 +81,6 @@ std::string csvField(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string_view enteredNote(const League& league, const GameId& id) {
-    for (const LeagueResult& r : league.results) {
-        if (r.week == id.game && ((r.teams[0] == id.team1 && r.teams[1] == id.team2) ||
-                                  (r.teams[0] == id.team2 && r.teams[1] == id.team1)))
-            return r.note;
-    }
-    return {};
-}
-
 std::string_view labelOf(std::span<const ColumnLabel> labels, int column) {
     for (const ColumnLabel& label : labels) {
         if (label.column == column) return label.label;

@@ -57,9 +57,6 @@ std::string leadersCsv(const Season& season, const Report& report, const LeagueP
 // The label of a column (3 to 30) among labels; empty: none.
 std::string_view labelOf(std::span<const ColumnLabel> labels, int column);
 
-// The note of the result the league entered for a game (empty: none).
-std::string_view enteredNote(const League& league, const GameId& id);
-
 // The base name of a path: what follows its last "/" (or "\").
 std::string_view baseName(std::string_view path);
 

@@ -2,17 +2,18 @@
 
 namespace quillorn::season {
 
-SeasonSite::SeasonSite(const SeasonCount& count, const BookOptions& options)
+SeasonSite::SeasonSite(const SeasonCount& count, const BookOptions& options,
+                       std::span<const SiteLogo> logos)
     : model_(makeSiteModel(
           count.season(), count.sheets(),
-          {options.title, options.labels, options.league ? &*options.league : nullptr})) {}
+          {options.title, options.labels, options.league ? &*options.league : nullptr, logos})) {}
 
 std::vector<std::string> SeasonSite::fileNames() const {
     return siteFileNames(model_);
 }
 
 void SeasonSite::render(SiteTemplates& templates,
-                        const std::function<void(BookFile)>& write) const {
+                        const std::function<void(const BookFile&)>& write) const {
     renderSite(model_, templates, write);
 }
 

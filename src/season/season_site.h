@@ -6,11 +6,13 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "season/season_core.h"
+#include "season/site_logos.h"
 #include "season/site_model.h"
 #include "season/site_pages.h"
 
@@ -27,17 +29,20 @@ class SeasonSite {
   public:
     // The site of count (made with options.keepGames, its book finished), by
     // options' title, labels and league, as the book was made: a view of
-    // both, valid while they are.
-    SeasonSite(const SeasonCount& count, const BookOptions& options);
+    // both, valid while they are; with the league's logos, checked by
+    // siteLogos from the files the front-end read (valid while they are).
+    SeasonSite(const SeasonCount& count, const BookOptions& options,
+               std::span<const SiteLogo> logos = {});
 
     // Every file's name relative to the site's folder, in the order render
     // hands them over ("index.html", "weeks.html", "teams/NYG.html", ...,
-    // "style.css").
+    // "style.css", "logos/NYG.png").
     std::vector<std::string> fileNames() const;
 
     // Each file in turn from templates, handed to write as soon as it is
     // made (a season of 10,000 games never holds its pages at once).
-    void render(SiteTemplates& templates, const std::function<void(BookFile)>& write) const;
+    void render(SiteTemplates& templates,
+                const std::function<void(const BookFile&)>& write) const;
 
   private:
     SiteModel model_;

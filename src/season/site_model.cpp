@@ -93,6 +93,12 @@ std::vector<SiteLink> teamPages(const Season& season) {
     return pages;
 }
 
+// The stem of a team's page ("NYG" of "teams/NYG.html"): its logo's name too.
+std::string pageStem(const SiteLink& page) {
+    constexpr std::string_view folder = "teams/", ending = ".html";
+    return page.file.substr(folder.size(), page.file.size() - folder.size() - ending.size());
+}
+
 std::string gameFile(int number, std::string_view team1, std::string_view team2) {
     char digits[8];
     std::snprintf(digits, sizeof digits, "%02d", number);
@@ -150,8 +156,35 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         const long long diff = team.pointsFor - team.pointsAgainst;
         site.difference = (diff > 0 ? "+" : "") + std::to_string(diff);
         site.record = recordText(team.wins, team.losses, team.ties);
+        if (const LeagueTeam* entry = league ? leagueTeam(*league, team.name) : nullptr;
+            entry && colorProblem(entry->color).empty())
+            site.color = entry->color;
         model.teams.push_back(std::move(site));
     }
+    // The logos of the teams that have a page, each copied under its page's name.
+    for (const SiteLogo& logo : options.logos) {
+        const auto index = season.teamIndex.find(logo.team);
+        if (index == season.teamIndex.end()) continue;
+        SiteTeam& team = model.teams[placeOf[index->second]];
+        if (!team.logo.empty()) continue;
+        SiteLink file = linkTo("logos/" + pageStem(team.page) + logo.extension);
+        team.logo = std::move(file.href);
+        model.logos.push_back({std::move(file.file), logo.bytes});
+    }
+    // The league's part: its book (divisions, marks, the picture, the games to play).
+    std::optional<LeagueBook> book;
+    if (league) {
+        ColumnNames names;
+        for (const ColumnLabel& label : labels)
+            names[static_cast<std::size_t>(label.column - firstStatColumn)] = label.label;
+        book = makeLeagueBook(season, *league, names);
+    }
+    // A team of the league's book as a game to play or the picture names it.
+    auto teamRef = [&](std::size_t t) {
+        SiteTeamRef ref{book->table.names[t], teamName(book->table.names[t]), std::nullopt};
+        if (book->seasonTeam[t] < season.teams.size()) ref.team = placeOf[book->seasonTeam[t]];
+        return ref;
+    };
 
     // The games: every one with counted rows, in key order (game number, then names).
     std::vector<std::uint64_t> keys;
@@ -170,15 +203,20 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         game.name2 = teamName(id.team2);
         game.team1Page = pages[season.teamIndex.at(id.team1)];
         game.team2Page = pages[season.teamIndex.at(id.team2)];
+        game.places = {placeOf[season.teamIndex.at(id.team1)],
+                       placeOf[season.teamIndex.at(id.team2)]};
         if (record.teamAdded) {
             game.points1 = record.score1;
             game.points2 = record.score2;
         }
+        game.entered = record.entered;
+        if (record.entered && league) game.note = std::string(enteredNote(*league, id));
         const auto sheet = sheets.games.find(key);
         if (sheet != sheets.games.end()) {
             game.page = linkTo(gameFile(id.game, id.team1, id.team2));
+            // An entered result's box score shows no periods: they are not its score.
             model.boxes.push_back({model.games.size(), &sheet->second,
-                                   record.teamAdded && sheet->second.hasTeam,
+                                   record.teamAdded && !record.entered && sheet->second.hasTeam,
                                    record.playerAdded && sheet->second.hasPlayer});
         }
         model.games.push_back(std::move(game));
@@ -186,10 +224,33 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
     for (std::size_t g = 0; g < model.games.size(); ++g) {
         const int number = model.games[g].number;
         if (model.weeks.empty() || model.weeks.back().number != number)
-            model.weeks.push_back({number, {}});
+            model.weeks.push_back({number, {}, {}});
         model.weeks.back().games.push_back(g);
         if (model.games[g].points1)
             model.throughWeek = std::max(model.throughWeek.value_or(0), number);
+    }
+    // The schedule's games still to play, each under its week (a game of
+    // which only player rows were counted is shown once, as counted).
+    if (book) {
+        for (const ScheduledGame& g : book->toPlay) {
+            const SiteToPlay game{g.week, {teamRef(g.team1), teamRef(g.team2)}};
+            const auto counted = [&](const std::string& a, const std::string& b) {
+                const auto it = season.games.find(gameKey(g.week, a, b));
+                return it != season.games.end() && !it->second.refused &&
+                       (it->second.teamAdded || it->second.playerAdded);
+            };
+            const std::string& team1 = game.teams[0].abbreviation;
+            const std::string& team2 = game.teams[1].abbreviation;
+            const bool shown = counted(team1, team2) || counted(team2, team1);
+            if (shown) continue;
+            auto week =
+                std::lower_bound(model.weeks.begin(), model.weeks.end(), game.week,
+                                 [](const SiteWeek& w, int number) { return w.number < number; });
+            if (week == model.weeks.end() || week->number != game.week)
+                week = model.weeks.insert(week, SiteWeek{game.week, {}, {}});
+            week->toPlay.push_back(model.toPlay.size());
+            model.toPlay.push_back(game);
+        }
     }
 
     // Each team's schedule and season lines.
@@ -206,6 +267,23 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
             }
             model.schedules[placeOf[season.teamIndex.at(team)]].push_back(entry);
         }
+    }
+    for (std::size_t g = 0; g < model.toPlay.size(); ++g) {
+        for (int t = 0; t < 2; ++t) {
+            const std::optional<std::size_t> team =
+                model.toPlay[g].teams[static_cast<std::size_t>(t)].team;
+            if (team) model.schedules[*team].push_back({g, t == 1, "", true});
+        }
+    }
+    // Each schedule in week order, a week's counted game before its game to play.
+    for (std::vector<SiteScheduleGame>& schedule : model.schedules) {
+        auto week = [&](const SiteScheduleGame& e) {
+            return e.toPlay ? model.toPlay[e.game].week : model.games[e.game].number;
+        };
+        std::stable_sort(schedule.begin(), schedule.end(),
+                         [&](const SiteScheduleGame& a, const SiteScheduleGame& b) {
+                             return week(a) < week(b);
+                         });
     }
     for (const std::size_t index : order) {
         const TeamSeason& team = season.teams[index];
@@ -265,21 +343,20 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         return made;
     };
     for (int c = firstStatColumn; c <= lastStatColumn; ++c) model.boards.push_back(board(c, 10));
-    if (league) {
-        ColumnNames names;
-        for (const ColumnLabel& label : labels)
-            names[static_cast<std::size_t>(label.column - firstStatColumn)] = label.label;
-        const LeagueBook book = makeLeagueBook(season, *league, names);
+    if (book) {
         int conference = -2, division = -2;
-        for (const LeagueStanding& standing : book.standings) {
-            const std::size_t index = book.seasonTeam[standing.team];
+        std::vector<std::string> marks(book->table.names.size());
+        for (const LeagueStanding& standing : book->standings) {
+            if (const char letter = markLetter(standing.mark))
+                marks[standing.team] = std::string(1, letter);
+            const std::size_t index = book->seasonTeam[standing.team];
             if (index >= season.teams.size()) continue;  // a league's team with no game
             SiteTeam& team = model.teams[placeOf[index]];
-            const TeamPlace& place = book.table.places[standing.team];
+            const TeamPlace& place = book->table.places[standing.team];
             const TeamPlaceNames placeName = placeNames(*league, place);
             team.conference = std::string(placeName.conference);
             team.division = std::string(placeName.division);
-            if (const char letter = markLetter(standing.mark)) team.mark = std::string(1, letter);
+            team.mark = marks[standing.team];
             team.streak = standing.streak;
             team.lastFive = standing.lastFive;
             if (league->conferences.empty()) continue;
@@ -295,6 +372,22 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
             }
             model.conferences.back().divisions.back().teams.push_back(placeOf[index]);
         }
+        for (std::size_t c = 0; c < book->picture.size(); ++c) {
+            const ConferencePicture& picture = book->picture[c];
+            if (picture.seeds.empty()) continue;
+            SitePicture made;
+            made.name = c < league->conferences.size() && !league->conferences[c].name.empty()
+                            ? league->conferences[c].name
+                            : std::string("Seeds");
+            for (std::size_t s = 0; s < picture.seeds.size(); ++s) {
+                const auto t = static_cast<std::size_t>(picture.seeds[s]);
+                made.seeds.push_back({static_cast<int>(s + 1), teamRef(t),
+                                      static_cast<int>(s) < picture.winners, marks[t]});
+            }
+            model.playoffs.push_back(std::move(made));
+        }
+        model.hasMarks = book->hasSchedule;
+        model.marksExact = book->exactMarks;
     }
     for (const int c : {7, 18, 9, 20, 21}) {
         SiteBoard top = board(c, 5);

@@ -16,6 +16,7 @@
 #include "season/league_file.h"
 #include "season/season_book.h"
 #include "season/season_labels.h"
+#include "season/site_logos.h"
 
 namespace quillorn::season {
 
@@ -60,7 +61,43 @@ struct SiteTeam {
     std::string difference;  // "+12", "0", "-3"
     std::string record;      // "9-5", or "9-4-1" with a tie
     // The league's: empty without a league file.
-    std::string conference, division, mark, streak, lastFive, color, logo;
+    std::string conference, division, mark, streak, lastFive;
+    std::string color;  // its CSS hex colour ("#003594"), checked; empty: none
+    std::string logo;   // the href of its logo's copy in the site ("logos/NYG.png"); empty: none
+};
+
+// A team as a game to play or the playoff picture names it: one of the
+// league's, which has a page once it has a counted game.
+struct SiteTeamRef {
+    std::string abbreviation;
+    std::string name;
+    std::optional<std::size_t> team;  // into SiteModel::teams; none: no game counted, no page
+};
+
+// A game of the league's schedule not counted yet.
+struct SiteToPlay {
+    int week = 0;
+    std::array<SiteTeamRef, 2> teams;
+};
+
+// The playoff picture of a conference (of the league, when it has none):
+// its seeds, the division winners first.
+struct SiteSeed {
+    int seed = 0;  // from 1
+    SiteTeamRef team;
+    bool divisionWinner = false;  // else a wild card
+    std::string mark;             // "y", "x", "e" or empty
+};
+struct SitePicture {
+    std::string name;  // the conference's, or "Seeds"
+    std::vector<SiteSeed> seeds;
+};
+
+// A logo the site copies: its file in the site and its bytes (the
+// SiteLogo's, valid while it is).
+struct SiteLogoFile {
+    std::string file;  // "logos/NYG.png"
+    std::string_view bytes;
 };
 
 struct SiteGame {
@@ -68,21 +105,28 @@ struct SiteGame {
     std::string team1, team2;
     std::string name1, name2;  // the teams' names
     SiteLink team1Page, team2Page;
+    std::array<std::size_t, 2> places{};  // the teams, into SiteModel::teams
     std::optional<int> points1, points2;  // none: no team rows counted
     std::optional<SiteLink> page;         // its box score: player or team rows counted
-    std::string note;                     // a game entered by the league says so
+    bool entered = false;                 // its result entered by the league
+    std::string note;                     // the league's note of an entered result
 };
 
+// A week: the games counted, the schedule's games still to play (a week of
+// the schedule with none counted yet has only these).
 struct SiteWeek {
     int number = 0;
-    std::vector<std::size_t> games;  // into SiteModel::games
+    std::vector<std::size_t> games;   // into SiteModel::games
+    std::vector<std::size_t> toPlay;  // into SiteModel::toPlay
 };
 
-// One team's game in its schedule.
+// One team's game in its schedule, in week order: a game counted, or one of
+// the schedule's still to play.
 struct SiteScheduleGame {
-    std::size_t game = 0;  // into SiteModel::games
+    std::size_t game = 0;  // into SiteModel::games, or SiteModel::toPlay when toPlay
     bool home = false;     // team 2 of the game
     std::string result;    // "W", "L", "T", or empty: no score
+    bool toPlay = false;
 };
 
 // The box score of one game.
@@ -142,8 +186,14 @@ struct SiteModel {
     // The league's file it was made with (streaks and last fives shown, its
     // roster names in the box scores); null: none. Valid while it is.
     const League* league = nullptr;
-    std::vector<SiteGame> games;                           // game-number order
-    std::vector<SiteWeek> weeks;                           // game-number order
+    std::vector<SiteGame> games;     // game-number order
+    std::vector<SiteToPlay> toPlay;  // the schedule's, in week order
+    std::vector<SiteWeek> weeks;     // game-number order
+    // The playoff picture, when the league file gives playoff_teams.
+    std::vector<SitePicture> playoffs;
+    bool hasMarks = false;            // the league file gives a schedule: the teams are marked
+    bool marksExact = true;           // found from every outcome (false: from the wins alone)
+    std::vector<SiteLogoFile> logos;  // the teams' logos, copied into logos/
     std::vector<std::vector<SiteScheduleGame>> schedules;  // by SiteModel::teams
     std::vector<std::vector<SiteTable>> teamTables;        // by SiteModel::teams
     // The games with a box score, each made when its page is (siteBox): the
@@ -160,6 +210,9 @@ struct SiteOptions {
     // The league's file: its names of teams and players, its divisions,
     // marks, streaks and last fives; null: none.
     const League* league = nullptr;
+    // The league's logos (siteLogos), copied into the site for the teams
+    // that have a page.
+    std::span<const SiteLogo> logos = {};
 };
 
 // The model of a season as counted, its box scores from sheets (which it

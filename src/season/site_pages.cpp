@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "season/playoffs.h"
+#include "season/season_report.h"
 #include "season/site_files.h"
 #include "season/template_data.h"
 
@@ -74,6 +76,28 @@ struct Tree {
         put(d, "lastFive", t.lastFive);
         put(d, "color", t.color);
         put(d, "logo", t.logo.empty() ? std::string() : root + t.logo);
+        put(d, "hasPage", true);
+        return d;
+    }
+
+    // A team a game to play or the picture names: the team's own names when
+    // it has a page, else its abbreviation and name alone.
+    Data teamRef(const SiteTeamRef& ref) const {
+        if (ref.team) return team(model.teams[*ref.team]);
+        Data d;
+        put(d, "abbreviation", ref.abbreviation);
+        put(d, "name", ref.name);
+        for (const char* none : {"href", "record", "color", "logo", "mark"})
+            put(d, none, std::string());
+        put(d, "hasPage", false);
+        return d;
+    }
+
+    Data toPlay(const SiteToPlay& g) const {
+        Data d;
+        put(d, "week", str(g.week));
+        put(d, "team1", teamRef(g.teams[0]));
+        put(d, "team2", teamRef(g.teams[1]));
         return d;
     }
 
@@ -85,6 +109,20 @@ struct Tree {
         put(d, "href", href(page));
         put(d, "points", points ? str(*points) : std::string());
         put(d, "won", points && other && *points > *other);
+        put(d, "hasPage", true);
+        return d;
+    }
+
+    // Team t (0 or 1) of a game, with its colour and logo where it has them
+    // (no page's tree around a side has either, so a side without them
+    // shows none: a season's every game is on weeks.html, and two names
+    // less a side keep its tree small).
+    Data sideOf(const SiteGame& g, std::size_t t) const {
+        Data d = t == 0 ? side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
+                        : side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
+        const SiteTeam& team = model.teams[g.places[t]];
+        if (!team.color.empty()) put(d, "color", team.color);
+        if (!team.logo.empty()) put(d, "logo", root + team.logo);
         return d;
     }
 
@@ -92,11 +130,12 @@ struct Tree {
         Data d;
         put(d, "number", str(g.number));
         put(d, "week", str(g.number));
-        put(d, "team1", side(g.team1, g.name1, g.team1Page, g.points1, g.points2));
-        put(d, "team2", side(g.team2, g.name2, g.team2Page, g.points2, g.points1));
+        put(d, "team1", sideOf(g, 0));
+        put(d, "team2", sideOf(g, 1));
         put(d, "hasScore", g.points1.has_value());
         put(d, "hasPage", g.page.has_value());
         put(d, "href", g.page ? href(*g.page) : std::string());
+        put(d, "entered", g.entered);
         put(d, "note", g.note);
         return d;
     }
@@ -111,8 +150,10 @@ struct Tree {
         Data d;
         put(d, "number", str(w.number));
         put(d, "games", games(w.games));
-        put(d, "toPlay", Data(Data::type::list));
-        put(d, "hasToPlay", false);
+        Data toPlayList(Data::type::list);
+        for (const std::size_t g : w.toPlay) append(toPlayList, toPlay(model.toPlay[g]));
+        put(d, "toPlay", std::move(toPlayList));
+        put(d, "hasToPlay", !w.toPlay.empty());
         return d;
     }
 
@@ -230,6 +271,44 @@ Data conferencesOf(const Tree& top) {
     return conferences;
 }
 
+// The playoff picture: each conference's seeds.
+Data playoffsOf(const Tree& top) {
+    Data pictures(Data::type::list);
+    for (const SitePicture& p : top.model.playoffs) {
+        Data picture;
+        put(picture, "name", p.name);
+        Data seeds(Data::type::list);
+        for (const SiteSeed& s : p.seeds) {
+            Data seed;
+            put(seed, "seed", str(s.seed));
+            put(seed, "team", top.teamRef(s.team));
+            put(seed, "divisionWinner", s.divisionWinner);
+            put(seed, "wildCard", !s.divisionWinner);
+            put(seed, "mark", s.mark);
+            append(seeds, std::move(seed));
+        }
+        put(picture, "seeds", std::move(seeds));
+        append(pictures, std::move(picture));
+    }
+    return pictures;
+}
+
+// What the standings' marks mean, when the teams are marked.
+Data marksOf(const SiteModel& model) {
+    Data marks(Data::type::list);
+    if (!model.hasMarks) return marks;
+    for (const auto& [letter, meaning] :
+         {std::pair<const char*, const char*>{"y", "clinched the division"},
+          {"x", "clinched a playoff spot"},
+          {"e", "eliminated"}}) {
+        Data mark;
+        put(mark, "letter", std::string(letter));
+        put(mark, "meaning", std::string(meaning));
+        append(marks, std::move(mark));
+    }
+    return marks;
+}
+
 // The standings page, index.html.
 Page indexPage(const Tree& top) {
     const SiteModel& model = top.model;
@@ -239,14 +318,18 @@ Page indexPage(const Tree& top) {
     put(index, "hasConferences", !model.conferences.empty());
     put(index, "hasStreaks", model.league != nullptr);
     put(index, "conferences", conferencesOf(top));
-    put(index, "playoffs", Data(Data::type::list));
-    put(index, "marks", Data(Data::type::list));
-    if (!model.weeks.empty()) {
-        put(index, "hasLatestWeek", true);
-        put(index, "latestWeek", top.week(model.weeks.back()));
-    } else {
-        put(index, "hasLatestWeek", false);
-    }
+    put(index, "hasPlayoffs", !model.playoffs.empty());
+    put(index, "playoffs", playoffsOf(top));
+    put(index, "hasMarks", model.hasMarks);
+    put(index, "marksExact", model.marksExact);
+    put(index, "marksUpTo", str(static_cast<long long>(exactMarksUpTo)));
+    put(index, "marks", marksOf(model));
+    // The latest week with a game counted (the schedule's later weeks have
+    // only games to play).
+    const auto latest = std::find_if(model.weeks.rbegin(), model.weeks.rend(),
+                                     [](const SiteWeek& w) { return !w.games.empty(); });
+    put(index, "hasLatestWeek", latest != model.weeks.rend());
+    if (latest != model.weeks.rend()) put(index, "latestWeek", top.week(*latest));
     put(index, "headline", top.boards(model.headline));
     put(index, "hasHeadline", !model.headline.empty());
     return {"index.html", "index.mustache", std::move(index)};
@@ -263,20 +346,32 @@ Page weeksPage(const Tree& top) {
 
 // One game of a team's schedule, seen from the team.
 Data scheduleGame(const Tree& below, const SiteScheduleGame& entry) {
+    if (entry.toPlay) {
+        const SiteToPlay& g = below.model.toPlay[entry.game];
+        Data e;
+        put(e, "week", str(g.week));
+        put(e, "home", entry.home);
+        put(e, "opponent", below.teamRef(g.teams[entry.home ? 0 : 1]));
+        put(e, "toPlay", true);
+        for (const char* none : {"hasScore", "hasPage", "entered"}) put(e, none, false);
+        for (const char* none : {"result", "pointsFor", "pointsAgainst", "href", "note"})
+            put(e, none, std::string());
+        return e;
+    }
     const SiteGame& g = below.model.games[entry.game];
     const bool first = !entry.home;
     Data e;
     put(e, "week", str(g.number));
     put(e, "home", entry.home);
-    put(e, "opponent",
-        first ? below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1)
-              : below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2));
+    put(e, "opponent", below.sideOf(g, first ? 1 : 0));
     put(e, "hasScore", g.points1.has_value());
     put(e, "result", entry.result);
     put(e, "pointsFor", g.points1 ? str(first ? *g.points1 : *g.points2) : std::string());
     put(e, "pointsAgainst", g.points1 ? str(first ? *g.points2 : *g.points1) : std::string());
     put(e, "hasPage", g.page.has_value());
     put(e, "href", g.page ? below.href(*g.page) : std::string());
+    put(e, "toPlay", false);
+    put(e, "entered", g.entered);
     put(e, "note", g.note);
     return e;
 }
@@ -306,8 +401,7 @@ void boxSide(const Tree& below, const SiteBox& box, std::size_t t, Data& periods
     put(p, "scores", listOf(std::span(box.periods[t]).first(4)));
     put(p, "total", box.periods[t][4]);
     append(periods, std::move(p));
-    Data s = t == 0 ? below.side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
-                    : below.side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
+    Data s = below.sideOf(g, t);
     put(s, "tables", below.tables(box.tables[t]));
     Data totals = listWithRoom(box.totals[t].size());
     for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
@@ -514,6 +608,11 @@ bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
 }
 #endif
 
+// The site's copies of the teams' logos.
+void forEachLogo(const SiteModel& model, const std::function<void(const BookFile&)>& write) {
+    for (const SiteLogoFile& logo : model.logos) write({logo.file, std::string(logo.bytes)});
+}
+
 }  // namespace
 
 std::span<const std::string_view> siteTemplateNames() {
@@ -568,11 +667,14 @@ std::size_t siteThreads() {
 void renderSite(const SiteModel& model, SiteTemplates& templates,
                 const std::function<void(const BookFile&)>& write, std::size_t threads) {
     const Views& views = templates.parsed_->views;
-    // A handful of pages is not worth a thread.
-    const std::size_t workers = pageCount(model) < 16 || threads < 2 ? 0 : threads - 1;
+    // A handful of pages is not worth a thread (and where the build has
+    // none, no worker is started).
+    [[maybe_unused]] const std::size_t workers =
+        pageCount(model) < 16 || threads < 2 ? 0 : threads - 1;
 #if QUILLORN_SITE_THREADS
     if (workers > 0 && makeInTurns(model, views, workers, write)) {
         write({"style.css", templates.parsed_->style});
+        forEachLogo(model, write);
         return;
     }
 #endif
@@ -583,15 +685,17 @@ void renderSite(const SiteModel& model, SiteTemplates& templates,
         write(file);
     }
     write({"style.css", templates.parsed_->style});
+    forEachLogo(model, write);
 }
 
 std::vector<std::string> siteFileNames(const SiteModel& model) {
-    // As forEachPage makes them, then the style sheet.
+    // As pageAt makes them, then the style sheet and the logos.
     std::vector<std::string> names{"index.html", "weeks.html"};
     for (const SiteTeam& team : model.teams) names.push_back(team.page.file);
     for (const SiteBoxSource& box : model.boxes) names.push_back(model.games[box.game].page->file);
     names.push_back("leaders.html");
     names.push_back("style.css");
+    for (const SiteLogoFile& logo : model.logos) names.push_back(logo.file);
     return names;
 }
 

@@ -46,7 +46,7 @@ std::size_t siteThreads();
 
 // Each file of the site in turn, handed to write as soon as it is made (a
 // season of 10,000 games never holds its pages at once): the pages, then
-// style.css, always in that order and always the same bytes, on however many
+// style.css, then the teams' logos (logos/NYG.png), always in that order and always the same bytes, on however many
 // threads. write is called on the calling thread alone, and the file it is
 // handed is the renderer's, its buffer made again for a later page once write
 // returns (write copies what it keeps); with more than one thread, the others
@@ -60,7 +60,7 @@ void renderSite(const SiteModel& model, SiteTemplates& templates,
 std::vector<std::string> siteFileNames(const SiteModel& model);
 
 // Every file of the site, its name relative to the site's folder ("index.html",
-// "teams/NYG.html", "games/07_NYG-DAL.html", "style.css"): each page from
+// "teams/NYG.html", "games/07_NYG-DAL.html", "style.css", "logos/NYG.png"): each page from
 // own's file of its template's name where own has one, else the built-in.
 // Fails (Kind::Damaged, path the template's name) for a template that is no
 // mustache template.

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Checks a site that quillorn-cli season --site wrote, as headless Chromium lays it out.
 
-    check_site_page.py CHROMIUM CHROMEDRIVER PROFILE_DIR SITE_DIR ACCENT HEADING
+    check_site_page.py CHROMIUM CHROMEDRIVER PROFILE_DIR SITE_DIR ACCENT HEADING [TEAM]
 
 Every page, loaded from a file URL: no wider than a 1280-pixel screen or a
 390-pixel phone (a wide table scrolls in its own box, never the page);
 printed (A4 width), no table wider than the page; the league's accent colour
 (its own style.css) on every page's header and its own heading on the
-index; on a dark screen a dark page; the team named "<s>" shown as text,
-and no script element anywhere.
+index; on a dark screen a dark page; the team named TEAM ("<s>" unless
+given) shown as text in the standings, and no script element anywhere;
+every image (a team's logo) loaded and shown, and every team colour
+(style="--team: ...") shown as the stripe beside it.
 """
 import os
 import re
@@ -40,7 +42,8 @@ def rgb(colour):
 
 
 def main():
-    browser, chromedriver, profile, site, accent, heading = sys.argv[1:]
+    browser, chromedriver, profile, site, accent, heading = sys.argv[1:7]
+    team = sys.argv[7] if len(sys.argv) > 7 else "<s>"
     want = tuple(int(accent[i:i + 2], 16) for i in (1, 3, 5))
     options = webdriver.ChromeOptions()
     options.binary_location = browser
@@ -63,6 +66,21 @@ def main():
                 "return getComputedStyle(document.querySelector('header.site')).borderBottomColor")
             check(rgb(border) == want, f"{page}: the header's colour is {border}, not {accent}")
             check(not driver.find_elements(By.TAG_NAME, "script"), f"{page}: a script element")
+            broken = driver.execute_script(
+                "return [...document.images].filter(i => !i.complete || i.naturalWidth == 0"
+                " || i.getBoundingClientRect().width == 0).map(i => i.src)")
+            check(not broken, f"{page}: images not shown: {broken}")
+            stripes = driver.execute_script(
+                "return [...document.querySelectorAll('[style*=\"--team\"]')].map(e => ["
+                "e.style.getPropertyValue('--team').trim(), getComputedStyle(e).borderLeftColor,"
+                " getComputedStyle(e).borderLeftWidth])")
+            for colour, shown, width in stripes:
+                hexes = colour.lstrip("#")
+                if len(hexes) == 3:
+                    hexes = "".join(c * 2 for c in hexes)
+                wanted = tuple(int(hexes[i:i + 2], 16) for i in (0, 2, 4))
+                check(rgb(shown) == wanted and float(width[:-2]) >= 3,
+                      f"{page}: the colour {colour} shown as a {width} stripe of {shown}")
             viewport(driver, 1280, scheme="dark")
             back = driver.execute_script("return getComputedStyle(document.body).backgroundColor")
             check(sum(rgb(back)) < 150, f"{page}: on a dark screen the page is {back}")
@@ -77,7 +95,7 @@ def main():
                 h1 = driver.find_element(By.TAG_NAME, "h1").text
                 check(h1.startswith(heading), f"index.html: the heading is {h1!r}")
                 names = [b.text for b in driver.find_elements(By.CSS_SELECTOR, "td.name bdi")]
-                check("<s>" in names, f"index.html: the team <s> is not shown as text: {names}")
+                check(team in names, f"index.html: the team {team} is not shown as text: {names}")
     finally:
         driver.quit()
     for p in problems:

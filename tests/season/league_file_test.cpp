@@ -16,6 +16,8 @@ playoff_teams = 2
 [teams.NYG]
 name = "New York"
 players = { QB1 = "J. Smith", P = "T. Brown" }
+color = "#003594"
+logo = "logos/nyg.png"
 
 [[conference]]
 name = "East"
@@ -64,6 +66,8 @@ TEST(LeagueFileTest, ReadsEveryKey) {
     EXPECT_EQ(league.teams[0].players[0], "J. Smith");
     EXPECT_EQ(league.teams[0].players[24], "T. Brown");
     EXPECT_EQ(league.teams[0].players[1], "");
+    EXPECT_EQ(league.teams[0].color, "#003594");
+    EXPECT_EQ(league.teams[0].logo, "logos/nyg.png");
     ASSERT_EQ(league.conferences.size(), 2U);
     EXPECT_EQ(league.conferences[0].name, "East");
     ASSERT_EQ(league.conferences[0].divisions.size(), 2U);
@@ -101,6 +105,25 @@ TEST(LeagueFileTest, KeepsTextPastAsciiAndTildesAsWritten) {
     EXPECT_EQ(read->teams[0].name, "Nueva York \u00f1");
     EXPECT_EQ(read->teams[0].players[0], "J. M\u00fcller");
     EXPECT_EQ(read->labels[7 - 3], "Yardas ~");
+}
+
+TEST(LeagueFileTest, TakesEveryFormOfAColourAndALogosPath) {
+    const Result<League> read = parseLeague(
+        "[teams.NYG]\ncolor = \"#039\"\nlogo = \"art/2026/Giants Logo.PNG\"\n"
+        "[teams.DAL]\ncolor = \"#0A1bFf\"\nlogo = \"star.svg\"\n"
+        "[teams.WAS]\nname = \"Washington\"\n");
+    ASSERT_TRUE(read.ok()) << read.failure().reason;
+    ASSERT_EQ(read->teams.size(), 3U);
+    const LeagueTeam* nyg = leagueTeam(*read, "NYG");
+    const LeagueTeam* dal = leagueTeam(*read, "DAL");
+    const LeagueTeam* was = leagueTeam(*read, "WAS");
+    ASSERT_TRUE(nyg && dal && was);
+    EXPECT_EQ(nyg->color, "#039");
+    EXPECT_EQ(nyg->logo, "art/2026/Giants Logo.PNG");
+    EXPECT_EQ(dal->color, "#0A1bFf");
+    EXPECT_EQ(dal->logo, "star.svg");
+    EXPECT_EQ(was->color, "");  // none given
+    EXPECT_EQ(was->logo, "");
 }
 
 TEST(LeagueFileTest, AnEmptyFileIsALeagueWithNothingGiven) {
@@ -178,6 +201,42 @@ INSTANTIATE_TEST_SUITE_P(
                 "[[conference]]\nname = \"E\"\n[[division]]\nname = \"A\"\n",
                 "line 3, column 1: [[division]] at the top level and [[conference]] cannot both "
                 "be given (put the divisions in their conferences)"},
+        Refused{"ColourNamedNotHex", "[teams.NYG]\ncolor = \"navy\"\n",
+                "line 2, column 9: the team's color \"navy\" is no CSS hex colour (\"#\" and 3 or "
+                "6 hexadecimal digits: \"#039\", \"#003594\")"},
+        Refused{"ColourOfFourDigits", "[teams.NYG]\ncolor = \"#0035\"\n",
+                "line 2, column 9: the team's color \"#0035\" is no CSS hex colour (\"#\" and 3 or "
+                "6 hexadecimal digits: \"#039\", \"#003594\")"},
+        Refused{"ColourWithoutHash", "[teams.NYG]\ncolor = \"003594\"\n",
+                "line 2, column 9: the team's color \"003594\" is no CSS hex colour (\"#\" and 3 "
+                "or 6 hexadecimal digits: \"#039\", \"#003594\")"},
+        Refused{"ColourNotHexDigits", "[teams.NYG]\ncolor = \"#00359g\"\n",
+                "line 2, column 9: the team's color \"#00359g\" is no CSS hex colour (\"#\" and 3 "
+                "or 6 hexadecimal digits: \"#039\", \"#003594\")"},
+        Refused{"ColourCarryingMoreCss", "[teams.NYG]\ncolor = \"#039; background: url(x)\"\n",
+                "line 2, column 9: the team's color \"#039; background: url(x)\" is no CSS hex "
+                "colour (\"#\" and 3 or 6 hexadecimal digits: \"#039\", \"#003594\")"},
+        Refused{"ColourNotAString", "[teams.NYG]\ncolor = 0x003594\n",
+                "line 2, column 9: the team's color is to be a string"},
+        Refused{"LogoAbsolute", "[teams.NYG]\nlogo = \"/etc/nyg.png\"\n",
+                "line 2, column 8: the team's logo \"/etc/nyg.png\" is to be relative to the "
+                "league file's folder"},
+        Refused{"LogoClimbingOut", "[teams.NYG]\nlogo = \"logos/../../nyg.png\"\n",
+                "line 2, column 8: the team's logo \"logos/../../nyg.png\" is to name a file "
+                "inside the league file's folder (no empty, \".\" or \"..\" part)"},
+        Refused{"LogoWithAnEmptyPart", "[teams.NYG]\nlogo = \"logos//nyg.png\"\n",
+                "line 2, column 8: the team's logo \"logos//nyg.png\" is to name a file inside the "
+                "league file's folder (no empty, \".\" or \"..\" part)"},
+        Refused{"LogoWithBackslashes", "[teams.NYG]\nlogo = 'logos\\nyg.png'\n",
+                "line 2, column 8: the team's logo \"logos\\nyg.png\" is to be a path with \"/\" "
+                "between its folders, without a drive or a backslash"},
+        Refused{"LogoOnADrive", "[teams.NYG]\nlogo = \"C:nyg.png\"\n",
+                "line 2, column 8: the team's logo \"C:nyg.png\" is to be a path with \"/\" "
+                "between its folders, without a drive or a backslash"},
+        Refused{"LogoNeitherPngNorSvg", "[teams.NYG]\nlogo = \"logos/nyg.gif\"\n",
+                "line 2, column 8: the team's logo \"logos/nyg.gif\" is to be a .png or .svg file"},
+        Refused{"LogoEmpty", "[teams.NYG]\nlogo = \"\"\n",
+                "line 2, column 8: the team's logo \"\" is empty"},
         Refused{"NoRosterSlot", "[teams.NYG]\nplayers = { QB3 = \"X\" }\n",
                 "line 2, column 13: \"QB3\" is no roster slot (QB1 to P)"},
         Refused{"NoStatisticsColumn", "[labels]\n31 = \"Tackles\"\n",

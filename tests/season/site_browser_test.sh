@@ -35,3 +35,13 @@ export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_CACHE_HOME="$tmp
 mkdir -p "$HOME"
 timeout 300 "$python" "$here/check_site_page.py" "$browser" "$driver" "$tmp/profile" \
     "$tmp/site" "#003594" "Our league: Lakeside League"
+
+# The golden league's site with its teams' colours and logos (a PNG, an SVG):
+# the playoff picture, the games to play, the logos shown and the colours as
+# stripes, at every width and printed.
+"$gen" weeks --emulator nestopia --seed 3 --dir weeks > /dev/null
+bash "$here/league_look.sh" look
+"$cli" season --emulator nestopia --league look/league.toml --output-dir book2 --site site2 \
+    weeks/*.st0 > /dev/null 2>&1
+timeout 300 "$python" "$here/check_site_page.py" "$browser" "$driver" "$tmp/profile" \
+    "$tmp/site2" "#1d4f91" "Bayou League" "New York"

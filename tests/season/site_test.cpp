@@ -164,6 +164,143 @@ TEST(SiteModel, LeadersTiedShareARankAndTheNextRankSkips) {
     EXPECT_EQ(passing.leaders[2].player, "AAB QB2");
 }
 
+// A league of a schedule: each week's games.
+League scheduled(std::vector<LeagueWeek> weeks) {
+    League league;
+    league.weeks = std::move(weeks);
+    return league;
+}
+
+TEST(SiteModel, TheGamesToPlayAreUnderTheirWeeksAndInEachTeamsSchedule) {
+    Counted counted;
+    counted.add(gameRows(1, "NYG", "DAL", 21, 14, 10));
+    // Week 2's WAS-NYG with only its player rows counted: shown once, as counted.
+    const PlayerGame players = gameRows(2, "WAS", "NYG", 0, 0, 20).player;
+    ASSERT_EQ(addPlayerGame(counted.season, players, 0).outcome, Outcome::Counted);
+    keepPlayerSheet(counted.sheets, players);
+    const League league = scheduled(
+        {{1, {{"NYG", "DAL"}}}, {2, {{"WAS", "NYG"}, {"DAL", "PHI"}}}, {3, {{"DAL", "NYG"}}}});
+    SiteOptions options;
+    options.league = &league;
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, options);
+
+    ASSERT_EQ(model.weeks.size(), 3u);
+    EXPECT_EQ(model.weeks[0].games.size(), 1u);
+    EXPECT_TRUE(model.weeks[0].toPlay.empty());
+    EXPECT_EQ(model.weeks[1].games.size(), 1u);  // WAS-NYG, counted without a score
+    ASSERT_EQ(model.weeks[1].toPlay.size(), 1u);
+    const SiteToPlay& second = model.toPlay[model.weeks[1].toPlay[0]];
+    EXPECT_EQ(second.week, 2);
+    EXPECT_EQ(second.teams[0].abbreviation, "DAL");
+    EXPECT_TRUE(second.teams[0].team.has_value());
+    EXPECT_EQ(second.teams[1].abbreviation, "PHI");
+    EXPECT_FALSE(second.teams[1].team.has_value());  // no game counted: no page
+    EXPECT_EQ(model.weeks[2].number, 3);
+    EXPECT_TRUE(model.weeks[2].games.empty());
+    EXPECT_EQ(model.weeks[2].toPlay.size(), 1u);
+    EXPECT_EQ(model.throughWeek, 1);
+
+    // NYG's schedule, week by week: its game, the one counted without a
+    // score, and week 3's still to play, at DAL's.
+    const auto nyg = std::find_if(model.teams.begin(), model.teams.end(),
+                                  [](const SiteTeam& t) { return t.abbreviation == "NYG"; });
+    const auto& schedule = model.schedules[static_cast<std::size_t>(nyg - model.teams.begin())];
+    ASSERT_EQ(schedule.size(), 3u);
+    EXPECT_FALSE(schedule[0].toPlay);
+    EXPECT_EQ(schedule[0].result, "W");
+    EXPECT_FALSE(schedule[1].toPlay);
+    EXPECT_EQ(schedule[1].result, "");
+    EXPECT_TRUE(schedule[2].toPlay);
+    EXPECT_TRUE(schedule[2].home);
+    EXPECT_EQ(model.toPlay[schedule[2].game].week, 3);
+
+    const Result<std::vector<BookFile>> site = renderSite(model);
+    ASSERT_TRUE(site);
+    auto page = [&](std::string_view name) {
+        return std::find_if(site->begin(), site->end(),
+                            [&](const BookFile& f) { return f.name == name; })
+            ->bytes;
+    };
+    // The latest week is the last with a game counted, not the schedule's last.
+    EXPECT_NE(page("index.html").find("<h2>Week 2</h2>"), std::string::npos);
+    EXPECT_EQ(page("index.html").find("<h2>Week 3</h2>"), std::string::npos);
+    const std::string weeks = page("weeks.html");
+    EXPECT_NE(weeks.find("<h2>Week 3</h2>"), std::string::npos);
+    EXPECT_NE(weeks.find("<a href=\"teams/DAL.html\"><bdi>DAL</bdi></a> – <bdi>PHI</bdi>"),
+              std::string::npos);
+    EXPECT_NE(page("teams/NYG.html").find("<td>to play</td>"), std::string::npos);
+}
+
+TEST(SiteModel, AnEnteredResultSaysSoWithItsNoteAndItsBoxScoreShowsNoPeriods) {
+    Counted counted;
+    counted.add(gameRows(1, "NYG", "DAL", 21, 14, 10));
+    counted.add(gameRows(2, "NYG", "WAS", 7, 3, 20));
+    League league;
+    league.results.push_back({1, {"DAL", "NYG"}, {2, 0}, "forfeit"});
+    league.results.push_back({2, {"NYG", "WAS"}, {7, 3}, ""});
+    for (const LeagueResult& r : league.results)
+        enterResult(counted.season, r.week, r.teams[0], r.teams[1], r.points[0], r.points[1]);
+    SiteOptions options;
+    options.league = &league;
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, options);
+    ASSERT_EQ(model.games.size(), 2u);
+    EXPECT_TRUE(model.games[0].entered);
+    EXPECT_EQ(model.games[0].note, "forfeit");
+    EXPECT_EQ(model.games[0].points1, 0);  // NYG's, as the game's own order has it
+    EXPECT_EQ(model.games[0].points2, 2);
+    EXPECT_TRUE(model.games[1].entered);
+    EXPECT_EQ(model.games[1].note, "");
+    // The played score's periods are not the entered result's.
+    const SiteBox box = siteBox(model, 0);
+    EXPECT_EQ(box.periods[0][4], "");
+    EXPECT_TRUE(box.hasPlayers);
+
+    const Result<std::vector<BookFile>> site = renderSite(model);
+    ASSERT_TRUE(site);
+    const std::string& weeks = (*site)[1].bytes;
+    ASSERT_EQ((*site)[1].name, "weeks.html");
+    EXPECT_NE(weeks.find("(entered by the league: forfeit)"), std::string::npos);
+    EXPECT_NE(weeks.find("(entered by the league)"), std::string::npos);
+}
+
+TEST(SiteModel, LogosAreCopiedUnderTheirTeamsPageNamesAndOnlyCheckedColoursShown) {
+    Counted counted;
+    counted.add(gameRows(1, "<s>", "NYG", 21, 14, 10));
+    League league;
+    for (const auto& [team, color] : {std::pair<const char*, const char*>{"<s>", "#039"},
+                                      {"NYG", "red; background: url(x)"},
+                                      {"SF", "#003594"}}) {
+        LeagueTeam entry;
+        entry.abbreviation = team;
+        entry.color = color;  // a league made in code, not read from a file
+        league.teams.push_back(entry);
+    }
+    const SiteLogo logos[] = {{"<s>", ".png", "png bytes"},
+                              {"NYG", ".svg", "<svg/>"},
+                              {"SF", ".png", "no game: no page, no logo"}};
+    SiteOptions options;
+    options.league = &league;
+    options.logos = logos;
+    const SiteModel model = makeSiteModel(counted.season, counted.sheets, options);
+    ASSERT_EQ(model.logos.size(), 2u);
+    EXPECT_EQ(model.logos[0].file, "logos/_s_.png");
+    EXPECT_EQ(model.logos[0].bytes, "png bytes");
+    EXPECT_EQ(model.logos[1].file, "logos/NYG.svg");
+    for (const SiteTeam& team : model.teams) {
+        EXPECT_EQ(team.logo, team.abbreviation == "NYG" ? "logos/NYG.svg" : "logos/_s_.png");
+        EXPECT_EQ(team.color, team.abbreviation == "NYG" ? "" : "#039");
+    }
+    const Result<std::vector<BookFile>> site = renderSite(model);
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->back().name, "logos/NYG.svg");
+    EXPECT_EQ(site->back().bytes, "<svg/>");
+    const BookFile& team = *std::find_if(
+        site->begin(), site->end(), [](const BookFile& f) { return f.name == "teams/_s_.html"; });
+    EXPECT_NE(team.bytes.find("<h1 style=\"--team: #039\"><img class=\"logo\" "
+                              "src=\"../logos/_s_.png\" alt=\"&lt;s&gt;\">"),
+              std::string::npos);
+}
+
 // A team name that holds markup and bidirectional controls, from a plain record.
 SiteModel hostileModel() {
     SiteModel model;

@@ -11,6 +11,7 @@
 #include "season/season_core.h"
 #include "season/season_page.h"
 #include "season/season_site.h"
+#include "season/site_logos.h"
 
 namespace quillorn::cli {
 namespace {
@@ -131,11 +132,39 @@ std::optional<season::League> readLeague(const std::string& path, std::ostream& 
     return std::move(*league);
 }
 
+// The teams' logos the league file of --league names, each read from its
+// path relative to the league file's folder and checked; nothing after
+// saying why one cannot be read or is refused.
+std::optional<std::vector<season::SiteLogo>> readLogos(const std::string& leaguePath,
+                                                       const season::League& league,
+                                                       std::ostream& err) {
+    const fs::path folder = fs::path(leaguePath).parent_path();
+    std::vector<season::BookFile> files;
+    for (const std::string& logo : season::logoPaths(league)) {
+        const std::string path = (folder / logo).string();
+        Result<std::string> bytes = readSmallText(path, season::largestLogo, season::logoTooLarge);
+        if (!bytes) {
+            err << messagePrefix << shownName(path) << ": " << bytes.failure().reason << std::endl;
+            return std::nullopt;
+        }
+        files.push_back({logo, std::move(*bytes)});
+    }
+    Result<std::vector<season::SiteLogo>> logos = season::siteLogos(league, files);
+    if (!logos) {
+        err << messagePrefix << shownName((folder / logos.failure().path).string()) << ": "
+            << logos.failure().reason << std::endl;
+        return std::nullopt;
+    }
+    return std::move(*logos);
+}
+
 // The files the call names besides its inputs (--labels, --league, the
 // page's template of --templates, and with --site the site's templates of
-// --templates) read into book and own; false after saying why one cannot be.
+// --templates and the logos of the league file) read into book, own and
+// logos; false after saying why one cannot be.
 bool readCallFiles(const SeasonOptions& options, season::BookOptions& book,
-                   std::optional<std::vector<season::BookFile>>& own, std::ostream& err) {
+                   std::optional<std::vector<season::BookFile>>& own,
+                   std::vector<season::SiteLogo>& logos, std::ostream& err) {
     if (!options.labelsPath.empty()) {
         std::optional<std::vector<season::ColumnLabel>> labels =
             readLabels(options.labelsPath, err);
@@ -153,6 +182,12 @@ bool readCallFiles(const SeasonOptions& options, season::BookOptions& book,
         own = readTemplates(options.templatesDir, err);
         if (!own) return false;
         book.keepGames = true;
+        if (book.league) {
+            std::optional<std::vector<season::SiteLogo>> read =
+                readLogos(options.leaguePath, *book.league, err);
+            if (!read) return false;
+            logos = std::move(*read);
+        }
     }
     return true;
 }
@@ -175,10 +210,10 @@ bool parseTemplates(const std::vector<season::BookFile>& own, const SeasonOption
 // whether all were written.
 bool writeSite(const season::SeasonCount& count, season::SiteTemplates& templates,
                const SeasonOptions& options, const season::BookOptions& book,
-               CallOutputs& outputs) {
+               std::span<const season::SiteLogo> logos, CallOutputs& outputs) {
     bool ok = true;
     const fs::path siteDir(options.siteDir);
-    season::SeasonSite(count, book).render(templates, [&](const season::BookFile& file) {
+    season::SeasonSite(count, book, logos).render(templates, [&](const season::BookFile& file) {
         ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
     });
     return ok;
@@ -189,7 +224,8 @@ bool writeSite(const season::SeasonCount& count, season::SiteTemplates& template
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err) {
     season::BookOptions book{options.choice, workingFolderPrefix(), options.title, {}, {}};
     std::optional<std::vector<season::BookFile>> own;
-    if (!readCallFiles(options, book, own, err)) return 2;
+    std::vector<season::SiteLogo> logos;
+    if (!readCallFiles(options, book, own, logos, err)) return 2;
     CallOutputs outputs(options.inputs, out, err, true, options.nullSeparated ? '\0' : '\n');
     if (options.listed.file && *options.listed.file != "-") outputs.keepList(*options.listed.file);
     if (!makeOutputFolder(options.outputDir, err)) return 1;
@@ -222,7 +258,7 @@ int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& e
     bool ok = made.ok && !(options.strict && warned);
     for (const season::BookFile& file : made.files)
         ok = outputs.write((dir / file.name).string(), file.bytes, {}, true) && ok;
-    if (templates) ok = writeSite(count, *templates, options, book, outputs) && ok;
+    if (templates) ok = writeSite(count, *templates, options, book, logos, outputs) && ok;
     return outputs.finish(ok);
 }
 

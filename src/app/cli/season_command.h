@@ -38,7 +38,9 @@ struct SeasonOptions {
 // read or is not one, or an output that is the --files-from list. With a
 // site folder, the league's website too (its pages listed as the book's
 // files are), from the built-in templates or those of the templates folder
-// (2 for one that cannot be read or is no template, nothing written).
+// (2 for one that cannot be read or is no template, nothing written), with
+// the teams' logos the league file names, read beside it (2 for one that
+// cannot be read or is refused, nothing written).
 int runSeason(const SeasonOptions& options, StandardOutput& out, std::ostream& err);
 
 }  // namespace quillorn::cli
