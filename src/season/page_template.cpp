@@ -1,0 +1,125 @@
+#include "season/page_template.h"
+
+#include "output/utf8.h"
+#include "season/template_data.h"
+
+namespace quillorn::season {
+namespace {
+
+// The invisible and bidirectional format characters, which a page must not
+// hold raw: they hide or reverse the text around them.
+bool isFormatCharacter(char32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+}  // namespace
+
+std::string htmlText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                continue;
+            case '<':
+                out += "&lt;";
+                continue;
+            case '>':
+                out += "&gt;";
+                continue;
+            case '"':
+                out += "&quot;";
+                continue;
+            case '\'':
+                out += "&#39;";
+                continue;
+            default:
+                break;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            out += "&#" + std::to_string(c == 0x7F ? 0x2421 : 0x2400 + c) + ";";
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (const std::optional<Utf8Character> ch = decodeUtf8(text.substr(i)); ch) {
+            const std::size_t n = ch->length;
+            const char32_t point = ch->code;
+            if (isFormatCharacter(point)) {
+                static constexpr char hex[] = "0123456789ABCDEF";
+                out += "&lt;U+";
+                for (int shift = 12; shift >= 0; shift -= 4) out += hex[point >> shift & 0xF];
+                out += "&gt;";
+            } else {
+                out.append(text.substr(i, n));
+            }
+            i += n - 1;
+        } else {
+            out += "&#" + std::to_string(c) + ";";
+        }
+    }
+    return out;
+}
+
+struct PageTemplate::Parsed {
+    kainjow::mustache::mustache view;
+};
+
+PageTemplate::PageTemplate(std::unique_ptr<Parsed> parsed) : parsed_(std::move(parsed)) {}
+PageTemplate::PageTemplate(const PageTemplate& other)
+    : parsed_(std::make_unique<Parsed>(*other.parsed_)) {}
+PageTemplate& PageTemplate::operator=(const PageTemplate& other) {
+    if (this != &other) parsed_ = std::make_unique<Parsed>(*other.parsed_);
+    return *this;
+}
+PageTemplate::PageTemplate(PageTemplate&&) noexcept = default;
+PageTemplate& PageTemplate::operator=(PageTemplate&&) noexcept = default;
+PageTemplate::~PageTemplate() = default;
+
+Result<PageTemplate> PageTemplate::parse(std::string_view name, std::string_view text) {
+    auto parsed = std::make_unique<Parsed>(Parsed{kainjow::mustache::mustache(std::string(text))});
+    if (!parsed->view.is_valid())
+        return Failure{Failure::Kind::Damaged, std::string(name), parsed->view.error_message(), {}};
+    // Values as the book shows text: markup characters as entities, the
+    // bidirectional and invisible controls as their names.
+    parsed->view.set_custom_escape([](const std::string& value) { return htmlText(value); });
+    return PageTemplate(std::move(parsed));
+}
+
+namespace templates {
+
+void put(Data& d, const std::string& name, const std::string& text) {
+    d[name] = text.empty() ? Data(false) : Data(text);
+}
+
+void put(Data& d, const std::string& name, bool value) {
+    d[name] = Data(value);
+}
+
+void put(Data& d, const std::string& name, Data&& value) {
+    d[name] = std::move(value);
+}
+
+void append(Data& list, Data&& value) {
+    const_cast<kainjow::mustache::list&>(list.list_value()).push_back(std::move(value));
+}
+
+Data listWithRoom(std::size_t size) {
+    Data list(Data::type::list);
+    const_cast<kainjow::mustache::list&>(list.list_value()).reserve(size);
+    return list;
+}
+
+Data listOf(std::span<const std::string> texts) {
+    Data list = listWithRoom(texts.size());
+    for (const std::string& text : texts) append(list, Data(text));
+    return list;
+}
+
+void render(const PageTemplate& page, const Data& data, std::string& out) {
+    page.parsed().view.render(data, [&out](const std::string& text) { out += text; });
+}
+
+}  // namespace templates
+}  // namespace quillorn::season

@@ -1,0 +1,38 @@
+// The data a PageTemplate renders (kainjow's mustache data), and how it is
+// built: for the files that make a page's data (season_page.cpp,
+// site_pages.cpp), the only ones that see the engine's header.
+#pragma once
+
+#include <kainjow/mustache.hpp>
+#include <span>
+#include <string>
+
+#include "season/page_template.h"
+
+namespace quillorn::season::templates {
+
+using Data = kainjow::mustache::data;
+
+// A name of a page's tree: an empty text is false, so that {{#note}}...{{/note}}
+// shows nothing for a game without one.
+void put(Data& d, const std::string& name, const std::string& text);
+void put(Data& d, const std::string& name, bool value);
+// Each value is moved into the place made for it: kainjow's data takes a
+// child by copy (set, push_back), which copies its whole subtree, so that a
+// page's tree is built once and never copied.
+void put(Data& d, const std::string& name, Data&& value);
+void append(Data& list, Data&& value);
+
+// A list with room for size items, so that appending never moves it: kainjow's
+// data has no move that cannot throw, so a vector of them copies every item
+// (and its subtree) each time it grows.
+Data listWithRoom(std::size_t size);
+// A list of texts, each {{.}} in its section.
+Data listOf(std::span<const std::string> texts);
+
+// What page renders from data, appended to out (which the caller may have
+// made room in). A template is rendered by one thread at a time: kainjow may
+// change it (its error), so each thread that renders has a copy.
+void render(const PageTemplate& page, const Data& data, std::string& out);
+
+}  // namespace quillorn::season::templates
