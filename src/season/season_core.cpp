@@ -104,8 +104,7 @@ void makeBookFiles(Counting& counting, std::span<const std::string_view> names) 
         shownLabels(counting.options.labels, league ? std::span<const std::string>(league->labels)
                                                     : std::span<const std::string>{});
     const std::string title = bookTitle(counting.options.title, league);
-    const Report report{title, labels, names,
-                        counting.options.pageTemplate ? &*counting.options.pageTemplate : nullptr};
+    const Report report{title, labels, names};
     LeagueBook leagueBook;
     LeaguePart part;
     if (league) {

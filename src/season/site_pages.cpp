@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <kainjow/mustache.hpp>
 #include <memory>
 #include <optional>
 
 #include "season/playoffs.h"
 #include "season/season_report.h"
 #include "season/site_files.h"
-#include "season/template_data.h"
 
 // Pages are made on threads beside the writes where the build has threads:
 // not in the page's WebAssembly, nor with a C++ library built without them.
@@ -31,11 +31,8 @@
 namespace quillorn::season {
 namespace {
 
-using templates::append;
-using templates::Data;
-using templates::listOf;
-using templates::listWithRoom;
-using templates::put;
+using Data = kainjow::mustache::data;
+using List = kainjow::mustache::list;
 
 constexpr std::array<std::string_view, 6> templateNames = {
     "index.mustache", "weeks.mustache",   "team.mustache",
@@ -44,6 +41,38 @@ constexpr std::array<std::string_view, 6> templateNames = {
 
 std::string str(long long n) {
     return std::to_string(n);
+}
+
+// A name of a page's tree: an empty text is false, so that {{#note}}...{{/note}}
+// shows nothing for a game without one. Each value is moved into the place
+// made for it: kainjow's data takes a child by copy (set, push_back), which
+// copies its whole subtree, so a page's tree is built once and never copied.
+void put(Data& d, const std::string& name, const std::string& text) {
+    d[name] = text.empty() ? Data(false) : Data(text);
+}
+void put(Data& d, const std::string& name, bool value) {
+    d[name] = Data(value);
+}
+void put(Data& d, const std::string& name, Data&& value) {
+    d[name] = std::move(value);
+}
+
+// A list with room for size items, so that appending never moves it: kainjow's
+// data has no move that cannot throw, so a vector of them copies every item
+// (and its subtree) each time it grows.
+Data listWithRoom(std::size_t size) {
+    Data list(Data::type::list);
+    const_cast<List&>(list.list_value()).reserve(size);
+    return list;
+}
+void append(Data& list, Data&& value) {
+    const_cast<List&>(list.list_value()).push_back(std::move(value));
+}
+
+Data listOf(std::span<const std::string> texts) {
+    Data list = listWithRoom(texts.size());
+    for (const std::string& text : texts) append(list, Data(text));
+    return list;
 }
 
 // The trees are made for a page at a depth: "" at the site's top, "../" in
@@ -460,7 +489,8 @@ Page pageAt(const SiteModel& model, std::size_t k) {
     return leadersPage(top);
 }
 
-using Views = std::vector<std::pair<std::string_view, PageTemplate>>;
+using View = kainjow::mustache::mustache;
+using Views = std::vector<std::pair<std::string_view, View>>;
 
 // Makes pages from views of its own: kainjow renders through a view that it
 // may change (its error), so each thread that renders has a copy.
@@ -478,7 +508,8 @@ class PageMaker {
             if (views_[v].first != page.templateName) continue;
             // The engine hands the page over a line at a time.
             file.bytes.reserve(rooms_[v]);
-            templates::render(views_[v].second, page.data, file.bytes);
+            views_[v].second.render(page.data,
+                                    [&](const std::string& text) { file.bytes += text; });
             rooms_[v] = std::max(rooms_[v], file.bytes.size());
         }
     }
@@ -646,9 +677,13 @@ Result<SiteTemplates> SiteTemplates::parse(std::span<const BookFile> own) {
     SiteTemplates templates;
     for (const std::string_view name : templateNames) {
         if (!name.ends_with(".mustache")) continue;
-        Result<PageTemplate> view = PageTemplate::parse(name, source(name));
-        if (!view) return view.failure();
-        templates.parsed_->views.emplace_back(name, std::move(*view));
+        kainjow::mustache::mustache view(source(name));
+        if (!view.is_valid())
+            return Failure{Failure::Kind::Damaged, std::string(name), view.error_message(), {}};
+        // Values as the book shows text: markup characters as entities, the
+        // bidirectional and invisible controls as their names.
+        view.set_custom_escape([](const std::string& text) { return htmlText(text); });
+        templates.parsed_->views.emplace_back(name, std::move(view));
     }
     templates.parsed_->style = source("style.css");
     return templates;
