@@ -1,8 +1,11 @@
 /* libdeflate's Adler-32 for the page's module, with WebAssembly's 128-bit
  * vectors: libdeflate has vector forms for x86 and ARM only, and its plain C
  * form, a byte at a time, was a quarter of a zlib FCEUX state's time in the
- * module (79 KB checked: 22 us, 3.3 us with this). It takes the place of
- * libdeflate's lib/adler32.c in the page's build; the chunk below is
+ * module (79 KB checked: 22 us, 3.3 us with this). It is a module of its own
+ * (quillorn-adler32-simd128, over the main module's memory), which the page's
+ * script gives the main module as its Adler-32 where the browser validates it;
+ * the main module holds no vector instruction, so that it runs in every
+ * browser with WebAssembly (adler32_choice.c). The chunk below is
  * libdeflate's SSE2 chunk in WebAssembly's instructions, run by libdeflate's
  * own template (lib/adler32_vec_template.h), which takes the bytes before the
  * first 16-byte boundary and after the last whole segment a byte at a time

@@ -463,8 +463,27 @@
     }));
   }
 
+  // The module's Adler-32 check, its one import: the vector form, a module
+  // of its own over the main module's memory, where the browser has
+  // WebAssembly's vectors (Chrome 91, Firefox 89, Safari 16.4 and later),
+  // else the main module's own plain form. The same sums either way.
+  let vectors;  // the vector module, compiled once, or null where the browser has no vectors
+
   async function instantiate() {
-    const { instance } = await WebAssembly.instantiate(bytesOfBase64(quillornModule), {});
+    if (vectors === undefined) {
+      const bytes = bytesOfBase64(quillornVectors);
+      vectors = WebAssembly.validate(bytes) ? await WebAssembly.compile(bytes) : null;
+      document.body.dataset.adler32 = vectors ? "vectors" : "plain";
+    }
+    let adler32 = null;
+    const { instance } = await WebAssembly.instantiate(bytesOfBase64(quillornModule), {
+      quillorn: { adler32: (adler, at, size) => adler32(adler, at, size) },
+    });
+    adler32 = instance.exports.quillorn_adler32_plain;
+    if (vectors) {
+      const check = await WebAssembly.instantiate(vectors, { env: { memory: instance.exports.memory } });
+      adler32 = check.exports.libdeflate_adler32;
+    }
     instance.exports._initialize();
     core = instance.exports;
   }
