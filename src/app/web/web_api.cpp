@@ -28,6 +28,7 @@
 #include "run/messages.h"
 #include "season/rows_text.h"
 #include "season/season_core.h"
+#include "season/season_report.h"
 #include "season/season_site.h"
 #include "season/site_logos.h"
 
@@ -393,8 +394,7 @@ void quillorn_logo(Session* session, const char* name, std::size_t nameSize,
         return false;
     };
     for (const std::string& path : quillorn::season::logoPaths(*session->options->league)) {
-        const std::size_t cut = path.find_last_of("/\\");
-        if (std::string_view(path).substr(cut + 1) != fileName || given(path)) continue;
+        if (quillorn::season::baseName(path) != fileName || given(path)) continue;
         if (unreadSize > 0)
             session->logosUnread.emplace_back(path, std::string(textAt(unread, unreadSize)));
         else
