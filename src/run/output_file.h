@@ -98,6 +98,38 @@ Result<Written> writeFile(const std::string& path, std::string_view bytes, Outpu
 // The same for one file alone (the dialogs, which write one file at a time).
 Result<Written> writeFile(const std::string& path, std::string_view bytes);
 
+// A folder that this call made, empty when made: the new files of a tree
+// that a call makes itself (a league's website) may be made in it on several
+// threads at once, since none of its names can be a link, a file to replace
+// or a file written earlier. A name that another program takes meanwhile is
+// left to writeFile, on the calling thread, in its turn. Each file is made as
+// writeFile makes a new file: unnamed in the folder, named once complete (a
+// kill leaves nothing of it). Closed with its last copy; on Windows none is
+// ever made.
+class NewFolder {
+  public:
+    // The folder path, made now (its parent exists): none when something is
+    // there already or it cannot be made (writeFile then writes its files,
+    // and says why it cannot).
+    static std::optional<NewFolder> make(const std::string& path);
+    // The folder name (one part of a path) made in this one, as make does.
+    std::optional<NewFolder> makeFolder(const std::string& name) const;
+
+    // Makes name (one part) a new file of bytes in this folder, on any
+    // thread: its place once made; none, with nothing made, when the name is
+    // taken or the file system makes no unnamed files that this process can
+    // name, for writeFile to write in its turn; or the failure of path (the
+    // target as the caller names it), as writeFile's.
+    Result<std::optional<Written>> create(const std::string& name, std::string_view bytes,
+                                          const std::string& path) const;
+
+    struct State;
+
+  private:
+    explicit NewFolder(std::shared_ptr<const State> state);
+    std::shared_ptr<const State> state_;
+};
+
 // The reason writeFile gives for a file among existing.keep.
 inline constexpr std::string_view keptFileRefusal =
     "is a save state of this call, and a save state is never written over";

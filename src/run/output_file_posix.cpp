@@ -1,5 +1,6 @@
 // The writer on Linux and other POSIX systems: every file made, named and
 // removed relative to its folder's descriptor.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -172,24 +174,50 @@ class NamedFile {
     FileIdentity identity_;
 };
 
-// Gives the unnamed file fd the name in folder, unless a file has it: 0, or
-// the error (EEXIST: the name is taken; ENOENT: the process has no way to
-// name it). Tries linkat(AT_EMPTY_PATH), which needs no /proc but may be
-// refused to a process without the privilege, then /proc/self/fd.
-int linkUnnamed(Folder& folder, int fd, const std::string& name) {
-    if (!folder.noEmptyPathLink) {
-        if (::linkat(fd, "", folder.fd.get(), name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+// Gives the unnamed file fd the name in the folder dir, unless a file has it:
+// 0, or the error (EEXIST: the name is taken; ENOENT: the process has no way
+// to name it). Tries linkat(AT_EMPTY_PATH), which needs no /proc but may be
+// refused to a process without the privilege, then /proc/self/fd; a way
+// refused is marked in its flag (a bool, or an atomic one where several
+// threads name files in one folder) and not tried again.
+template <typename Flag>
+int linkUnnamedIn(int dir, int fd, const std::string& name, Flag& noEmptyPathLink,
+                  Flag& noProcLink) {
+    if (!noEmptyPathLink) {
+        if (::linkat(fd, "", dir, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
         if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
-        folder.noEmptyPathLink = true;
+        noEmptyPathLink = true;
     }
-    if (!folder.noProcLink) {
+    if (!noProcLink) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        if (::linkat(AT_FDCWD, self.c_str(), folder.fd.get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return 0;
+        if (::linkat(AT_FDCWD, self.c_str(), dir, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
         if (errno != ENOENT) return errno;
-        folder.noProcLink = true;
+        noProcLink = true;
     }
     return ENOENT;
+}
+
+int linkUnnamed(Folder& folder, int fd, const std::string& name) {
+    return linkUnnamedIn(folder.fd.get(), fd, name, folder.noEmptyPathLink, folder.noProcLink);
+}
+
+// Closes the unnamed file, just named name in dir: false, the name removed
+// again and failed set, on a late error of its file system.
+bool closeNamed(int dir, Descriptor& file, const std::string& name, Failure& failed,
+                const std::string& path) {
+    errno = 0;
+    if (file.close()) return true;
+    const int error = errno;
+    ::unlinkat(dir, name.c_str(), 0);
+    errno = error;
+    failed = systemFailure(path, "write failed");
+    return false;
+}
+
+// Whether the error of an open with O_TMPFILE says that the file system makes
+// no unnamed files.
+bool noUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
 // What an attempt to make a new file gave.
@@ -281,21 +309,14 @@ Made makeNew(Folder& folder, const std::string& name, std::string_view bytes, Fa
                 if (written) *written = std::move(file);
                 return Made::Taken;
             }
-            if (linked == 0) {
-                errno = 0;
-                if (file.close()) return Made::Done;
-                const int error = errno;  // a late error of a file system: the name goes again
-                ::unlinkat(dir, name.c_str(), 0);
-                errno = error;
-                failed = systemFailure(path, "write failed");
-                return Made::Failed;
-            }
+            if (linked == 0)
+                return closeNamed(dir, file, name, failed, path) ? Made::Done : Made::Failed;
             if (linked != ENOENT) {
                 errno = linked;
                 failed = systemFailure(path, "cannot be named");
                 return Made::Failed;
             }
-        } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        } else if (!noUnnamedFiles(errno)) {
             return takenOrFailed(folder, name, failed, path, "cannot be created");
         }
         folder.noUnnamed = true;
@@ -462,8 +483,7 @@ Result<Descriptor> makeReplacement(const Replacement& r, std::string_view bytes,
     if (file.get() < 0 && !folder.noUnnamed) {
         errno = 0;
         file.reset(::openat(folder.fd.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-        if (file.get() < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return createFailure(r.path);
+        if (file.get() < 0 && !noUnnamedFiles(errno)) return createFailure(r.path);
         errno = 0;
         if (file.get() >= 0 && !writeAll(file.get(), bytes))
             return systemFailure(r.path, "write failed");
@@ -584,6 +604,82 @@ Result<Written> writeExisting(const std::string& path, std::string_view bytes,
 }
 
 }  // namespace
+
+struct NewFolder::State {
+    Descriptor fd;
+    FileIdentity identity;
+    // The ways of naming an unnamed file that were refused, as Folder's.
+    mutable std::atomic<bool> noEmptyPathLink = false;
+    mutable std::atomic<bool> noProcLink = false;
+};
+
+NewFolder::NewFolder(std::shared_ptr<const State> state) : state_(std::move(state)) {}
+
+namespace {
+
+// The folder name made in dir (AT_FDCWD: name is a path) and opened: none
+// when it was there already or cannot be made, or is not empty once opened
+// (another program's put in its place meanwhile).
+std::shared_ptr<const NewFolder::State> madeFolder(int dir, const std::string& name) {
+    if (name.empty() || ::mkdirat(dir, name.c_str(), 0777) != 0) return nullptr;
+    auto state = std::make_shared<NewFolder::State>();
+    state->fd.reset(::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (state->fd.get() < 0 || ::fstat(state->fd.get(), &st) != 0) return nullptr;
+    state->identity = identityOf(st);
+    // Empty: nothing but "." and "..", read through a descriptor of its own
+    // (reading moves a descriptor's place).
+    DIR* listing = ::fdopendir(::dup(state->fd.get()));
+    if (!listing) return nullptr;
+    bool empty = true;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view n = entry->d_name;
+        if (n != "." && n != "..") empty = false;
+    }
+    ::closedir(listing);
+    if (!empty) return nullptr;
+    return state;
+}
+
+}  // namespace
+
+std::optional<NewFolder> NewFolder::make(const std::string& path) {
+    std::shared_ptr<const State> state = madeFolder(AT_FDCWD, path);
+    if (!state) return std::nullopt;
+    return NewFolder(std::move(state));
+}
+
+std::optional<NewFolder> NewFolder::makeFolder(const std::string& name) const {
+    if (name.find('/') != std::string::npos || name == "." || name == "..") return std::nullopt;
+    std::shared_ptr<const State> state = madeFolder(state_->fd.get(), name);
+    if (!state) return std::nullopt;
+    return NewFolder(std::move(state));
+}
+
+Result<std::optional<Written>> NewFolder::create(const std::string& name, std::string_view bytes,
+                                                 const std::string& path) const {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+        return std::optional<Written>();
+    const int dir = state_->fd.get();
+    errno = 0;
+    Descriptor file(::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (file.get() < 0) {
+        if (noUnnamedFiles(errno)) return std::optional<Written>();
+        return systemFailure(path, "cannot be created");
+    }
+    errno = 0;
+    if (!writeAll(file.get(), bytes)) return systemFailure(path, "write failed");
+    const int linked =
+        linkUnnamedIn(dir, file.get(), name, state_->noEmptyPathLink, state_->noProcLink);
+    if (linked == EEXIST || linked == ENOENT) return std::optional<Written>();
+    if (linked != 0) {
+        errno = linked;
+        return systemFailure(path, "cannot be named");
+    }
+    Failure failed;
+    if (!closeNamed(dir, file, name, failed, path)) return failed;
+    return std::optional<Written>(Written{FilePlace{state_->identity, name}});
+}
 
 Status stillTheFileSeen(const std::string& path, const FileIdentity& seen) {
     return stillTheFileSeenIn(AT_FDCWD, path, seen, path);

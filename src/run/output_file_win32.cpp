@@ -80,6 +80,25 @@ Result<Written> writeFile(const std::string& path, std::string_view bytes, Outpu
     return Written{};
 }
 
+// Windows makes no unnamed files: a tree's files are written by writeFile
+// alone, one at a time.
+struct NewFolder::State {};
+
+NewFolder::NewFolder(std::shared_ptr<const State> state) : state_(std::move(state)) {}
+
+std::optional<NewFolder> NewFolder::make(const std::string&) {
+    return std::nullopt;
+}
+
+std::optional<NewFolder> NewFolder::makeFolder(const std::string&) const {
+    return std::nullopt;
+}
+
+Result<std::optional<Written>> NewFolder::create(const std::string&, std::string_view,
+                                                 const std::string&) const {
+    return std::optional<Written>();
+}
+
 Status stillTheFileSeen(const std::string&, const FileIdentity&) {
     return {};
 }

@@ -12,9 +12,9 @@ std::vector<std::string> SeasonSite::fileNames() const {
     return siteFileNames(model_);
 }
 
-void SeasonSite::render(SiteTemplates& templates,
-                        const std::function<void(const BookFile&)>& write) const {
-    renderSite(model_, templates, write);
+void SeasonSite::render(SiteTemplates& templates, const std::function<void(const BookFile&)>& write,
+                        const SitePageMade& made) const {
+    renderSite(model_, templates, write, siteThreads(), made);
 }
 
 }  // namespace quillorn::season

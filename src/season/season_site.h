@@ -41,7 +41,10 @@ class SeasonSite {
 
     // Each file in turn from templates, handed to write as soon as it is
     // made (a season of 10,000 games never holds its pages at once).
-    void render(SiteTemplates& templates, const std::function<void(const BookFile&)>& write) const;
+    // made, where given, gets each page first on the thread that made it
+    // (renderSite's).
+    void render(SiteTemplates& templates, const std::function<void(const BookFile&)>& write,
+                const SitePageMade& made = {}) const;
 
   private:
     SiteModel model_;

@@ -550,14 +550,18 @@ class SignalsHeld {
 // The pages made by worker threads, each its own PageMaker, and handed to
 // write in order by the calling thread: at most a few pages a worker made
 // ahead of the write, so that the pages of 10,000 games are never held at
-// once. The bytes are those of one thread's: every page is a pure function
-// of the model and its template.
+// once; where the front-end makes the pages itself as they are made (handed),
+// many more go ahead, since it holds no page's bytes (a long page then keeps
+// no worker waiting). The bytes are those of one thread's: every page is a
+// pure function of the model and its template.
 // False, with nothing written, when not one worker could be started.
 bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers,
-                 const std::function<void(const BookFile&)>& write) {
+                 const std::function<void(const BookFile&)>& write, const SitePageMade& handed) {
     const std::size_t count = pageCount(model);
-    const std::size_t ahead = 4 * workers;
+    const std::size_t holding = 4 * workers;  // the most pages held with their bytes
+    const std::size_t ahead = handed ? 64 * workers : holding;
     std::vector<std::optional<BookFile>> made(ahead);  // page k in made[k % ahead]
+    std::vector<char> withBytes(ahead);                // whether made[k % ahead] holds them
     // The buffers of the pages written, for the next pages to be made in, so
     // that no page's buffer is made anew.
     std::vector<std::string> spare;
@@ -565,16 +569,18 @@ bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
     std::condition_variable madeOne, wroteOne;
     std::size_t next = 0;      // the next page a worker takes
     std::size_t written = 0;   // the pages handed to write
+    std::size_t held = 0;      // the pages made, not yet written, with their bytes
     std::size_t idle = 0;      // workers waiting for room
     bool writerWaits = false;  // the calling thread waits for page written
+    const auto room = [&] { return next < written + ahead && held < holding; };
     // Each side wakes the other only when it waits: a wake is a system call.
     auto work = [&] {
         PageMaker maker(views);
         std::unique_lock lock(mutex);
         while (true) {
-            if (next < count && next >= written + ahead) {
+            if (next < count && !room()) {
                 ++idle;
-                wroteOne.wait(lock, [&] { return next >= count || next < written + ahead; });
+                wroteOne.wait(lock, [&] { return next >= count || room(); });
                 --idle;
             }
             if (next >= count) return;
@@ -586,7 +592,15 @@ bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
             }
             lock.unlock();
             maker.make(model, k, file);
+            const bool taken = handed && handed(k, file);
             lock.lock();
+            if (taken) {
+                spare.push_back(std::move(file.bytes));
+                file.bytes = std::string();
+            } else {
+                ++held;
+            }
+            withBytes[k % ahead] = !taken;
             made[k % ahead] = std::move(file);
             if (writerWaits && k == written) madeOne.notify_one();
         }
@@ -623,12 +637,13 @@ bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers
             BookFile file = std::move(*made[k % ahead]);
             made[k % ahead].reset();
             ++written;
+            if (withBytes[k % ahead]) --held;
             const bool wake = idle > 0;
             lock.unlock();
             if (wake) wroteOne.notify_one();
             write(file);
             lock.lock();
-            spare.push_back(std::move(file.bytes));
+            if (file.bytes.capacity() > 0) spare.push_back(std::move(file.bytes));
         }
     } catch (...) {
         end();
@@ -691,21 +706,23 @@ Result<SiteTemplates> SiteTemplates::parse(std::span<const BookFile> own) {
 
 std::size_t siteThreads() {
 #if QUILLORN_SITE_THREADS
-    // The calling thread writes while the others make pages; more than four
-    // wait for the writes.
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 5);
+    // The calling thread writes while the others make pages, and with a
+    // front-end that makes the files as they are made (SitePageMade), the
+    // others make the files too: one for each processor, up to sixteen.
+    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
 #else
     return 1;
 #endif
 }
 
 void renderSite(const SiteModel& model, SiteTemplates& templates,
-                const std::function<void(const BookFile&)>& write, std::size_t threads) {
+                const std::function<void(const BookFile&)>& write, std::size_t threads,
+                const SitePageMade& made) {
     const Views& views = templates.parsed_->views;
 #if QUILLORN_SITE_THREADS
     // A handful of pages is not worth a thread.
     const std::size_t workers = pageCount(model) < 16 || threads < 2 ? 0 : threads - 1;
-    if (workers > 0 && makeInTurns(model, views, workers, write)) {
+    if (workers > 0 && makeInTurns(model, views, workers, write, made)) {
         write({"style.css", templates.parsed_->style});
         forEachLogo(model, write);
         return;
@@ -717,6 +734,7 @@ void renderSite(const SiteModel& model, SiteTemplates& templates,
     BookFile file;
     for (std::size_t k = 0; k < pageCount(model); ++k) {
         maker.make(model, k, file);
+        if (made && made(k, file)) file.bytes.clear();
         write(file);
     }
     write({"style.css", templates.parsed_->style});

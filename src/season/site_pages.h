@@ -22,6 +22,12 @@ std::span<const std::string_view> siteTemplateNames();
 // The built-in file of a name (one of siteTemplateNames).
 std::string_view builtinSiteFile(std::string_view name);
 
+// A page of the site handed over as soon as it is made, on the thread that
+// made it, with its place in the order of siteFileNames: true when the
+// front-end has made the file itself, and needs no more of its bytes. It must
+// not throw.
+using SitePageMade = std::function<bool(std::size_t, const BookFile&)>;
+
 // The site's templates parsed: own's file of each name where own has one,
 // else the built-in. parse fails (Kind::Damaged, path the template's name)
 // for a template that is no mustache template.
@@ -37,23 +43,29 @@ class SiteTemplates {
     struct Parsed;
     std::unique_ptr<Parsed> parsed_;
     friend void renderSite(const SiteModel&, SiteTemplates&,
-                           const std::function<void(const BookFile&)>&, std::size_t);
+                           const std::function<void(const BookFile&)>&, std::size_t,
+                           const SitePageMade&);
 };
 
-// How many threads renderSite uses unless told: a few where the build has
-// threads (the calling thread writes, the others make pages), else 1.
+// How many threads renderSite uses unless told: one for each processor, up
+// to sixteen, where the build has threads (the calling thread writes, the
+// others make pages), else 1.
 std::size_t siteThreads();
 
 // Each file of the site in turn, handed to write as soon as it is made (a
 // season of 10,000 games never holds its pages at once): the pages, then
-// style.css, then the teams' logos (logos/NYG.png), always in that order and always the same bytes, on however many
-// threads. write is called on the calling thread alone, and the file it is
-// handed is the renderer's, its buffer made again for a later page once write
-// returns (write copies what it keeps); with more than one thread, the others
-// make the pages ahead of the writes, a few each at most.
+// style.css, then the teams' logos (logos/NYG.png), always in that order and
+// always the same bytes, on however many threads. write is called on the
+// calling thread alone, and the file it is handed is the renderer's, its
+// buffer made again for a later page once write returns (write copies what it
+// keeps); with more than one thread, the others make the pages ahead of the
+// writes, a few each at most. made, where given, gets each page first, on
+// the thread that made it, several threads at once: a front-end whose writer
+// can make a file on any thread makes it there, and says so, and its write
+// is then handed the page without its bytes, only to tell it.
 void renderSite(const SiteModel& model, SiteTemplates& templates,
                 const std::function<void(const BookFile&)>& write,
-                std::size_t threads = siteThreads());
+                std::size_t threads = siteThreads(), const SitePageMade& made = {});
 
 // The name of every file renderSite hands over, in its order, relative to
 // the site's folder.

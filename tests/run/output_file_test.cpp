@@ -9,7 +9,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/test_support.h"
 
@@ -159,6 +162,75 @@ TEST(WriteFile, TellsWhatCannotBeWrittenAsAWriteFailureOfItsPath) {
     EXPECT_EQ(written.failure().path, missing);
     EXPECT_EQ(written.failure().reason, "No such file or directory");
     EXPECT_TRUE(dir.names().empty());
+}
+
+// A folder made by the call takes new files from several threads at once,
+// each whole under its name and told by its place; nothing else is left in it.
+TEST(NewFolder, TakesWholeFilesFromManyThreadsAtOnce) {
+    test::TempDir dir;
+    std::optional<NewFolder> site = NewFolder::make((dir / "site").string());
+    ASSERT_TRUE(site);
+    std::optional<NewFolder> games = site->makeFolder("games");
+    ASSERT_TRUE(games);
+    constexpr int threads = 8, each = 100;
+    std::vector<std::vector<Result<std::optional<Written>>>> made(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < each; ++i) {
+                const std::string name = std::to_string(t) + "_" + std::to_string(i) + ".html";
+                made[t].push_back(
+                    games->create(name, std::string(1000 + i, 'a' + t), "site/games/" + name));
+            }
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    const FileIdentity folder = identityOf(dir / "site" / "games");
+    for (int t = 0; t < threads; ++t) {
+        for (int i = 0; i < each; ++i) {
+            const std::string name = std::to_string(t) + "_" + std::to_string(i) + ".html";
+            const Result<std::optional<Written>>& m = made[t][i];
+            ASSERT_TRUE(m.ok()) << name << ": " << m.failure().reason;
+            ASSERT_TRUE(m->has_value()) << name;
+            EXPECT_EQ((*m)->place, (FilePlace{folder, name}));
+            EXPECT_EQ(test::readFile(dir / "site" / "games" / name),
+                      std::string(1000 + i, 'a' + t));
+        }
+    }
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir / "site" / "games"), fs::directory_iterator()),
+        threads * each);
+}
+
+// Only a folder the call makes is one: a folder, file or link already at
+// the path is none, and nothing is done to it; a name taken in a new folder
+// (another program's) is left for the writer, untouched.
+TEST(NewFolder, IsNoneForWhatIsThereAndLeavesATakenName) {
+    test::TempDir dir;
+    fs::create_directory(dir / "folder");
+    test::writeFile(dir / "file", "a file");
+    fs::create_directory_symlink("folder", dir / "link");
+    ASSERT_EQ(symlink("nowhere", (dir / "dangling").c_str()), 0);
+    for (const char* name : {"folder", "file", "link", "dangling", "missing/below"})
+        EXPECT_FALSE(NewFolder::make((dir / name).string())) << name;
+    EXPECT_EQ(test::readFile(dir / "file"), "a file");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+
+    std::optional<NewFolder> site = NewFolder::make((dir / "site").string());
+    ASSERT_TRUE(site);
+    EXPECT_FALSE(site->makeFolder("a/b"));
+    EXPECT_FALSE(site->makeFolder(".."));
+    test::writeFile(dir / "site" / "index.html", "another program's");
+    const Result<std::optional<Written>> taken = site->create("index.html", "page", "index.html");
+    ASSERT_TRUE(taken.ok());
+    EXPECT_FALSE(taken->has_value());
+    EXPECT_EQ(test::readFile(dir / "site" / "index.html"), "another program's");
+    EXPECT_FALSE(site->makeFolder("index.html"));
+    const Result<std::optional<Written>> below = site->create("../file", "page", "../file");
+    ASSERT_TRUE(below.ok());
+    EXPECT_FALSE(below->has_value());
+    EXPECT_EQ(test::readFile(dir / "file"), "a file");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "site"), fs::directory_iterator()), 1);
 }
 
 }  // namespace

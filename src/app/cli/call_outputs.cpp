@@ -155,7 +155,11 @@ bool CallOutputs::place(const std::string& path, std::string_view bytes,
                            "--team-file) or write them into one pair of files with --combined",
                        {}};
     };
-    const Result<Written> written = writeFile(path, bytes, folders_, existing);
+    return tell(path, writeFile(path, bytes, folders_, existing), saveState);
+}
+
+bool CallOutputs::tell(const std::string& path, const Result<Written>& written,
+                       std::string_view saveState) {
     if (!written) {
         // A wait (for a FIFO's reader) that a signal ended is no failure to tell.
         if (interruptingSignal() == 0)
@@ -204,6 +208,61 @@ void CallOutputs::remember(const FilePlace& place, std::string_view saveState) {
                                  static_cast<std::uint32_t>(names_.size()),
                                  static_cast<std::uint32_t>(place.name.size()), saveState});
     names_ += place.name;
+}
+
+NewTree::NewTree(const std::string& dir, std::span<const std::string> names) : dir_(dir) {
+    std::map<std::string_view, int> uses;
+    for (const std::string& name : names) ++uses[name];
+    // The tree's own folder made in its parent, where that is missing too.
+    std::error_code ec;
+    if (const fs::path parent = fs::path(dir).parent_path(); !parent.empty())
+        fs::create_directories(parent, ec);
+    for (const std::string& name : names) {
+        paths_.push_back((fs::path(dir) / name).string());
+        const std::size_t slash = name.rfind('/');
+        leaves_.push_back(slash == std::string::npos ? name : name.substr(slash + 1));
+        new_.push_back(
+            uses[name] == 1
+                ? folderOf(slash == std::string::npos ? std::string() : name.substr(0, slash))
+                : nullptr);
+    }
+    made_.resize(names.size());
+}
+
+const NewFolder* NewTree::folderOf(const std::string& folder) {
+    if (const auto it = folders_.find(folder); it != folders_.end())
+        return it->second ? &*it->second : nullptr;
+    std::optional<NewFolder> made;
+    if (folder.empty()) {
+        made = NewFolder::make(dir_);
+    } else {
+        // In its parent folder made here, else by its path.
+        const std::size_t slash = folder.rfind('/');
+        const std::string parent =
+            slash == std::string::npos ? std::string() : folder.substr(0, slash);
+        if (const NewFolder* in = folderOf(parent))
+            made = in->makeFolder(folder.substr(slash + 1));
+        else
+            made = NewFolder::make((fs::path(dir_) / folder).string());
+    }
+    const auto placed = folders_.emplace(folder, std::move(made)).first;
+    return placed->second ? &*placed->second : nullptr;
+}
+
+bool NewTree::makeAhead(std::size_t i, std::string_view bytes, const CallOutputs& outputs) {
+    if (!new_[i] || outputs.mustStop()) return false;
+    made_[i] = new_[i]->create(leaves_[i], bytes, paths_[i]);
+    // A failure is told in its turn, as the file's own write would tell it.
+    return !*made_[i] || **made_[i];
+}
+
+bool NewTree::write(std::size_t i, std::string_view bytes, CallOutputs& outputs) {
+    if (made_[i]) {
+        const Result<std::optional<Written>>& made = *made_[i];
+        if (!made) return outputs.tell(paths_[i], made.failure());
+        if (*made) return outputs.tell(paths_[i], **made);
+    }
+    return outputs.write(paths_[i], bytes, {}, true);
 }
 
 int CallOutputs::finish(bool ok) {

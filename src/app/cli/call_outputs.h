@@ -5,7 +5,9 @@
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,6 +75,12 @@ class CallOutputs {
             path, [bytes] { return bytes; }, saveState, named);
     }
 
+    // What a write of path gave, once it is done (here, or on another thread
+    // by a NewFolder): a file written is listed and not written again in
+    // this call; a failure is said on err. Whether it was written.
+    bool tell(const std::string& path, const Result<Written>& written,
+              std::string_view saveState = {});
+
     // The --files-from list of the call, at path: never written over either,
     // under any name the call writes (a suggested one among them).
     void keepList(const std::string& path);
@@ -91,7 +99,7 @@ class CallOutputs {
     // Where path goes; Refused after saying why. A file costs no look here:
     // the writer looks only at a name that a file has already.
     Way look(const std::string& path, bool named);
-    // Writes bytes to path and lists it.
+    // Writes bytes to path and tells it.
     bool place(const std::string& path, std::string_view bytes, std::string_view saveState);
     // The save states' identities, sorted, looked up when a file about to be
     // replaced is first met (a batch of new files never needs them).
@@ -121,6 +129,39 @@ class CallOutputs {
     std::unordered_multimap<std::size_t, WrittenFile> written_;
     std::optional<std::vector<FileIdentity>> keep_;
     std::optional<FilePlace> list_;  // where the --files-from list is, links followed
+};
+
+// The files of a tree that a call writes into one folder (a league's
+// website), where the folder or its folders are new: each made at once, and
+// each file of a name of its own in them made on whichever thread makes its
+// bytes (makeAhead), then told in its turn on the calling thread (write), so
+// that the files, the listing and its order are those of writing each in
+// turn. Every other file, and one whose name was found taken, is written in
+// its turn as any file of the call is.
+class NewTree {
+  public:
+    // dir: the tree's folder; names: each file's path relative to it, in
+    // the order they are written.
+    NewTree(const std::string& dir, std::span<const std::string> names);
+
+    // Makes file i of bytes now, on any thread, at once with others, where it
+    // may be made ahead of its turn; else leaves it to write. Nothing is
+    // made once the call is asked to stop. Whether it was made (then write
+    // needs none of its bytes).
+    bool makeAhead(std::size_t i, std::string_view bytes, const CallOutputs& outputs);
+    // File i in its turn, on the calling thread: told if it was made ahead
+    // (bytes unused), else written by outputs; whether it was written.
+    bool write(std::size_t i, std::string_view bytes, CallOutputs& outputs);
+
+  private:
+    const NewFolder* folderOf(const std::string& folder);
+
+    std::string dir_;
+    std::vector<std::string> paths_;     // each file's path, as the listing shows it
+    std::vector<std::string> leaves_;    // its name in its folder
+    std::vector<const NewFolder*> new_;  // the new folder it may be made in ahead, or null
+    std::map<std::string, std::optional<NewFolder>> folders_;  // by path relative to dir
+    std::vector<std::optional<Result<std::optional<Written>>>> made_;
 };
 
 }  // namespace quillorn::cli

@@ -2,18 +2,21 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <csignal>
 #include <initializer_list>
 
 namespace quillorn::cli {
 namespace {
 
-// Written by the handler, read by the run: a lock-free sig_atomic_t is all
-// that a handler may touch.
-volatile std::sig_atomic_t noted = 0;
+// Written by the handler, read by the run on any of its threads: a lock-free
+// atomic is all that a handler may touch.
+std::atomic<int> noted = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void noteSignal(int signal) {
-    if (noted == 0) noted = signal;
+    int none = 0;
+    noted.compare_exchange_strong(none, signal);
 }
 
 }  // namespace

@@ -154,10 +154,15 @@ bool writeSite(const season::SeasonCount& count, season::SiteTemplates& template
                const SeasonOptions& options, const season::BookOptions& book,
                std::span<const season::SiteLogo> logos, CallOutputs& outputs) {
     bool ok = true;
-    const fs::path siteDir(options.siteDir);
-    season::SeasonSite(count, book, logos).render(templates, [&](const season::BookFile& file) {
-        ok = outputs.write((siteDir / file.name).string(), file.bytes, {}, true) && ok;
-    });
+    const season::SeasonSite site(count, book, logos);
+    NewTree tree(options.siteDir, site.fileNames());
+    std::size_t next = 0;
+    site.render(
+        templates,
+        [&](const season::BookFile& file) { ok = tree.write(next++, file.bytes, outputs) && ok; },
+        [&](std::size_t i, const season::BookFile& file) {
+            return tree.makeAhead(i, file.bytes, outputs);
+        });
     return ok;
 }
 

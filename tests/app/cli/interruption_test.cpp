@@ -37,10 +37,11 @@ constexpr int runs = 16;
 constexpr int longestWaitMs = 600;  // before the signal; a run may end sooner
 const std::string oldFile = "last week's file";
 
-// Every file below dir by its name relative to dir, with its bytes.
+// Every file below dir (its folders' too) by its name relative to dir, with its bytes.
 std::map<std::string, std::string> filesIn(const fs::path& dir) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_directory()) continue;
         files[entry.path().lexically_relative(dir).string()] = readFile(entry.path());
     }
     return files;
@@ -182,6 +183,67 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
     }
     // Seen only when the machine is far faster than this test expects.
     if (stoppedEarly == 0) GTEST_SKIP() << "every run ended before its signal";
+}
+
+// A site whose pages are made and named on several threads (its folders new)
+// and listed in order on one: whenever a signal comes, every page there is
+// whole and listed, and nothing else is there; after SIGKILL, every page
+// listed is there.
+TEST(Interruption, EveryPageOfASiteMadeOnThreadsIsWholeAndListed) {
+    test::TempDir dir;
+    const std::vector<std::string> states = madeStates(dir.path(), 2000);
+    const auto argsInto = [&](const std::string& site) {
+        std::vector<std::string> args{"season",       "--emulator", "nesticle", "--output-dir",
+                                      site + "-book", "--site",     site};
+        args.insert(args.end(), states.begin(), states.end());
+        return args;
+    };
+    const test::CliResult whole = test::runCli(QUILLORN_CLI, dir.path(), argsInto("whole"));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::map<std::string, std::string> expected = filesIn(dir / "whole");
+    ASSERT_GT(expected.size(), 2000u);
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    const int unnamed = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
+    const bool killable = unnamed >= 0;
+    if (killable) close(unnamed);
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
+    int stoppedInSite = 0;
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(seed));
+        const int signal = signals[run % 4];
+        if (signal == SIGKILL && !killable) continue;
+        const std::string site = "site" + std::to_string(run);
+        const int waitMs = std::uniform_int_distribution<int>(30, 120)(random);
+        const test::CliResult s = runAndSignal(dir.path(), argsInto(site), signal, waitMs);
+        if (s.status != 0) {
+            EXPECT_EQ(s.status, 128 + signal) << s.err;
+        }
+        EXPECT_EQ(s.err, "");
+        std::set<std::string> listed;
+        std::istringstream lines(s.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with(site + "/")) listed.insert(line.substr(site.size() + 1));
+        }
+        std::set<std::string> there;
+        if (fs::exists(dir / site)) {
+            for (const auto& [name, bytes] : filesIn(dir / site)) {
+                const auto it = expected.find(name);
+                ASSERT_NE(it, expected.end()) << "not a file of the site: " << name;
+                EXPECT_EQ(bytes, it->second) << "torn file: " << name;
+                there.insert(name);
+            }
+        }
+        if (signal == SIGKILL) {
+            EXPECT_TRUE(std::includes(there.begin(), there.end(), listed.begin(), listed.end()));
+        } else {
+            EXPECT_EQ(listed, there);
+        }
+        if (s.status != 0 && !there.empty() && there.size() < expected.size()) ++stoppedInSite;
+    }
+    // Seen only when the machine is far faster or slower than this test expects.
+    if (stoppedInSite == 0) GTEST_SKIP() << "no signal came while the site was written";
 }
 
 // Waiting for a FIFO's reader, the run ends at once for the signal, silently,

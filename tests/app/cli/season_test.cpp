@@ -2,9 +2,12 @@
 // each bad input named with its reason while the rest is counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -762,4 +765,70 @@ TEST(SeasonCommandTest, WritesNoFileOverItsList) {
 }
 
 }  // namespace
+// Every file below dir by its path relative to dir, with its bytes.
+std::map<std::string, std::string> filesBelow(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file())
+            files[entry.path().lexically_relative(dir).string()] = readFile(entry.path());
+    }
+    return files;
+}
+
+// The site's pages are made on several threads where its folders are new:
+// the same files, listed in the same order, as a site written into a folder
+// that was there, page after page, whatever the file system refuses.
+TEST(SeasonCommandTest, ASiteInNewFoldersIsTheSiteWrittenInTurn) {
+    struct Case {
+        std::string name;
+        std::string site;                             // --site
+        std::function<void(const fs::path&)> before;  // done in the run's folder first
+        std::string refuse;                           // calls refused to the run
+    };
+    const Case cases[] = {
+        {"AFolderThatWasThere", "site", [](const fs::path& d) { fs::create_directory(d / "site"); },
+         ""},
+        {"ANewFolderAndItsParent", "new/site", [](const fs::path&) {}, ""},
+        {"ItsGamesFolderThere", "site",
+         [](const fs::path& d) { fs::create_directories(d / "site" / "games"); }, ""},
+        {"NoUnnamedFiles", "site", [](const fs::path&) {}, "tmpfile"},
+        {"NoWayToNameAnUnnamedFile", "site", [](const fs::path&) {}, "emptypath,proc"},
+    };
+    std::optional<std::map<std::string, std::string>> expectedFiles;
+    std::string expectedListing;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        gen("season --emulator nestopia --count 40 --dir " + (dir / "states").string());
+        std::vector<std::string> args{"season", "--emulator", "nestopia", "--output-dir",
+                                      "book",   "--site",     c.site};
+        std::vector<std::string> states;
+        for (const auto& entry : fs::directory_iterator(dir / "states"))
+            states.push_back(entry.path().lexically_relative(dir.path()).string());
+        std::sort(states.begin(), states.end());
+        args.insert(args.end(), states.begin(), states.end());
+        c.before(dir.path());
+        RunOptions options;
+        options.refuse = c.refuse;
+        const CliResult r = runCli(QUILLORN_CLI, dir.path(), args, options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        const std::map<std::string, std::string> files = filesBelow(dir / c.site);
+        // The listing of the site's files, as paths relative to the site.
+        std::string listing;
+        for (const std::string& line : split(r.out, "\n")) {
+            if (line.starts_with(c.site + "/")) listing += line.substr(c.site.size() + 1) + "\n";
+        }
+        if (!expectedFiles) {
+            expectedFiles = files;
+            expectedListing = listing;
+            ASSERT_GT(files.size(), 40u);
+            continue;
+        }
+        EXPECT_EQ(files.size(), expectedFiles->size());
+        EXPECT_TRUE(files == *expectedFiles);
+        EXPECT_EQ(listing, expectedListing);
+    }
+}
+
 }  // namespace quillorn::test
