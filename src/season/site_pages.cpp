@@ -44,14 +44,18 @@ std::string str(long long n) {
 }
 
 // A name of a page's tree: an empty text is false, so that {{#note}}...{{/note}}
-// shows nothing for a game without one. Each value is moved into the place
-// made for it: kainjow's data takes a child by copy (set, push_back), which
-// copies its whole subtree, so a page's tree is built once and never copied.
-void put(Data& d, const std::string& name, const std::string& text) {
-    d[name] = text.empty() ? Data(false) : Data(text);
-}
+// shows nothing for a game without one. Each text and subtree is moved into
+// the place made for it: kainjow's data takes a child by copy (set,
+// push_back), which copies its whole subtree, so a page's tree is built once
+// and never copied. A truth value is copied in, as copying it costs nothing,
+// where the place made for a name (operator[]) is an empty object made only
+// to be dropped.
 void put(Data& d, const std::string& name, bool value) {
-    d[name] = Data(value);
+    d.set(name, Data(value));
+}
+void put(Data& d, const std::string& name, const std::string& text) {
+    if (text.empty()) return put(d, name, false);
+    d[name] = Data(text);
 }
 void put(Data& d, const std::string& name, Data&& value) {
     d[name] = std::move(value);
