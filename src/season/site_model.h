@@ -183,7 +183,7 @@ struct SiteModel {
     // The columns each kind of slot fills (quillorn::slotKinds' order), named:
     // those of its every table, worked out once.
     std::array<std::vector<SiteColumn>, quillorn::slotKinds.size()> kindColumns;
-    std::vector<SiteTeam> teams;      // standings order
+    std::vector<SiteTeam> teams;  // standings order
     // The league's conferences and divisions; empty without a league file
     // (or one without divisions), when the index shows one table.
     std::vector<SiteConference> conferences;
