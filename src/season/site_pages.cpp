@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <kainjow/mustache.hpp>
 #include <memory>
 #include <optional>
