@@ -74,11 +74,13 @@ void append(Data& list, Data&& value) {
     const_cast<List&>(list.list_value()).push_back(std::move(value));
 }
 
-// The many objects of a kind whose names are always the same (a table's
-// columns and lines, a side's totals) are each a copy of the kind's shape,
-// every name false, then given their values in the places the copy has:
-// no name's place is made and dropped, and the names' table is made at its
-// size at once. A value left false (an empty text, false) is as put.
+// The many objects of a kind whose names are always the same (a table, its
+// columns and lines, a side, its totals) are each a copy of the kind's shape,
+// every name false, then given their values in the places the copy has: no
+// name's place is made and dropped, and the names' table is made at its size
+// at once. A value left false (an empty text, false) is as put. A shape holds
+// only the names every object of its kind is given: a name an object lacks is
+// looked up in the objects around it, where one that is false is not.
 Data shapeOf(std::initializer_list<const char*> names) {
     Data shape;
     for (const char* name : names) put(shape, name, false);
@@ -100,7 +102,8 @@ Data listOf(std::span<const std::string> texts) {
     return list;
 }
 
-// The shapes of the objects a page has many of, made once for every page.
+// The shapes of the objects a page has many of, made once by each page maker
+// for all its pages.
 struct Shapes {
     Data column = shapeOf({"column", "name"});
     Data line = shapeOf({"team", "slot", "player", "games", "values", "injured"});
