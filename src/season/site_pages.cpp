@@ -75,12 +75,13 @@ void append(Data& list, Data&& value) {
 }
 
 // The many objects of a kind whose names are always the same (a table, its
-// columns and lines, a side, its totals) are each a copy of the kind's shape,
-// every name false, then given their values in the places the copy has: no
-// name's place is made and dropped, and the names' table is made at its size
-// at once. A value left false (an empty text, false) is as put. A shape holds
-// only the names every object of its kind is given: a name an object lacks is
-// looked up in the objects around it, where one that is false is not.
+// columns and lines, a side, its totals, a game, a team) are each a copy of
+// the kind's shape, every name false, then given their values in the places
+// the copy has: no name's place is made and dropped, and the names' table is
+// made at its size at once. A value left false (an empty text, false) is as
+// put. A shape holds only the names every object of its kind is given: a name
+// an object lacks is looked up in the objects around it, where one that is
+// false is not.
 Data shapeOf(std::initializer_list<const char*> names) {
     Data shape;
     for (const char* name : names) put(shape, name, false);
@@ -110,6 +111,13 @@ struct Shapes {
     Data total = shapeOf({"column", "name", "value"});
     Data table = shapeOf({"kind", "columns", "hasGames", "lines"});
     Data side = shapeOf({"abbreviation", "name", "href", "points", "won", "hasPage"});
+    Data game = shapeOf(
+        {"number", "week", "team1", "team2", "hasScore", "hasPage", "href", "entered", "note"});
+    Data team = shapeOf({"abbreviation",  "name",       "href",     "rank",       "games",
+                         "wins",          "losses",     "ties",     "percentage", "pointsFor",
+                         "pointsAgainst", "difference", "record",   "conference", "division",
+                         "mark",          "streak",     "lastFive", "color",      "logo",
+                         "hasPage"});
 };
 
 // The trees are made for a page at a depth: "" at the site's top, "../" in
@@ -122,28 +130,28 @@ struct Tree {
     std::string href(const SiteLink& link) const { return root + link.href; }
 
     Data team(const SiteTeam& t) const {
-        Data d;
-        put(d, "abbreviation", t.abbreviation);
-        put(d, "name", t.name);
-        put(d, "href", href(t.page));
-        put(d, "rank", str(t.rank));
-        put(d, "games", str(t.games));
-        put(d, "wins", str(t.wins));
-        put(d, "losses", str(t.losses));
-        put(d, "ties", str(t.ties));
-        put(d, "percentage", t.percentage);
-        put(d, "pointsFor", str(t.pointsFor));
-        put(d, "pointsAgainst", str(t.pointsAgainst));
-        put(d, "difference", t.difference);
-        put(d, "record", t.record);
-        put(d, "conference", t.conference);
-        put(d, "division", t.division);
-        put(d, "mark", t.mark);
-        put(d, "streak", t.streak);
-        put(d, "lastFive", t.lastFive);
-        put(d, "color", t.color);
-        put(d, "logo", t.logo.empty() ? std::string() : root + t.logo);
-        put(d, "hasPage", true);
+        Data d(shapes.team);
+        fill(d, "abbreviation", t.abbreviation);
+        fill(d, "name", t.name);
+        fill(d, "href", href(t.page));
+        fill(d, "rank", str(t.rank));
+        fill(d, "games", str(t.games));
+        fill(d, "wins", str(t.wins));
+        fill(d, "losses", str(t.losses));
+        fill(d, "ties", str(t.ties));
+        fill(d, "percentage", t.percentage);
+        fill(d, "pointsFor", str(t.pointsFor));
+        fill(d, "pointsAgainst", str(t.pointsAgainst));
+        fill(d, "difference", t.difference);
+        fill(d, "record", t.record);
+        fill(d, "conference", t.conference);
+        fill(d, "division", t.division);
+        fill(d, "mark", t.mark);
+        fill(d, "streak", t.streak);
+        fill(d, "lastFive", t.lastFive);
+        fill(d, "color", t.color);
+        fill(d, "logo", t.logo.empty() ? std::string() : root + t.logo);
+        fill(d, "hasPage", true);
         return d;
     }
 
@@ -194,16 +202,16 @@ struct Tree {
     }
 
     Data game(const SiteGame& g) const {
-        Data d;
-        put(d, "number", str(g.number));
-        put(d, "week", str(g.number));
-        put(d, "team1", sideOf(g, 0));
-        put(d, "team2", sideOf(g, 1));
-        put(d, "hasScore", g.points1.has_value());
-        put(d, "hasPage", g.page.has_value());
-        put(d, "href", g.page ? href(*g.page) : std::string());
-        put(d, "entered", g.entered);
-        put(d, "note", g.note);
+        Data d(shapes.game);
+        fill(d, "number", str(g.number));
+        fill(d, "week", str(g.number));
+        fill(d, "team1", sideOf(g, 0));
+        fill(d, "team2", sideOf(g, 1));
+        fill(d, "hasScore", g.points1.has_value());
+        fill(d, "hasPage", g.page.has_value());
+        fill(d, "href", g.page ? href(*g.page) : std::string());
+        fill(d, "entered", g.entered);
+        fill(d, "note", g.note);
         return d;
     }
 
