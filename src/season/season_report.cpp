@@ -740,10 +740,27 @@ std::string gamesCsv(const Season& season, const LeaguePart& league) {
     return out;
 }
 
+namespace {
+
+// Printable ASCII but the markup characters: shown as it is.
+bool plainByte(char c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
+}  // namespace
+
 std::string htmlText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // The bytes shown as they are, a run at a time (most values are all one run).
+        std::size_t run = 0;
+        while (i + run < text.size() && plainByte(text[i + run])) ++run;
+        if (run > 0) {
+            out.append(text.substr(i, run));
+            i += run - 1;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
             case '&':
@@ -766,8 +783,6 @@ std::string htmlText(std::string_view text) {
         }
         if (c < 0x20 || c == 0x7F) {
             out += "&#" + std::to_string(c == 0x7F ? 0x2421 : 0x2400 + c) + ";";
-        } else if (c < 0x80) {
-            out += static_cast<char>(c);
         } else if (const std::optional<Utf8Character> ch = decodeUtf8(text.substr(i)); ch) {
             const std::size_t n = ch->length;
             const char32_t point = ch->code;

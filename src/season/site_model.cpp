@@ -63,7 +63,6 @@ std::string periodText(int byte) {
     return byte < 0 ? std::string() : scoreByteText(byte);
 }
 
-// The statistics columns a kind fills, named.
 // The statistics columns a kind fills, named as named (every column, 3 first).
 std::vector<SiteColumn> kindColumns(const KindInfo& kind, const std::vector<SiteColumn>& named) {
     std::vector<SiteColumn> columns;
@@ -123,6 +122,8 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
                                            : std::span<const std::string>{});
     for (int c = firstStatColumn; c <= lastStatColumn; ++c)
         model.columns.push_back({c, columnNameOf(labels, c)});
+    for (std::size_t k = 0; k < model.kindColumns.size(); ++k)
+        model.kindColumns[k] = kindColumns(quillorn::slotKinds[k], model.columns);
     model.gamesCounted = countedGames(season);
     // The league's name of a team, and of a team's slot.
     auto teamName = [&](const std::string& abbreviation) {
@@ -298,8 +299,9 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
     for (const std::size_t index : order) {
         const TeamSeason& team = season.teams[index];
         std::vector<SiteTable> tables;
-        for (const KindInfo& kind : quillorn::slotKinds) {
-            SiteTable table{std::string(kind.name), true, kindColumns(kind, model.columns), {}};
+        for (std::size_t k = 0; k < quillorn::slotKinds.size(); ++k) {
+            const KindInfo& kind = quillorn::slotKinds[k];
+            SiteTable table{std::string(kind.name), true, model.kindColumns[k], {}};
             for (int s = firstSlotOf(kind.kind); s <= lastSlotOf(kind.kind); ++s) {
                 const SlotTotals& totals = team.slots[static_cast<std::size_t>(s)];
                 if (totals.games == 0) continue;
@@ -420,18 +422,14 @@ SiteBox siteBox(const SiteModel& model, std::size_t index) {
     }
     box.hasPlayers = source.hasPlayers;
     if (!box.hasPlayers) return box;
-    // Each kind's columns, worked out once for both teams; every list given
-    // its room before it is filled.
-    std::array<std::vector<SiteColumn>, quillorn::slotKinds.size()> columnsOf;
-    for (std::size_t k = 0; k < columnsOf.size(); ++k)
-        columnsOf[k] = kindColumns(quillorn::slotKinds[k], model.columns);
+    // Every list given its room before it is filled.
     for (int t = 0; t < 2; ++t) {
         const std::string& team = t == 0 ? game.team1 : game.team2;
         std::vector<std::int64_t> totals(statCount, 0);
         box.tables[static_cast<std::size_t>(t)].reserve(quillorn::slotKinds.size());
-        for (std::size_t k = 0; k < columnsOf.size(); ++k) {
+        for (std::size_t k = 0; k < quillorn::slotKinds.size(); ++k) {
             const KindInfo& kind = quillorn::slotKinds[k];
-            SiteTable table{std::string(kind.name), false, columnsOf[k], {}};
+            SiteTable table{std::string(kind.name), false, model.kindColumns[k], {}};
             table.lines.reserve(
                 static_cast<std::size_t>(lastSlotOf(kind.kind) - firstSlotOf(kind.kind) + 1));
             for (int s = firstSlotOf(kind.kind); s <= lastSlotOf(kind.kind); ++s) {

@@ -17,6 +17,7 @@
 #include "season/season_book.h"
 #include "season/season_labels.h"
 #include "season/site_logos.h"
+#include "stats/slot_table.h"
 
 namespace quillorn::season {
 
@@ -179,7 +180,10 @@ struct SiteModel {
     std::optional<int> throughWeek;  // the highest game number counted
     std::size_t gamesCounted = 0;
     std::vector<SiteColumn> columns;  // every statistics column, named
-    std::vector<SiteTeam> teams;      // standings order
+    // The columns each kind of slot fills (quillorn::slotKinds' order), named:
+    // those of its every table, worked out once.
+    std::array<std::vector<SiteColumn>, quillorn::slotKinds.size()> kindColumns;
+    std::vector<SiteTeam> teams;  // standings order
     // The league's conferences and divisions; empty without a league file
     // (or one without divisions), when the index shows one table.
     std::vector<SiteConference> conferences;

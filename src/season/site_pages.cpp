@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <kainjow/mustache.hpp>
 #include <memory>
 #include <optional>
@@ -44,14 +45,18 @@ std::string str(long long n) {
 }
 
 // A name of a page's tree: an empty text is false, so that {{#note}}...{{/note}}
-// shows nothing for a game without one. Each value is moved into the place
-// made for it: kainjow's data takes a child by copy (set, push_back), which
-// copies its whole subtree, so a page's tree is built once and never copied.
-void put(Data& d, const std::string& name, const std::string& text) {
-    d[name] = text.empty() ? Data(false) : Data(text);
-}
+// shows nothing for a game without one. Each text and subtree is moved into
+// the place made for it: kainjow's data takes a child by copy (set,
+// push_back), which copies its whole subtree, so a page's tree is built once
+// and never copied. A truth value is copied in, as copying it costs nothing,
+// where the place made for a name (operator[]) is an empty object made only
+// to be dropped.
 void put(Data& d, const std::string& name, bool value) {
-    d[name] = Data(value);
+    d.set(name, Data(value));
+}
+void put(Data& d, const std::string& name, const std::string& text) {
+    if (text.empty()) return put(d, name, false);
+    d[name] = Data(text);
 }
 void put(Data& d, const std::string& name, Data&& value) {
     d[name] = std::move(value);
@@ -69,43 +74,84 @@ void append(Data& list, Data&& value) {
     const_cast<List&>(list.list_value()).push_back(std::move(value));
 }
 
+// The many objects of a kind whose names are always the same (a table, its
+// columns and lines, a side, its totals, a game, a team) are each a copy of
+// the kind's shape, every name false, then given their values in the places
+// the copy has: no name's place is made and dropped, and the names' table is
+// made at its size at once. A value left false (an empty text, false) is as
+// put. A shape holds only the names every object of its kind is given: a name
+// an object lacks is looked up in the objects around it, where one that is
+// false is not.
+Data shapeOf(std::initializer_list<const char*> names) {
+    Data shape;
+    for (const char* name : names) put(shape, name, false);
+    return shape;
+}
+void fill(Data& d, const std::string& name, const std::string& text) {
+    if (!text.empty()) d[name] = Data(text);
+}
+void fill(Data& d, const std::string& name, bool value) {
+    if (value) d[name] = Data(true);
+}
+void fill(Data& d, const std::string& name, Data&& value) {
+    d[name] = std::move(value);
+}
+
 Data listOf(std::span<const std::string> texts) {
     Data list = listWithRoom(texts.size());
     for (const std::string& text : texts) append(list, Data(text));
     return list;
 }
 
+// The shapes of the objects a page has many of, made once by each page maker
+// for all its pages.
+struct Shapes {
+    Data column = shapeOf({"column", "name"});
+    Data line = shapeOf({"team", "slot", "player", "games", "values", "injured"});
+    Data total = shapeOf({"column", "name", "value"});
+    Data table = shapeOf({"kind", "columns", "hasGames", "lines"});
+    Data side = shapeOf({"abbreviation", "name", "href", "points", "won", "hasPage"});
+    Data game = shapeOf(
+        {"number", "week", "team1", "team2", "hasScore", "hasPage", "href", "entered", "note"});
+    Data team = shapeOf({"abbreviation",  "name",       "href",     "rank",       "games",
+                         "wins",          "losses",     "ties",     "percentage", "pointsFor",
+                         "pointsAgainst", "difference", "record",   "conference", "division",
+                         "mark",          "streak",     "lastFive", "color",      "logo",
+                         "hasPage"});
+};
+
 // The trees are made for a page at a depth: "" at the site's top, "../" in
 // teams/ and games/, put before every href.
 struct Tree {
     const SiteModel& model;
     std::string root;
+    const Shapes& shapes;
 
     std::string href(const SiteLink& link) const { return root + link.href; }
 
     Data team(const SiteTeam& t) const {
-        Data d;
-        put(d, "abbreviation", t.abbreviation);
-        put(d, "name", t.name);
-        put(d, "href", href(t.page));
-        put(d, "rank", str(t.rank));
-        put(d, "games", str(t.games));
-        put(d, "wins", str(t.wins));
-        put(d, "losses", str(t.losses));
-        put(d, "ties", str(t.ties));
-        put(d, "percentage", t.percentage);
-        put(d, "pointsFor", str(t.pointsFor));
-        put(d, "pointsAgainst", str(t.pointsAgainst));
-        put(d, "difference", t.difference);
-        put(d, "record", t.record);
-        put(d, "conference", t.conference);
-        put(d, "division", t.division);
-        put(d, "mark", t.mark);
-        put(d, "streak", t.streak);
-        put(d, "lastFive", t.lastFive);
-        put(d, "color", t.color);
-        put(d, "logo", t.logo.empty() ? std::string() : root + t.logo);
-        put(d, "hasPage", true);
+        Data d(shapes.team);
+        fill(d, "abbreviation", t.abbreviation);
+        fill(d, "name", t.name);
+        fill(d, "href", href(t.page));
+        fill(d, "rank", str(t.rank));
+        fill(d, "games", str(t.games));
+        fill(d, "wins", str(t.wins));
+        fill(d, "losses", str(t.losses));
+        fill(d, "ties", str(t.ties));
+        fill(d, "percentage", t.percentage);
+        fill(d, "pointsFor", str(t.pointsFor));
+        fill(d, "pointsAgainst", str(t.pointsAgainst));
+        fill(d, "difference", t.difference);
+        fill(d, "record", t.record);
+        fill(d, "conference", t.conference);
+        fill(d, "division", t.division);
+        fill(d, "mark", t.mark);
+        fill(d, "streak", t.streak);
+        fill(d, "lastFive", t.lastFive);
+        fill(d, "color", t.color);
+        fill(d, "logo", t.logo.empty() ? std::string() : root + t.logo);
+        fill(d, "hasPage", true);
         return d;
     }
 
@@ -132,13 +178,13 @@ struct Tree {
 
     Data side(const std::string& abbreviation, const std::string& name, const SiteLink& page,
               const std::optional<int>& points, const std::optional<int>& other) const {
-        Data d;
-        put(d, "abbreviation", abbreviation);
-        put(d, "name", name);
-        put(d, "href", href(page));
-        put(d, "points", points ? str(*points) : std::string());
-        put(d, "won", points && other && *points > *other);
-        put(d, "hasPage", true);
+        Data d(shapes.side);
+        fill(d, "abbreviation", abbreviation);
+        fill(d, "name", name);
+        fill(d, "href", href(page));
+        fill(d, "points", points ? str(*points) : std::string());
+        fill(d, "won", points && other && *points > *other);
+        fill(d, "hasPage", true);
         return d;
     }
 
@@ -156,16 +202,16 @@ struct Tree {
     }
 
     Data game(const SiteGame& g) const {
-        Data d;
-        put(d, "number", str(g.number));
-        put(d, "week", str(g.number));
-        put(d, "team1", sideOf(g, 0));
-        put(d, "team2", sideOf(g, 1));
-        put(d, "hasScore", g.points1.has_value());
-        put(d, "hasPage", g.page.has_value());
-        put(d, "href", g.page ? href(*g.page) : std::string());
-        put(d, "entered", g.entered);
-        put(d, "note", g.note);
+        Data d(shapes.game);
+        fill(d, "number", str(g.number));
+        fill(d, "week", str(g.number));
+        fill(d, "team1", sideOf(g, 0));
+        fill(d, "team2", sideOf(g, 1));
+        fill(d, "hasScore", g.points1.has_value());
+        fill(d, "hasPage", g.page.has_value());
+        fill(d, "href", g.page ? href(*g.page) : std::string());
+        fill(d, "entered", g.entered);
+        fill(d, "note", g.note);
         return d;
     }
 
@@ -189,9 +235,9 @@ struct Tree {
     Data columns(const std::vector<SiteColumn>& columns) const {
         Data list = listWithRoom(columns.size());
         for (const SiteColumn& c : columns) {
-            Data d;
-            put(d, "column", str(c.column));
-            put(d, "name", c.name);
+            Data d(shapes.column);
+            fill(d, "column", str(c.column));
+            fill(d, "name", c.name);
             append(list, std::move(d));
         }
         return list;
@@ -200,22 +246,22 @@ struct Tree {
     Data tables(const std::vector<SiteTable>& tables) const {
         Data list = listWithRoom(tables.size());
         for (const SiteTable& t : tables) {
-            Data d;
-            put(d, "kind", t.kind);
-            put(d, "columns", columns(t.columns));
-            put(d, "hasGames", t.seasonLines);
+            Data d(shapes.table);
+            fill(d, "kind", t.kind);
+            fill(d, "columns", columns(t.columns));
+            fill(d, "hasGames", t.seasonLines);
             Data lines = listWithRoom(t.lines.size());
             for (const SiteLine& l : t.lines) {
-                Data line;
-                put(line, "team", l.team);
-                put(line, "slot", l.slot);
-                put(line, "player", l.player);
-                put(line, "games", str(l.games));
-                put(line, "values", listOf(l.values));
-                put(line, "injured", l.injured);
+                Data line(shapes.line);
+                fill(line, "team", l.team);
+                fill(line, "slot", l.slot);
+                fill(line, "player", l.player);
+                fill(line, "games", str(l.games));
+                fill(line, "values", listOf(l.values));
+                fill(line, "injured", l.injured);
                 append(lines, std::move(line));
             }
-            put(d, "lines", std::move(lines));
+            fill(d, "lines", std::move(lines));
             append(list, std::move(d));
         }
         return list;
@@ -434,10 +480,10 @@ void boxSide(const Tree& below, const SiteBox& box, std::size_t t, Data& periods
     put(s, "tables", below.tables(box.tables[t]));
     Data totals = listWithRoom(box.totals[t].size());
     for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
-        Data v;
-        put(v, "column", str(model.columns[c].column));
-        put(v, "name", model.columns[c].name);
-        put(v, "value", box.totals[t][c]);
+        Data v(below.shapes.total);
+        fill(v, "column", str(model.columns[c].column));
+        fill(v, "name", model.columns[c].name);
+        fill(v, "value", box.totals[t][c]);
         append(totals, std::move(v));
     }
     put(s, "totals", std::move(totals));
@@ -477,9 +523,9 @@ std::size_t pageCount(const SiteModel& model) {
 }
 
 // The page at k (below pageCount) of that order, its tree made.
-Page pageAt(const SiteModel& model, std::size_t k) {
-    const Tree top{model, ""};
-    const Tree below{model, "../"};
+Page pageAt(const SiteModel& model, const Shapes& shapes, std::size_t k) {
+    const Tree top{model, "", shapes};
+    const Tree below{model, "../", shapes};
     if (k == 0) return indexPage(top);
     if (k == 1) return weeksPage(top);
     k -= 2;
@@ -501,7 +547,7 @@ class PageMaker {
     // Page k into file, in the room its bytes have (a buffer used again
     // from page to page), at least as much as the last page of the template took.
     void make(const SiteModel& model, std::size_t k, BookFile& file) {
-        const Page page = pageAt(model, k);
+        const Page page = pageAt(model, shapes_, k);
         file.name = page.file;
         file.bytes.clear();
         for (std::size_t v = 0; v < views_.size(); ++v) {
@@ -517,6 +563,7 @@ class PageMaker {
   private:
     Views views_;
     std::array<std::size_t, templateNames.size()> rooms_{};
+    Shapes shapes_;
 };
 
 #if QUILLORN_SITE_THREADS

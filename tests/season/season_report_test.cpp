@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"LineFeed", "AB\n", "AB&#9226;"},
                       TextCase{"Nul", std::string("A\0B", 3), "A&#9216;B"},
                       TextCase{"Delete", "\x7F", "&#9249;"},
+                      // Plain bytes (space and tilde the first and last of them)
+                      // kept a run at a time between the bytes that are not.
+                      TextCase{"PlainRunsAroundMarkup", " ~A<B&C\x1F~ ", " ~A&lt;B&amp;C&#9247;~ "},
                       // Bidi and invisible format characters, visible.
                       TextCase{"RightToLeftOverride",
                                "week21\xE2\x80\xAE"
