@@ -1,5 +1,8 @@
 #include "season/page_template.h"
 
+#include <functional>
+#include <memory>
+
 #include "output/utf8.h"
 #include "season/template_data.h"
 
@@ -119,6 +122,77 @@ Data listOf(std::span<const std::string> texts) {
 
 void render(const PageTemplate& page, const Data& data, std::string& out) {
     page.parsed().view.render(data, [&out](const std::string& text) { out += text; });
+}
+
+Data MadeLists::list(std::size_t size, Make make) {
+    // Stand-ins that own nothing; the list's items stay where they are when
+    // the list is moved (its vector is held by pointer), so they can be known
+    // by their addresses.
+    Data list(Data::type::list);
+    auto& items = const_cast<kainjow::mustache::list&>(list.list_value());
+    items.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) items.emplace_back(true);
+    if (size > 0) lists_.push_back({items.data(), size, std::move(make)});
+    return list;
+}
+
+const MadeLists::Made* MadeLists::listOf(const Data* item) const {
+    const std::less<const Data*> before;
+    for (auto it = lists_.rbegin(); it != lists_.rend(); ++it) {
+        if (!before(item, it->first) && before(item, it->first + it->size)) return &*it;
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The engine's context, where an item of a made list begins: its data made
+// and looked in in the item's place, kept until the item's section ends.
+class MadeContext : public kainjow::mustache::context<std::string> {
+  public:
+    MadeContext(const Data* page, MadeLists& lists) : context(page), lists_(lists) {}
+
+    void push(const Data* data) override {
+        Frame frame{nullptr, lists_.count()};
+        if (const MadeLists::Made* list = lists_.listOf(data)) {
+            const auto index = static_cast<std::size_t>(data - list->first);
+            frame.made = std::make_unique<Data>(list->make(index));
+            data = frame.made.get();
+        }
+        frames_.push_back(std::move(frame));
+        context::push(data);
+    }
+
+    void pop() override {
+        context::pop();
+        if (frames_.back().made) lists_.forgetFrom(frames_.back().listsBefore);
+        frames_.pop_back();
+    }
+
+  private:
+    struct Frame {
+        std::unique_ptr<Data> made;  // the item's data; null: no made list's item
+        std::size_t listsBefore;     // the lists made with it end with it
+    };
+    MadeLists& lists_;
+    std::vector<Frame> frames_;
+};
+
+// The engine's output stream, appending to a string.
+struct Appending {
+    std::string& out;
+    Appending& operator<<(const std::string& text) {
+        out += text;
+        return *this;
+    }
+};
+
+}  // namespace
+
+void render(const PageTemplate& page, const Data& data, MadeLists& lists, std::string& out) {
+    MadeContext context(&data, lists);
+    Appending stream{out};
+    page.parsed().view.render(context, stream);
 }
 
 }  // namespace templates

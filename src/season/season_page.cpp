@@ -11,7 +11,7 @@ namespace {
 
 using templates::append;
 using templates::Data;
-using templates::listOf;
+using templates::MadeLists;
 using templates::put;
 
 std::string signedText(std::int64_t value) {
@@ -354,25 +354,32 @@ Data standingsData(const std::vector<PageStanding>& rows, bool league) {
     return list;
 }
 
-Data resultsData(const std::vector<PageResult>& results, bool league) {
-    Data list = templates::listWithRoom(results.size());
-    for (const PageResult& r : results) {
-        Data d;
-        put(d, "game", str(r.game));
-        put(d, "team1", r.team1.team);
-        put(d, "points1", str(r.team1.points));
-        putTrue(d, "won1", r.team1.won);
-        put(d, "team2", r.team2.team);
-        put(d, "points2", str(r.team2.points));
-        putTrue(d, "won2", r.team2.won);
-        putTrue(d, "tie", r.tie);
-        if (league) {
-            putTrue(d, "entered", r.entered);
-            put(d, "note", r.note);
-        }
-        append(list, std::move(d));
+Data standingsData(const std::vector<PageStanding>& rows, MadeLists& lists) {
+    return lists.list(rows.size(), [&rows](std::size_t i) { return standingData(rows[i], false); });
+}
+
+Data resultData(const PageResult& r, bool league) {
+    Data d;
+    put(d, "game", str(r.game));
+    put(d, "team1", r.team1.team);
+    put(d, "points1", str(r.team1.points));
+    putTrue(d, "won1", r.team1.won);
+    put(d, "team2", r.team2.team);
+    put(d, "points2", str(r.team2.points));
+    putTrue(d, "won2", r.team2.won);
+    putTrue(d, "tie", r.tie);
+    if (league) {
+        putTrue(d, "entered", r.entered);
+        put(d, "note", r.note);
     }
-    return list;
+    return d;
+}
+
+// The lists that grow with the games (and the teams, and the files), their
+// items' data made one at a time as the page is rendered.
+Data resultsData(const std::vector<PageResult>& results, bool league, MadeLists& lists) {
+    return lists.list(results.size(),
+                      [&results, league](std::size_t i) { return resultData(results[i], league); });
 }
 
 Data divisionsData(const std::vector<PageDivision>& divisions) {
@@ -422,15 +429,13 @@ void putPlayoffs(Data& page, const std::optional<PagePlayoffs>& playoffs) {
     put(page, "toPlay", std::move(toPlay));
 }
 
-Data weeksData(const std::vector<PageWeek>& weeks) {
-    Data list = templates::listWithRoom(weeks.size());
-    for (const PageWeek& week : weeks) {
+Data weeksData(const std::vector<PageWeek>& weeks, MadeLists& lists) {
+    return lists.list(weeks.size(), [&weeks, &lists](std::size_t i) {
         Data d;
-        put(d, "number", str(week.number));
-        put(d, "results", resultsData(week.results, true));
-        append(list, std::move(d));
-    }
-    return list;
+        put(d, "number", str(weeks[i].number));
+        put(d, "results", resultsData(weeks[i].results, true, lists));
+        return d;
+    });
 }
 
 Data boardsData(const std::vector<PageBoard>& boards) {
@@ -456,7 +461,7 @@ Data boardsData(const std::vector<PageBoard>& boards) {
     return list;
 }
 
-void putCharts(Data& page, const PageCharts& charts) {
+void putCharts(Data& page, const PageCharts& charts, MadeLists& lists) {
     put(page, "scaleTop", str(charts.scaleTop));
     put(page, "left", str(charts.left));
     put(page, "labelX", str(charts.labelX));
@@ -470,8 +475,8 @@ void putCharts(Data& page, const PageCharts& charts) {
         append(rules, std::move(r));
     }
     put(page, "rules", std::move(rules));
-    Data list = templates::listWithRoom(charts.charts.size());
-    for (const PageChart& chart : charts.charts) {
+    const auto chartData = [&charts](std::size_t i) {
+        const PageChart& chart = charts.charts[i];
         Data c;
         put(c, "team", chart.team);
         put(c, "games", chart.games);
@@ -487,8 +492,9 @@ void putCharts(Data& page, const PageCharts& charts) {
             append(numbers, std::move(n));
         }
         put(c, "numbers", std::move(numbers));
-        append(list, std::move(c));
-    }
+        return c;
+    };
+    Data list = lists.list(charts.charts.size(), chartData);
     put(page, "charts", std::move(list));
 }
 
@@ -540,24 +546,25 @@ Data totalsData(const std::vector<PageKind>& kinds, const std::vector<PageTeamTo
     return list;
 }
 
-Data pageData(const SeasonPage& page) {
+Data pageData(const SeasonPage& page, MadeLists& lists) {
     Data d;
     put(d, "title", page.title);
     put(d, "gamesCounted", str(static_cast<std::int64_t>(page.games)));
     put(d, "oneGame", page.games == 1);
     put(d, "filesGiven", str(static_cast<std::int64_t>(page.files.size())));
     put(d, "oneFile", page.files.size() == 1);
-    put(d, "files", listOf(page.files));
+    put(d, "files",
+        lists.list(page.files.size(), [&page](std::size_t i) { return Data(page.files[i]); }));
     put(d, "hasLeague", page.league);
     put(d, "hasThroughWeek", page.throughWeek > 0);
     put(d, "throughWeek", page.throughWeek > 0 ? str(page.throughWeek) : std::string());
-    put(d, "standings", standingsData(page.standings, false));
-    put(d, "results", resultsData(page.results, false));
+    put(d, "standings", standingsData(page.standings, lists));
+    put(d, "results", resultsData(page.results, false, lists));
     put(d, "divisions", divisionsData(page.divisions));
     putPlayoffs(d, page.playoffs);
-    put(d, "weeks", weeksData(page.weeks));
+    put(d, "weeks", weeksData(page.weeks, lists));
     put(d, "boards", boardsData(page.boards));
-    putCharts(d, page.charts);
+    putCharts(d, page.charts, lists);
     put(d, "totals", totalsData(page.kinds, page.totals));
     return d;
 }
@@ -599,7 +606,9 @@ std::string renderSeasonPage(const SeasonPage& page, const PageTemplate& view) {
     // Room for all of it at once: the results and the charts grow with the
     // games, the file list with the inputs.
     out.reserve(16384 + page.charts.charts.size() * 6000 + results * 180 + page.files.size() * 48);
-    templates::render(view, pageData(page), out);
+    MadeLists lists;
+    const Data data = pageData(page, lists);
+    templates::render(view, data, lists, out);
     return out;
 }
 

@@ -3,6 +3,8 @@
 // site_pages.cpp), the only ones that see the engine's header.
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <kainjow/mustache.hpp>
 #include <span>
 #include <string>
@@ -34,5 +36,35 @@ Data listOf(std::span<const std::string> texts);
 // made room in). A template is rendered by one thread at a time: kainjow may
 // change it (its error), so each thread that renders has a copy.
 void render(const PageTemplate& page, const Data& data, std::string& out);
+
+// The lists of a page whose items are made one at a time as the template
+// reaches them, so that a list of thousands of games never has all its
+// items' data at once. Such a list is a real list to the engine (empty or
+// not, {{^name}} and every rule of whitespace as for any list) of small
+// stand-ins; the item's data is made when its section begins and dropped
+// when it ends. A list made while an item is rendered (the games of a week)
+// lasts as long as that item.
+class MadeLists {
+  public:
+    using Make = std::function<Data(std::size_t)>;
+    // A list of size items, the i-th one's data make(i).
+    Data list(std::size_t size, Make make);
+
+    struct Made {
+        const Data* first = nullptr;
+        std::size_t size = 0;
+        Make make;
+    };
+    // For render: the list a stand-in is an item of, or null.
+    const Made* listOf(const Data* item) const;
+    std::size_t count() const { return lists_.size(); }
+    void forgetFrom(std::size_t at) { lists_.resize(at); }
+
+  private:
+    std::deque<Made> lists_;  // a deque: an item's make may make lists as it runs
+};
+
+// render, the items of lists made as they are reached.
+void render(const PageTemplate& page, const Data& data, MadeLists& lists, std::string& out);
 
 }  // namespace quillorn::season::templates
