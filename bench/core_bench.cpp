@@ -134,6 +134,9 @@ BENCHMARK_CAPTURE(counted, fceux_zlib_auto, "fceux-zlib_game14.fc1");
 BENCHMARK_CAPTURE(counted, fceux_raw_auto, "fceux-raw_game15.fc2");
 BENCHMARK_CAPTURE(counted, retroarch_fceumm_rzip_auto, "today/ra-fceumm-rzip.state.auto");
 BENCHMARK_CAPTURE(counted, retroarch_nestopia_rzip_auto, "today/ra-nestopia-rzip.state.auto");
+BENCHMARK_CAPTURE(counted, retroarch_mesen_rzip_auto, "today/ra-mesen-rzip.state.auto");
+BENCHMARK_CAPTURE(counted, retroarch_quicknes_rzip_auto, "today/ra-quicknes-rzip.state.auto");
+BENCHMARK_CAPTURE(counted, retroarch_fceumm_raw_auto, "today/ra-fceumm-raw.state.auto");
 
 }  // namespace
 

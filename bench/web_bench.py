@@ -4,9 +4,12 @@ given through the page's file input, from the input to the last link ready
 (every file, the season book and the zip), and the core's time per save state
 in WebAssembly beside the native core's (quillorn_core_bench), the two taken in
 turns, pair by pair: each pair's ratio, and the median and spread of the
-ratios. Then a league's book with 16 games still to play (quillorn-gen
-weeks, the playoff marks found from every outcome): the page's run with the
-league file beside its run without it, in turns (aim: under 3 s).
+ratios, against the aim of 2x ("aim:" lines, as bench/paired.sh prints them);
+beside them the module's time with the plain Adler-32 that a browser without
+WebAssembly's vectors runs, in the same turns.
+Then a league's book with 16 games still to play (quillorn-gen weeks, the
+playoff marks found from every outcome): the page's run with the league file
+beside its run without it, in turns (aim: under 3 s).
 
     bench/web_bench.py --page build-web/quillorn.html --gen build/bin/quillorn-gen
                        [--core-bench build-bench/bin/quillorn_core_bench] [--count 1000]
@@ -41,17 +44,47 @@ CASES = [
      "counted/retroarch_fceumm_rzip_auto"),
     ("RetroArch RZIP Nestopia state, auto", "today/ra-nestopia-rzip.state.auto", "auto",
      "counted/retroarch_nestopia_rzip_auto"),
+    ("RetroArch RZIP Mesen state, auto", "today/ra-mesen-rzip.state.auto", "auto",
+     "counted/retroarch_mesen_rzip_auto"),
+    ("RetroArch RZIP QuickNES state, auto", "today/ra-quicknes-rzip.state.auto", "auto",
+     "counted/retroarch_quicknes_rzip_auto"),
+    ("RetroArch raw FCEUmm state, auto", "today/ra-fceumm-raw.state.auto", "auto",
+     "counted/retroarch_fceumm_raw_auto"),
 ]
+
+AIM = 2.0  # the page's time per save state, at most this many times the native core's
 
 # Save states through the module as the page hands them over: one run begun,
 # each state copied in and added (its two files made and what is said of it,
 # and the state counted into the book), the run ended; µs per state. Set
-# beside quillorn_core_bench's "counted" cases, the same work natively.
+# beside quillorn_core_bench's "counted" cases, the same work natively. Then
+# the same again in the same instance, whose memory the first run's files
+# took and gave back: what a state costs beyond the first touch of the memory
+# its files are kept in (the page keeps them for their links and the zip).
+# The module's Adler-32 wired as the page wires it: the vector module over
+# the main module's memory, or (vectors false, as in a browser without them)
+# the main module's own plain form.
 CORE_LOOP = """
-const [module, name, b64, emulator, rounds, done] = arguments;
+const [module, vectorModule, vectors, name, b64, emulator, rounds, done] = arguments;
 const bytesOf = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
+// One compiled module for every loop of the page, each loop an instance of
+// its own: what the engine compiles again in its optimizing tier for the
+// functions that run hot is kept from loop to loop.
+window.benchModules ??= new Map();
+const compiled = (text) => {
+  if (!window.benchModules.has(text)) window.benchModules.set(text, WebAssembly.compile(bytesOf(text)));
+  return window.benchModules.get(text);
+};
+(async () => {
+  let adler32 = null;
+  const instance = await WebAssembly.instantiate(await compiled(module), {
+    quillorn: { adler32: (adler, at, size) => adler32(adler, at, size) } });
   const core = instance.exports;
+  adler32 = core.quillorn_adler32_plain;
+  if (vectors) {
+    const check = await WebAssembly.instantiate(await compiled(vectorModule), { env: { memory: core.memory } });
+    adler32 = check.exports.libdeflate_adler32;
+  }
   core._initialize();
   const put = (bytes) => {
     const at = core.quillorn_alloc(bytes.length) >>> 0;
@@ -64,18 +97,23 @@ WebAssembly.instantiate(bytesOf(module), {}).then(({instance}) => {
   const state = bytesOf(b64);
   const e = put(emulatorBytes);
   const session = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  core.quillorn_free(e);
   const n = put(nameBytes);
-  const one = () => core.quillorn_reply_free(core.quillorn_add(session, n, nameBytes.length, put(state),
-                                                               state.length));
-  for (let i = 0; i < 200; ++i) one();
-  const start = performance.now();
-  for (let i = 0; i < rounds; ++i) one();
-  const took = (performance.now() - start) / rounds * 1000;
+  const timed = (session) => {
+    const one = () => core.quillorn_reply_free(core.quillorn_add(session, n, nameBytes.length, put(state),
+                                                                 state.length));
+    for (let i = 0; i < 500; ++i) one();
+    const start = performance.now();
+    for (let i = 0; i < rounds; ++i) one();
+    core.quillorn_end(session);
+    return (performance.now() - start) / rounds * 1000;
+  };
+  const took = timed(session);
+  const again = core.quillorn_begin(e, emulatorBytes.length, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  const reused = timed(again);
+  core.quillorn_free(e);
   core.quillorn_free(n);
-  core.quillorn_end(session);
-  done(took);
-});
+  done([took, reused]);
+})().catch((error) => done(String(error)));
 """
 
 
@@ -171,40 +209,71 @@ def main():
             module_memory, heap = max(r[3][0] for r in runs), max(r[3][1] for r in runs)
             print(f"  the module's memory {module_memory / 2**20:.0f} MiB, the script's heap "
                   f"{heap / 2**20:.0f} MiB at most (aim: the tab under 256 MiB at 5,000 states)")
-            module = driver.execute_script("return quillornModule;")
+            module, vector_module = driver.execute_script("return [quillornModule, quillornVectors];")
             print()
             print(f"The core per save state, WebAssembly and native in turns ({args.pairs} pairs; "
-                  "the ratio per pair):")
-            print("| Save state | WebAssembly (µs, median) | native (µs, median) | ratio median | "
-                  "ratios from-to | aim |")
-            print("|---|---:|---:|---:|---:|---|")
+                  "the ratio per pair), with the vector Adler-32 and without it (the plain one of "
+                  "browsers without WebAssembly's vectors):")
+            print("| Save state | WebAssembly (µs) | memory reused (µs) | native (µs) | ratio median | "
+                  "ratios from-to | reused / native | no vectors (µs) | no vectors / native |")
+            print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
+            aims = []
             for what, file, emulator, bench_name in CASES:
                 b64 = base64.b64encode((STATES / file).read_bytes()).decode()
-                wasm_times, native_times, ratios = [], [], []
-                for _ in range(args.pairs):
-                    wasm = driver.execute_async_script(CORE_LOOP, module, Path(file).name, b64, emulator, 2000)
-                    wasm_times.append(wasm)
+                wasm_times, reused_times, plain_times, native_times, ratios = [], [], [], [], []
+
+                def loop(vectors):
+                    got = driver.execute_async_script(CORE_LOOP, module, vector_module, vectors,
+                                                      Path(file).name, b64, emulator, 2000)
+                    if not isinstance(got, list):
+                        raise SystemExit(f"web_bench: the module's loop failed: {got}")
+                    return got
+
+                def wasm():
+                    took, reused = loop(True)
+                    wasm_times.append(took)
+                    reused_times.append(reused)
+
+                def plain():
+                    plain_times.append(loop(False)[0])
+
+                def native():
                     if args.core_bench:
-                        native = native_figure(args.core_bench, bench_name)
-                        native_times.append(native)
-                        ratios.append(wasm / native)
+                        native_times.append(native_figure(args.core_bench, bench_name))
+
+                for turn in range(args.pairs):
+                    # Each turn in order, the next in the other order from the last.
+                    for run in ((wasm, native, plain) if turn % 2 == 0 else (plain, native, wasm)):
+                        run()
+                    if args.core_bench:
+                        ratios.append(wasm_times[-1] / native_times[-1])
+                median = lambda values: f"{statistics.median(values):.1f}"
                 if ratios:
                     ratio = statistics.median(ratios)
-                    print(f"| {what} | {statistics.median(wasm_times):.1f} | "
-                          f"{statistics.median(native_times):.1f} | {ratio:.2f}x | "
-                          f"{min(ratios):.2f}-{max(ratios):.2f}x | "
-                          f"{'within' if ratio <= 2 else 'beyond'} 2x |")
+                    reused = statistics.median(r / n for r, n in zip(reused_times, native_times))
+                    plain_ratio = statistics.median(p / n for p, n in zip(plain_times, native_times))
+                    print(f"| {what} | {median(wasm_times)} | {median(reused_times)} | {median(native_times)} | "
+                          f"{ratio:.2f}x | {min(ratios):.2f}-{max(ratios):.2f}x | {reused:.2f}x | "
+                          f"{median(plain_times)} | {plain_ratio:.2f}x |")
+                    aims.append(f"aim: the page per {what} within {AIM:.1f}x of native: "
+                                f"{'yes' if ratio <= AIM else 'NO'} (median of paired ratios {ratio:.3f}x, "
+                                f"pairs {min(ratios):.2f}x-{max(ratios):.2f}x)")
                 else:
-                    print(f"| {what} | {statistics.median(wasm_times):.1f} | - | - | - | 2x |")
+                    print(f"| {what} | {median(wasm_times)} | {median(reused_times)} | - | - | - | - | "
+                          f"{median(plain_times)} | - |")
+            print()
+            for line in aims:
+                print(line)
             with_league, without = league_runs(driver, page, args.gen, tmp / "weeks", args.pairs)
             ratios = [a / b for a, b in zip(with_league, without)]
             print()
             print(f"A league's book, 80 save states and 16 games to play, through the page ({args.pairs} "
                   "pairs, with the league file and without it in turns):")
-            print(f"  with it: median {statistics.median(with_league):.0f} ms, worst {max(with_league):.0f} ms "
-                  f"({'under' if max(with_league) < 3000 else 'over'} the 3 s aim); without it: median "
-                  f"{statistics.median(without):.0f} ms; ratio median {statistics.median(ratios):.2f}x "
-                  f"({min(ratios):.2f}-{max(ratios):.2f}x)")
+            print(f"  with it: median {statistics.median(with_league):.0f} ms, worst {max(with_league):.0f} ms; "
+                  f"without it: median {statistics.median(without):.0f} ms; ratio median "
+                  f"{statistics.median(ratios):.2f}x ({min(ratios):.2f}-{max(ratios):.2f}x)")
+            print(f"aim: the page's league book with 16 games to play under 3 s: "
+                  f"{'yes' if max(with_league) < 3000 else 'NO'} (worst {max(with_league):.0f} ms)")
         finally:
             driver.quit()
     finally:

@@ -1,7 +1,8 @@
 # Builds the core for WebAssembly with Debian's clang for wasm32-wasi
 # (packages clang, lld, wasi-libc, libc++-14-dev-wasm32,
 # libc++abi-14-dev-wasm32 and libclang-rt-14-dev-wasm32). The page's module
-# is a reactor: it has no main, exports its functions and imports nothing.
+# is a reactor: it has no main, exports its functions and imports only its
+# Adler-32 check (src/app/web/adler32_choice.c).
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/platform)  # Platform/WASI.cmake

@@ -44,10 +44,33 @@ if(NOT EXISTS "${QUILLORN_LIBDEFLATE_SOURCE}/libdeflate.h" OR
                       "scripts/build-web.sh fetches Debian's")
 endif()
 set(_deflate ${QUILLORN_LIBDEFLATE_SOURCE})
+# Its Adler-32 is an import of the module (src/app/web/adler32_choice.c), which
+# the page's script answers at start: with the vector form, a module of its
+# own (quillorn-adler32-simd128: src/app/web/adler32_simd128.c, libdeflate's
+# SSE2 loop in WebAssembly's 128-bit vectors over libdeflate's template in
+# lib/, importing the main module's memory), where the browser validates it
+# (Chrome 91, Firefox 89, Safari 16.4 and later); elsewhere with libdeflate's
+# plain lib/adler32.c, built into the main module under another name. So the
+# main module holds no vector instruction and runs in every browser with
+# WebAssembly; libdeflate's only other forms are for x86 and ARM.
 add_library(quillorn_libdeflate STATIC
-  ${_deflate}/lib/deflate_decompress.c ${_deflate}/lib/zlib_decompress.c
-  ${_deflate}/lib/adler32.c ${_deflate}/lib/utils.c)
+  ${_deflate}/lib/deflate_decompress.c ${_deflate}/lib/zlib_decompress.c ${_deflate}/lib/adler32.c
+  ${PROJECT_SOURCE_DIR}/src/app/web/adler32_choice.c ${_deflate}/lib/utils.c)
 target_include_directories(quillorn_libdeflate SYSTEM PUBLIC ${_deflate})
+target_include_directories(quillorn_libdeflate SYSTEM PRIVATE ${_deflate}/lib)
+set_source_files_properties(${_deflate}/lib/adler32.c PROPERTIES
+  COMPILE_DEFINITIONS libdeflate_adler32=quillorn_adler32_generic)
 # The format readers' find_path and find_library then find this one.
 set(LIBDEFLATE_INCLUDE_DIR ${_deflate} CACHE PATH "" FORCE)
 set(LIBDEFLATE_LIBRARY quillorn_libdeflate CACHE STRING "" FORCE)
+
+# The vector Adler-32 alone: no C library, no start files, no stack of its
+# own (the loop needs none), the main module's memory imported (env.memory),
+# only libdeflate_adler32 exported. Its link ends with -O0 as the main
+# module's does (cmake/wasm32-wasi.cmake).
+add_executable(quillorn-adler32-simd128 ${PROJECT_SOURCE_DIR}/src/app/web/adler32_simd128.c)
+set_target_properties(quillorn-adler32-simd128 PROPERTIES OUTPUT_NAME quillorn-adler32-simd128)
+target_include_directories(quillorn-adler32-simd128 SYSTEM PRIVATE ${_deflate} ${_deflate}/lib)
+target_compile_options(quillorn-adler32-simd128 PRIVATE -msimd128)
+target_link_options(quillorn-adler32-simd128 PRIVATE -nostdlib -nostartfiles -Wl,--import-memory
+  -Wl,--export=libdeflate_adler32 -Wl,-z,stack-size=0)

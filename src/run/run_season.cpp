@@ -43,9 +43,11 @@ bool nothingAt(const std::string& path) {
            std::filesystem::file_type::not_found;
 }
 
-// Reads the league file beside the first input into options, when one is
-// there; false after keeping in run why it was refused.
-bool readLeagueBeside(BookRun& run, season::BookOptions& options) {
+// Reads the league file beside the first input into options, and the logos
+// it names for the website into logos, when one is there; false after
+// keeping in run why it (or a logo of it) was refused.
+bool readLeagueBeside(BookRun& run, season::BookOptions& options,
+                      std::vector<season::SiteLogo>& logos) {
     const std::string path = leagueFileBeside(run.inputs.front());
     if (nothingAt(path)) return true;
     Result<season::League> league = season::readLeagueFile(path);
@@ -55,6 +57,13 @@ bool readLeagueBeside(BookRun& run, season::BookOptions& options) {
         run.leagueFailure->path = path;
         return false;
     }
+    Result<std::vector<season::SiteLogo>> read = season::readSiteLogos(path, *league);
+    if (!read) {
+        run.cancelled = false;
+        run.leagueFailure = read.failure();
+        return false;
+    }
+    logos = std::move(*read);
     options.league = std::move(*league);
     run.league = path;
     return true;
@@ -236,7 +245,8 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
 
     // Read before the other questions: a league file refused makes no book.
     season::BookOptions options;
-    if (!readLeagueBeside(run, options)) return run;
+    std::vector<season::SiteLogo> logos;
+    if (!readLeagueBeside(run, options, logos)) return run;
 
     const std::optional<BookDetails> details = chooser.chooseDetails(owner);
     if (!details) return run;
@@ -257,7 +267,7 @@ BookRun runSeasonBook(BookChooser& chooser, WindowHandle owner) {
     run.madeFiles = !book.files.empty();
     if (!run.madeFiles) return run;
 
-    const season::SeasonSite site(count, options);
+    const season::SeasonSite site(count, options, logos);
     const std::optional<BookPaths> paths = chooseBookPaths(chooser, owner, book, site, run);
     if (!paths) {
         run.cancelled = true;

@@ -41,8 +41,7 @@ class SeasonSite {
 
     // Each file in turn from templates, handed to write as soon as it is
     // made (a season of 10,000 games never holds its pages at once).
-    void render(SiteTemplates& templates,
-                const std::function<void(const BookFile&)>& write) const;
+    void render(SiteTemplates& templates, const std::function<void(const BookFile&)>& write) const;
 
   private:
     SiteModel model_;

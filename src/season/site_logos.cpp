@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/read_only_file.h"
 #include "output/utf8.h"
 
 namespace quillorn::season {
@@ -139,6 +140,34 @@ Result<std::vector<SiteLogo>> siteLogos(const League& league, std::span<const Bo
         if (const std::string why = logoProblem(team.logo, file->bytes); !why.empty())
             return Failure{Failure::Kind::Damaged, team.logo, why, {}};
         logos.push_back({team.abbreviation, endsWithSvg(team.logo) ? ".svg" : ".png", file->bytes});
+    }
+    return logos;
+}
+
+Result<std::vector<SiteLogo>> readSiteLogos(std::string_view leaguePath, const League& league) {
+    // The league file's folder as its path spells it, its separator kept.
+#ifdef _WIN32
+    const std::size_t cut = leaguePath.find_last_of("/\\");
+#else
+    const std::size_t cut = leaguePath.rfind('/');
+#endif
+    const std::string folder(cut == std::string_view::npos ? std::string_view{}
+                                                           : leaguePath.substr(0, cut + 1));
+    std::vector<BookFile> files;
+    for (const std::string& logo : logoPaths(league)) {
+        Result<std::string> bytes = readSmallText(folder + logo, largestLogo, logoTooLarge);
+        if (!bytes) {
+            Failure failure = bytes.failure();
+            failure.path = folder + logo;
+            return failure;
+        }
+        files.push_back({logo, std::move(*bytes)});
+    }
+    Result<std::vector<SiteLogo>> logos = siteLogos(league, files);
+    if (!logos) {
+        Failure failure = logos.failure();
+        failure.path = folder + failure.path;
+        return failure;
     }
     return logos;
 }

@@ -49,4 +49,12 @@ std::string logoProblem(std::string_view path, std::string_view bytes);
 // refuses (Damaged).
 Result<std::vector<SiteLogo>> siteLogos(const League& league, std::span<const BookFile> files);
 
+// The logos of the league file read from leaguePath, for a front-end that
+// reads files by path (the command line, the dialog): each logo path read
+// from the league file's folder with the core's reader and checked by
+// siteLogos. Fails, path the logo's file as read (the league file's folder
+// and the logo's path), for one that cannot be read (its reader's failure),
+// is larger than largestLogo (TooLarge), or is refused (Damaged).
+Result<std::vector<SiteLogo>> readSiteLogos(std::string_view leaguePath, const League& league);
+
 }  // namespace quillorn::season

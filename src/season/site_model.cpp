@@ -135,8 +135,26 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
                             : std::string(name);
     };
 
+    // The league's part: its book (divisions, marks, the picture, the games to play).
+    std::optional<LeagueBook> book;
+    if (league) {
+        ColumnNames names;
+        for (const ColumnLabel& label : labels)
+            names[static_cast<std::size_t>(label.column - firstStatColumn)] = label.label;
+        book = makeLeagueBook(season, *league, names);
+    }
+
     const std::vector<SiteLink> pages = teamPages(season);
-    const std::vector<std::size_t> order = standingsOrder(season);
+    // The standings as the book's: with a league, in its order, each team's
+    // rank its place in its division (as standings.csv's division_rank).
+    const std::vector<std::size_t> order = book ? leagueTeamOrder(*book) : standingsOrder(season);
+    std::vector<int> divisionRank(season.teams.size(), 0);
+    if (book) {
+        for (const LeagueStanding& standing : book->standings)
+            if (const std::size_t index = book->seasonTeam[standing.team];
+                index < season.teams.size())
+                divisionRank[index] = standing.divisionRank;
+    }
     std::vector<std::size_t> placeOf(season.teams.size(), 0);  // season index to model index
     for (std::size_t i = 0; i < order.size(); ++i) {
         const TeamSeason& team = season.teams[order[i]];
@@ -145,7 +163,7 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         site.abbreviation = team.name;
         site.name = teamName(team.name);
         site.page = pages[order[i]];
-        site.rank = static_cast<int>(i + 1);
+        site.rank = divisionRank[order[i]] > 0 ? divisionRank[order[i]] : static_cast<int>(i + 1);
         site.games = team.games;
         site.wins = team.wins;
         site.losses = team.losses;
@@ -170,14 +188,6 @@ SiteModel makeSiteModel(const Season& season, const GameSheets& sheets,
         SiteLink file = linkTo("logos/" + pageStem(team.page) + logo.extension);
         team.logo = std::move(file.href);
         model.logos.push_back({std::move(file.file), logo.bytes});
-    }
-    // The league's part: its book (divisions, marks, the picture, the games to play).
-    std::optional<LeagueBook> book;
-    if (league) {
-        ColumnNames names;
-        for (const ColumnLabel& label : labels)
-            names[static_cast<std::size_t>(label.column - firstStatColumn)] = label.label;
-        book = makeLeagueBook(season, *league, names);
     }
     // A team of the league's book as a game to play or the picture names it.
     auto teamRef = [&](std::size_t t) {

@@ -667,16 +667,16 @@ std::size_t siteThreads() {
 void renderSite(const SiteModel& model, SiteTemplates& templates,
                 const std::function<void(const BookFile&)>& write, std::size_t threads) {
     const Views& views = templates.parsed_->views;
-    // A handful of pages is not worth a thread (and where the build has
-    // none, no worker is started).
-    [[maybe_unused]] const std::size_t workers =
-        pageCount(model) < 16 || threads < 2 ? 0 : threads - 1;
 #if QUILLORN_SITE_THREADS
+    // A handful of pages is not worth a thread.
+    const std::size_t workers = pageCount(model) < 16 || threads < 2 ? 0 : threads - 1;
     if (workers > 0 && makeInTurns(model, views, workers, write)) {
         write({"style.css", templates.parsed_->style});
         forEachLogo(model, write);
         return;
     }
+#else
+    (void)threads;
 #endif
     PageMaker maker(views);
     BookFile file;

@@ -335,6 +335,41 @@ TEST_P(RefusedLeagueTest, MakesNoBookAndSaysWhyWhereInTheFile) {
 INSTANTIATE_TEST_SUITE_P(Leagues, RefusedLeagueTest, ::testing::ValuesIn(refusedLeagueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A logo's bytes: PNG's signature is all its check reads.
+const std::string pngBytes = std::string("\x89PNG\r\n\x1A\n", 8) + "not drawn here";
+
+TEST_F(RunSeasonLeagueTest, TheLogosTheLeagueFileNamesGoIntoTheWebsite) {
+    // The logo key put into [teams.BUF], the table before [[division]].
+    std::string league = demoLeague;
+    league.insert(league.find("[[division]]"), "logo = \"logos/buf.png\"\n");
+    const std::vector<std::string> inputs = leagueInputs(league);
+    fs::create_directory(dir / "in" / "logos");
+    test::writeFile((dir / "in" / "logos" / "buf.png").string(), pngBytes);
+    chooser.inputSets = {inputs};
+    chooser.answers = {(dir / "book").string()};
+    fs::create_directory(dir / "book");
+    const BookRun run = runSeasonBook(chooser, &owner);
+    ASSERT_FALSE(run.leagueFailure) << run.leagueFailure->reason;
+    EXPECT_EQ(test::readFile(dir / "book" / "site" / "logos" / "BUF.png"), pngBytes);
+    EXPECT_NE(test::readFile(dir / "book" / "site" / "teams" / "BUF.html").find("logos/BUF.png"),
+              std::string::npos);
+}
+
+TEST_F(RunSeasonLeagueTest, ALogoThatCannotBeTakenMakesNoBookAndIsNamed) {
+    std::string league = demoLeague;
+    league.insert(league.find("[[division]]"), "logo = \"logos/buf.png\"\n");
+    const std::vector<std::string> inputs = leagueInputs(league);
+    fs::create_directory(dir / "in" / "logos");
+    test::writeFile((dir / "in" / "logos" / "buf.png").string(), "GIF89a, not a PNG");
+    chooser.inputSets = {inputs};
+    chooser.answers = {folder()};
+    const BookRun run = runSeasonBook(chooser, &owner);
+    EXPECT_FALSE(run.madeFiles);
+    ASSERT_TRUE(run.leagueFailure);
+    EXPECT_EQ(run.leagueFailure->path, (dir / "in" / "logos" / "buf.png").string());
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"in"});
+}
+
 struct SuggestionCase {
     const char* name;
     std::vector<std::string> paths;

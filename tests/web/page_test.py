@@ -15,6 +15,8 @@ import base64
 import csv
 import io
 import os
+import random
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +25,7 @@ import time
 import unittest
 import xml.etree.ElementTree as ET
 import zipfile
+import zlib
 from pathlib import Path
 
 from selenium import webdriver
@@ -97,10 +100,19 @@ def cli_extract(path, emulator, partial, out):
             [l for l in lines if l.startswith("warning: ")])
 
 
-class Browser:
-    """One headless Chromium with the page, its downloads in a folder of its own."""
+# What a browser without WebAssembly's vectors answers when the page asks
+# whether its vector Adler-32 compiles there (Safari before 16.4, Chrome
+# before 91, Firefox before 89): no. Chromium's own switch for them is gone, so
+# the check is answered so before the page's script runs; the page asks it of
+# no other module.
+WITHOUT_VECTORS = "WebAssembly.validate = () => false;"
 
-    def __init__(self, folder, width=1200):
+
+class Browser:
+    """One headless Chromium with the page, its downloads in a folder of its
+    own; vectors=False: as a browser without WebAssembly's vectors."""
+
+    def __init__(self, folder, width=1200, vectors=True):
         self.downloads = folder / "downloads"
         self.downloads.mkdir(parents=True)
         options = webdriver.ChromeOptions()
@@ -115,6 +127,8 @@ class Browser:
         self.driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": str(self.downloads)})
+        if not vectors:
+            self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": WITHOUT_VECTORS})
         if width < 500:  # narrower than a desktop window can be: a phone's screen
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": width, "height": 844, "deviceScaleFactor": 3, "mobile": True})
@@ -198,10 +212,12 @@ class Browser:
 
 
 class PageTest(unittest.TestCase):
+    vectors = True  # whether the browser has WebAssembly's vectors
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = Path(tempfile.mkdtemp(prefix="quillorn-page-"))
-        cls.browser = Browser(cls.tmp / "wide")
+        cls.browser = Browser(cls.tmp / "wide", vectors=cls.vectors)
 
     @classmethod
     def tearDownClass(cls):
@@ -211,6 +227,9 @@ class PageTest(unittest.TestCase):
     def setUp(self):
         self.browser.driver.refresh()
         self.browser.wait(lambda d: d.execute_script("return document.body.dataset.ready") == "true")
+        # The Adler-32 the page chose: the vector one wherever the browser has vectors.
+        self.assertEqual(self.browser.driver.execute_script("return document.body.dataset.adler32"),
+                         "vectors" if self.vectors else "plain")
         self.work = Path(tempfile.mkdtemp(dir=self.tmp))
 
     def check_states_against_cli(self, paths, emulator, partial, label, others=()):
@@ -689,15 +708,24 @@ class PageTest(unittest.TestCase):
               new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));""", given))
         self.check_states_against_cli(files, "auto", False, "dropped")
 
-    def test_the_page_sends_nothing_and_its_module_imports_nothing(self):
+    def test_the_page_sends_nothing_and_its_modules_import_only_each_other(self):
         driver = self.browser.driver
         policy = driver.execute_script(
             "return document.querySelector('meta[http-equiv=Content-Security-Policy]').content;")
         for rule in ("default-src 'none'", "connect-src 'none'"):
             self.assertIn(rule, policy)
-        self.assertEqual(driver.execute_script(
-            "return WebAssembly.Module.imports(new WebAssembly.Module("
-            "Uint8Array.from(atob(quillornModule), (c) => c.charCodeAt(0)))).length;"), 0)
+        # The main module imports only its Adler-32 check, which the vector
+        # module (importing only the main module's memory) or the main
+        # module's own export answers.
+        links = driver.execute_script("""
+            const module = (text) => new WebAssembly.Module(Uint8Array.from(atob(text), (c) => c.charCodeAt(0)));
+            const names = (list) => list.map((e) => [e.module || '', e.name, e.kind].filter(Boolean).join(' '));
+            const main = module(quillornModule), vectors = module(quillornVectors);
+            return [names(WebAssembly.Module.imports(main)),
+                    names(WebAssembly.Module.exports(main)).filter((e) => e.includes('adler32')),
+                    names(WebAssembly.Module.imports(vectors)), names(WebAssembly.Module.exports(vectors))];""")
+        self.assertEqual(links, [["quillorn adler32 function"], ["quillorn_adler32_plain function"],
+                                 ["env memory memory"], ["libdeflate_adler32 function"]])
         self.browser.give(save_states()[:6])
         refused = driver.execute_async_script("""
             const done = arguments[arguments.length - 1];
@@ -719,6 +747,40 @@ class PageTest(unittest.TestCase):
             reached.append(driver.switch_to.active_element.get_attribute("id"))
         self.assertEqual(reached, ["files", "folder", "emulator", "partial", "title", "labels"])
         self.assertIn("Nothing leaves this device", driver.find_element(By.TAG_NAME, "body").text)
+
+
+class WithoutVectorsTest(PageTest):
+    """The page in a browser without WebAssembly's vectors: its main module
+    holds none, and with the plain Adler-32 its files are the command line's
+    as they are with the vector one."""
+
+    vectors = False
+    # PageTest's cases that run here too: every save state (the zlib ones
+    # checked with the plain Adler-32), the season book, the website and the zip.
+    KEPT = ("test_every_save_state_gives_the_command_lines_files_names_and_words",
+            "test_a_seasons_book_is_quillorn_cli_seasons",
+            "test_the_books_website_is_quillorn_cli_season_sites_byte_for_byte",
+            "test_the_zip_holds_every_file_offered")
+
+    def test_the_main_module_holds_no_vector_instruction(self):
+        objdump = shutil.which("llvm-objdump-14") or shutil.which("llvm-objdump")
+        modules = self.browser.driver.execute_script("return [quillornModule, quillornVectors];")
+        found = []
+        for text in modules:
+            with tempfile.NamedTemporaryFile(suffix=".wasm", dir=self.work) as wasm:
+                wasm.write(base64.b64decode(text))
+                wasm.flush()
+                done = subprocess.run([objdump, "-d", wasm.name], capture_output=True, timeout=300, check=True)
+            # Every vector instruction (0xFD and its number) is named v128.* or by its lanes (i32x4.add).
+            found.append(len(re.findall(rb"\t(?:v128|[if](?:8x16|16x8|32x4|64x2))\.", done.stdout)))
+        main, vectors = found
+        self.assertEqual(main, 0, "vector instructions in the main module")
+        self.assertGreater(vectors, 20, "the vector module's instructions are not seen as vectors")
+
+
+for _name in unittest.TestLoader().getTestCaseNames(PageTest):
+    if _name not in WithoutVectorsTest.KEPT:
+        setattr(WithoutVectorsTest, _name, None)  # not a case here: PageTest runs it
 
 
 class PhoneTest(unittest.TestCase):
@@ -799,6 +861,135 @@ class WebBuildTest(unittest.TestCase):
             shutil.rmtree(tmp, ignore_errors=True)
 
 
+# The page's Adler-32 (src/app/web/adler32_simd128.c) alone, in a module of
+# this test's own: the inflater takes zlib's way for a stream whose check
+# fails, so a wrong sum would leave every file right and only slower.
+ADLER_SHIM = r"""
+#include <stddef.h>
+unsigned libdeflate_adler32(unsigned adler, const void* buffer, size_t len);
+static unsigned char data[1 << 19];
+__attribute__((export_name("data"))) unsigned char* data_at(void) { return data; }
+__attribute__((export_name("adler")))
+unsigned adler(unsigned start, size_t offset, size_t size) {
+    return libdeflate_adler32(start, data + offset, size);
+}
+"""
+
+ADLER_RUN = """
+const [module, bytes, cases, done] = arguments;
+const wire = Uint8Array.from(atob(module), (c) => c.charCodeAt(0));
+WebAssembly.instantiate(wire, {}).then(({instance}) => {
+  const core = instance.exports;
+  if (core._initialize) core._initialize();
+  new Uint8Array(core.memory.buffer, core.data() >>> 0, bytes.length).set(atob(bytes).split("").map((c) => c.charCodeAt(0)));
+  done(cases.map(([start, offset, size]) => core.adler(start, offset, size) >>> 0));
+}).catch((error) => done(String(error)));
+"""
+
+
+def adler32_cases():
+    """Bytes and (start, offset, size) cases of Adler-32 with zlib's sum of each."""
+    # Random bytes, then bytes of 0xFF (the sums' worst case) and zeros.
+    rng = random.Random(32)
+    data = bytes(rng.getrandbits(8) for _ in range(90000)) + b"\xff" * 90000 + bytes(60000)
+    real = (TESTS / "input/formats/states/fceux-raw_game15.fc2").read_bytes()
+    real_at = len(data)
+    data += real
+    # (start, offset, size): every length about the 16-byte alignment and
+    # the 32-byte segment, the sums' reduction (5,552 bytes) and the
+    # vector chunk's (32 * 128), at each alignment, from 1 and from a sum
+    # carried in.
+    cases = []
+    for size in [0, 1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 4095, 4096, 4097, 5551, 5552, 5553,
+                 11104, 65536, 90000]:
+        for offset in [0, 1, 7, 15, 16]:
+            cases.append((1, offset, size))
+    cases += [(1, 90000 + offset, size) for offset in (0, 3) for size in (5552, 16384, 89000)]
+    cases += [(0xFFF0FFF0, 90000, 40000), (0x12345678 % 65521, 5, 70000), (1, real_at, len(real))]
+    expected = [zlib.adler32(data[offset:offset + size], start) for start, offset, size in cases]
+    return data, cases, expected
+
+
+PAGE_ADLER_RUN = """
+const [bytes, cases, done] = arguments;
+const wire = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+(async () => {
+  let plain = null;
+  const {instance} = await WebAssembly.instantiate(
+      wire(quillornModule), {quillorn: {adler32: (adler, at, size) => plain(adler, at, size)}});
+  const core = instance.exports;
+  plain = core.quillorn_adler32_plain;
+  core._initialize();
+  const check = await WebAssembly.instantiate(wire(quillornVectors), {env: {memory: core.memory}});
+  const vectors = check.instance.exports.libdeflate_adler32;
+  const data = wire(bytes);
+  const at = core.quillorn_alloc(data.length) >>> 0;
+  new Uint8Array(core.memory.buffer, at, data.length).set(data);
+  done(cases.map(([start, offset, size]) => [plain(start, at + offset, size) >>> 0,
+                                              vectors(start, at + offset, size) >>> 0]));
+})().catch((error) => done(String(error)));
+"""
+
+
+class Adler32Test(unittest.TestCase):
+    """The page's vector Adler-32 against zlib's, built as the page builds it."""
+
+    def test_the_pages_adler32_is_zlibs(self):
+        repo = TESTS.parent
+        source = repo / "build-web/libdeflate/source"
+        if not (source / "lib/adler32_vec_template.h").is_file():
+            self.skipTest("the libraries' sources are fetched by scripts/build-web.sh, not run yet")
+        clang = shutil.which("clang-14") or shutil.which("clang")
+        tmp = Path(tempfile.mkdtemp(prefix="quillorn-adler32-"))
+        try:
+            (tmp / "shim.c").write_text(ADLER_SHIM)
+            flags = ["--target=wasm32-wasi", "-O3", "-mbulk-memory", "-msign-ext", "-mnontrapping-fptoint"]
+            for args in ([*flags, "-msimd128", "-I", str(source), "-I", str(source / "lib"), "-c",
+                          str(repo / "src/app/web/adler32_simd128.c"), "-o", str(tmp / "adler32.o")],
+                         [*flags, "-c", str(tmp / "shim.c"), "-o", str(tmp / "shim.o")],
+                         [*flags, "-mexec-model=reactor", "-Wl,--no-entry", "-O0", str(tmp / "shim.o"),
+                          str(tmp / "adler32.o"), "-o", str(tmp / "adler32.wasm")]):
+                done = subprocess.run([clang, *args], capture_output=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr.decode()[-3000:])
+            data, cases, expected = adler32_cases()
+            browser = Browser(tmp / "browser")
+            try:
+                got = browser.driver.execute_async_script(
+                    ADLER_RUN, base64.b64encode((tmp / "adler32.wasm").read_bytes()).decode(),
+                    base64.b64encode(data).decode(), cases)
+            finally:
+                browser.quit()
+            self.assertIsInstance(got, list, got)  # else what the browser said
+            self.assertEqual(len(got), len(cases))
+            for case, want, have in zip(cases, expected, got):
+                with self.subTest(start=hex(case[0]), offset=case[1], size=case[2]):
+                    self.assertEqual(have, want)
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+
+    def test_the_pages_two_adler32_forms_as_it_holds_them_are_zlibs(self):
+        """The page's own modules, wired as its script wires them: the main
+        module's plain form (where the browser has no vectors) and the vector
+        module over the main module's memory, each against zlib's sums."""
+        data, cases, expected = adler32_cases()
+        tmp = Path(tempfile.mkdtemp(prefix="quillorn-adler32-"))
+        try:
+            browser = Browser(tmp / "browser")
+            try:
+                got = browser.driver.execute_async_script(
+                    PAGE_ADLER_RUN, base64.b64encode(data).decode(), cases)
+            finally:
+                browser.quit()
+            self.assertIsInstance(got, list, got)  # else what the browser said
+            self.assertEqual(len(got), len(cases))
+            for case, want, (plain, vectors) in zip(cases, expected, got):
+                with self.subTest(start=hex(case[0]), offset=case[1], size=case[2]):
+                    self.assertEqual(plain, want, "the plain form")
+                    self.assertEqual(vectors, want, "the vector form")
+        finally:
+            shutil.rmtree(tmp, ignore_errors=True)
+
+
 class JUnitResult(unittest.TextTestResult):
     """unittest's result, kept for a JUnit file as ctest writes one."""
 
@@ -865,7 +1056,8 @@ def main():
     if ARGS.tests:
         loader.testNamePatterns = [f"*{t}*" for t in ARGS.tests]
     suite = unittest.TestSuite([loader.loadTestsFromTestCase(case)
-                                for case in (PageTest, PhoneTest, WebBuildTest)])
+                                for case in (PageTest, WithoutVectorsTest, PhoneTest, WebBuildTest,
+                                             Adler32Test)])
     runner = unittest.TextTestRunner(resultclass=JUnitResult, verbosity=2)
     result = runner.run(suite)
     if ARGS.junit:

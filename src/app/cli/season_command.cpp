@@ -138,21 +138,10 @@ std::optional<season::League> readLeague(const std::string& path, std::ostream& 
 std::optional<std::vector<season::SiteLogo>> readLogos(const std::string& leaguePath,
                                                        const season::League& league,
                                                        std::ostream& err) {
-    const fs::path folder = fs::path(leaguePath).parent_path();
-    std::vector<season::BookFile> files;
-    for (const std::string& logo : season::logoPaths(league)) {
-        const std::string path = (folder / logo).string();
-        Result<std::string> bytes = readSmallText(path, season::largestLogo, season::logoTooLarge);
-        if (!bytes) {
-            err << messagePrefix << shownName(path) << ": " << bytes.failure().reason << std::endl;
-            return std::nullopt;
-        }
-        files.push_back({logo, std::move(*bytes)});
-    }
-    Result<std::vector<season::SiteLogo>> logos = season::siteLogos(league, files);
+    Result<std::vector<season::SiteLogo>> logos = season::readSiteLogos(leaguePath, league);
     if (!logos) {
-        err << messagePrefix << shownName((folder / logos.failure().path).string()) << ": "
-            << logos.failure().reason << std::endl;
+        err << messagePrefix << shownName(logos.failure().path) << ": " << logos.failure().reason
+            << std::endl;
         return std::nullopt;
     }
     return std::move(*logos);

@@ -1,9 +1,10 @@
-/* The page has no file system, and its module imports nothing. The C
+/* The page has no file system, and its module imports nothing of the C
+ * library's (its one import is its Adler-32 check, adler32_choice.c). The C
  * library's system interface (WASI) is met here instead of by imports: every
  * call that a path input of the core could reach fails as unsupported, and
  * none is ever made, since the page hands the core bytes only. These are the
  * names under which Debian's wasi-libc imports those calls; the page's test
- * checks that the module imports nothing. */
+ * checks that the module imports nothing else. */
 #include <stdint.h>
 
 #include <wasi/api.h>

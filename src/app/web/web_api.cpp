@@ -1,14 +1,16 @@
 // The page's module: the functions the page calls, over the core. A run is
 // one session: quillorn_begin with the page's choices, quillorn_add for each
 // file as the page reads it (or quillorn_add_unread for one it cannot),
-// quillorn_finish for the season book and the summary, quillorn_zip when the
-// zip's link is clicked (quillorn_site_zip for the book's website), and
+// quillorn_finish for the season book and the summary, quillorn_zip_file for
+// each save state's file and quillorn_zip when the zip's link is clicked
+// (quillorn_site_zip for the book's website), and
 // quillorn_end. The page copies a file's bytes into
 // memory it asked for with quillorn_alloc, calls a function, reads the Reply
 // it gets back (reply.h), shows what it holds and frees it: every rule of
 // what is read, counted, made and said is here, the page only shows it.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -45,11 +47,53 @@ struct FreeMemory {
     void operator()(std::uint8_t* memory) const { std::free(memory); }
 };
 
-// A file offered as a link, and the input it came from ("" for the book's).
+// A file offered as a link: its name, the input it came from ("" for the
+// book's) and, for the book's files, their bytes; views of what the session
+// keeps. A save state's files are not kept here: the page holds each for its
+// link and hands them back for the zip (quillorn_zip_file). Touching the fresh
+// memory a second copy of them took was a fifth of a state's time here.
 struct Offered {
-    std::string name;
-    std::string bytes;
-    std::string from;
+    std::string_view name;
+    std::string_view from;
+    std::string_view bytes;
+};
+
+// A save state's file handed back for the zip, in memory from quillorn_alloc.
+struct Handed {
+    std::unique_ptr<std::uint8_t, FreeMemory> bytes;
+    std::size_t size = 0;
+};
+
+// Names kept for the session's life (the inputs' and the files'), one after
+// another in blocks: a string of its own for each cost the module's allocator
+// more than making them.
+class KeptText {
+  public:
+    // Room for size bytes, kept until the session ends.
+    char* room(std::size_t size) {
+        if (size > left_) {
+            // A large text gets a block of its own, the current one kept for what follows.
+            if (size > blockSize / 4) return blocks_.emplace_back(new char[size]).get();
+            next_ = blocks_.emplace_back(new char[blockSize]).get();
+            left_ = blockSize;
+        }
+        char* at = next_;
+        next_ += size;
+        left_ -= size;
+        return at;
+    }
+    std::string_view keep(std::string_view text) {
+        if (text.empty()) return {};
+        char* at = room(text.size());
+        std::memcpy(at, text.data(), text.size());
+        return {at, text.size()};
+    }
+
+  private:
+    static constexpr std::size_t blockSize = std::size_t{64} << 10;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
 };
 
 // Why the page could not hand a file over (quillorn_add_unread).
@@ -67,11 +111,14 @@ struct Session {
     // once the book is made for the website made of them on demand.
     std::optional<season::BookOptions> options;
     std::optional<season::SeasonCount> count;
-    bool siteOffered = false;            // the book was made: its website can be
-    std::vector<std::string> names;      // of the inputs counted, by their index in the book
-    std::vector<std::uint32_t> givenAt;  // each counted input's place among those given
-    std::optional<Failure> unreadable;   // why the input being counted was not read
+    bool siteOffered = false;             // the book was made: its website can be
+    KeptText kept;
+    std::vector<std::string_view> names;  // of the inputs counted, by their index in the book
+    std::vector<std::uint32_t> givenAt;   // each counted input's place among those given
+    std::optional<Failure> unreadable;    // why the input being counted was not read
     std::vector<Offered> offered;
+    std::vector<season::BookFile> bookFiles;  // the book's files, offered
+    std::vector<Handed> handed;               // the save states' files, handed back for the zip
     std::size_t given = 0;
     std::size_t states = 0;  // read as save states
     std::size_t rows = 0;    // taken as rows
@@ -85,8 +132,8 @@ namespace {
 constexpr std::size_t fileItems = 10;
 
 // A save state's reading as quillorn-cli extract shows it, the game number
-// from its name: its two files into the session, what is said into the
-// reply.
+// from its name (kept): its two files into the reply, their names into the
+// session, what is said into the reply.
 void showState(Session& session, std::string_view name, const ReadState& read, GameFiles& files,
                Reply& reply) {
     ++session.states;
@@ -97,9 +144,9 @@ void showState(Session& session, std::string_view name, const ReadState& read, G
     using Named = std::pair<std::string_view, std::string_view>;  // views: no copy of a file
     for (auto [fileName, text] : {Named{read.game.names.playerFile, files.player()},
                                   Named{read.game.names.teamFile, files.team()}}) {
-        Offered offered{safeFileName(fileName), std::string(text), std::string(name)};
-        reply.addFile(offered.name, offered.bytes);
-        session.offered.push_back(std::move(offered));
+        const std::string_view kept = session.kept.keep(safeFileName(fileName));
+        reply.addFile(kept, text);
+        session.offered.push_back({kept, name, {}});
     }
     for (const std::string& line : readWarningLines(name, read)) reply.add(Tag::Warning, line);
 }
@@ -155,7 +202,7 @@ std::string counted(std::size_t count, std::string_view one, std::string_view ma
 // The zip's entries: every file offered, each name once (the first), and a
 // line for each file left out.
 struct ZipPlan {
-    std::vector<ZipEntry> entries;
+    std::vector<const Offered*> entries;
     std::vector<std::string> left;
 };
 
@@ -165,14 +212,14 @@ ZipPlan zipPlan(const Session& session) {
     for (const Offered& file : session.offered) {
         const auto [at, isNew] = first.try_emplace(file.name, &file);
         if (isNew) {
-            plan.entries.push_back({file.name, file.bytes});
+            plan.entries.push_back(&file);
             continue;
         }
         const std::string held =
             at->second->from.empty() ? "the season book" : shownName(at->second->from);
         const std::string from = file.from.empty() ? "the season book" : shownName(file.from);
-        plan.left.push_back(from + " gives " + file.name + " as " + held + " does; the zip holds " +
-                            held + "'s");
+        plan.left.push_back(from + " gives " + std::string(file.name) + " as " + held +
+                            " does; the zip holds " + held + "'s");
     }
     return plan;
 }
@@ -187,17 +234,18 @@ void book(Session& session, Reply& reply) {
         return;
     }
     if (!session.count) return;
-    const std::vector<std::string_view> names(session.names.begin(), session.names.end());
-    const season::SeasonBook made = session.count->finish(names);
+    const std::span<const std::string_view> names = session.names;
+    season::SeasonBook made = session.count->finish(names);
     if (made.games < 2) {
         session.count.reset();
         return;
     }
     session.games = made.games;
     session.siteOffered = true;
-    for (const season::BookFile& file : made.files) {
+    session.bookFiles = std::move(made.files);
+    for (const season::BookFile& file : session.bookFiles) {
         reply.addFile(file.name, file.bytes);
-        session.offered.push_back({file.name, file.bytes, ""});
+        session.offered.push_back({file.name, "", file.bytes});
     }
     for (const season::BookMessage& message : made.messages)
         reply.add(season::isWarning(message.problem()) ? Tag::Warning : Tag::Failure,
@@ -297,14 +345,14 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
     using namespace quillorn::web;
     using quillorn::season::RowKind;
     const std::unique_ptr<std::uint8_t, FreeMemory> held(bytes);
-    const std::string_view fileName = textAt(name, nameSize);
     auto* reply = new Reply;
     ++session->given;
     if (!session->choice) {
-        reply->add(Tag::Failure, quillorn::shownName(fileName) + ": " +
+        reply->add(Tag::Failure, quillorn::shownName(textAt(name, nameSize)) + ": " +
                                      quillorn::unknownEmulatorWords(session->emulator));
         return reply;
     }
+    const std::string_view fileName = session->kept.keep(textAt(name, nameSize));
     const quillorn::season::SeasonInput input{fileName, bytesAt(held.get(), size)};
     const std::size_t readBefore = session->states;
     RowKind kind = RowKind::None;
@@ -314,7 +362,7 @@ Reply* quillorn_add(Session* session, const char* name, std::size_t nameSize, st
     session->unreadable.reset();
     if (session->count) {
         const auto index = static_cast<std::uint32_t>(session->names.size());
-        session->names.emplace_back(fileName);
+        session->names.push_back(fileName);
         session->givenAt.push_back(static_cast<std::uint32_t>(session->given - 1));
         kind = session->count->add(index, input, show);
     } else {
@@ -427,15 +475,48 @@ QUILLORN_EXPORT("quillorn_finish") Reply* quillorn_finish(Session* session) {
     return reply;
 }
 
-// The zip of the run's files (quillorn_finish said what it holds), stamped
-// with the time given: the zip as a file (quillorn-files.zip), or a Failure.
+// A save state's file handed back for the zip, its bytes in memory from
+// quillorn_alloc, which this keeps until quillorn_zip: every file that
+// quillorn_add gave, in the order given, before quillorn_zip.
+QUILLORN_EXPORT("quillorn_zip_file")
+void quillorn_zip_file(Session* session, std::uint8_t* bytes, std::size_t size) {
+    session->handed.push_back(
+        {std::unique_ptr<std::uint8_t, quillorn::web::FreeMemory>(bytes), size});
+}
+
+// The zip of the run's files (quillorn_finish said what it holds), the save
+// states' files as handed back, stamped with the time given: the zip as a
+// file (quillorn-files.zip), or a Failure (also when a file was not handed
+// back). The files handed back are let go.
 QUILLORN_EXPORT("quillorn_zip")
-Reply* quillorn_zip(const Session* session, int year, int month, int day, int hour, int minute,
+Reply* quillorn_zip(Session* session, int year, int month, int day, int hour, int minute,
                     int second) {
     using namespace quillorn::web;
     auto* reply = new Reply;
-    const std::optional<std::string> zip =
-        zipOf(zipPlan(*session).entries, {year, month, day, hour, minute, second});
+    const std::vector<Handed> handed = std::move(session->handed);
+    session->handed.clear();
+    // Each offered file's bytes, by its place: the book's as kept, a save state's as handed back.
+    const std::vector<Offered>& offered = session->offered;
+    std::vector<std::string_view> bytes(offered.size());
+    std::size_t next = 0;
+    bool whole = true;
+    for (std::size_t i = 0; i < offered.size(); ++i) {
+        if (offered[i].from.empty()) {
+            bytes[i] = offered[i].bytes;
+        } else if (next < handed.size()) {
+            const Handed& got = handed[next++];
+            bytes[i] = {reinterpret_cast<const char*>(got.bytes.get()), got.size};
+        } else {
+            whole = false;
+        }
+    }
+    std::optional<std::string> zip;
+    if (whole && next == handed.size()) {
+        std::vector<ZipEntry> entries;
+        for (const Offered* file : zipPlan(*session).entries)
+            entries.push_back({file->name, bytes[static_cast<std::size_t>(file - offered.data())]});
+        zip = zipOf(entries, {year, month, day, hour, minute, second});
+    }
     if (zip)
         reply->addFile("quillorn-files.zip", *zip);
     else

@@ -15,7 +15,7 @@
   let league = null;     // {file, name} of the league file
   let urls = [];         // the object URLs of the links shown, revoked when replaced
   let runs = 0;          // the latest run asked for
-  let shown = null;      // the session whose results are shown (its zip is made from it)
+  let shown = null;      // the session whose results are shown, and its save states' files (its zip is made of them)
 
   function bytesOfBase64(text) {
     const binary = atob(text);
@@ -219,6 +219,7 @@
                             $("title").value, label.name, label.bytes, label.unread,
                             leagueFile.name, leagueFile.bytes, leagueFile.unread);
     const list = document.createDocumentFragment();
+    const files = [];  // every save state's files, in the order the module gave them
     try {
       // The files read a little ahead of the one in the module (a browser
       // reads files slowly one by one), at most aheadBytes of them beyond it:
@@ -234,7 +235,7 @@
         const got = await reading.shift();
         if (i + 1 < asked) ahead -= inputs[i + 1].file.size;
         if (run !== runs || module !== core) throw new Superseded();
-        list.append(item(session, inputs[i].name, got));
+        list.append(item(session, inputs[i].name, got, files));
       }
     } catch (error) {
       // A module that stopped is replaced whole, its sessions with it.
@@ -255,7 +256,7 @@
     }
     const finished = call("quillorn_finish", session);
     clearResults();
-    shown = { session, core };
+    shown = { session, core, files };
     $("states").replaceChildren(list);
     showBook(finished);
     $("status").textContent = finished.summary.join(" ");
@@ -272,8 +273,8 @@
   class Superseded extends Error {}
 
   // One file handed to the module (its bytes then held there, not here), and
-  // what it gives as an item of the list.
-  function item(session, name, got) {
+  // what it gives as an item of the list; its files added to files.
+  function item(session, name, got, files) {
     let reply;
     if (got.bytes) {
       const at = copyIn(got.bytes);
@@ -287,6 +288,7 @@
     if (reply.files.length > 0) {
       const links = element("ul", { className: "links" });
       for (const file of reply.files) links.append(element("li", {}, smallLink(file, "text/plain")));
+      files.push(...reply.files);
       node.append(links);
     }
     if (reply.lines.length > 0) node.append(messageList(reply.lines));
@@ -344,6 +346,12 @@
     const zip = $(linkId);
     if (zip.dataset.made || shown === null) return;
     event.preventDefault();
+    // The save states' files are held here, not in the module: handed back for the zip.
+    for (const file of shown.files) {
+      const at = copyIn(file.bytes);
+      if (at === 0) break;  // the module then says the zip could not be made
+      core.quillorn_zip_file(shown.session, at, file.bytes.length);
+    }
     const now = new Date();
     const got = call(exportName, shown.session, now.getFullYear(), now.getMonth() + 1, now.getDate(),
                      now.getHours(), now.getMinutes(), now.getSeconds());
@@ -455,8 +463,27 @@
     }));
   }
 
+  // The module's Adler-32 check, its one import: the vector form, a module
+  // of its own over the main module's memory, where the browser has
+  // WebAssembly's vectors (Chrome 91, Firefox 89, Safari 16.4 and later),
+  // else the main module's own plain form. The same sums either way.
+  let vectors;  // the vector module, compiled once, or null where the browser has no vectors
+
   async function instantiate() {
-    const { instance } = await WebAssembly.instantiate(bytesOfBase64(quillornModule), {});
+    if (vectors === undefined) {
+      const bytes = bytesOfBase64(quillornVectors);
+      vectors = WebAssembly.validate(bytes) ? await WebAssembly.compile(bytes) : null;
+      document.body.dataset.adler32 = vectors ? "vectors" : "plain";
+    }
+    let adler32 = null;
+    const { instance } = await WebAssembly.instantiate(bytesOfBase64(quillornModule), {
+      quillorn: { adler32: (adler, at, size) => adler32(adler, at, size) },
+    });
+    adler32 = instance.exports.quillorn_adler32_plain;
+    if (vectors) {
+      const check = await WebAssembly.instantiate(vectors, { env: { memory: instance.exports.memory } });
+      adler32 = check.exports.libdeflate_adler32;
+    }
     instance.exports._initialize();
     core = instance.exports;
   }
