@@ -86,6 +86,24 @@ TEST(SeasonPageTemplateTest, ALeaguesOwnTemplateTakesThePlaceOfTheBuiltInOne) {
               "no league");
 }
 
+// The lists that grow with the games are made item by item as the page is
+// rendered: still lists to a template, empty or not, nested or not.
+TEST(SeasonPageTemplateTest, ItsLongListsAreListsEmptyOrNot) {
+    const PageTemplate own = parsed(
+        "{{#results}}{{game}}{{#tie}} tie{{/tie}}\n{{/results}}"
+        "{{^results}}no results\n{{/results}}"
+        "{{#charts}}{{team}}{{#numbers}} {{game}}{{/numbers}};{{/charts}}"
+        "{{^charts}}no charts{{/charts}}|"
+        "{{#files}}[{{.}}]{{/files}}{{^files}}no files{{/files}}");
+    const Season season = twoGames();
+    EXPECT_EQ(seasonPage(season, standingsOrder(season), {"Our book", {}, {}, &own}),
+              "1\n2 tie\nNYG 1 2;PHI 2;DAL 1;|no files");
+    const Season none;
+    const std::vector<std::string_view> files{"a.nst", "b.nst"};
+    EXPECT_EQ(seasonPage(none, standingsOrder(none), {"Our book", {}, files, &own}),
+              "no results\nno charts|[a.nst][b.nst]");
+}
+
 struct BrokenTemplate {
     std::string name;
     std::string text;
