@@ -481,14 +481,19 @@ std::string logoPathProblem(std::string_view path) {
                    "\"..\" part)";
         at = end + 1;
     }
-    auto endsWith = [&](std::string_view ending) {
-        if (path.size() <= ending.size()) return false;
+    if (logoKind(path).empty()) return "is to be a .png or .svg file";
+    return {};
+}
+
+std::string_view logoKind(std::string_view path) {
+    for (const std::string_view ending : {std::string_view(".png"), std::string_view(".svg")}) {
+        if (path.size() <= ending.size()) continue;
         const std::string_view tail = path.substr(path.size() - ending.size());
-        return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
-            return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-        });
-    };
-    if (!endsWith(".png") && !endsWith(".svg")) return "is to be a .png or .svg file";
+        if (std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) {
+                return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+            }))
+            return ending;
+    }
     return {};
 }
 

@@ -77,6 +77,10 @@ std::string colorProblem(std::string_view color);
 // would have), and name a .png or .svg file.
 std::string logoPathProblem(std::string_view path);
 
+// The kind of logo a path names by its ending, in any case: ".png", ".svg",
+// or "" for neither (a path that is only the ending names neither).
+std::string_view logoKind(std::string_view path);
+
 // Parses a league file's text. Fails (Kind::Damaged, the reason beginning
 // "line L, column C: ") on text that is no TOML, a key the book does not know,
 // a value of the wrong type, a team in two divisions, [[conference]] beside a

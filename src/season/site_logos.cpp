@@ -25,10 +25,6 @@ std::string lowered(std::string_view text) {
     return out;
 }
 
-bool endsWithSvg(std::string_view path) {
-    return lowered(path.substr(path.size() - std::min<std::size_t>(path.size(), 4))) == ".svg";
-}
-
 // Where the first element of an XML text begins: past a byte order mark,
 // white space, the XML declaration, comments and a document type.
 std::size_t firstElement(std::string_view text) {
@@ -122,7 +118,7 @@ std::vector<std::string> logoPaths(const League& league) {
 }
 
 std::string logoProblem(std::string_view path, std::string_view bytes) {
-    if (endsWithSvg(path)) return svgProblem(bytes);
+    if (logoKind(path) == ".svg") return svgProblem(bytes);
     if (!bytes.starts_with(pngSignature)) return "is no PNG file (it does not begin as one)";
     return {};
 }
@@ -139,7 +135,7 @@ Result<std::vector<SiteLogo>> siteLogos(const League& league, std::span<const Bo
             return Failure{Failure::Kind::TooLarge, team.logo, std::string(logoTooLarge), {}};
         if (const std::string why = logoProblem(team.logo, file->bytes); !why.empty())
             return Failure{Failure::Kind::Damaged, team.logo, why, {}};
-        logos.push_back({team.abbreviation, endsWithSvg(team.logo) ? ".svg" : ".png", file->bytes});
+        logos.push_back({team.abbreviation, std::string(logoKind(team.logo)), file->bytes});
     }
     return logos;
 }

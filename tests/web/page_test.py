@@ -587,6 +587,83 @@ class PageTest(unittest.TestCase):
         expected = {p.relative_to(plain).as_posix(): p.read_bytes() for p in plain.rglob("*") if p.is_file()}
         self.assertEqual({name[len("site/"):]: data for name, data in held.items()}, expected)
 
+    def site_zip(self):
+        """The files of the website's zip, by their names in its folder site/."""
+        [(_, zip_link)] = self.browser.links("#site-zip")
+        _, saved = self.browser.download(zip_link)
+        with zipfile.ZipFile(io.BytesIO(saved)) as archive:
+            held = {info.filename: archive.read(info) for info in archive.infolist()}
+        self.assertTrue(all(name.startswith("site/") for name in held), sorted(held))
+        return {name[len("site/"):]: data for name, data in held.items()}
+
+    def test_the_leagues_logos_given_beside_its_file_make_the_command_lines_website(self):
+        # The golden league with its teams' colours and logos (logos/nyg.png, logos/chi.svg).
+        folder = self.work / "golden"
+        subprocess.run([ARGS.gen, "weeks", "--emulator", "nestopia", "--seed", "3", "--dir", str(folder)],
+                       check=True, capture_output=True)
+        (folder / "LA-GB_wk14.st0").unlink()
+        states = sorted(folder.glob("*.st0"))
+        subprocess.run(["bash", str(TESTS / "season/league_look.sh"), str(folder)], check=True)
+        league = folder / "league.toml"
+        self.browser.choose("nestopia", False)
+        self.browser.give(states)
+        self.choose_league(league)
+
+        def shown():
+            return self.browser.driver.execute_script(
+                "return Array.from(document.querySelectorAll('#book-messages li'), (e) => e.textContent);")
+
+        # A file not PNG under a logo's name, as the command line refuses it.
+        other = self.work / "other"
+        other.mkdir()
+        (other / "nyg.png").write_text("GIF89a, not a PNG\n")
+        look = self.work / "look"
+        shutil.copytree(folder / "logos", look / "logos")
+        shutil.copy(league, look / "league.toml")
+        shutil.copy(other / "nyg.png", look / "logos/nyg.png")
+        done = run_cli(["season", "--emulator", "nestopia", "--league", str(look / "league.toml"),
+                        "--output-dir", str(self.work / "refused-book"), "--site", str(self.work / "refused"),
+                        *[p.name for p in states]], folder)
+        self.assertEqual(done.returncode, 2)
+        [refused] = [line.replace(str(look) + "/", "") for line in cli_words(done.stderr)]
+        self.assertTrue(refused.startswith("logos/nyg.png: "), refused)
+        done = run_cli(["season", "--emulator", "nestopia", "--league", league.name, "--output-dir",
+                        str(self.work / "cli-book"), *[p.name for p in states]], folder)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        book = sorted(p.name for p in (self.work / "cli-book").iterdir())
+        # The first logo of the league's teams (CHI before NYG) not given or refused is said.
+        for logos, said in (([], "No website: logos/chi.svg: the logo was not given"),
+                            ([folder / "logos/chi.svg"], "No website: logos/nyg.png: the logo was not given"),
+                            ([other / "nyg.png", folder / "logos/chi.svg"], "No website: " + refused)):
+            with self.subTest(logos=[p.name for p in logos]):
+                if logos:
+                    self.browser.give(logos, control="logos")
+                else:
+                    self.browser.after_run(lambda: self.browser.driver.execute_script(
+                        "const input = document.getElementById('logos'); input.value = '';"
+                        "input.dispatchEvent(new Event('change'));"))
+                self.assertIn(said, shown())
+                self.assertFalse(self.browser.driver.find_element(By.ID, "site").is_displayed(),
+                                 "no website without its logos")
+                self.assertEqual(sorted(name for name, _ in self.browser.links("#book-files a")), book,
+                                 "the book all the same")
+        # Both logos, each taken by its file name (a file the league names not beside them left out).
+        decoy = self.work / "dal.png"
+        decoy.write_text("not a logo\n")
+        self.browser.give([folder / "logos/nyg.png", folder / "logos/chi.svg", decoy], control="logos")
+        self.assertFalse([line for line in shown() if line.startswith("No website")])
+        site = self.work / "cli-site"
+        done = run_cli(["season", "--emulator", "nestopia", "--league", league.name, "--output-dir",
+                        str(self.work / "cli-book2"), "--site", str(site), *[p.name for p in states]], folder)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        expected = {p.relative_to(site).as_posix(): p.read_bytes() for p in site.rglob("*") if p.is_file()}
+        self.assertIn("logos/NYG.png", expected)
+        self.assertIn("logos/CHI.svg", expected)
+        held = self.site_zip()
+        self.assertEqual(sorted(held), sorted(expected))
+        for name, data in expected.items():
+            self.assertEqual(held[name], data, f"{name} is not quillorn-cli season --site's")
+
     def test_a_book_of_one_game_offers_no_website(self):
         folder = self.work / "league"
         subprocess.run([ARGS.gen, "league", "--emulator", "nestopia", "--seed", "7", "--dir", str(folder)],

@@ -24,24 +24,16 @@ void tell(const BookMessage& m, const SeasonOptions& options, std::ostream& err)
     err << messagePrefix << bookMessageLine(m, options.choice, options.inputs) << std::endl;
 }
 
-// The bytes of a file of at most largest bytes, read whole; nothing after saying why.
+// The bytes of a file of at most largest bytes, read whole (readSmallText);
+// nothing after saying why.
 std::optional<std::string> readSmallFile(const std::string& path, std::int64_t largest,
                                          std::string_view what, std::ostream& err) {
-    Result<ReadOnlyFile> file = ReadOnlyFile::open(path);
-    if (!file) {
-        err << messagePrefix << shownName(path) << ": " << file.failure().reason << std::endl;
+    Result<std::string> text = readSmallText(path, largest, what);
+    if (!text) {
+        err << messagePrefix << shownName(path) << ": " << text.failure().reason << std::endl;
         return std::nullopt;
     }
-    if (file->size() > largest) {
-        err << messagePrefix << shownName(path) << ": " << what << std::endl;
-        return std::nullopt;
-    }
-    const Result<std::vector<std::uint8_t>> bytes = file->readWhole();
-    if (!bytes) {
-        err << messagePrefix << shownName(path) << ": " << bytes.failure().reason << std::endl;
-        return std::nullopt;
-    }
-    return std::string(bytes->begin(), bytes->end());
+    return std::move(*text);
 }
 
 // The usage error of a file of the book that is the --files-from list, or "".

@@ -28,7 +28,9 @@
 #include "run/messages.h"
 #include "season/rows_text.h"
 #include "season/season_core.h"
+#include "season/season_report.h"
 #include "season/season_site.h"
+#include "season/site_logos.h"
 
 #define QUILLORN_EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -111,7 +113,13 @@ struct Session {
     // once the book is made for the website made of them on demand.
     std::optional<season::BookOptions> options;
     std::optional<season::SeasonCount> count;
-    bool siteOffered = false;             // the book was made: its website can be
+    bool siteOffered = false;  // the book was made: its website can be
+    // The league's logo files the page was given (each named by the league's
+    // path it stands for), those the browser could not read (and why), and
+    // the logos checked for the website.
+    std::vector<season::BookFile> logoFiles;
+    std::vector<std::pair<std::string, std::string>> logosUnread;
+    std::vector<season::SiteLogo> logos;
     KeptText kept;
     std::vector<std::string_view> names;  // of the inputs counted, by their index in the book
     std::vector<std::uint32_t> givenAt;   // each counted input's place among those given
@@ -224,6 +232,32 @@ ZipPlan zipPlan(const Session& session) {
     return plan;
 }
 
+// The league's logos for the website, from the files given, into the
+// session; false after saying why there is none (the first logo not given,
+// unread or refused, as the command line stops at it).
+bool siteLogosOf(Session& session, Reply& reply) {
+    const std::optional<season::League>& league = session.options->league;
+    if (!league) return true;
+    std::optional<Failure> failure;
+    for (const std::string& path : season::logoPaths(*league))
+        for (const auto& [unread, why] : session.logosUnread)
+            if (!failure && unread == path)
+                failure = Failure{
+                    Failure::Kind::Open, path, "this browser cannot read it (" + why + ")", {}};
+    if (!failure) {
+        Result<std::vector<season::SiteLogo>> logos = season::siteLogos(*league, session.logoFiles);
+        if (logos)
+            session.logos = std::move(*logos);
+        else
+            failure = logos.failure();
+    }
+    session.logoFiles.clear();
+    session.logosUnread.clear();
+    if (failure)
+        reply.add(Tag::Failure, "No website: " + shownName(failure->path) + ": " + failure->reason);
+    return !failure;
+}
+
 // The season book of the inputs counted, as quillorn-cli season makes it of
 // files of those names with --emulator, --title, --labels and --league: made
 // of two games or more; a refused labels or league file refuses it, as on the
@@ -241,7 +275,7 @@ void book(Session& session, Reply& reply) {
         return;
     }
     session.games = made.games;
-    session.siteOffered = true;
+    session.siteOffered = siteLogosOf(session, reply);
     session.bookFiles = std::move(made.files);
     for (const season::BookFile& file : session.bookFiles) {
         reply.addFile(file.name, file.bytes);
@@ -333,6 +367,40 @@ Session* quillorn_begin(const char* emulator, std::size_t emulatorSize, int part
             });
     }
     return session;
+}
+
+// The most of a logo file that is read, as of a labels file.
+QUILLORN_EXPORT("quillorn_logo_largest") std::size_t quillorn_logo_largest() {
+    return quillorn::season::largestLogo;
+}
+
+// A logo file given for the league file's website (its name, without a
+// folder; its bytes, or why the browser could not read it), before the run's
+// files: the logo of every logo path of the league file whose last part
+// (after its last / or \) is the file's name, unless a file was given for
+// it before. Any other file is left unread.
+QUILLORN_EXPORT("quillorn_logo")
+void quillorn_logo(Session* session, const char* name, std::size_t nameSize,
+                   const std::uint8_t* bytes, std::size_t size, const char* unread,
+                   std::size_t unreadSize) {
+    using namespace quillorn::web;
+    if (!session->options || !session->options->league) return;
+    const std::string_view fileName = textAt(name, nameSize);
+    const auto given = [&](const std::string& path) {
+        for (const auto& file : session->logoFiles)
+            if (file.name == path) return true;
+        for (const auto& file : session->logosUnread)
+            if (file.first == path) return true;
+        return false;
+    };
+    for (const std::string& path : quillorn::season::logoPaths(*session->options->league)) {
+        if (quillorn::season::baseName(path) != fileName || given(path)) continue;
+        if (unreadSize > 0)
+            session->logosUnread.emplace_back(path, std::string(textAt(unread, unreadSize)));
+        else
+            session->logoFiles.push_back(
+                {path, std::string(textAt(reinterpret_cast<const char*>(bytes), size))});
+    }
 }
 
 // One file of the run, its bytes in memory from quillorn_alloc, which this
@@ -539,7 +607,7 @@ Reply* quillorn_site_zip(const Session* session, int year, int month, int day, i
         if (templates) {
             ZipWriter writer({year, month, day, hour, minute, second});
             const std::string folder = std::string(season::siteFolderName) + "/";
-            season::SeasonSite(*session->count, *session->options)
+            season::SeasonSite(*session->count, *session->options, session->logos)
                 .render(*templates, [&](const season::BookFile& file) {
                     writer.add(folder + file.name, file.bytes);
                 });

@@ -13,6 +13,7 @@
   let inputs = [];       // {file, name} of every file of every selection, in name order
   let labels = null;     // {file, name} of the labels file
   let league = null;     // {file, name} of the league file
+  let logos = [];        // {file, name} of the logo files for the league's website
   let urls = [];         // the object URLs of the links shown, revoked when replaced
   let runs = 0;          // the latest run asked for
   let shown = null;      // the session whose results are shown, and its save states' files (its zip is made of them)
@@ -214,10 +215,12 @@
     const module = core;
     const label = await readBeside(labels, core.quillorn_labels_largest());
     const leagueFile = await readBeside(league, core.quillorn_league_largest());
+    const logoFiles = await Promise.all(logos.map((logo) => readBeside(logo, core.quillorn_logo_largest())));
     if (run !== runs || module !== core) return;
     const session = callRaw("quillorn_begin", $("emulator").value, $("partial").checked ? 1 : 0,
                             $("title").value, label.name, label.bytes, label.unread,
                             leagueFile.name, leagueFile.bytes, leagueFile.unread);
+    for (const logo of logoFiles) callRaw("quillorn_logo", session, logo.name, logo.bytes, logo.unread);
     const list = document.createDocumentFragment();
     const files = [];  // every save state's files, in the order the module gave them
     try {
@@ -435,6 +438,7 @@
       $("choose").reset();
       labels = null;
       league = null;
+      logos = [];
       run(true);
     }));
     $("labels").addEventListener("change", asked((event) => {
@@ -445,6 +449,10 @@
     $("league").addEventListener("change", asked((event) => {
       const file = event.target.files[0];
       league = file ? { file, name: file.name } : null;
+      run();
+    }));
+    $("logos").addEventListener("change", asked((event) => {
+      logos = Array.from(event.target.files, (file) => ({ file, name: file.name }));
       run();
     }));
     $("zip").addEventListener("click", (event) => makeZip(event, "quillorn_zip", "zip", "zip-note"));
