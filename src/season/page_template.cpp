@@ -125,37 +125,59 @@ void render(const PageTemplate& page, const Data& data, std::string& out) {
 }
 
 Data MadeLists::list(std::size_t size, Make make) {
-    // Stand-ins that own nothing; the list's items stay where they are when
-    // the list is moved (its vector is held by pointer), so they can be known
-    // by their addresses.
+    // An empty list in the page's data, known by the address of its vector,
+    // which stays where it is when the list is moved (it is held by pointer).
     Data list(Data::type::list);
-    auto& items = const_cast<kainjow::mustache::list&>(list.list_value());
-    items.reserve(size);
-    for (std::size_t i = 0; i < size; ++i) items.emplace_back(true);
-    if (size > 0) lists_.push_back({items.data(), size, std::move(make)});
+    if (size > 0) lists_.push_back({&list.list_value(), size, std::move(make), nullptr, 0});
     return list;
 }
 
-const MadeLists::Made* MadeLists::listOf(const Data* item) const {
+const Data* MadeLists::shown(const Data* value) {
+    if (value == nullptr || !value->is_list()) return value;
+    Made* found = nullptr;
+    for (Made& made : lists_) {
+        if (made.held == &value->list_value()) found = &made;
+    }
+    if (found == nullptr) return value;
+    if (!found->standIns) {
+        // The stand-ins of a list no section is in are no longer looked at:
+        // the engine walks a list right where it is handed it.
+        for (Made& made : lists_) {
+            if (made.itemsBegun == 0) made.standIns.reset();
+        }
+        found->standIns = std::make_unique<Data>(Data::type::list);
+        auto& items = const_cast<kainjow::mustache::list&>(found->standIns->list_value());
+        items.reserve(found->size);
+        for (std::size_t i = 0; i < found->size; ++i) items.emplace_back(true);
+    }
+    return found->standIns.get();
+}
+
+MadeLists::Made* MadeLists::listOf(const Data* item) {
     const std::less<const Data*> before;
     for (auto it = lists_.rbegin(); it != lists_.rend(); ++it) {
-        if (!before(item, it->first) && before(item, it->first + it->size)) return &*it;
+        if (!it->standIns) continue;
+        const Data* first = it->standIns->list_value().data();
+        if (!before(item, first) && before(item, first + it->size)) return &*it;
     }
     return nullptr;
 }
 
 namespace {
 
-// The engine's context, where an item of a made list begins: its data made
+// The engine's context, where a made list is named and where an item of one
+// begins: the list's stand-ins handed over in its place, the item's data made
 // and looked in in the item's place, kept until the item's section ends.
 class MadeContext : public kainjow::mustache::context<std::string> {
   public:
     MadeContext(const Data* page, MadeLists& lists) : context(page), lists_(lists) {}
 
     void push(const Data* data) override {
-        Frame frame{nullptr, lists_.count()};
-        if (const MadeLists::Made* list = lists_.listOf(data)) {
-            const auto index = static_cast<std::size_t>(data - list->first);
+        Frame frame{nullptr, nullptr, lists_.count()};
+        if (MadeLists::Made* list = lists_.listOf(data)) {
+            const auto index = static_cast<std::size_t>(data - list->standIns->list_value().data());
+            ++list->itemsBegun;
+            frame.list = list;
             frame.made = std::make_unique<Data>(list->make(index));
             data = frame.made.get();
         }
@@ -165,13 +187,21 @@ class MadeContext : public kainjow::mustache::context<std::string> {
 
     void pop() override {
         context::pop();
-        if (frames_.back().made) lists_.forgetFrom(frames_.back().listsBefore);
+        if (Frame& frame = frames_.back(); frame.list) {
+            --frame.list->itemsBegun;
+            lists_.forgetFrom(frame.listsBefore);
+        }
         frames_.pop_back();
+    }
+
+    const Data* get(const std::string& name) const override {
+        return lists_.shown(context::get(name));
     }
 
   private:
     struct Frame {
         std::unique_ptr<Data> made;  // the item's data; null: no made list's item
+        MadeLists::Made* list;       // the list it is an item of
         std::size_t listsBefore;     // the lists made with it end with it
     };
     MadeLists& lists_;

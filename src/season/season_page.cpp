@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "season/book_files.h"
 #include "season/template_data.h"
@@ -79,13 +80,15 @@ std::vector<PageStanding> plainStandings(const Season& season, std::span<const s
     return rows;
 }
 
-std::vector<PageResult> plainResults(const Season& season) {
-    const std::vector<std::uint64_t> keys = resultKeys(season);
-    std::vector<PageResult> results;
-    results.reserve(keys.size());
-    for (const std::uint64_t key : keys)
-        results.push_back(resultOf(gameIdOf(key), season.games.at(key)));
-    return results;
+// The keys of the games with results, in game-number order: what the lists
+// of results make each item from, shared by them.
+using Keys = std::shared_ptr<const std::vector<std::uint64_t>>;
+
+PageList<PageResult> plainResults(const Season& season, const Keys& keys) {
+    return PageList<PageResult>(keys->size(), [&season, keys](std::size_t i) {
+        const std::uint64_t key = (*keys)[i];
+        return resultOf(gameIdOf(key), season.games.at(key));
+    });
 }
 
 PageStanding leagueStanding(const League& league, const LeagueBook& book, const LeagueStanding& s) {
@@ -162,17 +165,23 @@ std::optional<PagePlayoffs> playoffsOf(const League& league, const LeagueBook& b
     return playoffs;
 }
 
-// Every game counted, week by week; a result the league entered with its note.
-std::vector<PageWeek> weeksOf(const Season& season, const League& league) {
+// Every game counted, week by week (the keys are in week order); a result
+// the league entered with its note.
+std::vector<PageWeek> weeksOf(const Season& season, const League& league, const Keys& keys) {
     std::vector<PageWeek> weeks;
-    for (const std::uint64_t key : resultKeys(season)) {
-        const GameRecord& record = season.games.at(key);
-        const GameId id = gameIdOf(key);
-        if (weeks.empty() || weeks.back().number != id.game) weeks.push_back({id.game, {}});
-        PageResult r = resultOf(id, record);
-        r.entered = record.entered;
-        if (record.entered) r.note = enteredNote(league, id);
-        weeks.back().results.push_back(std::move(r));
+    for (std::size_t first = 0, end = 0; first < keys->size(); first = end) {
+        const int week = gameIdOf((*keys)[first]).game;
+        while (end < keys->size() && gameIdOf((*keys)[end]).game == week) ++end;
+        weeks.push_back({week, PageList<PageResult>(
+                                   end - first, [&season, &league, keys, first](std::size_t i) {
+                                       const std::uint64_t key = (*keys)[first + i];
+                                       const GameRecord& record = season.games.at(key);
+                                       const GameId id = gameIdOf(key);
+                                       PageResult r = resultOf(id, record);
+                                       r.entered = record.entered;
+                                       if (record.entered) r.note = enteredNote(league, id);
+                                       return r;
+                                   })});
     }
     return weeks;
 }
@@ -228,14 +237,37 @@ std::string barsPath(const std::vector<ChartGame>& games, bool pointsFor, int sc
     return d;
 }
 
-// Each team's chart: two bars for each game (points for, points against), in
+// A team's chart: two bars for each game (points for, points against), in
 // game-number order, on the scale shared by every chart.
+PageChart chartOf(const std::string& team, const std::vector<ChartGame>& played, int scaleTop) {
+    PageChart chart;
+    chart.team = team;
+    for (std::size_t g = 0; g < played.size(); ++g) {
+        if (g > 0) chart.games += ' ';
+        chart.games += std::to_string(played[g].game);
+    }
+    chart.width = chartLeft + std::max<int>(1, static_cast<int>(played.size())) * gameStep + 6;
+    chart.height = chartTop + chartPlot + chartBottom;
+    chart.forBars = barsPath(played, true, scaleTop);
+    chart.againstBars = barsPath(played, false, scaleTop);
+    if (played.size() <= numberedGames) {
+        int x = chartLeft + 2 + barWidth;
+        for (const ChartGame& game : played) {
+            chart.numbers.push_back({x, game.game});
+            x += gameStep;
+        }
+    }
+    return chart;
+}
+
+// Each team's chart in the page's order, on one scale: the most points of
+// any result. The games of every chart (a few numbers a game) are gathered
+// when the first chart is wanted, and kept for the others.
 PageCharts chartsOf(const Season& season, std::span<const std::size_t> order) {
-    const std::vector<std::vector<ChartGame>> games = chartGames(season);
     PageCharts charts;
-    for (const auto& chart : games) {
-        for (const ChartGame& g : chart)
-            charts.scaleTop = std::max({charts.scaleTop, int{g.pointsFor}, int{g.pointsAgainst}});
+    for (const auto& [key, record] : season.games) {
+        if (record.teamAdded)
+            charts.scaleTop = std::max({charts.scaleTop, int{record.score1}, int{record.score2}});
     }
     // A round number, halved for the middle line.
     charts.scaleTop = (charts.scaleTop + 9) / 10 * 10;
@@ -248,28 +280,14 @@ PageCharts chartsOf(const Season& season, std::span<const std::size_t> order) {
         const int y = base - points * chartPlot / scaleTop;
         charts.rules.push_back({y, y + 3, points});
     }
-    charts.charts.reserve(order.size());
-    for (const std::size_t i : order) {
-        const std::vector<ChartGame>& played = games[i];
-        PageChart chart;
-        chart.team = season.teams[i].name;
-        for (std::size_t g = 0; g < played.size(); ++g) {
-            if (g > 0) chart.games += ' ';
-            chart.games += std::to_string(played[g].game);
-        }
-        chart.width = chartLeft + std::max<int>(1, static_cast<int>(played.size())) * gameStep + 6;
-        chart.height = chartTop + chartPlot + chartBottom;
-        chart.forBars = barsPath(played, true, scaleTop);
-        chart.againstBars = barsPath(played, false, scaleTop);
-        if (played.size() <= numberedGames) {
-            int x = chartLeft + 2 + barWidth;
-            for (const ChartGame& game : played) {
-                chart.numbers.push_back({x, game.game});
-                x += gameStep;
-            }
-        }
-        charts.charts.push_back(std::move(chart));
-    }
+    auto games = std::make_shared<std::optional<std::vector<std::vector<ChartGame>>>>();
+    charts.charts = PageList<PageChart>(
+        order.size(), [&season, order = std::vector<std::size_t>(order.begin(), order.end()), games,
+                       scaleTop](std::size_t k) {
+            if (!*games) *games = chartGames(season);
+            const std::size_t i = order[k];
+            return chartOf(season.teams[i].name, (**games)[i], scaleTop);
+        });
     return charts;
 }
 
@@ -377,7 +395,7 @@ Data resultData(const PageResult& r, bool league) {
 
 // The lists that grow with the games (and the teams, and the files), their
 // items' data made one at a time as the page is rendered.
-Data resultsData(const std::vector<PageResult>& results, bool league, MadeLists& lists) {
+Data resultsData(const PageList<PageResult>& results, bool league, MadeLists& lists) {
     return lists.list(results.size(),
                       [&results, league](std::size_t i) { return resultData(results[i], league); });
 }
@@ -476,7 +494,7 @@ void putCharts(Data& page, const PageCharts& charts, MadeLists& lists) {
     }
     put(page, "rules", std::move(rules));
     const auto chartData = [&charts](std::size_t i) {
-        const PageChart& chart = charts.charts[i];
+        const PageChart chart = charts.charts[i];
         Data c;
         put(c, "team", chart.team);
         put(c, "games", chart.games);
@@ -553,8 +571,9 @@ Data pageData(const SeasonPage& page, MadeLists& lists) {
     put(d, "oneGame", page.games == 1);
     put(d, "filesGiven", str(static_cast<std::int64_t>(page.files.size())));
     put(d, "oneFile", page.files.size() == 1);
-    put(d, "files",
-        lists.list(page.files.size(), [&page](std::size_t i) { return Data(page.files[i]); }));
+    put(d, "files", lists.list(page.files.size(), [&page](std::size_t i) {
+        return Data(std::string(page.files[i]));
+    }));
     put(d, "hasLeague", page.league);
     put(d, "hasThroughWeek", page.throughWeek > 0);
     put(d, "throughWeek", page.throughWeek > 0 ? str(page.throughWeek) : std::string());
@@ -580,18 +599,19 @@ SeasonPage seasonPageOf(const Season& season, std::span<const std::size_t> order
     SeasonPage page;
     page.title = report.title;
     page.games = countedGames(season);
-    page.files.reserve(report.files.size());
-    for (const std::string_view file : report.files) page.files.emplace_back(baseName(file));
+    page.files = PageList<std::string_view>(
+        report.files.size(), [files = report.files](std::size_t i) { return baseName(files[i]); });
+    const auto keys = std::make_shared<const std::vector<std::uint64_t>>(resultKeys(season));
     if (league.book) {
         page.league = true;
         page.throughWeek = league.book->throughWeek;
         page.divisions = divisionsOf(*league.league, *league.book);
         page.playoffs = playoffsOf(*league.league, *league.book);
-        page.weeks = weeksOf(season, *league.league);
+        page.weeks = weeksOf(season, *league.league, keys);
         page.boards = boardsOf(season, report, league);
     } else {
         page.standings = plainStandings(season, order);
-        page.results = plainResults(season);
+        page.results = plainResults(season, keys);
     }
     page.charts = chartsOf(season, order);
     page.kinds = kindsOf(report.labels);

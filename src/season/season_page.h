@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,25 @@ namespace quillorn::season {
 inline constexpr std::string_view seasonTemplateName = "season.mustache";
 // The built-in season.mustache.
 std::string_view builtinSeasonTemplate();
+
+// A list of the page that grows with the games or the inputs, as a view of
+// what the season book holds: its size, and each item made when it is wanted
+// (list[i] makes the i-th), so that the record holds nothing more of each
+// game than the book does.
+template <typename Item>
+class PageList {
+  public:
+    using Make = std::function<Item(std::size_t)>;
+    PageList() = default;
+    PageList(std::size_t size, Make make) : size_(size), make_(std::move(make)) {}
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    Item operator[](std::size_t i) const { return make_(i); }
+
+  private:
+    std::size_t size_ = 0;
+    Make make_;
+};
 
 // A row of the standings: a team's record, and with a league its division's
 // figures.
@@ -65,7 +85,7 @@ struct PageResult {
 // With a league: a week's results, and a division's table.
 struct PageWeek {
     int number = 0;
-    std::vector<PageResult> results;
+    PageList<PageResult> results;
 };
 struct PageDivision {
     std::string name;        // the league's, "Division 2", "League" or "In no division"
@@ -133,12 +153,12 @@ struct PageChart {
     std::vector<ChartNumber> numbers;  // under the bars: none past numberedGames games
 };
 struct PageCharts {
-    int scaleTop = 10;              // the points at the top of every chart (a multiple of 10)
-    int left = 0;                   // where the rules begin
-    int labelX = 0;                 // where the rules' labels end
-    int numberY = 0;                // the game numbers' base line
-    std::vector<ChartRule> rules;   // of every chart: at 0, half the top and the top
-    std::vector<PageChart> charts;  // in the page's team order
+    int scaleTop = 10;             // the points at the top of every chart (a multiple of 10)
+    int left = 0;                  // where the rules begin
+    int labelX = 0;                // where the rules' labels end
+    int numberY = 0;               // the game numbers' base line
+    std::vector<ChartRule> rules;  // of every chart: at 0, half the top and the top
+    PageList<PageChart> charts;    // in the page's team order
 };
 
 // The season totals: each kind of slot's columns (the same for every team),
@@ -163,14 +183,17 @@ struct PageTeamTotals {
     std::vector<std::vector<PageSlotLine>> kinds;  // by kind, as PageKinds
 };
 
+// The page's record: a view of the season, the order, the report and the
+// league it was made from, which it is not to outlive (its lists that grow
+// with the games and the inputs make their items from them).
 struct SeasonPage {
     std::string title;
     std::size_t games = 0;                 // counted
-    std::vector<std::string> files;        // the inputs' base names
+    PageList<std::string_view> files;      // the inputs' base names
     bool league = false;                   // a league's book
     int throughWeek = 0;                   // with a league: the highest week counted
     std::vector<PageStanding> standings;   // without a league: one table
-    std::vector<PageResult> results;       // without a league: every result
+    PageList<PageResult> results;          // without a league: every result
     std::vector<PageDivision> divisions;   // with a league
     std::optional<PagePlayoffs> playoffs;  // with a league of seeds or a schedule
     std::vector<PageWeek> weeks;           // with a league

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <kainjow/mustache.hpp>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -39,10 +40,14 @@ void render(const PageTemplate& page, const Data& data, std::string& out);
 
 // The lists of a page whose items are made one at a time as the template
 // reaches them, so that a list of thousands of games never has all its
-// items' data at once. Such a list is a real list to the engine (empty or
-// not, {{^name}} and every rule of whitespace as for any list) of small
-// stand-ins; the item's data is made when its section begins and dropped
-// when it ends. A list made while an item is rendered (the games of a week)
+// items' data at once, nor anything of each item before a section reaches
+// the list. Such a list is a real list to the engine (empty or not,
+// {{^name}} and every rule of whitespace as for any list): the page's data
+// holds an empty list in its place, and where the template names it the
+// engine is handed a list of as many small stand-ins, made then and dropped
+// once no section is in it (when the next made list is reached, or the
+// page ends). An item's data is made when its section begins and dropped
+// when it ends; a list made while an item is made (the games of a week)
 // lasts as long as that item.
 class MadeLists {
   public:
@@ -51,14 +56,21 @@ class MadeLists {
     Data list(std::size_t size, Make make);
 
     struct Made {
-        const Data* first = nullptr;
+        const kainjow::mustache::list* held = nullptr;  // the empty list the page's data holds
         std::size_t size = 0;
         Make make;
+        std::unique_ptr<Data> standIns;  // while the template is in it
+        std::size_t itemsBegun = 0;      // of its items' sections, those begun and not ended
     };
-    // For render: the list a stand-in is an item of, or null.
-    const Made* listOf(const Data* item) const;
+    // For render: what the engine is handed for value, found in the page's
+    // data: the stand-ins of a made list (made now), or value itself.
+    const Data* shown(const Data* value);
+    // The made list a stand-in is an item of, or null.
+    Made* listOf(const Data* item);
     std::size_t count() const { return lists_.size(); }
-    void forgetFrom(std::size_t at) { lists_.resize(at); }
+    void forgetFrom(std::size_t at) {
+        lists_.erase(lists_.begin() + static_cast<std::ptrdiff_t>(at), lists_.end());
+    }
 
   private:
     std::deque<Made> lists_;  // a deque: an item's make may make lists as it runs

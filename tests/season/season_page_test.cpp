@@ -137,7 +137,9 @@ TEST(SeasonPageRecordTest, HoldsEveryFigureOfThePageWorkedOut) {
     const std::string_view files[] = {"saves/week1.nst", "C:\\saves\\week2.nst"};
     const SeasonPage page = seasonPageOf(season, order, {"t", {}, files});
     EXPECT_EQ(page.games, 3U);
-    EXPECT_EQ(page.files, (std::vector<std::string>{"week1.nst", "week2.nst"}));
+    ASSERT_EQ(page.files.size(), 2U);
+    EXPECT_EQ(page.files[0], "week1.nst");
+    EXPECT_EQ(page.files[1], "week2.nst");
     EXPECT_FALSE(page.league);
     ASSERT_EQ(page.standings.size(), 5U);
     EXPECT_EQ(page.standings[0].abbreviation, "NYG");
@@ -151,7 +153,8 @@ TEST(SeasonPageRecordTest, HoldsEveryFigureOfThePageWorkedOut) {
     EXPECT_TRUE(page.results[1].tie);
     // The charts' one scale: the most points of any game, up to a multiple of 10.
     EXPECT_EQ(page.charts.scaleTop, 30);
-    const PageChart& nyg = page.charts.charts[0];
+    ASSERT_EQ(page.charts.charts.size(), 5U);
+    const PageChart nyg = page.charts.charts[0];
     EXPECT_EQ(nyg.team, "NYG");
     EXPECT_EQ(nyg.games, "1 2");
     ASSERT_EQ(page.charts.rules.size(), 3U);
@@ -180,7 +183,8 @@ TEST(SeasonPageRecordTest, NumbersTheGamesUnderTheBarsUpToSixtyGames) {
             addTeamGame(season, game(g % 100, g < 40 ? "NYG" : "PHI", g < 40 ? "DAL" : "NYG", g, 3),
                         0);
         const SeasonPage page = seasonPageOf(season, standingsOrder(season));
-        for (const PageChart& chart : page.charts.charts) {
+        for (std::size_t i = 0; i < page.charts.charts.size(); ++i) {
+            const PageChart chart = page.charts.charts[i];
             const std::size_t played = chart.team == "NYG"   ? games
                                        : chart.team == "DAL" ? 40
                                                              : games - 40;
