@@ -16,12 +16,22 @@ bool isFormatCharacter(char32_t c) {
            (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
+// A character shown as it is: printable ASCII but for the markup characters.
+bool isPlain(char c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+}
+
 }  // namespace
 
 std::string htmlText(std::string_view text) {
-    std::string out;
+    // Most values are plain (numbers, abbreviations, a chart's path): those
+    // are copied whole.
+    std::size_t plain = 0;
+    while (plain < text.size() && isPlain(text[plain])) ++plain;
+    std::string out(text.substr(0, plain));
+    if (plain == text.size()) return out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = plain; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (c) {
             case '&':
@@ -93,7 +103,13 @@ Result<PageTemplate> PageTemplate::parse(std::string_view name, std::string_view
 namespace templates {
 
 void put(Data& d, const std::string& name, const std::string& text) {
-    d[name] = text.empty() ? Data(false) : Data(text);
+    Data& value = d[name];
+    if (text.empty())
+        value = Data(false);
+    else if (value.is_string())
+        const_cast<std::string&>(value.string_value()) = text;
+    else
+        value = Data(text);
 }
 
 void put(Data& d, const std::string& name, bool value) {
@@ -128,7 +144,8 @@ Data MadeLists::list(std::size_t size, Make make) {
     // An empty list in the page's data, known by the address of its vector,
     // which stays where it is when the list is moved (it is held by pointer).
     Data list(Data::type::list);
-    if (size > 0) lists_.push_back({&list.list_value(), size, std::move(make), nullptr, 0});
+    if (size > 0)
+        lists_.push_back({&list.list_value(), size, std::move(make), nullptr, nullptr, 0});
     return list;
 }
 
@@ -178,7 +195,8 @@ class MadeContext : public kainjow::mustache::context<std::string> {
             const auto index = static_cast<std::size_t>(data - list->standIns->list_value().data());
             ++list->itemsBegun;
             frame.list = list;
-            frame.made = std::make_unique<Data>(list->make(index));
+            frame.made = list->spare ? std::move(list->spare) : std::make_unique<Data>();
+            list->make(index, *frame.made);
             data = frame.made.get();
         }
         frames_.push_back(std::move(frame));
@@ -190,6 +208,7 @@ class MadeContext : public kainjow::mustache::context<std::string> {
         if (Frame& frame = frames_.back(); frame.list) {
             --frame.list->itemsBegun;
             lists_.forgetFrom(frame.listsBefore);
+            frame.list->spare = std::move(frame.made);
         }
         frames_.pop_back();
     }

@@ -263,7 +263,7 @@ PageChart chartOf(const std::string& team, const std::vector<ChartGame>& played,
 // Each team's chart in the page's order, on one scale: the most points of
 // any result. The games of every chart (a few numbers a game) are gathered
 // when the first chart is wanted, and kept for the others.
-PageCharts chartsOf(const Season& season, std::span<const std::size_t> order) {
+PageCharts chartsOf(const Season& season, const Keys& keys, std::span<const std::size_t> order) {
     PageCharts charts;
     for (const auto& [key, record] : season.games) {
         if (record.teamAdded)
@@ -282,9 +282,9 @@ PageCharts chartsOf(const Season& season, std::span<const std::size_t> order) {
     }
     auto games = std::make_shared<std::optional<std::vector<std::vector<ChartGame>>>>();
     charts.charts = PageList<PageChart>(
-        order.size(), [&season, order = std::vector<std::size_t>(order.begin(), order.end()), games,
-                       scaleTop](std::size_t k) {
-            if (!*games) *games = chartGames(season);
+        order.size(), [&season, keys, order = std::vector<std::size_t>(order.begin(), order.end()),
+                       games, scaleTop](std::size_t k) {
+            if (!*games) *games = chartGames(season, *keys);
             const std::size_t i = order[k];
             return chartOf(season.teams[i].name, (**games)[i], scaleTop);
         });
@@ -338,15 +338,8 @@ std::string str(std::int64_t n) {
     return std::to_string(n);
 }
 
-// A flag of a row of the page's long lists, given only when it is true: a
-// name not given is false as well, and thousands of rows are smaller and
-// faster without it.
-void putTrue(Data& d, const std::string& name, bool value) {
-    if (value) put(d, name, true);
-}
-
-Data standingData(const PageStanding& s, bool league) {
-    Data d;
+// A row's names, put into d (a new object or an earlier row's).
+void putStanding(Data& d, const PageStanding& s, bool league) {
     put(d, "abbreviation", s.abbreviation);
     put(d, "games", str(s.games));
     put(d, "wins", str(s.wins));
@@ -356,48 +349,48 @@ Data standingData(const PageStanding& s, bool league) {
     put(d, "pointsAgainst", str(s.pointsAgainst));
     put(d, "percentage", s.percentage);
     put(d, "difference", s.difference);
-    if (!league) return d;  // the rest are a league's (and a page may show many teams)
+    if (!league) return;  // the rest are a league's (and a page may show many teams)
     put(d, "leagueName", s.leagueName);
     put(d, "divisionPercentage", s.divisionPercentage);
     put(d, "conferencePercentage", s.conferencePercentage);
     put(d, "streak", s.streak);
     put(d, "lastFive", s.lastFive);
     put(d, "mark", s.mark);
-    return d;
 }
 
 Data standingsData(const std::vector<PageStanding>& rows, bool league) {
     Data list = templates::listWithRoom(rows.size());
-    for (const PageStanding& s : rows) append(list, standingData(s, league));
-    return list;
-}
-
-Data standingsData(const std::vector<PageStanding>& rows, MadeLists& lists) {
-    return lists.list(rows.size(), [&rows](std::size_t i) { return standingData(rows[i], false); });
-}
-
-Data resultData(const PageResult& r, bool league) {
-    Data d;
-    put(d, "game", str(r.game));
-    put(d, "team1", r.team1.team);
-    put(d, "points1", str(r.team1.points));
-    putTrue(d, "won1", r.team1.won);
-    put(d, "team2", r.team2.team);
-    put(d, "points2", str(r.team2.points));
-    putTrue(d, "won2", r.team2.won);
-    putTrue(d, "tie", r.tie);
-    if (league) {
-        putTrue(d, "entered", r.entered);
-        put(d, "note", r.note);
+    for (const PageStanding& s : rows) {
+        Data d;
+        putStanding(d, s, league);
+        append(list, std::move(d));
     }
-    return d;
+    return list;
 }
 
 // The lists that grow with the games (and the teams, and the files), their
 // items' data made one at a time as the page is rendered.
+Data standingsData(const std::vector<PageStanding>& rows, MadeLists& lists) {
+    return lists.list(rows.size(),
+                      [&rows](std::size_t i, Data& d) { putStanding(d, rows[i], false); });
+}
+
 Data resultsData(const PageList<PageResult>& results, bool league, MadeLists& lists) {
-    return lists.list(results.size(),
-                      [&results, league](std::size_t i) { return resultData(results[i], league); });
+    return lists.list(results.size(), [&results, league](std::size_t i, Data& d) {
+        const PageResult r = results[i];
+        put(d, "game", str(r.game));
+        put(d, "team1", r.team1.team);
+        put(d, "points1", str(r.team1.points));
+        put(d, "won1", r.team1.won);
+        put(d, "team2", r.team2.team);
+        put(d, "points2", str(r.team2.points));
+        put(d, "won2", r.team2.won);
+        put(d, "tie", r.tie);
+        if (league) {
+            put(d, "entered", r.entered);
+            put(d, "note", r.note);
+        }
+    });
 }
 
 Data divisionsData(const std::vector<PageDivision>& divisions) {
@@ -448,11 +441,9 @@ void putPlayoffs(Data& page, const std::optional<PagePlayoffs>& playoffs) {
 }
 
 Data weeksData(const std::vector<PageWeek>& weeks, MadeLists& lists) {
-    return lists.list(weeks.size(), [&weeks, &lists](std::size_t i) {
-        Data d;
+    return lists.list(weeks.size(), [&weeks, &lists](std::size_t i, Data& d) {
         put(d, "number", str(weeks[i].number));
         put(d, "results", resultsData(weeks[i].results, true, lists));
-        return d;
     });
 }
 
@@ -493,9 +484,8 @@ void putCharts(Data& page, const PageCharts& charts, MadeLists& lists) {
         append(rules, std::move(r));
     }
     put(page, "rules", std::move(rules));
-    const auto chartData = [&charts](std::size_t i) {
+    const auto chartData = [&charts](std::size_t i, Data& c) {
         const PageChart chart = charts.charts[i];
-        Data c;
         put(c, "team", chart.team);
         put(c, "games", chart.games);
         put(c, "width", str(chart.width));
@@ -510,7 +500,6 @@ void putCharts(Data& page, const PageCharts& charts, MadeLists& lists) {
             append(numbers, std::move(n));
         }
         put(c, "numbers", std::move(numbers));
-        return c;
     };
     Data list = lists.list(charts.charts.size(), chartData);
     put(page, "charts", std::move(list));
@@ -571,8 +560,8 @@ Data pageData(const SeasonPage& page, MadeLists& lists) {
     put(d, "oneGame", page.games == 1);
     put(d, "filesGiven", str(static_cast<std::int64_t>(page.files.size())));
     put(d, "oneFile", page.files.size() == 1);
-    put(d, "files", lists.list(page.files.size(), [&page](std::size_t i) {
-        return Data(std::string(page.files[i]));
+    put(d, "files", lists.list(page.files.size(), [&page](std::size_t i, Data& file) {
+        file = Data(std::string(page.files[i]));
     }));
     put(d, "hasLeague", page.league);
     put(d, "hasThroughWeek", page.throughWeek > 0);
@@ -613,7 +602,7 @@ SeasonPage seasonPageOf(const Season& season, std::span<const std::size_t> order
         page.standings = plainStandings(season, order);
         page.results = plainResults(season, keys);
     }
-    page.charts = chartsOf(season, order);
+    page.charts = chartsOf(season, keys, order);
     page.kinds = kindsOf(report.labels);
     page.totals = totalsOf(season, order, page.kinds);
     return page;

@@ -46,11 +46,11 @@ std::size_t siteThreads();
 
 // Each file of the site in turn, handed to write as soon as it is made (a
 // season of 10,000 games never holds its pages at once): the pages, then
-// style.css, then the teams' logos (logos/NYG.png), always in that order and always the same bytes, on however many
-// threads. write is called on the calling thread alone, and the file it is
-// handed is the renderer's, its buffer made again for a later page once write
-// returns (write copies what it keeps); with more than one thread, the others
-// make the pages ahead of the writes, a few each at most.
+// style.css, then the teams' logos (logos/NYG.png), always in that order and always the same bytes,
+// on however many threads. write is called on the calling thread alone, and the file it is handed
+// is the renderer's, its buffer made again for a later page once write returns (write copies what
+// it keeps); with more than one thread, the others make the pages ahead of the writes, a few each
+// at most.
 void renderSite(const SiteModel& model, SiteTemplates& templates,
                 const std::function<void(const BookFile&)>& write,
                 std::size_t threads = siteThreads());

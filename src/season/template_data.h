@@ -17,7 +17,8 @@ namespace quillorn::season::templates {
 using Data = kainjow::mustache::data;
 
 // A name of a page's tree: an empty text is false, so that {{#note}}...{{/note}}
-// shows nothing for a game without one.
+// shows nothing for a game without one. A text put in place of another is
+// written into its room.
 void put(Data& d, const std::string& name, const std::string& text);
 void put(Data& d, const std::string& name, bool value);
 // Each value is moved into the place made for it: kainjow's data takes a
@@ -51,8 +52,11 @@ void render(const PageTemplate& page, const Data& data, std::string& out);
 // lasts as long as that item.
 class MadeLists {
   public:
-    using Make = std::function<Data(std::size_t)>;
-    // A list of size items, the i-th one's data make(i).
+    // make(i, data) puts the i-th item's names into data: a new object, or
+    // the data of an item of the list that has ended (its room used again),
+    // so every item of a list puts the same names.
+    using Make = std::function<void(std::size_t, Data&)>;
+    // A list of size items, made by make.
     Data list(std::size_t size, Make make);
 
     struct Made {
@@ -60,6 +64,7 @@ class MadeLists {
         std::size_t size = 0;
         Make make;
         std::unique_ptr<Data> standIns;  // while the template is in it
+        std::unique_ptr<Data> spare;     // the data of its last item ended
         std::size_t itemsBegun = 0;      // of its items' sections, those begun and not ended
     };
     // For render: what the engine is handed for value, found in the page's
