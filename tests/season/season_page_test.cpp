@@ -104,6 +104,24 @@ TEST(SeasonPageTemplateTest, ItsLongListsAreListsEmptyOrNot) {
               "no results\nno charts|[a.nst][b.nst]");
 }
 
+// A long list named again inside its own items, inside another long list's
+// items, after an inverted section of it and as a plain name: each is the
+// whole list wherever the template names it, and each item's names are its
+// own (none left from the item before).
+TEST(SeasonPageTemplateTest, ItsLongListsAreWholeWhereverTheyAreNamed) {
+    const PageTemplate own = parsed(
+        "{{^results}}none{{/results}}{{results}}"
+        "{{#results}}{{game}}{{#won2}}*{{/won2}}{{#tie}}={{/tie}}:"
+        "{{#results}}{{game}}{{/results}};{{/results}}|"
+        "{{#charts}}{{team}}({{#files}}{{.}}{{#results}}{{game}}{{/results}}{{/files}}){{/charts}}|"
+        "{{#files}}{{.}}{{/files}}");
+    const Season season = twoGames();
+    const std::vector<std::string_view> files{"a.nst", "b.nst"};
+    EXPECT_EQ(seasonPage(season, standingsOrder(season), {"Our book", {}, files, &own}),
+              "1*:12;2=:12;|NYG(a.nst12b.nst12)PHI(a.nst12b.nst12)DAL(a.nst12b.nst12)|"
+              "a.nstb.nst");
+}
+
 struct BrokenTemplate {
     std::string name;
     std::string text;
