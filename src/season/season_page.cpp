@@ -165,23 +165,26 @@ std::optional<PagePlayoffs> playoffsOf(const League& league, const LeagueBook& b
     return playoffs;
 }
 
-// Every game counted, week by week (the keys are in week order); a result
-// the league entered with its note.
+// A result of a league's book: one the league entered with its note.
+PageResult leagueResult(const Season& season, const League& league, std::uint64_t key) {
+    const GameRecord& record = season.games.at(key);
+    const GameId id = gameIdOf(key);
+    PageResult r = resultOf(id, record);
+    r.entered = record.entered;
+    if (record.entered) r.note = enteredNote(league, id);
+    return r;
+}
+
+// Every game counted, week by week (the keys are in week order).
 std::vector<PageWeek> weeksOf(const Season& season, const League& league, const Keys& keys) {
     std::vector<PageWeek> weeks;
     for (std::size_t first = 0, end = 0; first < keys->size(); first = end) {
         const int week = gameIdOf((*keys)[first]).game;
         while (end < keys->size() && gameIdOf((*keys)[end]).game == week) ++end;
-        weeks.push_back({week, PageList<PageResult>(
-                                   end - first, [&season, &league, keys, first](std::size_t i) {
-                                       const std::uint64_t key = (*keys)[first + i];
-                                       const GameRecord& record = season.games.at(key);
-                                       const GameId id = gameIdOf(key);
-                                       PageResult r = resultOf(id, record);
-                                       r.entered = record.entered;
-                                       if (record.entered) r.note = enteredNote(league, id);
-                                       return r;
-                                   })});
+        const auto result = [&season, &league, keys, first](std::size_t i) {
+            return leagueResult(season, league, (*keys)[first + i]);
+        };
+        weeks.push_back({week, PageList<PageResult>(end - first, result)});
     }
     return weeks;
 }

@@ -183,7 +183,7 @@ struct PageTeamTotals {
     std::vector<std::vector<PageSlotLine>> kinds;  // by kind, as PageKinds
 };
 
-// The page's record: a view of the season, the order, the report and the
+// The page's record: a view of the season, the report's files and the
 // league it was made from, which it is not to outlive (its lists that grow
 // with the games and the inputs make their items from them).
 struct SeasonPage {
