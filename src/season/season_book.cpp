@@ -252,8 +252,15 @@ std::vector<std::uint64_t> resultKeys(const Season& season) {
 }
 
 std::vector<std::vector<ChartGame>> chartGames(const Season& season) {
+    return chartGames(season, resultKeys(season));
+}
+
+std::vector<std::vector<ChartGame>> chartGames(const Season& season,
+                                               std::span<const std::uint64_t> keys) {
     std::vector<std::vector<ChartGame>> charts(season.teams.size());
-    for (const std::uint64_t key : resultKeys(season)) {
+    for (std::size_t i = 0; i < charts.size(); ++i)
+        charts[i].reserve(static_cast<std::size_t>(season.teams[i].games));
+    for (const std::uint64_t key : keys) {
         const GameRecord& record = season.games.at(key);
         const GameId id = gameIdOf(key);
         const std::size_t team1 = season.teamIndex.at(id.team1);

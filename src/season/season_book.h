@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -131,8 +132,11 @@ struct ChartGame {
     std::uint32_t opponent = 0;  // its index in season.teams
 };
 // For each team (by its index in season.teams), its games with counted team
-// rows, in game-number order.
+// rows, in game-number order; keys: resultKeys(season), where the caller has
+// them already.
 std::vector<std::vector<ChartGame>> chartGames(const Season& season);
+std::vector<std::vector<ChartGame>> chartGames(const Season& season,
+                                               std::span<const std::uint64_t> keys);
 
 // The keys of the games with counted team rows, in game-number order (then
 // team 1's name, then team 2's).

@@ -104,7 +104,8 @@ void makeBookFiles(Counting& counting, std::span<const std::string_view> names) 
         shownLabels(counting.options.labels, league ? std::span<const std::string>(league->labels)
                                                     : std::span<const std::string>{});
     const std::string title = bookTitle(counting.options.title, league);
-    const Report report{title, labels, names};
+    const Report report{title, labels, names,
+                        counting.options.pageTemplate ? &*counting.options.pageTemplate : nullptr};
     LeagueBook leagueBook;
     LeaguePart part;
     if (league) {

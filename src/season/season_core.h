@@ -21,6 +21,7 @@
 #include "input/game_sense.h"
 #include "input/save_state.h"
 #include "season/league_file.h"
+#include "season/page_template.h"
 #include "season/rows_text.h"
 #include "season/season_labels.h"
 #include "season/season_rows.h"
@@ -60,6 +61,9 @@ struct BookOptions {
     // and results make the book a league's (see LeagueBook); its name is the
     // title unless title is given (other than the default).
     std::optional<League> league{};
+    // season.html's template: a league's own season.mustache, parsed; none:
+    // the built-in one.
+    std::optional<PageTemplate> pageTemplate{};
 };
 
 // What each message of the book is about, one kind a struct with what it

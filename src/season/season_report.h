@@ -8,17 +8,20 @@
 
 #include "season/league_book.h"
 #include "season/league_file.h"
+#include "season/page_template.h"
 #include "season/season_book.h"
 #include "season/season_core.h"
 
 namespace quillorn::season {
 
 // What the files take besides the season: the page's title, the columns'
-// labels and the inputs given (shown by their base names).
+// labels, the inputs given (shown by their base names) and the page's
+// template (none: the built-in season.mustache).
 struct Report {
     std::string_view title = "Season book";
     std::span<const ColumnLabel> labels;
     std::span<const std::string_view> files;
+    const PageTemplate* page = nullptr;
 };
 
 // With a league file: the league and its part of the book (both or neither).
@@ -51,17 +54,14 @@ std::string gamesCsv(const Season& season, const LeaguePart& league = {});
 // (player: the league's name of the slot, or empty).
 std::string leadersCsv(const Season& season, const Report& report, const LeaguePart& league);
 
-// Text for HTML: the five markup characters as entities; valid UTF-8 kept,
-// but for the invisible and bidirectional format characters (U+200B-U+200F,
-// U+202A-U+202E, U+2066-U+2069, U+FEFF), shown as "<U+202E>"; every other
-// byte of 0x80 or more as the Latin-1 character it is, and control bytes as
-// their visible pictures (U+2400 onwards).
-std::string htmlText(std::string_view text);
+// The label of a column (3 to 30) among labels; empty: none.
+std::string_view labelOf(std::span<const ColumnLabel> labels, int column);
 
 // The base name of a path: what follows its last "/" (or "\").
 std::string_view baseName(std::string_view path);
 
-// season.html, self-contained and without script: the title, how many games
+// season.html, self-contained and without script, from report's template
+// over the page's record (season_page.h): the title, how many games
 // it counts from how many files (listed by base name), the standings, the
 // results of every game, a chart of each team's points per game (all on one
 // scale), and each team's season totals in one table per kind of slot (of the

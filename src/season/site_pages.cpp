@@ -4,13 +4,13 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
-#include <kainjow/mustache.hpp>
 #include <memory>
 #include <optional>
 
 #include "season/playoffs.h"
 #include "season/season_report.h"
 #include "season/site_files.h"
+#include "season/template_data.h"
 
 // Pages are made on threads beside the writes where the build has threads:
 // not in the page's WebAssembly, nor with a C++ library built without them.
@@ -32,8 +32,11 @@
 namespace quillorn::season {
 namespace {
 
-using Data = kainjow::mustache::data;
-using List = kainjow::mustache::list;
+using templates::append;
+using templates::Data;
+using templates::listOf;
+using templates::listWithRoom;
+using templates::put;
 
 constexpr std::array<std::string_view, 6> templateNames = {
     "index.mustache", "weeks.mustache",   "team.mustache",
@@ -42,36 +45,6 @@ constexpr std::array<std::string_view, 6> templateNames = {
 
 std::string str(long long n) {
     return std::to_string(n);
-}
-
-// A name of a page's tree: an empty text is false, so that {{#note}}...{{/note}}
-// shows nothing for a game without one. Each text and subtree is moved into
-// the place made for it: kainjow's data takes a child by copy (set,
-// push_back), which copies its whole subtree, so a page's tree is built once
-// and never copied. A truth value is copied in, as copying it costs nothing,
-// where the place made for a name (operator[]) is an empty object made only
-// to be dropped.
-void put(Data& d, const std::string& name, bool value) {
-    d.set(name, Data(value));
-}
-void put(Data& d, const std::string& name, const std::string& text) {
-    if (text.empty()) return put(d, name, false);
-    d[name] = Data(text);
-}
-void put(Data& d, const std::string& name, Data&& value) {
-    d[name] = std::move(value);
-}
-
-// A list with room for size items, so that appending never moves it: kainjow's
-// data has no move that cannot throw, so a vector of them copies every item
-// (and its subtree) each time it grows.
-Data listWithRoom(std::size_t size) {
-    Data list(Data::type::list);
-    const_cast<List&>(list.list_value()).reserve(size);
-    return list;
-}
-void append(Data& list, Data&& value) {
-    const_cast<List&>(list.list_value()).push_back(std::move(value));
 }
 
 // The many objects of a kind whose names are always the same (a table, its
@@ -95,12 +68,6 @@ void fill(Data& d, const std::string& name, bool value) {
 }
 void fill(Data& d, const std::string& name, Data&& value) {
     d[name] = std::move(value);
-}
-
-Data listOf(std::span<const std::string> texts) {
-    Data list = listWithRoom(texts.size());
-    for (const std::string& text : texts) append(list, Data(text));
-    return list;
 }
 
 // The shapes of the objects a page has many of, made once by each page maker
@@ -535,8 +502,7 @@ Page pageAt(const SiteModel& model, const Shapes& shapes, std::size_t k) {
     return leadersPage(top);
 }
 
-using View = kainjow::mustache::mustache;
-using Views = std::vector<std::pair<std::string_view, View>>;
+using Views = std::vector<std::pair<std::string_view, PageTemplate>>;
 
 // Makes pages from views of its own: kainjow renders through a view that it
 // may change (its error), so each thread that renders has a copy.
@@ -554,8 +520,7 @@ class PageMaker {
             if (views_[v].first != page.templateName) continue;
             // The engine hands the page over a line at a time.
             file.bytes.reserve(rooms_[v]);
-            views_[v].second.render(page.data,
-                                    [&](const std::string& text) { file.bytes += text; });
+            templates::render(views_[v].second, page.data, file.bytes);
             rooms_[v] = std::max(rooms_[v], file.bytes.size());
         }
     }
@@ -739,13 +704,9 @@ Result<SiteTemplates> SiteTemplates::parse(std::span<const BookFile> own) {
     SiteTemplates templates;
     for (const std::string_view name : templateNames) {
         if (!name.ends_with(".mustache")) continue;
-        kainjow::mustache::mustache view(source(name));
-        if (!view.is_valid())
-            return Failure{Failure::Kind::Damaged, std::string(name), view.error_message(), {}};
-        // Values as the book shows text: markup characters as entities, the
-        // bidirectional and invisible controls as their names.
-        view.set_custom_escape([](const std::string& text) { return htmlText(text); });
-        templates.parsed_->views.emplace_back(name, std::move(view));
+        Result<PageTemplate> view = PageTemplate::parse(name, source(name));
+        if (!view) return view.failure();
+        templates.parsed_->views.emplace_back(name, std::move(*view));
     }
     templates.parsed_->style = source("style.css");
     return templates;

@@ -7,7 +7,8 @@
 # files, byte for byte: the standings by division with the tie-breakers,
 # seeds, marks from every outcome of the 12 games still to play, streaks
 # and last fives; the players, the results (with the entered ones) and the
-# leaders.
+# leaders. The page, season.html, is compared with its golden copy as it
+# stands.
 #
 #   golden_league_test.sh QUILLORN_CLI QUILLORN_GEN
 set -euo pipefail
@@ -56,4 +57,5 @@ grep -q 'Found from every way the games still to play can end' $page || fail "ho
 for id in standings playoffs weeks leaders charts totals; do
     grep -q "<section id=\"$id\">" $page || fail "the page's $id"
 done
+cmp $page "$golden/season.html" || fail "season.html is not the golden one"
 echo "golden league: standings.csv, players.csv, games.csv and leaders.csv as worked out"

@@ -4,7 +4,8 @@
 # file; and by expected_book.py from quillorn-gen's own rows of each game.
 # Both must give the committed golden files, byte for byte (points read as
 # the binary-coded decimal the game keeps them in). (Seed 2 gives two
-# teams of one win percentage, told apart by their point difference.)
+# teams of one win percentage, told apart by their point difference.) The
+# page, season.html, is compared with its golden copy as it stands.
 #
 #   golden_season_test.sh QUILLORN_CLI QUILLORN_GEN
 set -euo pipefail
@@ -39,4 +40,5 @@ for file in standings.csv players.csv games.csv; do
     }
 done
 grep -q '30 games counted, from 30 files' book/season.html || fail "the page's count of games"
+cmp book/season.html "$here/golden/season.html" || fail "season.html is not the golden one"
 echo "golden season: standings.csv, players.csv and games.csv as worked out"

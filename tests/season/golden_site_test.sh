@@ -2,9 +2,10 @@
 # The league's website of a small season, every file byte for byte against
 # tests/season/golden_site/ (and the same list of files); its links checked
 # (check_site.py); a league's own templates (a changed heading, a changed
-# colour) taken by name, the rest built in; a template that is none refused
-# with nothing written. One game is played by teams named "<s>" and "../":
-# shown as text, and their pages named safely inside the site.
+# colour, and the book's page's heading) taken by name, the rest built in; a
+# template that is none refused with nothing written. One game is played by
+# teams named "<s>" and "../": shown as text, and their pages named safely
+# inside the site.
 #
 #   golden_site_test.sh QUILLORN_CLI QUILLORN_GEN [--update]
 set -euo pipefail
@@ -97,11 +98,31 @@ grep -q '&lt;script&gt;alert(1)&lt;/script&gt;&lt;U+202E&gt;evil' site6/index.ht
 grep -q 'J. &lt;b&gt;Smith&lt;/b&gt;' site6/teams/_s_.html || fail "the roster's name not on the team's page"
 grep -q '<td>W1</td>' site6/index.html || fail "no streak with a league file"
 
-# --templates without --site, and a templates folder that is none: usage errors.
+# The book's page from the league's own season.mustache (a changed heading),
+# with --site and without it (no site then); one that is no template refused
+# before anything is written; a templates folder that is none: a usage error.
+rm own/team.mustache
+sed 's|<h1>{{title}}</h1>|<h1 class="own">Our book: {{title}}</h1>|' \
+    "$here/../../resources/site/season.mustache" > own/season.mustache
+"$cli" season --emulator nestopia --title "Lakeside League" --output-dir book7 --site site7 \
+    --templates own "${states[@]}" > /dev/null 2>&1 || fail "exit status $? with season.mustache"
+grep -q '<h1 class="own">Our book: Lakeside League</h1>' book7/season.html ||
+    fail "the league's own season.mustache not taken with --site"
+grep -q '<h1 class="own">Our league: Lakeside League' site7/index.html ||
+    fail "the league's own index.mustache not taken beside season.mustache"
+sed 's|<h1 class="own">Our book: |<h1>|' book7/season.html | cmp - book/season.html ||
+    fail "season.html from the league's season.mustache differs elsewhere than its heading"
+"$cli" season --emulator nestopia --title "Lakeside League" --output-dir book4 \
+    --templates own "${states[@]}" > listed 2> told || fail "--templates without --site: $? $(cat told)"
+grep -q '<h1 class="own">Our book: Lakeside League</h1>' book4/season.html ||
+    fail "the league's own season.mustache not taken without --site"
+! grep -q -v '^book4/' listed || fail "a site written without --site: $(cat listed)"
+printf '<h1>{{title}</h1>' > own/season.mustache
 status=0
-"$cli" season --emulator nestopia --output-dir book4 --templates own "${states[@]}" \
+"$cli" season --emulator nestopia --output-dir book8 --templates own "${states[@]}" \
     > /dev/null 2> told || status=$?
-[ "$status" = 2 ] && grep -q -- '--site' told || fail "--templates without --site: $status $(cat told)"
+[ "$status" = 2 ] && grep -q 'own/season.mustache' told && [ ! -e book8/season.html ] ||
+    fail "a broken season.mustache: exit status $status ($(cat told))"
 status=0
 "$cli" season --emulator nestopia --output-dir book5 --site site5 --templates files \
     "${states[@]}" > /dev/null 2> told || status=$?

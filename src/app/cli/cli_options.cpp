@@ -241,18 +241,17 @@ void addSeason(CLI::App& app, SeasonOptions& season, SeasonCommand& command) {
         ->add_option("--labels", season.labelsPath,
                      "File of lines \"column,label\" naming statistics columns 3 to 30")
         ->type_name("FILE");
-    CLI::Option* siteOpt =
-        seasonCommand
-            ->add_option("--site", season.siteDir,
-                         "Also write the league's website into DIR: index.html, weeks.html, "
-                         "leaders.html, style.css, teams/ and games/")
-            ->type_name("DIR");
+    seasonCommand
+        ->add_option("--site", season.siteDir,
+                     "Also write the league's website into DIR: index.html, weeks.html, "
+                     "leaders.html, style.css, teams/ and games/")
+        ->type_name("DIR");
     seasonCommand
         ->add_option("--templates", season.templatesDir,
-                     "Folder of the site's own templates and style sheet, taken by name in "
-                     "place of the built-in ones")
-        ->type_name("DIR")
-        ->needs(siteOpt);
+                     "Folder of the league's own templates, taken by name in place of the "
+                     "built-in ones: season.mustache for season.html, and with --site the "
+                     "site's templates and style sheet")
+        ->type_name("DIR");
     seasonCommand
         ->add_option("--league", season.leaguePath,
                      "The league's file (TOML): divisions, schedule, names, entered results")

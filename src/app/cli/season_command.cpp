@@ -9,6 +9,7 @@
 #include "extract/extraction.h"
 #include "input/read_only_file.h"
 #include "season/season_core.h"
+#include "season/season_page.h"
 #include "season/season_site.h"
 #include "season/site_logos.h"
 
@@ -56,6 +57,27 @@ std::optional<std::vector<season::ColumnLabel>> readLabels(const std::string& pa
     return std::move(*labels);
 }
 
+// A file of the --templates folder, if it is there: its bytes; none when it
+// is not (the built-in's to give), or after saying why it cannot be read.
+std::optional<std::string> readTemplate(const std::string& dir, std::string_view name, bool& failed,
+                                        std::ostream& err) {
+    std::error_code ec;
+    const std::string path = (fs::path(dir) / name).string();
+    if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;
+    std::optional<std::string> bytes =
+        readSmallFile(path, std::int64_t{1} << 20, "a template is at most 1 MiB", err);
+    failed = !bytes;
+    return bytes;
+}
+
+// Whether the --templates folder is one; false after saying why not.
+bool isTemplatesFolder(const std::string& dir, std::ostream& err) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return true;
+    err << messagePrefix << shownName(dir) << ": is not a folder" << std::endl;
+    return false;
+}
+
 // The league's own site files of --templates, by name: each that is there
 // (a missing one is the built-in's to give); nothing after saying why one
 // cannot be read.
@@ -63,20 +85,33 @@ std::optional<std::vector<season::BookFile>> readTemplates(const std::string& di
                                                            std::ostream& err) {
     std::vector<season::BookFile> own;
     if (dir.empty()) return own;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
-        err << messagePrefix << shownName(dir) << ": is not a folder" << std::endl;
-        return std::nullopt;
-    }
     for (const std::string_view name : season::siteTemplateNames()) {
-        const std::string path = (fs::path(dir) / name).string();
-        if (!fs::exists(fs::symlink_status(path, ec))) continue;
-        std::optional<std::string> bytes =
-            readSmallFile(path, std::int64_t{1} << 20, "a template is at most 1 MiB", err);
-        if (!bytes) return std::nullopt;
-        own.push_back({std::string(name), std::move(*bytes)});
+        bool failed = false;
+        std::optional<std::string> bytes = readTemplate(dir, name, failed, err);
+        if (failed) return std::nullopt;
+        if (bytes) own.push_back({std::string(name), std::move(*bytes)});
     }
     return own;
+}
+
+// The league's own season.mustache of --templates, parsed into book (none
+// there: the built-in one); false after saying why it cannot be read or is
+// no template.
+bool readPageTemplate(const std::string& dir, season::BookOptions& book, std::ostream& err) {
+    bool failed = false;
+    const std::optional<std::string> bytes =
+        readTemplate(dir, season::seasonTemplateName, failed, err);
+    if (failed) return false;
+    if (!bytes) return true;
+    Result<season::PageTemplate> parsed =
+        season::PageTemplate::parse(season::seasonTemplateName, *bytes);
+    if (!parsed) {
+        err << messagePrefix << (fs::path(dir) / parsed.failure().path).string() << ": "
+            << parsed.failure().reason << std::endl;
+        return false;
+    }
+    book.pageTemplate = std::move(*parsed);
+    return true;
 }
 
 // The league file of --league; nothing after saying why.
@@ -104,9 +139,10 @@ std::optional<std::vector<season::SiteLogo>> readLogos(const std::string& league
     return std::move(*logos);
 }
 
-// The files the call names besides its inputs (--labels, --league, and with
-// --site the templates of --templates and the logos of the league file)
-// read into book, own and logos; false after saying why one cannot be.
+// The files the call names besides its inputs (--labels, --league, the
+// page's template of --templates, and with --site the site's templates of
+// --templates and the logos of the league file) read into book, own and
+// logos; false after saying why one cannot be.
 bool readCallFiles(const SeasonOptions& options, season::BookOptions& book,
                    std::optional<std::vector<season::BookFile>>& own,
                    std::vector<season::SiteLogo>& logos, std::ostream& err) {
@@ -120,6 +156,9 @@ bool readCallFiles(const SeasonOptions& options, season::BookOptions& book,
         book.league = readLeague(options.leaguePath, err);
         if (!book.league) return false;
     }
+    if (!options.templatesDir.empty() && (!isTemplatesFolder(options.templatesDir, err) ||
+                                          !readPageTemplate(options.templatesDir, book, err)))
+        return false;
     if (!options.siteDir.empty()) {
         own = readTemplates(options.templatesDir, err);
         if (!own) return false;
