@@ -66,17 +66,10 @@ void fill(Data& d, const std::string& name, const std::string& text) {
 void fill(Data& d, const std::string& name, bool value) {
     if (value) d[name] = Data(true);
 }
-void fill(Data& d, const std::string& name, Data&& value) {
-    d[name] = std::move(value);
-}
 
 // The shapes of the objects a page has many of, made once by each page maker
 // for all its pages.
 struct Shapes {
-    Data column = shapeOf({"column", "name"});
-    Data line = shapeOf({"team", "slot", "player", "games", "values", "injured"});
-    Data total = shapeOf({"column", "name", "value"});
-    Data table = shapeOf({"kind", "columns", "hasGames", "lines"});
     Data side = shapeOf({"abbreviation", "name", "href", "points", "won", "hasPage"});
     Data game = shapeOf(
         {"number", "week", "team1", "team2", "hasScore", "hasPage", "href", "entered", "note"});
@@ -86,6 +79,39 @@ struct Shapes {
                          "mark",          "streak",     "lastFive", "color",      "logo",
                          "hasPage"});
 };
+
+// A tree used again: a list made size items long, those it had kept (a
+// list of thousands is made once, its items' texts written into their room).
+using Items = kainjow::mustache::list;
+Data& listTo(Data& place, std::size_t size) {
+    if (!place.is_list()) place = Data(Data::type::list);
+    Items& items = const_cast<Items&>(place.list_value());
+    if (items.size() > size)
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(size), items.end());
+    items.reserve(size);
+    while (items.size() < size) items.emplace_back();
+    return place;
+}
+Data& itemAt(Data& list, std::size_t i) {
+    return const_cast<Items&>(list.list_value())[i];
+}
+// The object of name in d, made one where it is none.
+Data& objectAt(Data& d, const std::string& name) {
+    Data& place = d[name];
+    if (!place.is_object()) place = Data();
+    return place;
+}
+// A list of texts, each {{.}} in its section (an empty one too).
+void putTexts(Data& place, std::span<const std::string> texts) {
+    listTo(place, texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        Data& item = itemAt(place, i);
+        if (item.is_string())
+            const_cast<std::string&>(item.string_value()) = texts[i];
+        else
+            item = Data(texts[i]);
+    }
+}
 
 // The trees are made for a page at a depth: "" at the site's top, "../" in
 // teams/ and games/, put before every href.
@@ -143,42 +169,43 @@ struct Tree {
         return d;
     }
 
-    Data side(const std::string& abbreviation, const std::string& name, const SiteLink& page,
-              const std::optional<int>& points, const std::optional<int>& other) const {
-        Data d(shapes.side);
-        fill(d, "abbreviation", abbreviation);
-        fill(d, "name", name);
-        fill(d, "href", href(page));
-        fill(d, "points", points ? str(*points) : std::string());
-        fill(d, "won", points && other && *points > *other);
-        fill(d, "hasPage", true);
-        return d;
-    }
-
-    // Team t (0 or 1) of a game, with its colour and logo where it has them
-    // (no page's tree around a side has either, so a side without them
-    // shows none: a season's every game is on weeks.html, and two names
-    // less a side keep its tree small).
-    Data sideOf(const SiteGame& g, std::size_t t) const {
-        Data d = t == 0 ? side(g.team1, g.name1, g.team1Page, g.points1, g.points2)
-                        : side(g.team2, g.name2, g.team2Page, g.points2, g.points1);
+    // Team t's (0 or 1) side of a game into d (an object), with its colour
+    // and logo where it has them (no page's tree around a side has either,
+    // so a side without them shows none: a season's every game is on
+    // weeks.html, and two names less a side keep its tree small).
+    void putSide(const SiteGame& g, std::size_t t, Data& d) const {
+        const bool first = t == 0;
+        const std::optional<int>& points = first ? g.points1 : g.points2;
+        const std::optional<int>& other = first ? g.points2 : g.points1;
+        put(d, "abbreviation", first ? g.team1 : g.team2);
+        put(d, "name", first ? g.name1 : g.name2);
+        put(d, "href", href(first ? g.team1Page : g.team2Page));
+        put(d, "points", points ? str(*points) : std::string());
+        put(d, "won", points && other && *points > *other);
+        put(d, "hasPage", true);
         const SiteTeam& team = model.teams[g.places[t]];
         if (!team.color.empty()) put(d, "color", team.color);
         if (!team.logo.empty()) put(d, "logo", root + team.logo);
+    }
+    Data sideOf(const SiteGame& g, std::size_t t) const {
+        Data d(shapes.side);
+        putSide(g, t, d);
         return d;
     }
 
+    void putGame(const SiteGame& g, Data& d) const {
+        put(d, "number", str(g.number));
+        put(d, "week", str(g.number));
+        for (std::size_t t = 0; t < 2; ++t) putSide(g, t, objectAt(d, t == 0 ? "team1" : "team2"));
+        put(d, "hasScore", g.points1.has_value());
+        put(d, "hasPage", g.page.has_value());
+        put(d, "href", g.page ? href(*g.page) : std::string());
+        put(d, "entered", g.entered);
+        put(d, "note", g.note);
+    }
     Data game(const SiteGame& g) const {
         Data d(shapes.game);
-        fill(d, "number", str(g.number));
-        fill(d, "week", str(g.number));
-        fill(d, "team1", sideOf(g, 0));
-        fill(d, "team2", sideOf(g, 1));
-        fill(d, "hasScore", g.points1.has_value());
-        fill(d, "hasPage", g.page.has_value());
-        fill(d, "href", g.page ? href(*g.page) : std::string());
-        fill(d, "entered", g.entered);
-        fill(d, "note", g.note);
+        putGame(g, d);
         return d;
     }
 
@@ -199,38 +226,37 @@ struct Tree {
         return d;
     }
 
-    Data columns(const std::vector<SiteColumn>& columns) const {
-        Data list = listWithRoom(columns.size());
-        for (const SiteColumn& c : columns) {
-            Data d(shapes.column);
-            fill(d, "column", str(c.column));
-            fill(d, "name", c.name);
-            append(list, std::move(d));
-        }
-        return list;
-    }
-
-    Data tables(const std::vector<SiteTable>& tables) const {
-        Data list = listWithRoom(tables.size());
-        for (const SiteTable& t : tables) {
-            Data d(shapes.table);
-            fill(d, "kind", t.kind);
-            fill(d, "columns", columns(t.columns));
-            fill(d, "hasGames", t.seasonLines);
-            Data lines = listWithRoom(t.lines.size());
-            for (const SiteLine& l : t.lines) {
-                Data line(shapes.line);
-                fill(line, "team", l.team);
-                fill(line, "slot", l.slot);
-                fill(line, "player", l.player);
-                fill(line, "games", str(l.games));
-                fill(line, "values", listOf(l.values));
-                fill(line, "injured", l.injured);
-                append(lines, std::move(line));
+    // A kind of slot's tables into list, a list kept at its length where it
+    // is as long (each of their lists too).
+    void putTables(const std::vector<SiteTable>& tables, Data& list) const {
+        listTo(list, tables.size());
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            const SiteTable& t = tables[i];
+            Data& table = itemAt(list, i);
+            put(table, "kind", t.kind);
+            Data& columns = listTo(table["columns"], t.columns.size());
+            for (std::size_t c = 0; c < t.columns.size(); ++c) {
+                Data& column = itemAt(columns, c);
+                put(column, "column", str(t.columns[c].column));
+                put(column, "name", t.columns[c].name);
             }
-            fill(d, "lines", std::move(lines));
-            append(list, std::move(d));
+            put(table, "hasGames", t.seasonLines);
+            Data& lines = listTo(table["lines"], t.lines.size());
+            for (std::size_t l = 0; l < t.lines.size(); ++l) {
+                const SiteLine& from = t.lines[l];
+                Data& line = itemAt(lines, l);
+                put(line, "team", from.team);
+                put(line, "slot", from.slot);
+                put(line, "player", from.player);
+                put(line, "games", str(from.games));
+                putTexts(line["values"], from.values);
+                put(line, "injured", from.injured);
+            }
         }
+    }
+    Data tables(const std::vector<SiteTable>& tables) const {
+        Data list(Data::type::list);
+        putTables(tables, list);
         return list;
     }
 
@@ -261,11 +287,10 @@ struct Tree {
     }
 
     // What every page has: the league's name, the links of the site.
-    Data page(std::string_view heading) const {
-        Data d;
+    void putPage(const std::string& heading, Data& d) const {
         put(d, "title", model.title);
         put(d, "season", model.season);
-        put(d, "heading", std::string(heading));
+        put(d, "heading", heading);
         put(d, "hasThroughWeek", model.throughWeek.has_value());
         put(d, "throughWeek", model.throughWeek ? str(*model.throughWeek) : std::string());
         put(d, "gamesCounted", str(static_cast<long long>(model.gamesCounted)));
@@ -274,6 +299,10 @@ struct Tree {
         put(d, "indexHref", root + "index.html");
         put(d, "weeksHref", root + "weeks.html");
         put(d, "leadersHref", root + "leaders.html");
+    }
+    Data page(std::string_view heading) const {
+        Data d;
+        putPage(std::string(heading), d);
         return d;
     }
 
@@ -432,49 +461,64 @@ Page teamPage(const Tree& below, std::size_t i) {
     return {team.page.file, "team.mustache", std::move(d)};
 }
 
-// One side (t: 0 or 1) of a game's box score: its score by period, and its
-// players' tables, totals and injured.
-void boxSide(const Tree& below, const SiteBox& box, std::size_t t, Data& periods, Data& sides) {
-    const SiteModel& model = below.model;
-    const SiteGame& g = model.games[box.game];
-    const std::string& abbreviation = t == 0 ? g.team1 : g.team2;
-    Data p;
-    put(p, "abbreviation", abbreviation);
-    put(p, "scores", listOf(std::span(box.periods[t]).first(4)));
-    put(p, "total", box.periods[t][4]);
-    append(periods, std::move(p));
-    Data s = below.sideOf(g, t);
-    put(s, "tables", below.tables(box.tables[t]));
-    Data totals = listWithRoom(box.totals[t].size());
-    for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
-        Data v(below.shapes.total);
-        fill(v, "column", str(model.columns[c].column));
-        fill(v, "name", model.columns[c].name);
-        fill(v, "value", box.totals[t][c]);
-        append(totals, std::move(v));
+// A box score's tree, in games/, used again for the next box score by the
+// thread that makes them: every name put as for any tree, each text written
+// into the room of the text before it, each list kept at its length where the
+// lengths agree, so that a season's 2,000 box scores are not 2,000 trees made
+// and dropped.
+class BoxTree {
+  public:
+    // The tree of the model's box b, made from the last one.
+    const Data& refill(const Tree& below, std::size_t b) {
+        const SiteModel& model = below.model;
+        const SiteBox box = siteBox(model, b);
+        const SiteGame& g = model.games[box.game];
+        // A side's colour and logo are names only where its team has them:
+        // a tree whose sides differ in that from the last is made anew.
+        const Marks marks = std::array<Mark, 2>{marksOf(model, g, 0), marksOf(model, g, 1)};
+        if (marks != marks_) tree_ = Data();
+        marks_ = marks;
+        Data& d = tree_;
+        below.putPage("Week " + str(g.number) + ": " + g.name1 + " – " + g.name2, d);
+        below.putGame(g, objectAt(d, "game"));
+        put(d, "hasPeriods", !box.periods[0][4].empty() || !box.periods[1][4].empty());
+        Data& periods = listTo(d["periods"], 2);
+        Data& sides = listTo(d["sides"], 2);
+        for (std::size_t t = 0; t < 2; ++t) {
+            Data& p = itemAt(periods, t);
+            put(p, "abbreviation", t == 0 ? g.team1 : g.team2);
+            putTexts(p["scores"], std::span(box.periods[t]).first(4));
+            put(p, "total", box.periods[t][4]);
+            // A side: its score by period, its players' tables, totals and injured.
+            Data& side = itemAt(sides, t);
+            below.putSide(g, t, side);
+            below.putTables(box.tables[t], side["tables"]);
+            Data& totals = listTo(side["totals"], box.totals[t].size());
+            for (std::size_t c = 0; c < box.totals[t].size(); ++c) {
+                Data& v = itemAt(totals, c);
+                put(v, "column", str(model.columns[c].column));
+                put(v, "name", model.columns[c].name);
+                put(v, "value", box.totals[t][c]);
+            }
+            putTexts(side["injured"], box.injured[t]);
+            put(side, "hasInjured", !box.injured[t].empty());
+        }
+        put(d, "hasPlayers", box.hasPlayers);
+        return tree_;
     }
-    put(s, "totals", std::move(totals));
-    put(s, "injured", listOf(box.injured[t]));
-    put(s, "hasInjured", !box.injured[t].empty());
-    append(sides, std::move(s));
-}
 
-// The box score page of the model's box b, in games/.
-Page gamePage(const Tree& below, std::size_t b) {
-    const SiteModel& model = below.model;
-    const SiteBox box = siteBox(model, b);
-    const SiteGame& g = model.games[box.game];
-    Data d = below.page("Week " + str(g.number) + ": " + g.name1 + " – " + g.name2);
-    put(d, "game", below.game(g));
-    put(d, "hasPeriods", !box.periods[0][4].empty() || !box.periods[1][4].empty());
-    Data periods = listWithRoom(2);
-    Data sides = listWithRoom(2);
-    for (std::size_t t = 0; t < 2; ++t) boxSide(below, box, t, periods, sides);
-    put(d, "periods", std::move(periods));
-    put(d, "hasPlayers", box.hasPlayers);
-    put(d, "sides", std::move(sides));
-    return {g.page->file, "game.mustache", std::move(d)};
-}
+  private:
+    // Whether a team has a colour, and a logo.
+    using Mark = std::array<bool, 2>;
+    using Marks = std::optional<std::array<Mark, 2>>;
+    static Mark marksOf(const SiteModel& model, const SiteGame& g, std::size_t t) {
+        const SiteTeam& team = model.teams[g.places[t]];
+        return {!team.color.empty(), !team.logo.empty()};
+    }
+
+    Data tree_;
+    Marks marks_;
+};
 
 // The leaders page, leaders.html.
 Page leadersPage(const Tree& top) {
@@ -489,16 +533,21 @@ std::size_t pageCount(const SiteModel& model) {
     return 3 + model.teams.size() + model.boxes.size();
 }
 
-// The page at k (below pageCount) of that order, its tree made.
-Page pageAt(const SiteModel& model, const Shapes& shapes, std::size_t k) {
+// The box score that page k (below pageCount) is, if it is one.
+std::optional<std::size_t> boxAt(const SiteModel& model, std::size_t k) {
+    const std::size_t first = 2 + model.teams.size();
+    if (k < first || k >= first + model.boxes.size()) return std::nullopt;
+    return k - first;
+}
+
+// The page at k (below pageCount) of that order that is no box score (a
+// box score's tree is a BoxTree's), its tree made.
+Page otherPageAt(const SiteModel& model, const Shapes& shapes, std::size_t k) {
     const Tree top{model, "", shapes};
     const Tree below{model, "../", shapes};
     if (k == 0) return indexPage(top);
     if (k == 1) return weeksPage(top);
-    k -= 2;
-    if (k < model.teams.size()) return teamPage(below, k);
-    k -= model.teams.size();
-    if (k < model.boxes.size()) return gamePage(below, k);
+    if (k - 2 < model.teams.size()) return teamPage(below, k - 2);
     return leadersPage(top);
 }
 
@@ -513,14 +562,27 @@ class PageMaker {
     // Page k into file, in the room its bytes have (a buffer used again
     // from page to page), at least as much as the last page of the template took.
     void make(const SiteModel& model, std::size_t k, BookFile& file) {
-        const Page page = pageAt(model, shapes_, k);
-        file.name = page.file;
+        // A box score from the tree of the last one; every other page's
+        // tree made for it alone.
+        std::optional<Page> page;
+        const Data* data = nullptr;
+        std::string_view templateName = "game.mustache";
+        if (const std::optional<std::size_t> b = boxAt(model, k)) {
+            const Tree below{model, "../", shapes_};
+            data = &box_.refill(below, *b);
+            file.name = model.games[model.boxes[*b].game].page->file;
+        } else {
+            page = otherPageAt(model, shapes_, k);
+            data = &page->data;
+            templateName = page->templateName;
+            file.name = page->file;
+        }
         file.bytes.clear();
         for (std::size_t v = 0; v < views_.size(); ++v) {
-            if (views_[v].first != page.templateName) continue;
+            if (views_[v].first != templateName) continue;
             // The engine hands the page over a line at a time.
             file.bytes.reserve(rooms_[v]);
-            templates::render(views_[v].second, page.data, file.bytes);
+            templates::render(views_[v].second, *data, file.bytes);
             rooms_[v] = std::max(rooms_[v], file.bytes.size());
         }
     }
@@ -529,6 +591,7 @@ class PageMaker {
     Views views_;
     std::array<std::size_t, templateNames.size()> rooms_{};
     Shapes shapes_;
+    BoxTree box_;
 };
 
 #if QUILLORN_SITE_THREADS

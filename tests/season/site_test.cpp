@@ -417,6 +417,43 @@ TEST(SitePages, TheSameFilesInTheSameOrderOnAnyNumberOfThreads) {
     }
 }
 
+// A box score's tree is used again for the next box score: each box score is
+// the same page after any other as in a site of its game alone, whatever the
+// box score before it held (player rows or none, a score or none, a tie).
+TEST(SitePages, ABoxScoreIsTheSameAfterAnyOtherBoxScore) {
+    std::vector<Rows> games = {
+        gameRows(1, "NYG", "DAL", 21, 14, 10), gameRows(2, "WAS", "NYG", 3, 17, 20),
+        gameRows(3, "DAL", "WAS", 10, 10, 30), gameRows(4, "NYG", "WAS", 7, 0, 40)};
+    // Game 1 has no one injured, game 2 three: lists that shrink and grow.
+    for (PlayerRow& row : games[0].player.rows) row.injured = false;
+    for (const int r : {4, 5, slotCount + 6})
+        games[1].player.rows[static_cast<std::size_t>(r)].injured = true;
+    const auto add = [](Counted& counted, const Rows& rows, std::size_t g) {
+        if (g != 1 && addTeamGame(counted.season, rows.team, 0).outcome == Outcome::Counted)
+            keepTeamSheet(counted.sheets, rows.team);  // game 2: no team rows, no score
+        if (g != 2 && addPlayerGame(counted.season, rows.player, 0).outcome == Outcome::Counted)
+            keepPlayerSheet(counted.sheets, rows.player);  // game 3: no player rows
+    };
+    Counted all;
+    for (std::size_t g = 0; g < games.size(); ++g) add(all, games[g], g);
+    const std::vector<BookFile> together = renderedOn(makeSiteModel(all.season, all.sheets, {}), 1);
+    for (std::size_t g = 0; g < games.size(); ++g) {
+        Counted alone;
+        add(alone, games[g], g);
+        const SiteModel model = makeSiteModel(alone.season, alone.sheets, {});
+        ASSERT_EQ(model.boxes.size(), 1u) << g;
+        const std::string name = model.games[model.boxes[0].game].page->file;
+        const std::vector<BookFile> single = renderedOn(model, 1);
+        const auto find = [&](const std::vector<BookFile>& files) {
+            return std::find_if(files.begin(), files.end(),
+                                [&](const BookFile& f) { return f.name == name; });
+        };
+        ASSERT_NE(find(together), together.end()) << name;
+        ASSERT_NE(find(single), single.end()) << name;
+        EXPECT_EQ(find(together)->bytes, find(single)->bytes) << name;
+    }
+}
+
 // A write that throws (a disk full, as a front-end may tell it) ends the
 // threads that make the pages ahead of it, and the exception reaches the
 // caller: no page is handed over after it, and nothing waits for ever.
