@@ -626,15 +626,18 @@ class SignalsHeld {
 // write in order by the calling thread: at most a few pages a worker made
 // ahead of the write, so that the pages of 10,000 games are never held at
 // once; where the front-end makes the pages itself as they are made (handed),
-// many more go ahead, since it holds no page's bytes (a long page then keeps
-// no worker waiting). The bytes are those of one thread's: every page is a
-// pure function of the model and its template.
+// any number go ahead, since it holds no page's bytes. The bytes are those
+// of one thread's: every page is a pure function of the model and its
+// template.
 // False, with nothing written, when not one worker could be started.
 bool makeInTurns(const SiteModel& model, const Views& views, std::size_t workers,
                  const std::function<void(const BookFile&)>& write, const SitePageMade& handed) {
     const std::size_t count = pageCount(model);
     const std::size_t holding = 4 * workers;  // the most pages held with their bytes
-    const std::size_t ahead = handed ? 64 * workers : holding;
+    // Pages the front-end made itself hold only their names: any number may
+    // go ahead (a long page, the results of every week, keeps no worker
+    // waiting, and the pages after it are all made meanwhile).
+    const std::size_t ahead = handed ? count : holding;
     std::vector<std::optional<BookFile>> made(ahead);  // page k in made[k % ahead]
     std::vector<char> withBytes(ahead);                // whether made[k % ahead] holds them
     // The buffers of the pages written, for the next pages to be made in, so
