@@ -83,6 +83,15 @@ std::vector<std::string> extractInto(const std::string& out,
     return args;
 }
 
+// Whether files can be made unnamed in dir until they are whole (the test's
+// own folder, on most file systems): only there does a kill leave nothing.
+bool makesUnnamedFiles(const fs::path& dir) {
+    const int unnamed = open(dir.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    if (unnamed < 0) return false;
+    close(unnamed);
+    return true;
+}
+
 // Runs the program in dir and sends it signal after waitMs.
 test::CliResult runAndSignal(const fs::path& dir, const std::vector<std::string>& args, int signal,
                              int waitMs) {
@@ -105,11 +114,7 @@ TEST(Interruption, LeavesWholeFilesNoTemporaryFileAndAListOfWhatWasWritten) {
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    // A kill leaves nothing only where files can be made unnamed until they
-    // are whole: the test's own folder, on most file systems.
-    const int unnamed = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
-    const bool killable = unnamed >= 0;
-    if (killable) close(unnamed);
+    const bool killable = makesUnnamedFiles(dir.path());
     const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
     int stoppedEarly = 0;
     for (int run = 0; run < runs; ++run) {
@@ -205,9 +210,7 @@ TEST(Interruption, EveryPageOfASiteMadeOnThreadsIsWholeAndListed) {
 
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    const int unnamed = open(dir.path().c_str(), O_TMPFILE | O_WRONLY, 0600);
-    const bool killable = unnamed >= 0;
-    if (killable) close(unnamed);
+    const bool killable = makesUnnamedFiles(dir.path());
     const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
     int stoppedInSite = 0;
     for (int run = 0; run < 12; ++run) {
