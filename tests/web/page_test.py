@@ -124,6 +124,9 @@ class Browser:
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")  # Chromium's sandbox will not start as root
         options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+        # Downloads go to the test's own folder from the start: Chromium never
+        # looks at the user's download folder.
+        options.add_experimental_option("prefs", {"download.default_directory": str(self.downloads)})
         self.driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
         self.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": str(self.downloads)})
@@ -1136,7 +1139,12 @@ def main():
                                 for case in (PageTest, WithoutVectorsTest, PhoneTest, WebBuildTest,
                                              Adler32Test)])
     runner = unittest.TextTestRunner(resultclass=JUnitResult, verbosity=2)
-    result = runner.run(suite)
+    # Chromium keeps settings and caches of its user: here in a home of the
+    # run's own, removed at its end.
+    with tempfile.TemporaryDirectory(prefix="quillorn-page-home-") as home:
+        os.environ.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config",
+                          XDG_CACHE_HOME=f"{home}/.cache", XDG_DATA_HOME=f"{home}/.local/share")
+        result = runner.run(suite)
     if ARGS.junit:
         write_junit(result, ARGS.junit)
     return 0 if result.wasSuccessful() else 1
