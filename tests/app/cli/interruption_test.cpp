@@ -203,7 +203,12 @@ TEST(Interruption, EveryPageOfASiteMadeOnThreadsIsWholeAndListed) {
         args.insert(args.end(), states.begin(), states.end());
         return args;
     };
+    const auto began = std::chrono::steady_clock::now();
     const test::CliResult whole = test::runCli(QUILLORN_CLI, dir.path(), argsInto("whole"));
+    // The site is the run's second half or so, however fast this build is.
+    const int wholeMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - began)
+                                             .count());
     ASSERT_EQ(whole.status, 0) << whole.err;
     const std::map<std::string, std::string> expected = filesIn(dir / "whole");
     ASSERT_GT(expected.size(), 2000u);
@@ -218,7 +223,7 @@ TEST(Interruption, EveryPageOfASiteMadeOnThreadsIsWholeAndListed) {
         const int signal = signals[run % 4];
         if (signal == SIGKILL && !killable) continue;
         const std::string site = "site" + std::to_string(run);
-        const int waitMs = std::uniform_int_distribution<int>(30, 120)(random);
+        const int waitMs = std::uniform_int_distribution<int>(wholeMs * 2 / 5, wholeMs)(random);
         const test::CliResult s = runAndSignal(dir.path(), argsInto(site), signal, waitMs);
         if (s.status != 0) {
             EXPECT_EQ(s.status, 128 + signal) << s.err;
