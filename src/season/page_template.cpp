@@ -102,14 +102,26 @@ Result<PageTemplate> PageTemplate::parse(std::string_view name, std::string_view
 
 namespace templates {
 
+namespace {
+
+using Items = kainjow::mustache::list;
+
+// value made the text, written into its room where it is a text already.
+void writeText(Data& value, const std::string& text) {
+    if (value.is_string())
+        const_cast<std::string&>(value.string_value()) = text;
+    else
+        value = Data(text);
+}
+
+}  // namespace
+
 void put(Data& d, const std::string& name, const std::string& text) {
     Data& value = d[name];
     if (text.empty())
         value = Data(false);
-    else if (value.is_string())
-        const_cast<std::string&>(value.string_value()) = text;
     else
-        value = Data(text);
+        writeText(value, text);
 }
 
 void put(Data& d, const std::string& name, bool value) {
@@ -123,12 +135,12 @@ void put(Data& d, const std::string& name, Data&& value) {
 }
 
 void append(Data& list, Data&& value) {
-    const_cast<kainjow::mustache::list&>(list.list_value()).push_back(std::move(value));
+    const_cast<Items&>(list.list_value()).push_back(std::move(value));
 }
 
 Data listWithRoom(std::size_t size) {
     Data list(Data::type::list);
-    const_cast<kainjow::mustache::list&>(list.list_value()).reserve(size);
+    const_cast<Items&>(list.list_value()).reserve(size);
     return list;
 }
 
@@ -136,6 +148,31 @@ Data listOf(std::span<const std::string> texts) {
     Data list = listWithRoom(texts.size());
     for (const std::string& text : texts) append(list, Data(text));
     return list;
+}
+
+Data& listTo(Data& place, std::size_t size) {
+    if (!place.is_list()) place = Data(Data::type::list);
+    Items& items = const_cast<Items&>(place.list_value());
+    if (items.size() > size)
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(size), items.end());
+    items.reserve(size);
+    while (items.size() < size) items.emplace_back();
+    return place;
+}
+
+Data& itemAt(Data& list, std::size_t i) {
+    return const_cast<Items&>(list.list_value())[i];
+}
+
+Data& objectAt(Data& d, const std::string& name) {
+    Data& place = d[name];
+    if (!place.is_object()) place = Data();
+    return place;
+}
+
+void putTexts(Data& place, std::span<const std::string> texts) {
+    listTo(place, texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) writeText(itemAt(place, i), texts[i]);
 }
 
 void render(const PageTemplate& page, const Data& data, std::string& out) {
@@ -165,7 +202,7 @@ const Data* MadeLists::shown(const Data* value) {
             if (made.itemsBegun == 0) made.standIns.reset();
         }
         found->standIns = std::make_unique<Data>(Data::type::list);
-        auto& items = const_cast<kainjow::mustache::list&>(found->standIns->list_value());
+        auto& items = const_cast<Items&>(found->standIns->list_value());
         items.reserve(found->size);
         for (std::size_t i = 0; i < found->size; ++i) items.emplace_back(true);
     }

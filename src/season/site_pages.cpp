@@ -34,9 +34,13 @@ namespace {
 
 using templates::append;
 using templates::Data;
+using templates::itemAt;
 using templates::listOf;
+using templates::listTo;
 using templates::listWithRoom;
+using templates::objectAt;
 using templates::put;
+using templates::putTexts;
 
 constexpr std::array<std::string_view, 6> templateNames = {
     "index.mustache", "weeks.mustache",   "team.mustache",
@@ -79,39 +83,6 @@ struct Shapes {
                          "mark",          "streak",     "lastFive", "color",      "logo",
                          "hasPage"});
 };
-
-// A tree used again: a list made size items long, those it had kept (a
-// list of thousands is made once, its items' texts written into their room).
-using Items = kainjow::mustache::list;
-Data& listTo(Data& place, std::size_t size) {
-    if (!place.is_list()) place = Data(Data::type::list);
-    Items& items = const_cast<Items&>(place.list_value());
-    if (items.size() > size)
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(size), items.end());
-    items.reserve(size);
-    while (items.size() < size) items.emplace_back();
-    return place;
-}
-Data& itemAt(Data& list, std::size_t i) {
-    return const_cast<Items&>(list.list_value())[i];
-}
-// The object of name in d, made one where it is none.
-Data& objectAt(Data& d, const std::string& name) {
-    Data& place = d[name];
-    if (!place.is_object()) place = Data();
-    return place;
-}
-// A list of texts, each {{.}} in its section (an empty one too).
-void putTexts(Data& place, std::span<const std::string> texts) {
-    listTo(place, texts.size());
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        Data& item = itemAt(place, i);
-        if (item.is_string())
-            const_cast<std::string&>(item.string_value()) = texts[i];
-        else
-            item = Data(texts[i]);
-    }
-}
 
 // The trees are made for a page at a depth: "" at the site's top, "../" in
 // teams/ and games/, put before every href.

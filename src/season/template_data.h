@@ -34,6 +34,16 @@ Data listWithRoom(std::size_t size);
 // A list of texts, each {{.}} in its section.
 Data listOf(std::span<const std::string> texts);
 
+// A tree used again for the next page of its kind: each place keeps what it
+// had where it can, so a page costs few allocations. The list at place made
+// size items long (those it had kept); its item i; the object of name in d
+// (made one where it is none); the list of texts at place, each written into
+// the room of the text before it (an empty one a text too, as in listOf).
+Data& listTo(Data& place, std::size_t size);
+Data& itemAt(Data& list, std::size_t i);
+Data& objectAt(Data& d, const std::string& name);
+void putTexts(Data& place, std::span<const std::string> texts);
+
 // What page renders from data, appended to out (which the caller may have
 // made room in). A template is rendered by one thread at a time: kainjow may
 // change it (its error), so each thread that renders has a copy.
