@@ -60,6 +60,19 @@ PageResult resultOf(const GameId& id, const GameRecord& record) {
     return r;
 }
 
+// A row's record (a team's season, or a league's TeamRecord: the same names).
+template <typename Record>
+void putRecord(PageStanding& row, const Record& r) {
+    row.games = r.games;
+    row.wins = r.wins;
+    row.losses = r.losses;
+    row.ties = r.ties;
+    row.pointsFor = r.pointsFor;
+    row.pointsAgainst = r.pointsAgainst;
+    row.percentage = percentText(r.games, r.wins, r.ties);
+    row.difference = signedText(r.pointsFor - r.pointsAgainst);
+}
+
 std::vector<PageStanding> plainStandings(const Season& season, std::span<const std::size_t> order) {
     std::vector<PageStanding> rows;
     rows.reserve(order.size());
@@ -67,14 +80,7 @@ std::vector<PageStanding> plainStandings(const Season& season, std::span<const s
         const TeamSeason& team = season.teams[i];
         PageStanding row;
         row.abbreviation = team.name;
-        row.games = team.games;
-        row.wins = team.wins;
-        row.losses = team.losses;
-        row.ties = team.ties;
-        row.pointsFor = team.pointsFor;
-        row.pointsAgainst = team.pointsAgainst;
-        row.percentage = percentText(team.games, team.wins, team.ties);
-        row.difference = signedText(team.pointsFor - team.pointsAgainst);
+        putRecord(row, team);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -96,14 +102,7 @@ PageStanding leagueStanding(const League& league, const LeagueBook& book, const 
     PageStanding row;
     row.abbreviation = book.table.names[s.team];
     row.leagueName = leagueNameOf(league, row.abbreviation);
-    row.games = r.games;
-    row.wins = r.wins;
-    row.losses = r.losses;
-    row.ties = r.ties;
-    row.pointsFor = r.pointsFor;
-    row.pointsAgainst = r.pointsAgainst;
-    row.percentage = percentText(r.games, r.wins, r.ties);
-    row.difference = signedText(r.pointsFor - r.pointsAgainst);
+    putRecord(row, r);
     row.divisionPercentage = halfPointsText(r.divisionGames, r.divisionHalfPoints);
     row.conferencePercentage = halfPointsText(r.conferenceGames, r.conferenceHalfPoints);
     row.streak = s.streak;
